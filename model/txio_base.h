@@ -1,0 +1,162 @@
+// The base templates of every object the library hands to a host.
+//
+// CTxioBase<T> implements a document interface T (derived from TxioBase), CDgioBase<T> a drawing
+// interface (derived from DgioBase), and CUnknownBase<T> an interface derived from IUnknown alone. Each
+// counts references from 1, answers QueryInterface for T, its base interface and IUnknown, and deletes
+// itself when the count reaches 0; during that destruction the count stands at 0x7FFFFFFF so that calls
+// made by the destructor on the object itself cannot destroy it a second time.
+//
+// ufx::KFakeUnknown<I> makes uncounted objects: the static factories (over their interface) and the
+// facades embedded in the document (over CTxioBase<T>, so they keep the factory getters).
+#ifndef TXIO_MODEL_TXIO_BASE_H
+#define TXIO_MODEL_TXIO_BASE_H
+
+#include <type_traits>
+
+#include "txioapi/txio_base.h"
+
+// The static factories. get_Factory and get_DgioFactory hand out these addresses.
+TxioFactory* TheTxioFactory();
+DgioFactory* TheDgioFactory();
+
+namespace txio {
+
+constexpr ULONG kCountInDestruction = 0x7FFFFFFF;
+
+// Counting and interface queries for an interface T; BaseIid is the IID of T's base interface, or null
+// when T derives from IUnknown alone.
+template <class T, const IID* BaseIid>
+class CCountedBase : public T {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv == nullptr) return E_INVALIDARG;
+        if (IsEqualIID(riid, TxioInterfaceId<T>::iid()) || (BaseIid != nullptr && IsEqualIID(riid, *BaseIid)) ||
+            IsEqualIID(riid, IID_IUnknown)) {
+            *ppv = static_cast<T*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --count_;
+        if (left == 0) {
+            count_ = kCountInDestruction;
+            delete this;
+        }
+        return left;
+    }
+
+    // Declared after T's methods, so the destructor takes the last slots of the table.
+    virtual ~CCountedBase() = default;
+
+protected:
+    CCountedBase() = default;
+    CCountedBase(const CCountedBase&) = delete;
+    CCountedBase& operator=(const CCountedBase&) = delete;
+
+    ULONG count_ = 1;
+};
+
+// An interface derived from IUnknown alone (TxioFileWriter, DgioLockBuffer).
+template <class T>
+using CUnknownBase = CCountedBase<T, nullptr>;
+
+template <class T>
+class CTxioBase : public CCountedBase<T, &IID_TxioBase> {
+    static_assert(std::is_base_of_v<TxioBase, T>, "CTxioBase implements a TxioBase interface");
+
+public:
+    HRESULT STDMETHODCALLTYPE get_Factory(TxioFactory** prop) override {
+        if (prop == nullptr) return E_INVALIDARG;
+        *prop = TheTxioFactory();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_DgioFactory(DgioFactory** prop) override {
+        if (prop == nullptr) return E_INVALIDARG;
+        *prop = TheDgioFactory();
+        return S_OK;
+    }
+};
+
+template <class T>
+class CDgioBase : public CCountedBase<T, &IID_DgioBase> {
+    static_assert(std::is_base_of_v<DgioBase, T>, "CDgioBase implements a DgioBase interface");
+
+public:
+    HRESULT STDMETHODCALLTYPE get_Factory(DgioFactory** prop) override {
+        if (prop == nullptr) return E_INVALIDARG;
+        *prop = TheDgioFactory();
+        return S_OK;
+    }
+};
+
+// Queries p for PrivateImplIID and returns the internal record it answers, or null for an object of
+// another implementation. No reference is taken. p must not be null.
+void* GetPrivateImpl(IUnknown* p);
+
+template <class Record>
+Record* GetPrivateRecord(IUnknown* p) {
+    return static_cast<Record*>(GetPrivateImpl(p));
+}
+
+// One counted reference on an interface pointer, or null.
+template <class I>
+class InterfaceHolder {
+public:
+    InterfaceHolder() = default;
+    InterfaceHolder(const InterfaceHolder&) = delete;
+    InterfaceHolder& operator=(const InterfaceHolder&) = delete;
+    ~InterfaceHolder() {
+        if (p_ != nullptr) p_->Release();
+    }
+    I* get() const { return p_; }
+    // Detaches the held pointer without releasing it.
+    I* detach() {
+        I* p = p_;
+        p_ = nullptr;
+        return p;
+    }
+    // Takes over a reference the caller already owns.
+    void attach(I* p) {
+        I* old = p_;
+        p_ = p;
+        if (old != nullptr) old->Release();
+    }
+
+    template <class J>
+    friend J* AssignInterface(InterfaceHolder<J>& slot, J* p);
+
+private:
+    I* p_ = nullptr;
+};
+
+// Holds p with a new reference (taken before the old one is released, so assigning the held pointer
+// leaves its count unchanged) and returns p.
+template <class I>
+I* AssignInterface(InterfaceHolder<I>& slot, I* p) {
+    if (p != nullptr) p->AddRef();
+    if (slot.p_ != nullptr) slot.p_->Release();
+    slot.p_ = p;
+    return p;
+}
+
+}  // namespace txio
+
+namespace ufx {
+
+// An uncounted object over an interface or a class I: AddRef answers 2, Release 1, and QueryInterface
+// E_NOTIMPL without touching its out parameter. It lives exactly as long as its owner.
+template <class I>
+class KFakeUnknown : public I {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+};
+
+}  // namespace ufx
+
+#endif

@@ -1,0 +1,75 @@
+// ufx12, the foundation kit: global memory blocks, streams and lock buffers over memory and files, zlib
+// compression, OLE date conversion, and UTF-16 text services. The library links it statically; nothing of
+// it is visible to a host.
+#ifndef TXIO_PLATFORM_UFX_UFX12_H
+#define TXIO_PLATFORM_UFX_UFX12_H
+
+#include <cstdarg>
+
+#include "txioapi/txio_base.h"
+#include "txioapi/win/kernel.h"
+#include "txioapi/win/storage.h"
+
+namespace ufx {
+
+// The output target of _Xu2_vxprintf: formatted text arrives through these three operations.
+struct XU2Output {
+    virtual void PutRun(const WCHAR* text, int count) = 0;  // a run of characters
+    virtual void PutRepeated(int count, WCHAR ch) = 0;      // one character, count times (padding)
+    virtual void PutChar(WCHAR ch) = 0;                     // one character
+protected:
+    ~XU2Output() = default;
+};
+
+// The broken-down time of _XTmFromDate, in this order.
+struct XTm {
+    int second;
+    int minute;
+    int hour;
+    int day;        // 1-31
+    int month;      // 1-12
+    int year;       // full year
+    int dayOfWeek;  // 0 Sunday .. 6 Saturday
+    int dayOfYear;  // 1 January is day 1
+};
+
+}  // namespace ufx
+
+extern "C" {
+
+// Global memory. flags is always 0x42 (moveable, zero-filled) at the library's calls.
+HGLOBAL _XGblAlloc(UINT flags, SIZE_T size);
+void* _XGblLock(HGLOBAL h);
+BOOL _XGblUnlock(HGLOBAL h);
+SIZE_T _XGblSize(HGLOBAL h);
+HGLOBAL _XGblFree(HGLOBAL h);
+
+// Lock buffers over part of a stream, a whole file, or a copy of caller bytes.
+HRESULT _XCreateLBFromStream(DgioLockBuffer** ppLB, IStream* stream, const ULARGE_INTEGER* offset, UINT cbSize);
+HRESULT _XCreateLBFromFile(DgioLockBuffer** ppLB, LPCWSTR path);
+HRESULT _XCreateLBFromBuffer(DgioLockBuffer** ppLB, const void* data, UINT cbData);
+
+// Streams and lock bytes.
+HRESULT _XCreateStreamOnFile(LPCWSTR path, DWORD mode, IStream** ppstm);
+HRESULT _XCreateStreamOnHGBL(HGLOBAL h, BOOL deleteOnRelease, IStream** ppstm);
+HRESULT _XCreateILockBytesOnHGBL(HGLOBAL h, BOOL deleteOnRelease, ILockBytes** pplkb);
+HRESULT _XGetHGBLFromILockBytes(ILockBytes* plkb, HGLOBAL* ph);
+
+// zlib compression of a buffer: *out is 0 when the data was not compressed, otherwise a new block whose
+// size is the compressed size.
+HRESULT _XZlibCompress(const void* data, UINT count, HGLOBAL* out);
+
+// OLE dates: a negative result on failure.
+int _XTmFromDate(DATE date, ufx::XTm* out);
+int _XDateFromTm(int year, int month, int day, int hour, int minute, int second, DATE* out);
+
+// UTF-16 text.
+int _Xu2_vxprintf(ufx::XU2Output* target, const WCHAR* format, va_list args);
+WCHAR* _Xu2_allocFromMBS(int count, const char* mbs, int* outLength);
+void _Xu2_free(WCHAR* text);
+char* _Xu2_allocMBS(const WCHAR* text, int count, int* outBytes);
+void _Xu2_freeMBS(char* text);
+
+}  // extern "C"
+
+#endif

@@ -1,0 +1,136 @@
+// Global memory blocks: handles to heap blocks of an exact size with a lock count.
+//
+// Handles are checked against the set of live blocks, so a stale or foreign handle is refused instead of
+// being dereferenced.
+#include "txioapi/win/kernel.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+namespace {
+
+struct GlobalBlock {
+    size_t size = 0;
+    unsigned locks = 0;
+    unsigned char* data = nullptr;
+};
+
+std::mutex& registry_mutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_set<GlobalBlock*>& registry() {
+    static auto* live = new std::unordered_set<GlobalBlock*>();  // outlives every static destructor
+    return *live;
+}
+
+GlobalBlock* lookup(HGLOBAL h) {
+    auto* b = static_cast<GlobalBlock*>(h);
+    if (b == nullptr || registry().count(b) == 0) return nullptr;
+    return b;
+}
+
+// A zero-length block still owns one byte so that its lock returns a usable, distinct pointer.
+unsigned char* allocate_bytes(size_t n, bool zero) {
+    size_t want = n == 0 ? 1 : n;
+    void* p = zero ? std::calloc(want, 1) : std::malloc(want);
+    return static_cast<unsigned char*>(p);
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+    auto* data = allocate_bytes(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
+    if (data == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    auto* b = new (std::nothrow) GlobalBlock();
+    if (b == nullptr) {
+        std::free(data);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    b->size = dwBytes;
+    b->data = data;
+    try {
+        std::lock_guard<std::mutex> g(registry_mutex());
+        registry().insert(b);
+    } catch (...) {
+        std::free(data);
+        delete b;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return b;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
+    std::lock_guard<std::mutex> g(registry_mutex());
+    GlobalBlock* b = lookup(hMem);
+    if (b == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    size_t want = dwBytes == 0 ? 1 : dwBytes;
+    auto* data = static_cast<unsigned char*>(std::realloc(b->data, want));
+    if (data == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if ((uFlags & GMEM_ZEROINIT) != 0 && dwBytes > b->size) std::memset(data + b->size, 0, dwBytes - b->size);
+    b->data = data;
+    b->size = dwBytes;
+    return b;
+}
+
+LPVOID GlobalLock(HGLOBAL hMem) {
+    std::lock_guard<std::mutex> g(registry_mutex());
+    GlobalBlock* b = lookup(hMem);
+    if (b == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    ++b->locks;
+    return b->data;
+}
+
+BOOL GlobalUnlock(HGLOBAL hMem) {
+    std::lock_guard<std::mutex> g(registry_mutex());
+    GlobalBlock* b = lookup(hMem);
+    if (b == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (b->locks > 0) --b->locks;
+    SetLastError(ERROR_SUCCESS);
+    return b->locks > 0 ? TRUE : FALSE;
+}
+
+SIZE_T GlobalSize(HGLOBAL hMem) {
+    std::lock_guard<std::mutex> g(registry_mutex());
+    GlobalBlock* b = lookup(hMem);
+    if (b == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return b->size;
+}
+
+HGLOBAL GlobalFree(HGLOBAL hMem) {
+    if (hMem == nullptr) return nullptr;
+    std::lock_guard<std::mutex> g(registry_mutex());
+    GlobalBlock* b = lookup(hMem);
+    if (b == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return hMem;
+    }
+    registry().erase(b);
+    std::free(b->data);
+    delete b;
+    return nullptr;
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the library and runs the sample host, which writes sample.doc (or the path
+# given as the first argument).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/setup.sh"
+bash "$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$top/build/release/examples/sample_host" "$@"

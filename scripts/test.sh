@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the library and runs the whole test suite twice: as built, and built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail the run).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/setup.sh"
+jobs=$(nproc)
+
+bash "$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd "$top/build/release" && ctest --output-on-failure -j"$jobs")
+
+bash "$top/scripts/build.sh" "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTXIO_SANITIZE=ON -DTXIO_BUILD_BENCH=OFF
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$top/build/sanitize" && ctest --output-on-failure -j"$jobs")

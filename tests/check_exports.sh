@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Fails when libtxioapi.so exports a symbol that is not one of its entry points.
+set -euo pipefail
+lib=$1
+inproc=${2:-OFF}
+allowed="_txio_CreateFileWriter _txio_CreateDocument DllMain"
+case "$inproc" in
+  ON|1|TRUE|true) allowed="$allowed DllGetClassObject DllCanUnloadNow DllRegisterServer DllUnregisterServer" ;;
+esac
+bad=0
+while read -r sym; do
+  [ -n "$sym" ] || continue
+  ok=0
+  for a in $allowed; do [ "$sym" = "$a" ] && ok=1; done
+  if [ $ok -eq 0 ]; then echo "unexpected export: $sym"; bad=1; fi
+done < <(nm -D --defined-only "$lib" | awk '$2 ~ /[TtDdBbRrVvWwiu]/ {print $3}' | sed 's/@.*//' | sort -u)
+exit $bad

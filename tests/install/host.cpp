@@ -1,0 +1,12 @@
+// A minimal host: includes the umbrella header and calls into the installed libraries.
+#include <txioapi/txioapi.h>
+
+#include <cstdio>
+
+int main() {
+    HGLOBAL h = GlobalAlloc(GHND, 16);
+    if (h == nullptr || GlobalSize(h) != 16) return 1;
+    GlobalFree(h);
+    std::puts("host ok");
+    return 0;
+}
