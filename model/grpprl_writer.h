@@ -1,0 +1,49 @@
+// The builder of a property-modifier list (a grpprl of sprms, in the Word binary encoding).
+//
+// A writer keeps two lists: the main list, and an extension list for table properties that the save
+// moves into the Data stream. Setters only append: a property set twice is stored twice.
+#ifndef TXIO_MODEL_GRPPRL_WRITER_H
+#define TXIO_MODEL_GRPPRL_WRITER_H
+
+#include <cstdint>
+#include <vector>
+
+namespace txio {
+
+// Operand size of a sprm in bytes from its spra (the top three bits): 1, 1, 2, 4, 2, 2, variable, 3.
+// Returns -1 for the variable kind.
+int SprmOperandSize(uint16_t sprm);
+
+class GrpprlWriter {
+public:
+    // Selects the list an append goes to: 0 the main list, any other value the extension list.
+    static constexpr int kMain = 0;
+    static constexpr int kExtension = 1;
+
+    // Appends length bytes (taken modulo 65536).
+    void AppendBytes(const void* bytes, uint32_t length, int selector = kMain);
+    // Appends the sprm code and the low n bytes of value, n being the sprm's operand size. A sprm of the
+    // variable kind must go through AddSprmVariable.
+    void AddSprm(uint16_t sprm, uint32_t value, int selector = kMain);
+    // Appends a variable-length sprm: its code, its length header, then the bytes.
+    void AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t length, int selector = kMain);
+    // Appends istd & 0x0FFF as a 16-bit value to the main list (the leading style index of a paragraph list).
+    void AppendIstd(uint16_t istd);
+
+    const std::vector<uint8_t>& main() const { return main_; }
+    const std::vector<uint8_t>& extension() const { return extension_; }
+    void Clear() {
+        main_.clear();
+        extension_.clear();
+    }
+
+private:
+    std::vector<uint8_t>& list(int selector) { return selector == kMain ? main_ : extension_; }
+
+    std::vector<uint8_t> main_;
+    std::vector<uint8_t> extension_;
+};
+
+}  // namespace txio
+
+#endif
