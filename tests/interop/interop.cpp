@@ -358,6 +358,10 @@ ConvertResult soffice_convert(const std::vector<std::string>& files, const std::
       r.error = tool + ": two inputs share the name " + stem + "; convert them in separate calls";
       return r;
     }
+    if (fs::equivalent(c.source, c.output, ec)) {
+      r.error = tool + ": the output " + c.output + " would replace its own input; use another outdir";
+      return r;
+    }
     if (!fs::is_regular_file(c.source, ec)) missing.push_back(c.source);
     fs::remove(c.output, ec);  // a stale output must not pass for a fresh one
     argv.push_back(c.source);
@@ -536,7 +540,8 @@ std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
     PoiDocument& d = docs[index];
     if (f[0] == "error" && f.size() >= 2) {
       d.ok = false;
-      d.error = "POI HWPFDocument: " + unescape(f[1]) + "; stderr: " + tail(p.err);
+      d.error = "POI HWPFDocument: " + unescape(f[1]);
+      if (!tail(p.err).empty()) d.error += "; stderr: " + tail(p.err);
     } else if (f[0] == "text" && f.size() >= 2) {
       d.text = unescape(f[1]);
     } else if (f[0] == "counts" && f.size() >= 4) {

@@ -205,6 +205,14 @@ TEST(InteropFailures, MissingAndGarbageInputsFailClearly) {
   EXPECT_NE(c.files[0].error.find("does not exist"), std::string::npos) << c.files[0].error;
   EXPECT_NE(c.files[1].error.find("soffice"), std::string::npos) << c.files[1].error;
 
+  // A conversion that would write over its own input is refused before LibreOffice starts.
+  std::string txt = dir.file("notes.txt");
+  write_text_file(txt, "keep me");
+  ConvertResult self = soffice_convert({txt}, "txt:Text (encoded):UTF8", dir.path());
+  EXPECT_FALSE(self.ok);
+  EXPECT_NE(self.error.find("own input"), std::string::npos) << self.error;
+  EXPECT_EQ(read_text_file(txt), "keep me");
+
   struct Case {
     const char* tool;
     std::string error;
