@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,22 @@ std::string absolute_path(const std::string& path) {
   std::error_code ec;
   fs::path p = fs::absolute(path, ec);
   return ec ? path : p.lexically_normal().string();
+}
+
+// A file:// URL for an absolute path, with everything but unreserved characters and '/' percent-encoded.
+std::string file_url(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  return url;
 }
 
 std::string interop_dir() {
@@ -344,7 +361,7 @@ ConvertResult soffice_convert(const std::vector<std::string>& files, const std::
   std::set<std::string> stems;
   std::vector<std::string> argv;
   TempDir profile("txio-soffice");
-  argv = {"soffice", "-env:UserInstallation=file://" + profile.path() + "/profile", "--headless",
+  argv = {"soffice", "-env:UserInstallation=" + file_url(profile.path() + "/profile"), "--headless",
           "--norestore", "--nolockcheck", "--nodefault"};
   if (!infilter.empty()) argv.push_back("--infilter=" + infilter);
   argv.insert(argv.end(), {"--convert-to", format, "--outdir", outdir});
@@ -482,16 +499,28 @@ CfbListing gsf_list(const std::string& file) {
     r.error = p.describe("gsf list") + (p.succeeded() ? " (no listing produced)" : "");
     return r;
   }
-  // Lines: "<d|f> <size right-aligned> <path>"; the first line names the file, "*root*" is the root.
+  // Lines: "<d|f> [date time] <size> <path>" (compound files carry no dates); the first line names the
+  // file, "*root*" is the root. The size is the first all-digit field; the path is the rest after it.
   for (std::string_view line : lines(p.out)) {
     if (line.size() < 3 || (line[0] != 'd' && line[0] != 'f') || line[1] != ' ') continue;
-    std::size_t num = line.find_first_not_of(' ', 1);
-    std::size_t sp = line.find(' ', num);
-    if (num == std::string_view::npos || sp == std::string_view::npos) continue;
-    std::string path(line.substr(sp + 1));
+    std::size_t pos = 1;
+    std::string_view size;
+    while (pos < line.size()) {
+      std::size_t start = line.find_first_not_of(' ', pos);
+      if (start == std::string_view::npos) break;
+      std::size_t end = line.find(' ', start);
+      std::string_view field = line.substr(start, end == std::string_view::npos ? end : end - start);
+      pos = end == std::string_view::npos ? line.size() : end + 1;
+      if (field.find_first_not_of("0123456789") == std::string_view::npos) {
+        size = field;
+        break;
+      }
+    }
+    if (size.empty() || pos >= line.size()) continue;
+    std::string path(line.substr(pos));
     if (path == "*root*") continue;
-    r.entries.push_back({path, line[0] == 'd', std::strtoull(std::string(line.substr(num, sp - num)).c_str(), nullptr, 10)});
-    if (r.entries.back().storage) r.entries.back().size = 0;
+    bool storage = line[0] == 'd';
+    r.entries.push_back({path, storage, storage ? 0 : std::strtoull(std::string(size).c_str(), nullptr, 10)});
   }
   r.ok = true;
   return r;
