@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -57,6 +59,47 @@ std::string sample_text() {
     t += "Line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog; Zw\xC3\xB6lf Boxk\xC3\xA4mpfer.\n";
   }
   return t;
+}
+
+// A minimal version 3 compound file: a storage "ObjectPool" holding the stream "\x01Ole" (10 bytes) and a
+// top-level stream "Data" (5 bytes), both in the mini stream. Sectors: 0 FAT, 1 directory, 2 mini FAT,
+// 3 mini stream.
+std::string nested_compound_file() {
+  std::string f(512 * 5, '\0');
+  auto u16 = [&](std::size_t at, unsigned v) {
+    f[at] = static_cast<char>(v & 0xFF);
+    f[at + 1] = static_cast<char>(v >> 8);
+  };
+  auto u32 = [&](std::size_t at, std::uint32_t v) {
+    u16(at, v & 0xFFFF);
+    u16(at + 2, v >> 16);
+  };
+  const std::uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD, kNone = 0xFFFFFFFF;
+  f.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+  u16(24, 0x3E), u16(26, 3), u16(28, 0xFFFE), u16(30, 9), u16(32, 6);
+  u32(44, 1), u32(48, 1), u32(56, 4096), u32(60, 2), u32(64, 1), u32(68, kEnd), u32(72, 0);
+  u32(76, 0);
+  for (int i = 1; i < 109; ++i) u32(76 + 4 * i, kFree);
+  const std::size_t fat = 512, dir = 1024, minifat = 1536, mini = 2048;
+  for (int i = 0; i < 128; ++i) u32(fat + 4 * i, kFree), u32(minifat + 4 * i, kFree);
+  u32(fat, kFatSect), u32(fat + 4, kEnd), u32(fat + 8, kEnd), u32(fat + 12, kEnd);
+  u32(minifat, kEnd), u32(minifat + 4, kEnd);
+  auto entry = [&](int id, const std::u16string& name, int type, std::uint32_t left, std::uint32_t right,
+                   std::uint32_t child, std::uint32_t start, std::uint32_t size) {
+    std::size_t e = dir + 128 * static_cast<std::size_t>(id);
+    for (std::size_t i = 0; i < name.size(); ++i) u16(e + 2 * i, name[i]);
+    u16(e + 64, static_cast<unsigned>(2 * (name.size() + 1)));
+    f[e + 66] = static_cast<char>(type);
+    f[e + 67] = 1;  // black
+    u32(e + 68, left), u32(e + 72, right), u32(e + 76, child), u32(e + 116, start), u32(e + 120, size);
+  };
+  entry(0, u"Root Entry", 5, kNone, kNone, 1, 3, 128);
+  entry(1, u"ObjectPool", 1, 3, kNone, 2, 0, 0);
+  entry(2, u"\x01Ole", 2, kNone, kNone, kNone, 0, 10);
+  entry(3, u"Data", 2, kNone, kNone, kNone, 1, 5);
+  f.replace(mini, 10, "0123456789");
+  f.replace(mini + 64, 5, "abcde");
+  return f;
 }
 
 class InteropTest : public ::testing::Test {
@@ -142,6 +185,41 @@ TEST_F(InteropTest, BothCompoundFileReadersListAndReadTheStreams) {
   EXPECT_FALSE(none.ok);
   EXPECT_NE(none.error.find("NoSuchStream"), std::string::npos) << none.error;
   EXPECT_FALSE(gsf_cat(sample_doc(), "NoSuchStream").ok);
+}
+
+TEST(InteropCompoundFile, NestedStoragesListAndReadAlike) {
+  TempDir dir;
+  std::string file = dir.file("nested.cfb");
+  write_text_file(file, nested_compound_file());
+  CfbListing ole = olefile_list(file);
+  CfbListing gsf = gsf_list(file);
+  for (const CfbListing* l : {&ole, &gsf}) {
+    ASSERT_TRUE(l->ok) << l->error;
+    ASSERT_EQ(l->entries.size(), 3u) << ::testing::PrintToString(l->names());
+    const CfbEntry* pool = l->find("ObjectPool");
+    const CfbEntry* ole_stream = l->find("ObjectPool/\x01Ole");
+    const CfbEntry* data = l->find("Data");
+    ASSERT_TRUE(pool && ole_stream && data) << ::testing::PrintToString(l->names());
+    EXPECT_TRUE(pool->storage);
+    EXPECT_FALSE(ole_stream->storage);
+    EXPECT_EQ(ole_stream->size, 10u);
+    EXPECT_EQ(data->size, 5u);
+  }
+  for (const BytesResult& r : {olefile_read(file, "ObjectPool/\x01Ole"), gsf_cat(file, "ObjectPool/\x01Ole")}) {
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), "0123456789");
+  }
+  EXPECT_FALSE(olefile_read(file, "ObjectPool").ok) << "a storage is not a stream";
+
+  // Relative paths are taken against the current directory; the tools' own files are found from anywhere.
+  std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  CfbListing relative = olefile_list("nested.cfb");
+  BytesResult relative_cat = gsf_cat("nested.cfb", "Data");
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(relative.ok) << relative.error;
+  ASSERT_TRUE(relative_cat.ok) << relative_cat.error;
+  EXPECT_EQ(std::string(relative_cat.bytes.begin(), relative_cat.bytes.end()), "abcde");
 }
 
 TEST_F(InteropTest, FlatOdtShowsRunParagraphAndPageFormatting) {
