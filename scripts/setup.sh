@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # independent readers that the tests check output with
   libreoffice-writer-nogui wv antiword python3-olefile python3-msoffcrypto-tool libgsf-bin
-  libapache-poi-java default-jre-headless
+  libapache-poi-java default-jre-headless default-jdk-headless
 )
 
 missing=()

@@ -1,7 +1,178 @@
-// Helpers that run independent readers on files the tests write.
+// Helpers that run independent readers on files the tests write: LibreOffice (headless conversion),
+// wvWare, antiword, olefile (Debian's python3), gsf and Apache POI (HWPF).
+//
+// Every helper takes absolute or relative paths (made absolute against the current directory before a tool
+// runs), runs the tool in its own temporary directory under a time limit, and returns a plain result whose
+// `error` names the tool, its exit status and its stderr when `ok` is false. Use them from GoogleTest as
+//   auto r = txio::interop::antiword_text(path);
+//   ASSERT_TRUE(r.ok) << r.error;
 #ifndef TXIO_TESTS_INTEROP_INTEROP_H
 #define TXIO_TESTS_INTEROP_INTEROP_H
 
-namespace txio::interop {}
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace txio::interop {
+
+using Seconds = std::chrono::seconds;
+
+// A fresh directory (mkdtemp under $TMPDIR or /tmp), removed with its contents when the object dies.
+class TempDir {
+ public:
+  explicit TempDir(std::string_view prefix = "txio-interop");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string file(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// The outcome of one external program.
+struct ProcessResult {
+  bool started = false;    // exec succeeded
+  bool timed_out = false;  // killed (with its whole process group) at the time limit
+  int exit_code = -1;      // exit status, or -1 when killed by a signal
+  int signal = 0;          // terminating signal, 0 if none
+  std::string out;         // everything written to stdout
+  std::string err;         // everything written to stderr
+  bool succeeded() const { return started && !timed_out && signal == 0 && exit_code == 0; }
+  // "tool: exit 3; stderr: ..." for failure messages.
+  std::string describe(std::string_view tool) const;
+};
+
+// Runs argv[0] (looked up in PATH when it has no '/') in its own process group with stdin from /dev/null
+// and cwd `workdir` (a fresh temporary directory when empty). On timeout the whole group is killed.
+ProcessResult run_process(const std::vector<std::string>& argv, Seconds timeout,
+                          const std::string& workdir = {});
+
+// Plain results. `ok` false means the tool failed or produced nothing; `error` says why.
+struct TextResult {
+  bool ok = false;
+  std::string error;
+  std::string text;
+};
+
+struct BytesResult {
+  bool ok = false;
+  std::string error;
+  std::vector<std::uint8_t> bytes;
+};
+
+struct CfbEntry {
+  std::string path;        // element names joined by '/', e.g. "WordDocument", "ObjectPool/_1/\x01Ole"
+  bool storage = false;    // storage (directory) rather than stream
+  std::uint64_t size = 0;  // stream size in bytes, 0 for storages
+};
+
+struct CfbListing {
+  bool ok = false;
+  std::string error;
+  std::vector<CfbEntry> entries;  // every storage and stream below the root, the root itself excluded
+  const CfbEntry* find(std::string_view path) const;
+  std::vector<std::string> names() const;  // entries' paths in listing order
+};
+
+// Text normalised for comparison across readers: a UTF-8 BOM dropped, CR LF / CR / form feed turned into
+// LF, trailing blanks of each line removed, runs of blank lines collapsed into one, and leading and
+// trailing blank lines removed.
+std::string normalize_text(std::string_view text);
+
+// Reads a whole file; ok false with a message when it cannot be read.
+BytesResult read_file(const std::string& path);
+std::string read_text_file(const std::string& path);  // empty when unreadable
+void write_text_file(const std::string& path, std::string_view text);
+
+// ---- LibreOffice -------------------------------------------------------------------------------------
+
+// One file's outcome inside a batch conversion.
+struct Converted {
+  std::string source;  // absolute input path
+  std::string output;  // absolute path of the produced file (outdir/<stem>.<ext>)
+  bool ok = false;
+  std::string error;
+};
+
+struct ConvertResult {
+  bool ok = false;  // every file was converted
+  std::string error;
+  std::vector<Converted> files;  // one per input, in input order
+};
+
+// `soffice --headless --convert-to <format> --outdir <outdir> <files...>` in one LibreOffice start, with a
+// private profile removed afterwards. `format` is "doc", "fodt", "txt:Text (encoded):UTF8", ...; the
+// output extension is the part before the first ':'. `infilter` (e.g. "MS Word 97") forces the import
+// filter. Inputs with the same file stem would overwrite each other and are refused.
+ConvertResult soffice_convert(const std::vector<std::string>& files, const std::string& format,
+                              const std::string& outdir, const std::string& infilter = {},
+                              Seconds timeout = Seconds(180));
+
+// The import filter for Word 97-2003 binary files, for `infilter` above.
+inline constexpr const char* kWord97Filter = "MS Word 97";
+
+// LibreOffice's plain-text export (UTF-8) of each file, read back. One LibreOffice start for all files.
+std::vector<TextResult> libreoffice_texts(const std::vector<std::string>& files,
+                                          const std::string& infilter = kWord97Filter);
+TextResult libreoffice_text(const std::string& file, const std::string& infilter = kWord97Filter);
+
+// LibreOffice's flat ODT export of each file; `output` of each entry is the .fodt path inside `outdir`.
+// Load it with FlatOdt (tests/interop/flat_odt.h).
+ConvertResult libreoffice_fodt(const std::vector<std::string>& files, const std::string& outdir,
+                               const std::string& infilter = kWord97Filter);
+
+// ---- wvWare and antiword ---------------------------------------------------------------------------
+
+// `wvWare -x /usr/share/wv/wvText.xml file` (what wvText falls back to without a text browser).
+TextResult wvware_text(const std::string& file);
+// `antiword -m UTF-8.txt -w 0 file`. antiword refuses documents whose text is very short.
+TextResult antiword_text(const std::string& file);
+
+// ---- compound-file readers -------------------------------------------------------------------------
+
+// olefile (tests/interop/olefile_tool.py run by /usr/bin/python3).
+CfbListing olefile_list(const std::string& file);
+BytesResult olefile_read(const std::string& file, const std::string& stream_path);
+
+// `gsf list file` and `gsf cat file stream`.
+CfbListing gsf_list(const std::string& file);
+BytesResult gsf_cat(const std::string& file, const std::string& stream_path);
+
+// ---- Apache POI (HWPF) -----------------------------------------------------------------------------
+
+struct PoiRun {
+  std::size_t paragraph = 0;  // index of the paragraph holding the run
+  std::string text;
+  bool bold = false;
+  bool italic = false;
+  int half_points = 0;  // font size in half points
+  std::string font;
+};
+
+struct PoiDocument {
+  bool ok = false;  // HWPFDocument opened and WordExtractor ran (the text may be empty)
+  std::string error;
+  std::string text;  // WordExtractor.getText()
+  int sections = 0;
+  int paragraphs = 0;
+  int runs = 0;
+  std::vector<std::string> paragraph_texts;  // Range.getParagraph(i).text()
+  std::vector<PoiRun> run_list;
+};
+
+// Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source).
+std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files);
+PoiDocument poi_read(const std::string& file);
+
+// The first two bytes of a WordDocument stream as a little-endian number (0xA5EC for a Word 97 FIB), or
+// -1 when shorter.
+int fib_magic(const std::vector<std::uint8_t>& word_document);
+
+}  // namespace txio::interop
 
 #endif

@@ -1,0 +1,76 @@
+// Reads Word 97-2003 files with Apache POI's HWPF for the interop tests.
+//
+//   java -cp <poi jars> PoiProbe.java FILE...
+//
+// For each file, in order, prints a "file" line and then tab-separated records (backslash, TAB, CR and LF
+// in values escaped as \\, \t, \r, \n):
+//   error <message>                     HWPFDocument or WordExtractor failed; nothing else follows
+//   text <WordExtractor.getText()>
+//   counts <sections> <paragraphs> <runs>
+//   para <index> <text>
+//   run <paragraph> <bold 0|1> <italic 0|1> <half points> <font> <text>
+import java.io.FileInputStream;
+import java.io.InputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+
+import org.apache.poi.hwpf.HWPFDocument;
+import org.apache.poi.hwpf.extractor.WordExtractor;
+import org.apache.poi.hwpf.usermodel.CharacterRun;
+import org.apache.poi.hwpf.usermodel.Paragraph;
+import org.apache.poi.hwpf.usermodel.Range;
+
+public class PoiProbe {
+    static String esc(String s) {
+        if (s == null) return "";
+        StringBuilder b = new StringBuilder(s.length());
+        for (int i = 0; i < s.length(); ++i) {
+            char c = s.charAt(i);
+            switch (c) {
+                case '\\': b.append("\\\\"); break;
+                case '\t': b.append("\\t"); break;
+                case '\r': b.append("\\r"); break;
+                case '\n': b.append("\\n"); break;
+                default: b.append(c);
+            }
+        }
+        return b.toString();
+    }
+
+    static void probe(String path, PrintStream out) {
+        StringBuilder b = new StringBuilder();
+        try (InputStream in = new FileInputStream(path)) {
+            HWPFDocument doc = new HWPFDocument(in);
+            String text = new WordExtractor(doc).getText();
+            b.append("text\t").append(esc(text)).append('\n');
+            Range range = doc.getRange();
+            int np = range.numParagraphs();
+            b.append("counts\t").append(range.numSections()).append('\t').append(np).append('\t')
+                .append(range.numCharacterRuns()).append('\n');
+            for (int i = 0; i < np; ++i) {
+                Paragraph p = range.getParagraph(i);
+                b.append("para\t").append(i).append('\t').append(esc(p.text())).append('\n');
+                int nr = p.numCharacterRuns();
+                for (int j = 0; j < nr; ++j) {
+                    CharacterRun r = p.getCharacterRun(j);
+                    b.append("run\t").append(i).append('\t').append(r.isBold() ? 1 : 0).append('\t')
+                        .append(r.isItalic() ? 1 : 0).append('\t').append(r.getFontSize()).append('\t')
+                        .append(esc(r.getFontName())).append('\t').append(esc(r.text())).append('\n');
+                }
+            }
+        } catch (Throwable t) {
+            b.setLength(0);
+            b.append("error\t").append(esc(t.getClass().getName() + ": " + t.getMessage())).append('\n');
+        }
+        out.print(b);
+    }
+
+    public static void main(String[] args) throws Exception {
+        PrintStream out = new PrintStream(System.out, false, StandardCharsets.UTF_8);
+        for (String path : args) {
+            out.print("file\t" + esc(path) + "\n");
+            probe(path, out);
+        }
+        out.flush();
+    }
+}
