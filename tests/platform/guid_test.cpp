@@ -1,0 +1,63 @@
+// GUID creation, formatting and the reproducible sequence of the test hook.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+#include "txioapi/win/com.h"
+
+namespace {
+
+std::string text_of(const GUID& g) {
+    OLECHAR buffer[39];
+    EXPECT_EQ(StringFromGUID2(g, buffer, 39), 39);
+    return std::string(buffer, buffer + 38);
+}
+
+TEST(Guid, StringFormIsBracedUppercaseHex) {
+    GUID g = {0x0123ABCD, 0x4567, 0x89EF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
+    OLECHAR buffer[40];
+    ASSERT_EQ(StringFromGUID2(g, buffer, 40), 39);
+    EXPECT_EQ(std::u16string(buffer), u"{0123ABCD-4567-89EF-FEDC-BA9876543210}");
+    EXPECT_EQ(StringFromGUID2(g, buffer, 38), 0);
+    EXPECT_EQ(StringFromGUID2(g, nullptr, 39), 0);
+}
+
+TEST(Guid, RandomGuidsAreDistinctVersion4) {
+    TxioPlatformSeedGuids(0);
+    std::set<std::string> seen;
+    const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
+    for (int i = 0; i < 1000; ++i) {
+        GUID g;
+        ASSERT_EQ(CoCreateGuid(&g), S_OK);
+        EXPECT_EQ(g.Data3 >> 12, 4);
+        EXPECT_EQ(g.Data4[0] & 0xC0, 0x80);
+        std::string s = text_of(g);
+        EXPECT_TRUE(std::regex_match(s, form)) << s;
+        seen.insert(s);
+    }
+    EXPECT_EQ(seen.size(), 1000u);
+    EXPECT_EQ(CoCreateGuid(nullptr), E_INVALIDARG);
+}
+
+TEST(Guid, SeedGivesReproducibleSequence) {
+    auto draw = [](uint64_t seed) {
+        TxioPlatformSeedGuids(seed);
+        std::vector<std::string> out;
+        for (int i = 0; i < 3; ++i) {
+            GUID g;
+            CoCreateGuid(&g);
+            out.push_back(text_of(g));
+        }
+        return out;
+    };
+    auto a = draw(42), b = draw(42), c = draw(43);
+    TxioPlatformSeedGuids(0);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_NE(a[0], a[1]);
+    EXPECT_EQ(a[0][15], '4');  // still version 4
+}
+
+}  // namespace
