@@ -1,7 +1,6 @@
 // GUID creation, formatting and the reproducible sequence of the test hook.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -13,6 +12,17 @@ std::string text_of(const GUID& g) {
     OLECHAR buffer[39];
     EXPECT_EQ(StringFromGUID2(g, buffer, 39), 39);
     return std::string(buffer, buffer + 38);
+}
+
+// "{XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX}" with upper-case hex digits and Y one of 8, 9, A, B.
+bool well_formed(const std::string& s) {
+    if (s.size() != 38 || s.front() != '{' || s.back() != '}') return false;
+    for (size_t i = 1; i < 37; ++i) {
+        bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+        bool hex = (s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'F');
+        if (dash ? s[i] != '-' : !hex) return false;
+    }
+    return s[15] == '4' && std::string("89AB").find(s[20]) != std::string::npos;
 }
 
 TEST(Guid, StringFormIsBracedUppercaseHex) {
@@ -27,14 +37,13 @@ TEST(Guid, StringFormIsBracedUppercaseHex) {
 TEST(Guid, RandomGuidsAreDistinctVersion4) {
     TxioPlatformSeedGuids(0);
     std::set<std::string> seen;
-    const std::regex form("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
     for (int i = 0; i < 1000; ++i) {
         GUID g;
         ASSERT_EQ(CoCreateGuid(&g), S_OK);
         EXPECT_EQ(g.Data3 >> 12, 4);
         EXPECT_EQ(g.Data4[0] & 0xC0, 0x80);
         std::string s = text_of(g);
-        EXPECT_TRUE(std::regex_match(s, form)) << s;
+        EXPECT_TRUE(well_formed(s)) << s;
         seen.insert(s);
     }
     EXPECT_EQ(seen.size(), 1000u);
