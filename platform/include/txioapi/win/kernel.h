@@ -51,6 +51,9 @@ TXIO_EXPORT BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, SYSTEMTIME* lp
 TXIO_EXPORT void GetSystemTime(SYSTEMTIME* lpSystemTime);
 TXIO_EXPORT void GetSystemTimeAsFileTime(FILETIME* lpSystemTimeAsFileTime);
 
+/* Code pages: CP_UTF8, and CP_ACP (also by its number 1252), which is Windows-1252. A character that
+ * Windows-1252 lacks becomes the default character ('?' unless given); in UTF-8 an unpaired surrogate or
+ * invalid byte becomes U+FFFD. A buffer too small receives nothing: 0 with ERROR_INSUFFICIENT_BUFFER. */
 TXIO_EXPORT int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                                     LPWSTR lpWideCharStr, int cchWideChar);
 TXIO_EXPORT int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
