@@ -5,8 +5,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-// <fcntl.h> defines a LOCK_WRITE flag of its own; the stream interface's constant of that name is meant.
-#undef LOCK_WRITE
 
 #include <cerrno>
 #include <cstring>

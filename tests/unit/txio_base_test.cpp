@@ -26,6 +26,13 @@ namespace {
 
 int destroyed = 0;
 
+// Out of line, so that the compiler sees calls through the interface rather than the inlined release path.
+__attribute__((noinline)) void BounceCount(IUnknown* p) {
+    p->AddRef();
+    p->Release();
+    p->Release();
+}
+
 class CTestDoc : public txio::CTxioBase<TestDoc> {
 public:
     HRESULT STDMETHODCALLTYPE Ping(LONG* out) override {
@@ -34,9 +41,7 @@ public:
     }
     ~CTestDoc() override {
         // Calls on itself during destruction must not destroy it again.
-        AddRef();
-        Release();
-        Release();
+        BounceCount(this);
         ++destroyed;
     }
 };

@@ -60,10 +60,6 @@ typedef struct STATSTG {
 #define STATFLAG_NONAME 1u
 #define STATFLAG_NOOPEN 2u
 
-#define LOCK_WRITE 1u
-#define LOCK_EXCLUSIVE 2u
-#define LOCK_ONLYONCE 4u
-
 #define STGMOVE_MOVE 0u
 #define STGMOVE_COPY 1u
 
