@@ -8,6 +8,15 @@
 
 #include "txioapi/win/types.h"
 
+/* A 32-bit signed enumeration named by its typedef: fixed underlying type in C++, int in C. */
+#ifndef TXIO_ENUM
+#ifdef __cplusplus
+#define TXIO_ENUM(name) typedef enum name : int32_t
+#else
+#define TXIO_ENUM(name) typedef enum name
+#endif
+#endif
+
 /* Windows point and rectangle, in their published layouts. */
 #ifndef TXIOAPI_WIN_POINT_RECT_DEFINED
 #define TXIOAPI_WIN_POINT_RECT_DEFINED
@@ -64,7 +73,7 @@ typedef struct Int32Array {
 
 /* ---- Enumerations ---- */
 
-typedef enum DgioWRAPMODE {
+TXIO_ENUM(DgioWRAPMODE){
     dgwrapSquare = 0,
     dgwrapByPoints = 1,
     dgwrapNone = 2,
@@ -72,7 +81,7 @@ typedef enum DgioWRAPMODE {
     dgwrapThrough = 4
 } DgioWRAPMODE;
 
-typedef enum DgioANCHORTEXT {
+TXIO_ENUM(DgioANCHORTEXT){
     dganchorTop = 0,
     dganchorMiddle = 1,
     dganchorBottom = 2,
@@ -85,7 +94,7 @@ typedef enum DgioANCHORTEXT {
     dganchorBottomCenteredBaseline = 9
 } DgioANCHORTEXT;
 
-typedef enum DgioTXFLTEXTFLOW {
+TXIO_ENUM(DgioTXFLTEXTFLOW){
     dgtxflHorzN = 0,
     dgtxflTtoBA = 1,
     dgtxflBtoT = 2,
@@ -94,14 +103,14 @@ typedef enum DgioTXFLTEXTFLOW {
     dgtxflVertN = 5
 } DgioTXFLTEXTFLOW;
 
-typedef enum DgioCDIRFONT {
+TXIO_ENUM(DgioCDIRFONT){
     dgcdir0 = 0,
     dgcdir90 = 1,
     dgcdir180 = 2,
     dgcdir270 = 3
 } DgioCDIRFONT;
 
-typedef enum DgioGTEXTALIGN {
+TXIO_ENUM(DgioGTEXTALIGN){
     dgalignTextStretch = 0,
     dgalignTextCenter = 1,
     dgalignTextLeft = 2,
@@ -112,7 +121,7 @@ typedef enum DgioGTEXTALIGN {
 } DgioGTEXTALIGN;
 
 /* Picture kinds; BMP is stored as DIB, TIFF and GIF are stored as PNG. */
-typedef enum DgioBlipType {
+TXIO_ENUM(DgioBlipType){
     dgblipERROR = 0,
     dgblipUNKNOWN = 1,
     dgblipEMF = 2,
@@ -128,7 +137,7 @@ typedef enum DgioBlipType {
     dgblipGIF = 6
 } DgioBlipType;
 
-typedef enum DgioBLIPFLAGS {
+TXIO_ENUM(DgioBLIPFLAGS){
     dgblipflagDefault = 0,
     dgblipflagComment = 0,
     dgblipflagFile = 1,
@@ -139,7 +148,7 @@ typedef enum DgioBLIPFLAGS {
     dgblipflagLinkToFile = 8
 } DgioBLIPFLAGS;
 
-typedef enum DgioSHAPEPATH {
+TXIO_ENUM(DgioSHAPEPATH){
     dgshapeLines = 0,
     dgshapeLinesClosed = 1,
     dgshapeCurves = 2,
@@ -147,14 +156,14 @@ typedef enum DgioSHAPEPATH {
     dgshapeComplex = 4
 } DgioSHAPEPATH;
 
-typedef enum DgioCXK {
+TXIO_ENUM(DgioCXK){
     dgconnectionSiteNone = 0,
     dgconnectionSiteSegments = 1,
     dgconnectionSiteCustom = 2,
     dgconnectionSiteRect = 3
 } DgioCXK;
 
-typedef enum DgioFILLTYPE {
+TXIO_ENUM(DgioFILLTYPE){
     dgfillSolid = 0,
     dgfillPattern = 1,
     dgfillTexture = 2,
@@ -167,7 +176,7 @@ typedef enum DgioFILLTYPE {
     dgfillBackground = 9
 } DgioFILLTYPE;
 
-typedef enum DgioDZTYPE {
+TXIO_ENUM(DgioDZTYPE){
     dgdztypeMin = 0,
     dgdztypeDefault = 0,
     dgdztypeA = 1,
@@ -184,7 +193,7 @@ typedef enum DgioDZTYPE {
     dgdztypeMax = 11
 } DgioDZTYPE;
 
-typedef enum DgioFILLSHADETYPE {
+TXIO_ENUM(DgioFILLSHADETYPE){
     dgshadeNone = 0,
     dgshadeGamma = 1,
     dgshadeSigma = 2,
@@ -195,14 +204,14 @@ typedef enum DgioFILLSHADETYPE {
     dgshadeDefault = 0x40000003
 } DgioFILLSHADETYPE;
 
-typedef enum DgioLINETYPE {
+TXIO_ENUM(DgioLINETYPE){
     dglineSolidType = 0,
     dglinePattern = 1,
     dglineTexture = 2,
     dglinePicture = 3
 } DgioLINETYPE;
 
-typedef enum DgioLINESTYLE {
+TXIO_ENUM(DgioLINESTYLE){
     dglineSimple = 0,
     dglineDouble = 1,
     dglineThickThin = 2,
@@ -210,7 +219,7 @@ typedef enum DgioLINESTYLE {
     dglineTriple = 4
 } DgioLINESTYLE;
 
-typedef enum DgioLINEDASHING {
+TXIO_ENUM(DgioLINEDASHING){
     dglineSolid = 0,
     dglineDashSys = 1,
     dglineDotSys = 2,
@@ -224,7 +233,7 @@ typedef enum DgioLINEDASHING {
     dglineLongDashDotDotGEL = 10
 } DgioLINEDASHING;
 
-typedef enum DgioLINEEND {
+TXIO_ENUM(DgioLINEEND){
     dglineNoEnd = 0,
     dglineArrowEnd = 1,
     dglineArrowStealthEnd = 2,
@@ -233,44 +242,44 @@ typedef enum DgioLINEEND {
     dglineArrowOpenEnd = 5
 } DgioLINEEND;
 
-typedef enum DgioLINEENDWIDTH {
+TXIO_ENUM(DgioLINEENDWIDTH){
     dglineNarrowArrow = 0,
     dglineMediumWidthArrow = 1,
     dglineWideArrow = 2
 } DgioLINEENDWIDTH;
 
-typedef enum DgioLINEENDLENGTH {
+TXIO_ENUM(DgioLINEENDLENGTH){
     dglineShortArrow = 0,
     dglineMediumLenArrow = 1,
     dglineLongArrow = 2
 } DgioLINEENDLENGTH;
 
-typedef enum DgioLINEJOIN {
+TXIO_ENUM(DgioLINEJOIN){
     dglineJoinBevel = 0,
     dglineJoinMiter = 1,
     dglineJoinRound = 2
 } DgioLINEJOIN;
 
-typedef enum DgioLINEENDCAPSTYLE {
+TXIO_ENUM(DgioLINEENDCAPSTYLE){
     dglineEndCapRound = 0,
     dglineEndCapSquare = 1,
     dglineEndCapFlat = 2
 } DgioLINEENDCAPSTYLE;
 
-typedef enum DgioPERSPECTIVETYPE {
+TXIO_ENUM(DgioPERSPECTIVETYPE){
     dgxformAbsolute = 0,
     dgxformShape = 1,
     dgxformDrawing = 2
 } DgioPERSPECTIVETYPE;
 
-typedef enum DgioCXSTYLE {
+TXIO_ENUM(DgioCXSTYLE){
     dgcxstyleStraight = 0,
     dgcxstyleBent = 1,
     dgcxstyleCurved = 2,
     dgcxstyleNone = 3
 } DgioCXSTYLE;
 
-typedef enum DgioBWMODE {
+TXIO_ENUM(DgioBWMODE){
     dgbwColor = 0,
     dgbwAutomatic = 1,
     dgbwGrayScale = 2,
@@ -285,14 +294,14 @@ typedef enum DgioBWMODE {
     dgbwNumModes = 11
 } DgioBWMODE;
 
-typedef enum DgioSPCOT {
+TXIO_ENUM(DgioSPCOT){
     dgspcotRightAngle = 1,
     dgspcotOneSegment = 2,
     dgspcotTwoSegment = 3,
     dgspcotThreeSegment = 4
 } DgioSPCOT;
 
-typedef enum DgioSPCOA {
+TXIO_ENUM(DgioSPCOA){
     dgspcoaAny = 0,
     dgspcoa30 = 1,
     dgspcoa45 = 2,
@@ -301,14 +310,14 @@ typedef enum DgioSPCOA {
     dgspcoa0 = 5
 } DgioSPCOA;
 
-typedef enum DgioSPCOD {
+TXIO_ENUM(DgioSPCOD){
     dgspcodTop = 0,
     dgspcodCenter = 1,
     dgspcodBottom = 2,
     dgspcodSpecified = 3
 } DgioSPCOD;
 
-typedef enum DgioPOSH {
+TXIO_ENUM(DgioPOSH){
     dgposhNone = 0,
     dgposhLeft = 1,
     dgposhCenter = 2,
@@ -317,14 +326,14 @@ typedef enum DgioPOSH {
     dgposhOutside = 5
 } DgioPOSH;
 
-typedef enum DgioPOSRELH {
+TXIO_ENUM(DgioPOSRELH){
     dgposrelhMargin = 0,
     dgposrelhPage = 1,
     dgposrelhColumn = 2,
     dgposrelhCharacter = 3
 } DgioPOSRELH;
 
-typedef enum DgioPOSV {
+TXIO_ENUM(DgioPOSV){
     dgposvNone = 0,
     dgposvTop = 1,
     dgposvCenter = 2,
@@ -333,7 +342,7 @@ typedef enum DgioPOSV {
     dgposvOutside = 5
 } DgioPOSV;
 
-typedef enum DgioPOSRELV {
+TXIO_ENUM(DgioPOSRELV){
     dgposrelvMargin = 0,
     dgposrelvPage = 1,
     dgposrelvParagraph = 2,
@@ -341,7 +350,7 @@ typedef enum DgioPOSRELV {
 } DgioPOSRELV;
 
 /* The OfficeArt preset shape types, with their OfficeArt numbers. */
-typedef enum DgioShapeType {
+TXIO_ENUM(DgioShapeType){
     dgiosptNotPrimitive = 0,
     dgiosptRectangle = 1,
     dgiosptRoundRectangle = 2,
@@ -548,19 +557,19 @@ typedef enum DgioShapeType {
     dgiosptNil = 0x0FFF
 } DgioShapeType;
 
-typedef enum DgioTXDIR {
+TXIO_ENUM(DgioTXDIR){
     dgtxdirLTR = 0,
     dgtxdirRTL = 1,
     dgtxdirContext = 2
 } DgioTXDIR;
 
-typedef enum Dgio3DRENDERMODE {
+TXIO_ENUM(Dgio3DRENDERMODE){
     dgFullRender = 0,
     dgWireframe = 1,
     dgBoundingCube = 2
 } Dgio3DRENDERMODE;
 
-typedef enum DgioSHADOWTYPE {
+TXIO_ENUM(DgioSHADOWTYPE){
     dgshadowOffset = 0,
     dgshadowDouble = 1,
     dgshadowRich = 2,
@@ -569,9 +578,16 @@ typedef enum DgioSHADOWTYPE {
     dgshadowEmbossOrEngrave = 5
 } DgioSHADOWTYPE;
 
-typedef enum DgioBlipCompression {
+TXIO_ENUM(DgioBlipCompression){
     dgcompressionDeflate = 0,
     dgcompressionNone = 254
 } DgioBlipCompression;
+
+#ifdef __cplusplus
+static_assert(sizeof(POINT) == 8 && sizeof(RECT) == 16, "Windows point and rectangle are 32-bit fields");
+static_assert(sizeof(_TxipFConnectorRule) == 24, "_TxipFConnectorRule layout");
+static_assert(sizeof(PointInt32) == 8, "PointInt32 layout");
+static_assert(sizeof(DgioShapeType) == 4 && sizeof(DgioBlipType) == 4, "enumerations are 32-bit");
+#endif
 
 #endif
