@@ -1,7 +1,16 @@
-// Optional parameters: a caller that omits them passes the type library's defaults.
+// Calls through the interfaces: optional parameters take the type library's defaults, and a C host reaches the
+// same methods through the raw tables.
 #include "txioapi/txioapi.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
+
+extern "C" {
+HRESULT txio_c_frame_put_height(void* frame, LONG height, TxioFrameSizeRule rule);
+HRESULT txio_c_frame_put_shading_and_border(void* frame, TxioShading shading, TxioBorder border);
+size_t txio_c_layout(int what);
+}
 
 namespace {
 
@@ -46,10 +55,14 @@ struct StyleSheetStub : Stub<TxioStyleSheet> {
 };
 
 struct FrameStub : Stub<TxioFrameFormat> {
+    LONG height = 0;
     TxioFrameSizeRule rule = txioFrameExact;
+    TxioShading shading{};
+    TxioBorder top{};
     HRESULT STDMETHODCALLTYPE Clear() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE put_Width(LONG) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE put_Height(LONG, TxioFrameSizeRule r) override {
+    HRESULT STDMETHODCALLTYPE put_Height(LONG h, TxioFrameSizeRule r) override {
+        height = h;
         rule = r;
         return S_OK;
     }
@@ -63,8 +76,14 @@ struct FrameStub : Stub<TxioFrameFormat> {
     HRESULT STDMETHODCALLTYPE put_VerticalDistanceFromText(LONG) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE put_TextWrap(LONG) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE put_LockAnchor(LONG) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE put_Shading(TxioShading) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE put_Shading(TxioShading s) override {
+        shading = s;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder b) override {
+        top = b;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE put_BorderRight(TxioBorder) override { return S_OK; }
@@ -86,6 +105,36 @@ TEST(TxioDefaults, OmittedArgumentsPassTheLibraryDefaults) {
     TxioFrameFormat* f = &frame;
     f->put_Height(100);
     EXPECT_EQ(frame.rule, txioFrameAtLeast);
+}
+
+TEST(TxioCHost, CallsThroughTheRawTablesWithRecordsByValue) {
+    FrameStub frame;
+    TxioFrameFormat* f = &frame;
+    EXPECT_EQ(txio_c_frame_put_height(f, -1440, txioFrameExact), S_OK);
+    EXPECT_EQ(frame.height, -1440);
+    EXPECT_EQ(frame.rule, txioFrameExact);
+    const TxioShading shading{0x00112233u, 0xFF000000u, txiopat50Percent};
+    const TxioBorder border{txioBorderDouble, 0x000000FFu, 12, 3, 1, 0};
+    EXPECT_EQ(txio_c_frame_put_shading_and_border(f, shading, border), S_OK);
+    EXPECT_EQ(frame.shading.crFore, 0x00112233u);
+    EXPECT_EQ(frame.shading.ipat, txiopat50Percent);
+    EXPECT_EQ(frame.top.borderType, txioBorderDouble);
+    EXPECT_EQ(frame.top.dptLineWidth, 12u);
+    EXPECT_EQ(frame.top.fShadow, 1);
+}
+
+TEST(TxioCHost, LayoutsAndConstantsAgree) {
+    EXPECT_EQ(txio_c_layout(0), sizeof(TxioFont));
+    EXPECT_EQ(txio_c_layout(1), offsetof(TxioFont, signature));
+    EXPECT_EQ(txio_c_layout(2), sizeof(TxioOperandManuscript));
+    EXPECT_EQ(txio_c_layout(3), offsetof(TxioOperandManuscript, GirdLineColor));
+    EXPECT_EQ(txio_c_layout(4), sizeof(TxioBRCEX));
+    EXPECT_EQ(txio_c_layout(5), offsetof(TxioBRCEX, brcexValue));
+    EXPECT_EQ(txio_c_layout(6), sizeof(TxioShapeAnchor));
+    EXPECT_EQ(txio_c_layout(7), sizeof(TxioDiagonal));
+    EXPECT_EQ(txio_c_layout(8), sizeof(TxioSubDocumentType));
+    EXPECT_EQ(txio_c_layout(9), 1u);
+    EXPECT_EQ(txio_c_layout(10), size_t{IID_TxioDocument.Data4[7]} + CLSID_CTxioFileWriter.Data1);
 }
 
 // The builder's optional arguments: these calls compile only with the defaults declared. Never run.
