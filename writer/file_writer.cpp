@@ -53,7 +53,7 @@ CTxioFileWriter::CTxioFileWriter() : facade_(&model_, CTxioDocument::Ownership::
 CTxioFileWriter::~CTxioFileWriter() {
     // A target that was opened and not saved receives the untouched storage; the document is freed in
     // every case, with or without a target.
-    CloseTarget(true);
+    CloseTarget(S_OK, false);
 }
 
 HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
@@ -78,12 +78,19 @@ HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
     return model_.ResetSaveState();
 }
 
-void CTxioFileWriter::CloseTarget(bool commit) {
+HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, bool encrypt) {
     model_.CloseDocument();
+    try {
+        CloseOutputStreams(model_, encrypt);
+    } catch (...) {
+        if (SUCCEEDED(hr)) hr = E_UNEXPECTED;
+    }
     if (IStorage* storage = model_.target.get()) {
-        if (commit) storage->Commit(STGC_DEFAULT);
+        // An unfinished document is not committed into the target.
+        if (SUCCEEDED(hr)) storage->Commit(STGC_DEFAULT);
         model_.target.attach(nullptr);
     }
+    return hr;
 }
 
 HRESULT CTxioFileWriter::NewDocument() {
@@ -143,9 +150,7 @@ HRESULT CTxioFileWriter::Save() {
     } catch (...) {
         hr = E_UNEXPECTED;
     }
-    // An unfinished document is not committed into the target.
-    CloseTarget(SUCCEEDED(hr));
-    return hr;
+    return CloseTarget(hr, true);
 }
 
 HRESULT CTxioFileWriter::SaveAsRtf(IStream*) { return S_OK; }
