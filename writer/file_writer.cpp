@@ -2,34 +2,10 @@
 
 #include <new>
 
-// The storage functions are bound weakly, so that the library links before the platform's compound-file
-// layer provides them; a missing function makes an open fail with STG_E_UNIMPLEMENTEDFUNCTION.
-#pragma weak CreateILockBytesOnHGlobal
-#pragma weak StgCreateDocfileOnILockBytes
-#pragma weak StgOpenStorage
-#pragma weak StgCreateDocfile
-
 namespace txio {
 
 namespace {
 constexpr DWORD kInMemoryMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;  // 0x1012
-
-HRESULT MissingLockBytes(HGLOBAL, BOOL, ILockBytes** out) {
-    *out = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
-}
-HRESULT MissingOnLockBytes(ILockBytes*, DWORD, DWORD, IStorage** out) {
-    *out = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
-}
-HRESULT MissingOpen(const WCHAR*, IStorage*, DWORD, SNB, DWORD, IStorage** out) {
-    *out = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
-}
-HRESULT MissingCreate(const WCHAR*, DWORD, DWORD, IStorage** out) {
-    *out = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
-}
 
 const StorageFunctions* g_storage = nullptr;
 
@@ -38,10 +14,10 @@ const StorageFunctions& Storage() { return g_storage != nullptr ? *g_storage : P
 
 const StorageFunctions& PlatformStorageFunctions() {
     static const StorageFunctions functions = {
-        &CreateILockBytesOnHGlobal != nullptr ? &CreateILockBytesOnHGlobal : &MissingLockBytes,
-        &StgCreateDocfileOnILockBytes != nullptr ? &StgCreateDocfileOnILockBytes : &MissingOnLockBytes,
-        &StgOpenStorage != nullptr ? &StgOpenStorage : &MissingOpen,
-        &StgCreateDocfile != nullptr ? &StgCreateDocfile : &MissingCreate,
+        &CreateILockBytesOnHGlobal,
+        &StgCreateDocfileOnILockBytes,
+        &StgOpenStorage,
+        &StgCreateDocfile,
     };
     return functions;
 }
