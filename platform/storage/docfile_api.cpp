@@ -1,8 +1,6 @@
 // The compound-file functions: roots over files and over lock bytes.
 #include <fcntl.h>
 #include <unistd.h>
-// The C library's flock constant of the same name gives way to the storage lock type.
-#undef LOCK_WRITE
 
 #include <cerrno>
 #include <cstring>

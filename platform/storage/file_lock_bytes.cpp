@@ -4,8 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-// The C library's flock constant of the same name gives way to the storage lock type.
-#undef LOCK_WRITE
 
 #include <algorithm>
 #include <cerrno>
