@@ -7,6 +7,7 @@
 #define TXIOAPI_DGIO_TYPES_H
 
 #include "txioapi/win/types.h"
+#include "txioapi/win/storage.h"
 
 /* A 32-bit signed enumeration named by its typedef: fixed underlying type in C++, int in C. */
 #ifndef TXIO_ENUM
@@ -32,6 +33,24 @@ typedef struct tagRECT {
     LONG bottom;
 } RECT;
 #endif
+
+/* The Windows records of the structured-storage interfaces under the names the type library gives them:
+ * aliases of the platform types, so that either name may be used. */
+typedef LARGE_INTEGER _LARGE_INTEGER;
+typedef ULARGE_INTEGER _ULARGE_INTEGER;
+typedef FILETIME _FILETIME;
+typedef STATSTG tagSTATSTG;
+typedef struct tagPOINT tagPOINT;
+typedef struct tagRECT tagRECT;
+
+/* An exclusion list of element names as it travels between processes: ulCntStr strings, zero-terminated and
+ * packed one after the other in rgString, ulCntChar units in all (the array runs past its declared length). */
+typedef struct tagRemSNB {
+    ULONG ulCntStr;
+    ULONG ulCntChar;
+    OLECHAR rgString[1];
+} tagRemSNB;
+typedef tagRemSNB* wireSNB;
 
 /* ---- Records ---- */
 

@@ -19,6 +19,9 @@ size_t dgio_c_layout(int what) {
     case 10: return (size_t)dgiosptNil;
     case 11: return (size_t)(dgshadeParameterMask == -65536);
     case 12: return (size_t)IID_DgioShapeFormatRo.Data1;
+    case 13: return offsetof(tagRemSNB, rgString);
+    case 14: return sizeof(tagSTATSTG);
+    case 15: return sizeof(_ULARGE_INTEGER) + sizeof(tagPOINT) + sizeof(tagRECT);
     default: return 0;
     }
 }

@@ -105,6 +105,20 @@ TEST(DgioTypes, RecordLayouts) {
     static_assert(std::is_same_v<decltype(Int32Array::array), INT*>);
 }
 
+// The Windows records under their type-library names are the platform records themselves.
+static_assert(std::is_same_v<_LARGE_INTEGER, LARGE_INTEGER> && std::is_same_v<_ULARGE_INTEGER, ULARGE_INTEGER>);
+static_assert(std::is_same_v<_FILETIME, FILETIME> && std::is_same_v<tagSTATSTG, STATSTG>);
+static_assert(std::is_same_v<tagPOINT, POINT> && std::is_same_v<tagRECT, RECT>);
+static_assert(std::is_same_v<wireSNB, tagRemSNB*>);
+
+TEST(DgioTypes, WindowsRecordLayouts) {
+    EXPECT_EQ(sizeof(_LARGE_INTEGER), 8u);
+    EXPECT_EQ(sizeof(_FILETIME), 8u);
+    EXPECT_EQ(offsetof(tagRemSNB, ulCntChar), 4u);
+    EXPECT_EQ(offsetof(tagRemSNB, rgString), 8u);
+    EXPECT_EQ(sizeof(tagRemSNB::rgString[0]), 2u);
+}
+
 // A C host compiled from the same headers sees the same sizes and values.
 TEST(DgioTypes, CHostAgrees) {
     EXPECT_EQ(dgio_c_layout(0), sizeof(DgioShapeType));
@@ -120,6 +134,9 @@ TEST(DgioTypes, CHostAgrees) {
     EXPECT_EQ(dgio_c_layout(10), static_cast<size_t>(dgiosptNil));
     EXPECT_EQ(dgio_c_layout(11), 1u);
     EXPECT_EQ(dgio_c_layout(12), static_cast<size_t>(IID_DgioShapeFormatRo.Data1));
+    EXPECT_EQ(dgio_c_layout(13), offsetof(tagRemSNB, rgString));
+    EXPECT_EQ(dgio_c_layout(14), sizeof(tagSTATSTG));
+    EXPECT_EQ(dgio_c_layout(15), sizeof(_ULARGE_INTEGER) + sizeof(tagPOINT) + sizeof(tagRECT));
 }
 
 }  // namespace
