@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/property_block.h"
 #include "writer/output_streams.h"
 
 namespace txio {
@@ -16,7 +17,6 @@ constexpr int kFkpCharacter = 1;
 constexpr int kFkpParagraph = 13;
 
 constexpr uint32_t kFkpPageSize = 512;
-constexpr uint16_t kSprmPTableProps = 0x646B;
 constexpr uint16_t kSprmPFInTable = 0x2416;
 constexpr uint16_t kSprmPHugePapx = 0x6645;
 constexpr uint16_t kSprmPTableHugePapx = 0x6646;

@@ -72,7 +72,7 @@ IStorage* OutputStreams::OpenMsoDataStore() {
     return msoDataStore_;
 }
 
-void OutputStreams::Close(CryptContext* crypt) {
+void OutputStreams::ReleaseStreams(CryptContext* crypt) {
     if (storage_ == nullptr) return;
     if (msoDataStore_ != nullptr) {
         msoDataStore_->Release();
@@ -88,11 +88,27 @@ void OutputStreams::Close(CryptContext* crypt) {
         w->ReleaseStream();
     }
     dataCreated_ = false;
-    if (crypt != nullptr) EncryptSavedDocument(storage_, crypt);
+    if (crypt != nullptr && !failure) EncryptSavedDocument(storage_, crypt);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void OutputStreams::DetachStorage() {
+    if (storage_ == nullptr) return;
     IStorage* storage = storage_;
     storage_ = nullptr;
-    storage->Commit(STGC_DEFAULT);
     storage->Release();
+}
+
+void OutputStreams::Close(CryptContext* crypt) {
+    if (storage_ == nullptr) return;
+    std::exception_ptr failure;
+    try {
+        ReleaseStreams(crypt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    storage_->Commit(STGC_DEFAULT);
+    DetachStorage();
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -13,7 +13,7 @@ namespace txio {
 
 struct CryptContext;
 
-class OutputStreams {
+struct OutputStreams {
 public:
     explicit OutputStreams(FibRgFcLcb* fibTable);
     // Releases whatever is still held without writing through a released stream; never throws.
@@ -36,6 +36,11 @@ public:
     // and releases the storage. Everything is released even when a flush raises; the first exception
     // is passed on afterwards. Does nothing without a storage.
     void Close(CryptContext* crypt);
+    // The first steps of Close: the streams are flushed and released and, when crypt is given and the
+    // flushes succeeded, the storage is encrypted; the storage stays held.
+    void ReleaseStreams(CryptContext* crypt);
+    // Releases the storage without committing it.
+    void DetachStorage();
 
     IStorage* storage() const { return storage_; }
     bool HasDataStream() const { return dataCreated_; }

@@ -16,7 +16,7 @@ void WriteFormattedDiskPages(SaveSource& source, OutputStreams& streams, const T
     uint32_t fcFinal = t.fcStart[kStoryCount];
 
     builder.Begin(fib::kPlcfBteChpx, kFkpCharacter);
-    for (int i = 0; i < kStoryCount; ++i)
+    for (uint32_t i = 0; i < kStoryCount; ++i)
         if (source.StoryExists(i)) source.FeedRuns(i, RunKind::kCharacter, builder, t.fcStart[i]);
     if (t.finalMark) {
         PropertyBytes last = source.LastMainProps(RunKind::kCharacter);
@@ -25,7 +25,7 @@ void WriteFormattedDiskPages(SaveSource& source, OutputStreams& streams, const T
     builder.Finish(t.fcMac);
 
     builder.Begin(fib::kPlcfBtePapx, kFkpParagraph);
-    for (int i = 0; i < kStoryCount; ++i) {
+    for (uint32_t i = 0; i < kStoryCount; ++i) {
         if (!source.StoryExists(i)) continue;
         source.FeedRuns(i, RunKind::kParagraph, builder, t.fcStart[i]);
         if (i > 0) builder.AddRun(t.fcStart[i + 1] - 2, kNoParagraphProps, sizeof kNoParagraphProps);
@@ -48,7 +48,7 @@ TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& w) {
     t.ccp[0] = source.StoryExists(0) ? source.WriteStoryText(0, w) : 0;
     cp += t.ccp[0];
     bool anySubStory = false;
-    for (int i = 1; i < kStoryCount; ++i) {
+    for (uint32_t i = 1; i < kStoryCount; ++i) {
         t.fcStart[i] = kFcMin + 2 * cp;
         if (!source.StoryExists(i)) continue;
         anySubStory = true;
@@ -81,7 +81,7 @@ HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& 
     FileInformationBlock fib;
     TextLayout text = WriteTextOfStories(source, streams.wordDocument());
     fib.SetTextRange(kFcMin, text.fcMac);
-    for (int i = 0; i < kStoryCount; ++i) fib.SetCcp(i, text.ccp[i]);
+    for (uint32_t i = 0; i < kStoryCount; ++i) fib.SetCcp(i, text.ccp[i]);
 
     source.WriteStyleSheet(streams);
     WriteFormattedDiskPages(source, streams, text);

@@ -10,12 +10,11 @@
 
 #include <cstdint>
 
+#include "model/document_model.h"
 #include "writer/fkp_builder.h"
 #include "writer/output_streams.h"
 
 namespace txio {
-
-constexpr int kStoryCount = 8;
 
 enum class RunKind { kCharacter, kParagraph };
 
@@ -45,11 +44,11 @@ public:
     // Whether the main text did not end with a paragraph mark when the save began.
     virtual bool noFinalParagraphMark() = 0;
 
-    virtual bool StoryExists(int story) = 0;
+    virtual bool StoryExists(uint32_t story) = 0;
     // Writes the UTF-16 text of an existing story and returns its character count.
-    virtual uint32_t WriteStoryText(int story, BufferedStreamWriter& wordDocument) = 0;
+    virtual uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& wordDocument) = 0;
     // Feeds every run of an existing story to the builder, at fcStart + 2 x its position.
-    virtual void FeedRuns(int story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) = 0;
+    virtual void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) = 0;
     // The last property block of the main text (count 0 and null bytes when there is none).
     virtual PropertyBytes LastMainProps(RunKind kind) = 0;
 

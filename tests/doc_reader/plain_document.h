@@ -38,13 +38,13 @@ public:
         const std::u16string& t = stories[0]->text;
         return !t.empty() && t.back() != u'\r';
     }
-    bool StoryExists(int story) override { return stories[story].has_value(); }
-    uint32_t WriteStoryText(int story, BufferedStreamWriter& w) override {
+    bool StoryExists(uint32_t story) override { return stories[story].has_value(); }
+    uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& w) override {
         const std::u16string& t = stories[story]->text;
         for (char16_t c : t) w.WriteU16(c);
         return static_cast<uint32_t>(t.size());
     }
-    void FeedRuns(int story, RunKind kind, FkpBuilder& b, uint32_t fcStart) override {
+    void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& b, uint32_t fcStart) override {
         const auto& runs = kind == RunKind::kCharacter ? stories[story]->chpx : stories[story]->papx;
         for (const PlainRun& r : runs)
             b.AddRun(fcStart + 2 * r.cp, r.props.data(), static_cast<uint32_t>(r.props.size()));

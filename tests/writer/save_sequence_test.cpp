@@ -87,7 +87,7 @@ struct ExpectedRun {
 void ExpectRuns(PlainDocument& doc, const ParsedDoc& d, RunKind kind) {
     std::vector<ExpectedRun> expected;
     uint32_t fc = 0x800;
-    for (int i = 0; i < kStoryCount; ++i) {
+    for (uint32_t i = 0; i < kStoryCount; ++i) {
         if (!doc.stories[i]) continue;
         const PlainStory& s = *doc.stories[i];
         for (const PlainRun& r : kind == RunKind::kCharacter ? s.chpx : s.papx) expected.push_back({fc + 2 * r.cp, r.props});
@@ -151,7 +151,7 @@ TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
         const std::u16string& main = doc.stories[0]->text;
         EXPECT_EQ(f.byte13, !main.empty() && main.back() != u'\r' ? 0x30 : 0x10);
         uint32_t total = 0;
-        for (int i = 0; i < kStoryCount; ++i) {
+        for (uint32_t i = 0; i < kStoryCount; ++i) {
             if (!doc.stories[i]) {
                 EXPECT_EQ(f.ccp[i], 0u);
                 continue;
