@@ -161,9 +161,9 @@ TEST_F(WriterFixture, StreamsThatCannotBeCreatedFailTheSave) {
 // A stream that fails after N bytes, for several N, gives E_UNEXPECTED, commits nothing and leaks
 // nothing (the fixture's teardown checks the counts).
 TEST(SaveDocument, FailingStreamGivesUnexpected) {
-    // 0Table holds 45 bytes here: two bin tables of one page and the piece table.
+    // 0Table holds only the 21 bytes of the piece table here (the text has no runs).
     const std::pair<const char16_t*, std::vector<int64_t>> cases[] = {
-        {u"WordDocument", {0, 100, 2047, 4096, 4097, 6000}}, {u"0Table", {0, 8, 44}}};
+        {u"WordDocument", {0, 100, 2047, 4096, 4097, 6000}}, {u"0Table", {0, 8, 20}}};
     for (const auto& [name, budgets] : cases) {
         for (int64_t n : budgets) {
             for (WriteFailure how : {WriteFailure::kError, WriteFailure::kShortWrite}) {
