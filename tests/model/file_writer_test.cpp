@@ -10,7 +10,8 @@
 
 namespace {
 
-// A storage that counts its references and commits and implements nothing else.
+// A storage that counts its references and commits; its streams are plain memory streams that nothing
+// reads back.
 struct CountingStorage : IStorage {
     ULONG refs = 1;
     int commits = 0;
@@ -26,8 +27,7 @@ struct CountingStorage : IStorage {
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
     HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR*, DWORD, DWORD, DWORD, IStream** s) override {
-        *s = nullptr;
-        return STG_E_ACCESSDENIED;
+        return CreateStreamOnHGlobal(nullptr, TRUE, s);
     }
     HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR*, void*, DWORD, DWORD, IStream** s) override {
         *s = nullptr;
