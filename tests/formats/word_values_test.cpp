@@ -1,13 +1,10 @@
 // The Word value encoders: ico matching, BRC/BRC80, SHD/SHD80, TC80, DTTM and the column arithmetic.
 #include "model/format/word_values.h"
 #include "model/format/table_widths.h"
-#include "platform/ufx/ufx12.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#pragma weak _XTmFromDate
 
 namespace {
 
@@ -167,11 +164,15 @@ TEST(WordValues, TableWidths) {
 }
 
 TEST(WordValues, DttmFromDate) {
-    if (_XTmFromDate == nullptr) GTEST_SKIP() << "date conversion of the foundation kit not linked";
     // 2011-03-15 14:30, a Tuesday.
     EXPECT_EQ(DttmFromDate(40617.604166666664), 0x46F37B9Eu);
     // 1900-01-01 00:00, a Monday: year field 0.
     EXPECT_EQ(DttmFromDate(2.0), 1u << 11 | 1u << 16 | 1u << 29);
+    // 2100-12-31 23:59, a Friday: every field at or near its top.
+    EXPECT_EQ(DttmFromDate(73415.0 + (23 * 60 + 59) / 1440.0),
+              59u | 23u << 6 | 31u << 11 | 12u << 16 | 200u << 20 | 5u << 29);
+    // A date the foundation kit cannot break down gives no date rather than stale bits.
+    EXPECT_EQ(DttmFromDate(1e12), 0u);
 }
 
 }  // namespace
