@@ -8,8 +8,9 @@ namespace {
 
 constexpr const SprmRow& Row(std::string_view setter) { return SprmOf(kFrameSprms, setter); }
 
-// Word's special positions (centre, right, inside, outside; for the vertical position also bottom) pass;
-// any other negative position is 0.
+// Word's special positions pass: the multiples of 4 from -4 down to -16 horizontally (centre, right,
+// inside, outside) and down to -20 vertically (top, centre, bottom, inside, outside). Any other negative
+// position is 0.
 uint32_t FramePosition(LONG v, LONG lowestSpecial) {
     if (v >= 0) return uint32_t(v);
     if (v >= lowestSpecial && v % 4 == 0) return uint32_t(v);
