@@ -1,13 +1,107 @@
 // The sample host: what a word processor does with the library, through the public interfaces only.
+// It builds a short document of two sections (the second on landscape pages) with several paragraphs,
+// text beyond Latin-1, a bold run and a page break, and saves it as a Word 97-2003 document.
 #include <txioapi/txioapi.h>
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+std::u16string Utf16Path(const char* path) {
+    std::u16string out;
+    int n = MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+    if (n <= 0) return out;
+    out.resize(static_cast<size_t>(n));
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, out.data(), n);
+    out.pop_back();  // the terminator
+    return out;
+}
+
+HRESULT AddParagraph(TxioDocument* doc, const std::u16string& text) {
+    std::u16string p = text + u'\r';
+    return doc->AddText(p.data(), static_cast<UINT>(p.size()));
+}
+
+bool Check(HRESULT hr, const char* what) {
+    if (SUCCEEDED(hr)) return true;
+    std::fprintf(stderr, "sample host: %s failed with 0x%08X\n", what, static_cast<unsigned>(hr));
+    return false;
+}
+
+HRESULT BuildDocument(TxioDocument* doc) {
+    TxioFactory* factory = nullptr;
+    HRESULT hr = doc->get_Factory(&factory);
+    if (FAILED(hr)) return hr;
+
+    // The first section: portrait pages, given its properties on the still empty text.
+    TxioSectionFormat* portrait = nullptr;
+    if (FAILED(hr = factory->get_SectionFormat(&portrait))) return hr;
+    portrait->put_PageWidth(11906);
+    portrait->put_PageHeight(16838);
+    portrait->put_PageOrientation(txioOrientPortrait);
+    hr = doc->NewSection(portrait);
+    portrait->Release();
+    if (FAILED(hr)) return hr;
+
+    AddParagraph(doc, u"Writing a Word document through txioapi");
+    AddParagraph(doc, u"This paragraph has plain text and, after it, a few runs in other scripts.");
+    AddParagraph(doc, u"Gr\u00fc\u00dfe aus \u017d\u0101rsk\u0113 \u2014 \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac, "
+                      u"\u0420\u0443\u0441\u0441\u043a\u0438\u0439, \u65e5\u672c\u8a9e, and a character outside the "
+                      u"Basic Multilingual Plane: \U0001D11E.");
+
+    TxioSpanFormat* bold = nullptr;
+    if (FAILED(hr = factory->get_SpanFormat(&bold))) return hr;
+    bold->put_Bold(1);
+    doc->AddText(u"A sentence with ", 16);
+    doc->NewSpan(bold);
+    doc->AddText(u"a bold run", 10);
+    doc->NewNormalSpan();
+    AddParagraph(doc, u" in the middle.");
+    bold->Release();
+
+    doc->InsertBreak(txioPageBreak);
+    AddParagraph(doc, u"This paragraph starts the second page of the first section.");
+
+    // The second section: landscape pages.
+    TxioSectionFormat* landscape = nullptr;
+    if (FAILED(hr = factory->get_SectionFormat(&landscape))) return hr;
+    landscape->put_Break(txioNewPage);
+    landscape->put_PageWidth(16838);
+    landscape->put_PageHeight(11906);
+    landscape->put_PageOrientation(txioOrientLandscape);
+    hr = doc->NewSection(landscape);
+    landscape->Release();
+    if (FAILED(hr)) return hr;
+
+    AddParagraph(doc, u"The second section is set on landscape pages.");
+    for (int i = 1; i <= 20; ++i) {
+        std::u16string line = u"Line ";
+        for (char c : std::to_string(i)) line += static_cast<char16_t>(c);
+        line += u" of the second section, long enough that every reader has some text to show.";
+        AddParagraph(doc, line);
+    }
+    return S_OK;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* path = argc > 1 ? argv[1] : "sample.doc";
-    HGLOBAL h = GlobalAlloc(GHND, 64);
-    if (h == nullptr) return 1;
-    GlobalFree(h);
-    std::printf("sample host: the platform layer works; saving %s comes with the document writer\n", path);
-    return 0;
+    std::u16string wpath = Utf16Path(path);
+
+    TxioFileWriter* writer = nullptr;
+    if (!Check(_txio_CreateFileWriter(&writer), "creating the writer")) return 1;
+    int status = 1;
+    TxioDocument* doc = nullptr;
+    if (Check(writer->NewWordDocfile(wpath.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE),
+              "opening the target") &&
+        Check(writer->get_data(&doc), "getting the document") && Check(BuildDocument(doc), "building") &&
+        Check(writer->Save(), "saving")) {
+        std::printf("sample host: wrote %s\n", path);
+        status = 0;
+    }
+    if (doc != nullptr) doc->Release();
+    writer->Release();
+    return status;
 }
