@@ -8,4 +8,9 @@ void* GetPrivateImpl(IUnknown* p) {
     return record;
 }
 
+void GetBlipRecord(BlipRecord** out, IUnknown* blip) {
+    auto** slot = static_cast<BlipRecord**>(GetPrivateImpl(blip));
+    *out = slot != nullptr ? *slot : nullptr;
+}
+
 }  // namespace txio

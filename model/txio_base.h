@@ -102,6 +102,12 @@ Record* GetPrivateRecord(IUnknown* p) {
     return static_cast<Record*>(GetPrivateImpl(p));
 }
 
+struct BlipRecord;
+
+// The picture record behind a picture handle of this library: the handle answers PrivateImplIID with the
+// address of its record slot. Stores null in out for a foreign handle or a handle without a record.
+void GetBlipRecord(BlipRecord** out, IUnknown* blip);
+
 // One counted reference on an interface pointer, or null.
 template <class I>
 class InterfaceHolder {

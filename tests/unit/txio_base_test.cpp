@@ -124,6 +124,35 @@ TEST(TxioBase, PrivateRecordIsAnsweredWithoutAReference) {
     p->Release();
 }
 
+// A picture handle answers PrivateImplIID with the address of its record slot.
+struct TestBlipHandle : txio::CTxioBase<TestDoc> {
+    txio::BlipRecord* slot = nullptr;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv != nullptr && IsEqualIID(riid, PrivateImplIID)) {
+            *ppv = &slot;
+            return S_OK;
+        }
+        return CTxioBase::QueryInterface(riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE Ping(LONG*) override { return S_OK; }
+};
+
+TEST(TxioBase, BlipRecordIsReadThroughTheSlotAndNullForForeignHandles) {
+    auto* handle = new TestBlipHandle();
+    auto* fake = reinterpret_cast<txio::BlipRecord*>(&record);  // any distinct address; never dereferenced
+    txio::BlipRecord* out = fake;
+    txio::GetBlipRecord(&out, handle);
+    EXPECT_EQ(out, nullptr);  // a handle without a record
+    handle->slot = fake;
+    txio::GetBlipRecord(&out, handle);
+    EXPECT_EQ(out, fake);
+    auto* foreign = new CTestDoc();
+    txio::GetBlipRecord(&out, foreign);
+    EXPECT_EQ(out, nullptr);
+    foreign->Release();
+    handle->Release();
+}
+
 TEST(TxioBase, FakeUnknownNeverCountsAndRefusesQueries) {
     CTestFacade facade;
     for (int i = 0; i < 50; ++i) {
