@@ -15,7 +15,8 @@ const GrpprlWriter* FormatList(IUnknown* format) {
 }
 }  // namespace
 
-CTxioDocument::CTxioDocument(DocumentModel* model, Ownership ownership) : model_(model), ownership_(ownership) {
+CTxioDocument::CTxioDocument(DocumentModel* model, Ownership ownership)
+    : model_(model), styleSheet_(&model->styles, &context_), fontsFacade_(&model->fonts), ownership_(ownership) {
     context_.styles = &model->styles;
     context_.lists = &model->lists;
     context_.pictureBullets = &model->pictureBullets;

@@ -8,9 +8,6 @@ void AppendPictureBullets(DocumentModel&, OutputStreams&) {}
 void WriteInlinePictures(DocumentModel&, OutputStreams&) {}
 void WriteCompressedDataBlocks(DocumentModel&, OutputStreams&) {}
 void WriteFormFieldData(DocumentModel&, OutputStreams&) {}
-void WriteStyleSheet(DocumentModel&, OutputStreams&) {}
-void WriteFontTable(DocumentModel&, OutputStreams&) {}
-void WriteAssocStrings(DocumentModel&, OutputStreams&) {}
 void WriteDocumentProperties(DocumentModel&, OutputStreams&) {}
 void WriteSectionTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
 void WriteDrawingGroup(DocumentModel&, OutputStreams&, uint32_t) {}
