@@ -108,8 +108,16 @@ typedef struct PROPVARIANT {
         BSTR bstrVal;
         LPSTR pszVal;
         LPWSTR pwszVal;
+#ifdef __cplusplus
+        struct IUnknown* punkVal;
+#else
+        void* punkVal;
+#endif
     };
 } PROPVARIANT;
+
+/* A variant type that the clear and copy functions do not handle. */
+#define DISP_E_BADVARTYPE TXIO_HR(0x80020008u)
 
 TXIO_BEGIN_EXTERN_C
 

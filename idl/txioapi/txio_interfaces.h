@@ -1,0 +1,1163 @@
+// The document-side interfaces of TxioApiLib: their ids, the writer class and library ids, and the exported
+// creation functions.
+//
+// Each interface is a struct of pure virtual methods in type-library order after those of its base, with no
+// destructor and no data, so that its virtual table is exactly the COM table: a host written in C calls
+// through the same slots with the object as the first argument. Property getters and setters are get_ and
+// put_ methods. Every method returns an HRESULT unless its declaration says otherwise. Default arguments are
+// the values that a caller omitting the optional parameter passes.
+//
+// The in-process server configuration (TXIO_INPROC_SERVER) has no protected ranges: no NewProtRange, no
+// get_ProtRanges and no TxioProtRange or TxioProtRanges. Slots after those methods move up by one.
+#ifndef TXIOAPI_TXIO_INTERFACES_H
+#define TXIOAPI_TXIO_INTERFACES_H
+
+#include "txioapi/win/types.h"
+#include "txioapi/win/com.h"
+#include "txioapi/win/storage.h"
+#include "txioapi/txio_base.h"
+#include "txioapi/txio_types.h"
+
+// The type library {27B637F2-82D8-4689-AD70-E66091347682}, version 1.0, and its one creatable class.
+TXIO_DEFINE_GUID(LIBID_TxioApiLib, 0x27B637F2, 0x82D8, 0x4689, 0xAD, 0x70, 0xE6, 0x60, 0x91, 0x34, 0x76, 0x82);
+TXIO_DEFINE_GUID(CLSID_CTxioFileWriter, 0x3306E2B3, 0x2726, 0x4968, 0x8F, 0xA5, 0xDA, 0x38, 0x6B, 0xBF, 0x1F, 0x90);
+
+// Interface ids.
+TXIO_DEFINE_GUID(IID_TxioFactory, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFE);
+TXIO_DEFINE_GUID(IID_TxioSpanFormat, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02);
+TXIO_DEFINE_GUID(IID_TxioSpanFormatRo, 0x5C270A00, 0xE855, 0x42A3, 0x87, 0x42, 0x2E, 0x0A, 0x0F, 0x00, 0x65, 0x7F);
+TXIO_DEFINE_GUID(IID_TxioParagraphFormat, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01);
+TXIO_DEFINE_GUID(IID_TxioListFormatOverride, 0x18037A1B, 0x39F2, 0x4027, 0x9A, 0xD5, 0xDD, 0x23, 0xF3, 0x26, 0xDE, 0x47);
+TXIO_DEFINE_GUID(IID_TxioList, 0xE8F0D606, 0x20E2, 0x4C09, 0x94, 0x96, 0x07, 0xC3, 0xA8, 0x51, 0x64, 0x79);
+TXIO_DEFINE_GUID(IID_TxioLevel, 0x934F73DA, 0x7816, 0x4301, 0x90, 0x65, 0xD9, 0xC5, 0x4E, 0xE8, 0xD4, 0x20);
+TXIO_DEFINE_GUID(IID_TxioParagraphFormatRo, 0x2C6393DF, 0xFB2F, 0x4BCD, 0xAE, 0x12, 0x42, 0xBB, 0x35, 0x24, 0x2C, 0x04);
+TXIO_DEFINE_GUID(IID_TxioSectionFormat, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03);
+TXIO_DEFINE_GUID(IID_TxioTablePosition, 0x0FAF605F, 0x493A, 0x4822, 0x90, 0x5F, 0xDA, 0xB4, 0x13, 0x1F, 0xDD, 0x1F);
+TXIO_DEFINE_GUID(IID_TxioTablePositionRo, 0xA480A2E9, 0x8C93, 0x469C, 0xB6, 0xA7, 0x73, 0x54, 0x96, 0xFA, 0x85, 0x51);
+TXIO_DEFINE_GUID(IID_TxioRowFormat, 0xEF6E13C9, 0xA061, 0x429D, 0xAE, 0x08, 0x3E, 0x69, 0x1E, 0x67, 0xDE, 0x38);
+TXIO_DEFINE_GUID(IID_TxioRowFormatRo, 0x27D97D8D, 0x69A7, 0x485B, 0xBF, 0x1B, 0x62, 0x94, 0x1E, 0x9D, 0xA0, 0x36);
+TXIO_DEFINE_GUID(IID_TxioCellFormat, 0xB91A5634, 0x56BB, 0x4536, 0x80, 0xF0, 0xAB, 0x70, 0x1C, 0xD8, 0x0D, 0xA2);
+TXIO_DEFINE_GUID(IID_TxioCellFormatRo, 0xD01AC5AE, 0xEF33, 0x4A5D, 0xA0, 0x97, 0x41, 0x95, 0x16, 0x1D, 0x34, 0x20);
+TXIO_DEFINE_GUID(IID_TxioFrameFormat, 0xAF841654, 0xDF84, 0x4D16, 0xA5, 0x3A, 0x12, 0x27, 0xE8, 0x86, 0xBB, 0xF9);
+TXIO_DEFINE_GUID(IID_TxioSectionFormatRo, 0xBBDD32CE, 0xB367, 0x4465, 0xB2, 0x21, 0x48, 0xF0, 0x9F, 0xE0, 0x2D, 0x18);
+TXIO_DEFINE_GUID(IID_TxioDocument, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00);
+TXIO_DEFINE_GUID(IID_TxioFonts, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04);
+TXIO_DEFINE_GUID(IID_TxioStyleSheet, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06);
+TXIO_DEFINE_GUID(IID_TxioStyle, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05);
+TXIO_DEFINE_GUID(IID_TxioLists, 0xD50387D8, 0x4468, 0x4116, 0xA3, 0x2F, 0x43, 0x1C, 0xB9, 0xFB, 0xA9, 0x1C);
+TXIO_DEFINE_GUID(IID_TxioBookmark, 0xEA658BC3, 0x4DBD, 0x429B, 0x91, 0x0E, 0x16, 0xC7, 0xA7, 0x35, 0xF1, 0xAD);
+#ifndef TXIO_INPROC_SERVER
+TXIO_DEFINE_GUID(IID_TxioProtRange, 0xBAEC4DC9, 0xF69A, 0x4BEA, 0xAA, 0x8C, 0x0F, 0x1C, 0xBD, 0xF8, 0xD8, 0x4E);
+#endif
+TXIO_DEFINE_GUID(IID_TxioDocumentSettings, 0xC3BDB4AB, 0x81E8, 0x44D2, 0xAB, 0xB7, 0x09, 0x0F, 0x20, 0xB4, 0xD6, 0x83);
+TXIO_DEFINE_GUID(IID_TxioDocumentSettingsRo, 0x04CE7887, 0x073A, 0x484E, 0xA9, 0x9E, 0xF6, 0x26, 0xA6, 0x7B, 0xE0, 0x17);
+TXIO_DEFINE_GUID(IID_TxioPictureBullet, 0x13FE8D4B, 0x8D58, 0x49EE, 0x99, 0x76, 0x07, 0x73, 0x71, 0x5C, 0xEA, 0xDA);
+TXIO_DEFINE_GUID(IID_TxioUsers, 0x9E7108C2, 0x9265, 0x45FD, 0x8E, 0xCC, 0xDF, 0x0D, 0x46, 0x92, 0xF4, 0x4C);
+TXIO_DEFINE_GUID(IID_TxioUser, 0x06552533, 0x6DB0, 0x4DF0, 0x9F, 0xDE, 0x40, 0xBF, 0x12, 0x5A, 0x0F, 0x18);
+TXIO_DEFINE_GUID(IID_TxioMetas, 0x64F0469F, 0xE41E, 0x41B1, 0x9A, 0xE9, 0x0A, 0xAC, 0x75, 0xEC, 0x3D, 0x6F);
+TXIO_DEFINE_GUID(IID_TxioCustomMetas, 0xC4E1D15F, 0x872B, 0x4560, 0xB8, 0x26, 0xC3, 0xDF, 0xA9, 0xC6, 0x55, 0x8F);
+TXIO_DEFINE_GUID(IID_TxioSubDocument, 0x95EE0B9A, 0x970C, 0x4599, 0xB2, 0x2B, 0x84, 0xCC, 0xF4, 0x73, 0xA6, 0x2A);
+TXIO_DEFINE_GUID(IID_TxioSections, 0x26671EB9, 0x4107, 0x48AB, 0x8C, 0x68, 0xDE, 0x85, 0x71, 0x4F, 0xB0, 0x90);
+TXIO_DEFINE_GUID(IID_TxioParagraphs, 0x8D4BE659, 0x1443, 0x4D64, 0x82, 0x44, 0x88, 0xF4, 0xDF, 0x83, 0xCD, 0x6C);
+TXIO_DEFINE_GUID(IID_TxioSpans, 0xE5099749, 0xC1F4, 0x4E1F, 0xBE, 0xCF, 0xFD, 0x1D, 0x56, 0x1B, 0x68, 0x64);
+TXIO_DEFINE_GUID(IID_TxioBookmarks, 0x2969CC06, 0x3ECB, 0x471D, 0xAA, 0x47, 0x2A, 0x28, 0x74, 0x72, 0x04, 0x48);
+#ifndef TXIO_INPROC_SERVER
+TXIO_DEFINE_GUID(IID_TxioProtRanges, 0x0EECF1FB, 0xDCE9, 0x488E, 0x81, 0x29, 0xE6, 0xA5, 0x5C, 0x05, 0x16, 0x9C);
+#endif
+TXIO_DEFINE_GUID(IID_TxioAnnotations, 0xC5078437, 0x8301, 0x4BB8, 0x8F, 0x4B, 0xA1, 0x9D, 0x91, 0x0E, 0x44, 0x9F);
+TXIO_DEFINE_GUID(IID_TxioAnnotation, 0x8A4A61CA, 0xBDFD, 0x4B45, 0x96, 0x1B, 0x2D, 0x5E, 0x15, 0x89, 0xEC, 0x8B);
+TXIO_DEFINE_GUID(IID_TxioFootnotes, 0x5A885E96, 0x9233, 0x4525, 0xA0, 0x03, 0xE7, 0x49, 0x45, 0x48, 0xB7, 0xBC);
+TXIO_DEFINE_GUID(IID_TxioFootnote, 0x27771833, 0x4CA0, 0x4B64, 0x84, 0xE7, 0xFB, 0x70, 0xD2, 0xBF, 0x6F, 0xCD);
+TXIO_DEFINE_GUID(IID_TxioEndnotes, 0xA7324A90, 0x177D, 0x46E3, 0xA6, 0x91, 0x4C, 0x89, 0xF5, 0x74, 0x37, 0xDF);
+TXIO_DEFINE_GUID(IID_TxioEndnote, 0xD8045F88, 0x430C, 0x489B, 0x95, 0x86, 0x05, 0x94, 0x14, 0x95, 0x01, 0x14);
+TXIO_DEFINE_GUID(IID_TxioFieldMarks, 0xEFEB210B, 0xB972, 0x4510, 0xB2, 0x3E, 0x74, 0x4C, 0x36, 0xE7, 0x56, 0x9A);
+TXIO_DEFINE_GUID(IID_TxioFieldMark, 0x13A56AC2, 0x75D6, 0x4536, 0xA4, 0x7F, 0xD4, 0x45, 0xFE, 0xDB, 0xA2, 0xE0);
+TXIO_DEFINE_GUID(IID_TxioDrawings, 0xBB0B6BD9, 0x6045, 0x43AD, 0xBA, 0xA0, 0xFF, 0x64, 0xB2, 0x08, 0x72, 0xD7);
+TXIO_DEFINE_GUID(IID_TxioEmbShapes, 0x0FAAA06C, 0xF3E6, 0x4F26, 0xBE, 0x9B, 0x97, 0xA5, 0x48, 0x99, 0xC7, 0x94);
+TXIO_DEFINE_GUID(IID_TxioTables, 0x29BF6B02, 0xAAA5, 0x4960, 0x9D, 0x72, 0xB4, 0xE7, 0x2F, 0x0E, 0xD2, 0xA5);
+TXIO_DEFINE_GUID(IID_TxioTable, 0x8CE29260, 0x8590, 0x4539, 0x8D, 0xC2, 0x46, 0x75, 0xAF, 0x47, 0x44, 0x44);
+TXIO_DEFINE_GUID(IID_TxioRow, 0x34FA13C9, 0x9B26, 0x4D0F, 0xAF, 0x5E, 0x0A, 0x36, 0xF3, 0x17, 0x29, 0x8F);
+TXIO_DEFINE_GUID(IID_TxioFileWriter, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x00);
+
+#ifdef __cplusplus
+
+// Drawing-side interfaces that document methods take or give.
+struct DgioShape;
+struct DgioBlip;
+struct DgioBlipStore;
+
+struct TxioFactory;
+struct TxioSpanFormat;
+struct TxioSpanFormatRo;
+struct TxioParagraphFormat;
+struct TxioListFormatOverride;
+struct TxioList;
+struct TxioLevel;
+struct TxioParagraphFormatRo;
+struct TxioSectionFormat;
+struct TxioTablePosition;
+struct TxioTablePositionRo;
+struct TxioRowFormat;
+struct TxioRowFormatRo;
+struct TxioCellFormat;
+struct TxioCellFormatRo;
+struct TxioFrameFormat;
+struct TxioSectionFormatRo;
+struct TxioDocument;
+struct TxioFonts;
+struct TxioStyleSheet;
+struct TxioStyle;
+struct TxioLists;
+struct TxioBookmark;
+#ifndef TXIO_INPROC_SERVER
+struct TxioProtRange;
+#endif
+struct TxioDocumentSettings;
+struct TxioDocumentSettingsRo;
+struct TxioPictureBullet;
+struct TxioUsers;
+struct TxioUser;
+struct TxioMetas;
+struct TxioCustomMetas;
+struct TxioSubDocument;
+struct TxioSections;
+struct TxioParagraphs;
+struct TxioSpans;
+struct TxioBookmarks;
+#ifndef TXIO_INPROC_SERVER
+struct TxioProtRanges;
+#endif
+struct TxioAnnotations;
+struct TxioAnnotation;
+struct TxioFootnotes;
+struct TxioFootnote;
+struct TxioEndnotes;
+struct TxioEndnote;
+struct TxioFieldMarks;
+struct TxioFieldMark;
+struct TxioDrawings;
+struct TxioEmbShapes;
+struct TxioTables;
+struct TxioTable;
+struct TxioRow;
+struct TxioFileWriter;
+
+struct TxioFactory : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_SpanFormat(TxioSpanFormat** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ParagraphFormat(TxioParagraphFormat** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SectionFormat(TxioSectionFormat** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TablePosition(TxioTablePosition** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RowFormat(TxioRowFormat** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CellFormat(TxioCellFormat** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FrameFormat(TxioFrameFormat** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SectionFormatRo(TxioSectionFormatRo** prop) = 0;
+};
+
+struct TxioSpanFormat : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FontSize(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Color(UINT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Bold(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Italic(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Strike(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Outline(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Shadow(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SmallCaps(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Caps(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Vanish(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DoubleStrike(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Imprint(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Emboss(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Underline(TxioUnderline prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_UnderlineColor(UINT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Highlight(UINT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Border(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharaterSpace(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpanPosition(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharaterScale(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharaterSnapToGrid(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TextAnimation(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDelete(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteAuthorId(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteDateTime(DATE prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMark(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkAuthorId(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDateTime(DATE prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AsciiFont(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FarEastFont(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_OtherFont(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SSScript(TxioSSSubscript prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NonFarEastLanguageID(TxioLanguageID prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FarEastLanguageID(TxioLanguageID prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Emphasize(TxioEmphasisMark prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Kerning(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TxioSpanFormatRo(TxioSpanFormatRo** prop) = 0;
+    virtual LONG STDMETHODCALLTYPE get_Size() = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_UseFarEastFont(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AsianLoyout(TxioAsianLayout prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Clone(TxioSpanFormat** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Symbol(TxioSymbol prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ShortKey(UINT prop) = 0;
+};
+
+struct TxioSpanFormatRo : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FontSize(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Color(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Bold(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Italic(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Strike(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Outline(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Shadow(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SmallCaps(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Caps(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Vanish(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DoubleStrike(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Imprint(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Emboss(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Underline(TxioUnderline* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_UnderlineColor(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Highlight(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Border(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharaterSpace(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SpanPosition(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharaterScale(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharaterSnapToGrid(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TextAnimation(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RevisionMarkDelete(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RevisionMarkDeleteAuthorId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RevisionMarkDeleteDateTime(TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RevisionMark(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RevisionMarkAuthorId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RevisionMarkDateTime(TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Fill(TxioShading* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AsciiFont(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FarEastFont(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OtherFont(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SSScript(TxioSSSubscript* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_fSpecial(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Emphasize(TxioEmphasisMark* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Kerning(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Symbol(TxioSymbol* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_UseFarEastFont(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AsianLoyout(TxioAsianLayout* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;
+};
+
+struct TxioParagraphFormat : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
+    virtual void STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FirstLineIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitFirstLineIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitLeftIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RightIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitRightIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderRight(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderBetween(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ParagraphAlignment(TxioParagraphAlignment prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TextAlignment(TextAlignment prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingBefore(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingBefore(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingBeforeAuto(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfter(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingAfter(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfterAuto(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingContext(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LineSpacing(TxioLineSpacing prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SnapToGrid(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AddSpaceBetweenFarEastAndDigit(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AddSpaceBetweenFarEastAndAlpha(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_WidowControl(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_KeepFollow(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_KeepLine(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageBreakBefore(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_OutLineLevel(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NoLineNumber(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NoAutoHyphens(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_OverflowPunct(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TopLinePunct(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Kinsoku(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AdjustRight(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop* arrayTabStopPosToAdd, UINT cTabStopPosToAdd, const LONG* arrayTabStopPosToDel = 0, UINT cTabStopPosToDel = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverrideId(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Around(enumWrapCode prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(tagPositionCode prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalPositions(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalPositions(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Locked(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FrameWith(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FrameHeight(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalFromText(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DropCap(const tagDropCapSpecifier* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DiagonalSep(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NumRMData(LONG uid, DATE time) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Clone(TxioParagraphFormat** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ShortKey(UINT prop) = 0;
+};
+
+struct TxioListFormatOverride : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Override(TxioList** prop) = 0;
+    virtual LONG STDMETHODCALLTYPE IsOverrided() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OriginList(TxioList** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OverrideList(TxioList** prop) = 0;
+};
+
+struct TxioList : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_ListId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Level(LONG Level, TxioLevel** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Name(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PicBulletId(LONG ilvl, LPCWSTR id) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PicBulletId(LONG ilvl, BSTR* id) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ShrinkLevels(LONG nLevels) = 0;
+};
+
+struct TxioLevel : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE put_StartAt(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StartAs(TxioLevel* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LinkedStyle(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Legal(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NumberFormat(TxioNumberFormat prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ListFormat(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Alignment(TxioParagraphAlignment prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TrailingCharacter(TxioTrailingCharacterType prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpanFormat(TxioSpanFormat* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ParaFormat(TxioParagraphFormat* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NoRestart(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RestartAfterLevel(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PictureBullet(DgioBlip* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StartAt(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LinkedStyle(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Legal(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NumberFormat(TxioNumberFormat* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ListFormat(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Alignment(TxioParagraphAlignment* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TrailingCharacter(TxioTrailingCharacterType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SpanFormatRo(TxioSpanFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ParaFormatRo(TxioParagraphFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NoRestart(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RestartAfterLevel(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PictureBullet(DgioBlip** prop) = 0;
+};
+
+struct TxioParagraphFormatRo : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FirstLineIndent(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharacterUnitFirstLineIndent(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LeftIndent(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharacterUnitLeftIndent(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RightIndent(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharacterUnitRightIndent(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderTop(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderBottom(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderLeft(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderBetween(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ParagraphAlignment(TxioParagraphAlignment* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TextAlignment(TextAlignment* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SpacingBefore(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharacterUnitSpacingBefore(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SpacingBeforeAuto(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SpacingAfter(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharacterUnitSpacingAfter(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SpacingAfterAuto(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SpacingContext(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LineSpacing(TxioLineSpacing* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SnapToGrid(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AddSpaceBetweenFarEastAndDigit(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AddSpaceBetweenFarEastAndAlpha(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WidowControl(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_KeepFollow(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_KeepLine(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageBreakBefore(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OutLineLevel(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NoLineNumber(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NoAutoHyphens(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WordWrap(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OverflowPunct(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TopLinePunct(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Kinsoku(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AdjustRight(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Fill(TxioShading* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TabStops(tagTxioTabStop* arrayTabStopPosToAdd, UINT* cTabStopPosToAdd, LONG* arrayTabStopPosToDel, UINT* cTabStopPosToDel) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverrideId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ListLevel(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Around(enumWrapCode* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RelativePosition(tagPositionCode* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HorizontalPositions(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_VerticalPositions(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FrameWith(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FrameHeight(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AbsNoOverlap(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HorizontalFromText(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_VerticalFromText(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TextFlow(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Locked(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DropCap(tagDropCapSpecifier* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_InTable(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ListRestart(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NumRMMark(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NumRMIns(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NumRMfNumRM(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NumRMAuthorId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NumRMDate(TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DiagonalSep(LONG* prop) = 0;
+};
+
+struct TxioSectionFormat : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_EvenlySpaced(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Columns(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ColumnsWidth(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LineBetween(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageWidth(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageHeight(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LeftMargin(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RightMargin(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TopMargin(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BottomMargin(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HeaderDistance(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FooterDistance(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Gutter(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DifferentFirstPageHeaderFooter(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LayoutMode(TxioLayoutMode prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LinePitch(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharSpace(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TextOrientation(TxioTextOrientation prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageNumberStart(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ChapterPageSeparator(TxioSeparatorType prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HeadingLevelForChapter(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageNumberFormat(TxioNumberFormat prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageNumberRestart(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FootNoteNumberStart(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FootNoteLocation(TxioFootnoteLocation prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FootNoteNumberingRule(txioNumberingRule prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FootNoteNumberStyle(TxioNoteNumberStyle prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_EndNoteNumberStart(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_EndNoteNumberingRule(txioNumberingRule prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_EndNoteNumberStyle(TxioNoteNumberStyle prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FirstPageTray(TxioPaperTray prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_OtherPagesTray(TxioPaperTray prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Break(TxioSectionBreakCode prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageOrientation(TxioOrientation prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ManuScript(TxioOperandManuscript prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageLeftBorderEX(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageRightBorderEX(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageTopBorderEX(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageBottomBorderEX(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageBorderProp(TxiotagSpgbProp prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_fLtoRTtoB0E90WTextFlow(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DxaColumns(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SeparateLineWidth(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SeparateLineHeight(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SeparateLinePosition(TxioSeparatorLinePosition prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT prop) = 0;
+};
+
+struct TxioTablePosition : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DistanceLeft(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DistanceRight(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DistanceTop(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DistanceBottom(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CanOverlap(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RelativeHorizontalPosition(enumTxioRelativeHorizontalPosition prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RelativeVerticalPosition(enumTxioRelativeVerticalPosition prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalPosition(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalPosition(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TxioTablePositionRo(TxioTablePositionRo** prop) = 0;
+};
+
+struct TxioTablePositionRo : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DistanceLeft(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DistanceRight(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DistanceTop(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DistanceBottom(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanOverlap(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RelativeHorizontalPosition(enumTxioRelativeHorizontalPosition* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RelativeVerticalPosition(enumTxioRelativeVerticalPosition* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HorizontalPosition(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_VerticalPosition(LONG* prop) = 0;
+};
+
+struct TxioRowFormat : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Clone(TxioRowFormat* other) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PreferredWidth(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PreferredType(TxioPreferredWidthType prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Alignment(TxioRowAlignment prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Spacing(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TopPadding(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BottomPadding(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LeftPadding(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RightPadding(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderRight(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderHorizontal(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderVertical(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalDown(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalUp(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FixedLayout(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CantSplit(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Header(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PreferredCellWidthType(TxioPreferredWidthType prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HeightRule(TxioFrameSizeRule prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Height(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TxioRowFormatRo(TxioRowFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TableIndent(LONG prop) = 0;
+};
+
+struct TxioRowFormatRo : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PreferredType(TxioPreferredWidthType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Alignment(TxioRowAlignment* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Spacing(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LeftIndent(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TopPadding(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BottomPadding(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LeftPadding(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RightPadding(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderTop(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderLeft(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderBottom(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderHorizontal(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderVertical(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CantSplit(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Header(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PreferredCellWidthType(TxioPreferredWidthType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HeightRule(TxioFrameSizeRule* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Height(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TableIndent(LONG* prop) = 0;
+};
+
+struct TxioCellFormat : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Clone(TxioCellFormat* other) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FitText(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PreferredWidth(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderRight(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalDown(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalUp(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TopPadding(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BottomPadding(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LeftPadding(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RightPadding(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Orientation(TxioTextOrientation prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalAlignment(TxioCellVerticalAlignment prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalMerge(TxioVerticalMergeType prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalMerge(TxioHorizontalMergeType prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Dxa(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_iCell(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_colSpan(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TxioCellFormatRo(TxioCellFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SlashHeaderStyle(UINT style) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SlashHeaderStyle2(const TxioDiagonal* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderCount(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderContent(UINT count, TxioDiagonal** ppDiagonal) = 0;
+};
+
+struct TxioCellFormatRo : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WordWrap(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FitText(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderTop(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderLeft(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderBottom(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TopPadding(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BottomPadding(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LeftPadding(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RightPadding(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Orientation(TxioTextOrientation* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_VerticalAlignment(TxioCellVerticalAlignment* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_VerticalMerge(TxioVerticalMergeType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HorizontalMerge(TxioHorizontalMergeType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Dxa(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_iCell(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_colSpan(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderStyle(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderCount(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderStyle2(UINT index, TxioDiagonal* prop) = 0;
+};
+
+struct TxioFrameFormat : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Width(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Height(LONG height, TxioFrameSizeRule rule = txioFrameAtLeast) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalPosition(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalPosition(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal, enumTxioRelativeVerticalPosition vertical) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalDistanceFromText(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalDistanceFromText(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TextWrap(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LockAnchor(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderRight(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BorderBetween(TxioBorder prop) = 0;
+};
+
+struct TxioSectionFormatRo : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_EvenlySpaced(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Columns(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ColumnsWidth(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ColumnWidth(LONG icol, LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ColumnSpaceAfter(LONG icol, LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LineBetween(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageWidth(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageHeight(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LeftMargin(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RightMargin(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TopMargin(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BottomMargin(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HeaderDistance(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FooterDistance(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Gutter(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GutterPos(TxioGutterStyle* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DifferentFirstPageHeaderFooter(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OddAndEvenPagesHeaderFooter(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LayoutMode(TxioLayoutMode* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LinePitch(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharSpace(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TextOrientation(TxioTextOrientation* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageNumberStart(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ChapterPageSeparator(TxioSeparatorType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HeadingLevelForChapter(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageNumberFormat(TxioNumberFormat* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageNumberRestart(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FootNoteNumberStart(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FootNoteLocation(TxioFootnoteLocation* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FootNoteNumberingRule(txioNumberingRule* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FootNoteNumberStyle(TxioNoteNumberStyle* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_EndNoteNumberStart(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_EndNoteNumberingRule(txioNumberingRule* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_EndNoteNumberStyle(TxioNoteNumberStyle* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FirstPageTray(TxioPaperTray* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OtherPagesTray(TxioPaperTray* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Break(TxioSectionBreakCode* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageOrientation(TxioOrientation* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ManuScript(TxioOperandManuscript* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageLeftBorder(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageRightBorder(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageTopBorder(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageBottomBorder(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageBorderProp(TxiotagSpgbProp* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_fLtoRTtoB0E90WTextFlow(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DxaColumns(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SeparateLineWidth(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SeparateLineHeight(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SeparateLinePosition(TxioSeparatorLinePosition* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SeparateLineColor(UINT* prop) = 0;
+};
+
+struct TxioDocument : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE NewNormalSection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewSection(TxioSectionFormat* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetCurrentSectionFormat(TxioSectionFormat* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewNormalParagraph() = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewParagraph(TxioParagraphFormat* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetCurrentParagraphFormat(TxioParagraphFormat* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewNormalSpan() = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewSpan(TxioSpanFormat* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetCurrentSpanFormat(TxioSpanFormat* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddChar(WCHAR wch) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharacterPosition(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Fonts(TxioFonts** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StyleSheet(TxioStyleSheet** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Lists(TxioLists** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnterHeaderFooter(TxioHeaderFooterType headerfooterType) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LeaveHeaderFooter() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnterFootnote(LONG bUsedCustomMark = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LeaveFootnote() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnterEndnote(LONG bUsedCustomMark = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LeaveEndnote() = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddFndEndMark() = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddInlinePicture(LONG Width, LONG Height, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddShape(LONG fGroupShape, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnterTextBox(DgioShape* shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LeaveTextBox() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BlipStore(DgioBlipStore** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd, TxioBookmark** prop = 0) = 0;
+#ifndef TXIO_INPROC_SERVER
+    virtual HRESULT STDMETHODCALLTYPE NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd, const TxioProtrangeAttr* pProp, TxioProtRange** prop = 0) = 0;
+#endif
+    virtual HRESULT STDMETHODCALLTYPE MarkFieldBegin(TxioFieldType flt = txioFltBookmark, LONG fLock = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentFieldType(TxioFieldType* flt) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetCurrentFieldType(TxioFieldType flt) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MarkFieldSeparator() = 0;
+    virtual HRESULT STDMETHODCALLTYPE MarkFieldEnd() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE StartTable(TxioTablePosition* prop = 0, LONG tblStyle = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewRow(TxioRowFormat* prop = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagonal = 0, UINT cDiagonal = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewDiagonal() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EndTable() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnterFrame(TxioFrameFormat* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LeaveFrame() = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewPictureBullet(DgioBlip* blip, TxioPictureBullet** bullet) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CommentUsers(TxioUsers** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RevisionUsers(TxioUsers** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Metas(TxioMetas** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnterAnnotation(LONG UserId, DATE time, UINT cchRef) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LeaveAnnotation() = 0;
+    virtual HRESULT STDMETHODCALLTYPE InsertBreak(TxioBreakType breaktype) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SubDocument(TxioSubDocumentType subdoc, TxioSubDocument** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Finalize() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Unfinalize() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TableLayer(LONG* prop) = 0;
+    virtual TxioSubDocumentType STDMETHODCALLTYPE get_CurSubdocType() = 0;
+};
+
+struct TxioFonts : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Charset(LONG fontId, LONG* Charset) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddFont(LPCWSTR Name, LPCWSTR altername, LONG* fontId) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Font(LONG fontId, TxioFont* font) = 0;
+};
+
+struct TxioStyleSheet : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Style(LPCWSTR StyleName, TxioStyle** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Item(LONG Index, TxioStyle** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType, TxioBuiltinStyle Style = txioStyleUser) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergedChpx(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergedChpxEx(TxioSpanFormatRo** prop, LONG istdChpx, TxioSpanFormatRo* baseon) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergedPapx(TxioParagraphFormatRo** prop, LONG istd) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergedChpxAtPStyle(TxioSpanFormatRo** prop, LONG istdPara) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DefaultFont(LONG idx, UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergedChpxAll(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
+};
+
+struct TxioStyle : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_type(TxioStyleType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BuiltinStyle(TxioBuiltinStyle* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BaseStyle(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SemiHidden(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AutoRedefine(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_format(LONG subType, TxioBase* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BaseStyle(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NextStyle(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LinkStyle(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HiddenUI(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SemiHidden(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AutoRedefine(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_format(LONG subType, TxioBase** format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StyleName(BSTR* prop) = 0;
+};
+
+struct TxioLists : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE NewList(TxioList** prop, LONG nLevels = 9) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewListFormatOverride(TxioList* listOrg, TxioListFormatOverride** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ListCount(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_List(LONG Index, TxioList** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverrideCount(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverride(LONG Index, TxioListFormatOverride** prop) = 0;
+};
+
+struct TxioBookmark : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE put_Start(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_End(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Range(TxioRange prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Range(TxioRange* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
+};
+
+#ifndef TXIO_INPROC_SERVER
+struct TxioProtRange : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Start(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_End(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Start(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_End(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Range(TxioRange* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Range(TxioRange prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_prop(TxioProtrangeAttr* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_prop(const TxioProtrangeAttr* prop) = 0;
+};
+#endif
+
+struct TxioDocumentSettings : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE put_ZoomPercentage(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ZoomPageFit(TxioPageFitType prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ViewType(TxioViewType prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DefaultTabStop(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TrackRevisions(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PunctuateRuleBefore(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PunctuateRuleAfter(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_KerningByAlgorithm(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_JustificationMode(TxioJustificationMode prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SnapToGrid(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SnapToShapes(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridDistanceHorizontal(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridDistanceVertical(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridOriginFromMargin(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridOriginHorizontal(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridOriginVertical(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenHorizontalLines(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenVerticalLines(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Compatibility(TxioCompatibility type, LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_MirrorMargins(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TwoPagesOnOne(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_EndNoteLocation(TxioEndnoteLocation prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BookFoldPrint(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BookFoldRevPrint(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BookFoldPrintSheets(SHORT prop) = 0;
+};
+
+struct TxioDocumentSettingsRo : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_ZoomPercentage(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ZoomPageFit(TxioPageFitType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ViewType(TxioViewType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DefaultTabStop(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TrackRevisions(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PunctuateRuleBefore(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PunctuateRuleAfter(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_KerningByAlgorithm(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_JustificationMode(TxioJustificationMode* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_OddAndEvenPagesHeaderFooter(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SnapToGrid(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SnapToShapes(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GridDistanceHorizontal(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GridDistanceVertical(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GridOriginFromMargin(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GridOriginHorizontal(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GridOriginVertical(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GridSpaceBetweenHorizontalLines(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GridSpaceBetweenVerticalLines(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Compatibility(TxioCompatibility type, LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GutterPos(TxioGutterStyle* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MirrorMargins(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TwoPagesOnOne(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_EndNoteLocation(TxioEndnoteLocation* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BookFoldPrint(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BookFoldRevPrint(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BookFoldPrintSheets(SHORT* prop) = 0;
+};
+
+struct TxioPictureBullet : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_blip(DgioBlip** prop) = 0;
+};
+
+struct TxioUsers : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Add(LPCWSTR userName, LPCWSTR userNameAbbr, LONG* UserId) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, TxioUser** prop) = 0;
+};
+
+struct TxioUser : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NameAbbr(BSTR* prop) = 0;
+};
+
+struct TxioMetas : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Author(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Keywords(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Comments(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Template(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LastAuthor(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionNumber(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_EditTime(const TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LastPrinted(const TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CreateTime(const TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LastSaveTime(const TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_PageCount(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_WordCount(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharCount(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ThumbNail(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ApplicationName(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Security(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Manager(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Company(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Category(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Title(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Subject(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Author(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Keywords(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Comments(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Template(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LastAuthor(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RevisionNumber(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_EditTime(TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LastPrinted(TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CreateTime(TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LastSaveTime(TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_PageCount(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_WordCount(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CharCount(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ThumbNail(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Security(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Manager(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Company(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Category(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas** prop) = 0;
+};
+
+struct TxioCustomMetas : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE Add(BSTR bstrName, LONG type, BSTR val) = 0;
+    virtual HRESULT STDMETHODCALLTYPE count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, BSTR* Name, LONG* type, BSTR* value) = 0;
+};
+
+struct TxioSubDocument : TxioBase {
+    virtual LONG STDMETHODCALLTYPE get_SpanIndex(LONG cp) = 0;
+    virtual LONG STDMETHODCALLTYPE get_ParaIndex(LONG cp) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SubDocmentType(TxioSubDocumentType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Sections(TxioSections** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Paragraphs(TxioParagraphs** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Spans(TxioSpans** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Char(LONG cp, WCHAR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_text(LONG cp, LONG cch, WCHAR* text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_count(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Bookmarks(TxioBookmarks** prop) = 0;
+#ifndef TXIO_INPROC_SERVER
+    virtual HRESULT STDMETHODCALLTYPE get_ProtRanges(TxioProtRanges** prop) = 0;
+#endif
+    virtual HRESULT STDMETHODCALLTYPE get_Annotations(TxioAnnotations** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Footnotes(TxioFootnotes** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Endnotes(TxioEndnotes** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Fields(TxioFieldMarks** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Drawings(TxioDrawings** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_EmbShapes(TxioEmbShapes** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Tables(TxioTables** prop) = 0;
+};
+
+struct TxioSections : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSectionFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HeaderFooterRange(LONG index, TxioHeaderFooterType headerfooterType, TxioRange* prop) = 0;
+};
+
+struct TxioParagraphs : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG index, LONG* pIstd, TxioParagraphFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioParagraphFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
+};
+
+struct TxioSpans : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG istdPara, LONG index, TxioSpanFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSpanFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
+};
+
+struct TxioBookmarks : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Bookmark(LONG index, TxioBookmark** prop) = 0;
+};
+
+#ifndef TXIO_INPROC_SERVER
+struct TxioProtRanges : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ProtRange(LONG index, TxioProtRange** prop) = 0;
+};
+#endif
+
+struct TxioAnnotations : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Annotation(LONG index, TxioAnnotation** prop) = 0;
+};
+
+struct TxioAnnotation : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_UserId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_datetime(TxioDate* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RefRange(TxioRange* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
+};
+
+struct TxioFootnotes : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Footnote(LONG index, TxioFootnote** prop) = 0;
+};
+
+struct TxioFootnote : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_Position(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AutoNumber(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
+};
+
+struct TxioEndnotes : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Endnote(LONG index, TxioEndnote** prop) = 0;
+};
+
+struct TxioEndnote : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_Position(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AutoNumber(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
+};
+
+struct TxioFieldMarks : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FieldMark(LONG index, TxioFieldMark** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Position(LONG index, LONG* prop) = 0;
+};
+
+struct TxioFieldMark : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_FieldType(TxioFieldType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MarkType(TxioFieldMarkType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LockFlag(LONG* prop) = 0;
+};
+
+struct TxioDrawings : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetShapeByIndex(LONG index, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetShapeByCP(LONG cp, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetShapeById(UINT spid, DgioShape** shape) = 0;
+};
+
+struct TxioEmbShapes : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetShapeByIndex(LONG index, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetShapeByCP(LONG cp, DgioShape** shape) = 0;
+};
+
+struct TxioTables : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TablePositionRo(LONG index, TxioTablePositionRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Table(LONG index, TxioTable** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TableRange(LONG index, TxioRange* prop) = 0;
+};
+
+struct TxioTable : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RowFormatRo(LONG index, TxioRowFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Row(LONG index, TxioRow** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RowRange(LONG index, TxioRange* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Layer(LONG* prop) = 0;
+};
+
+struct TxioRow : TxioBase {
+    virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CellFormatRo(LONG index, TxioCellFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CellRange(LONG index, TxioRange* prop) = 0;
+};
+
+struct TxioFileWriter : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE NewDocument() = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewWordDocument(IStorage* storage) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewWordDocfile(const WCHAR* file, UINT grfMode) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_data(TxioDocument** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Save() = 0;
+    virtual HRESULT STDMETHODCALLTYPE SaveAsRtf(IStream* stream) = 0;
+};
+
+TXIO_INTERFACE_ID(TxioFactory, IID_TxioFactory);
+TXIO_INTERFACE_ID(TxioSpanFormat, IID_TxioSpanFormat);
+TXIO_INTERFACE_ID(TxioSpanFormatRo, IID_TxioSpanFormatRo);
+TXIO_INTERFACE_ID(TxioParagraphFormat, IID_TxioParagraphFormat);
+TXIO_INTERFACE_ID(TxioListFormatOverride, IID_TxioListFormatOverride);
+TXIO_INTERFACE_ID(TxioList, IID_TxioList);
+TXIO_INTERFACE_ID(TxioLevel, IID_TxioLevel);
+TXIO_INTERFACE_ID(TxioParagraphFormatRo, IID_TxioParagraphFormatRo);
+TXIO_INTERFACE_ID(TxioSectionFormat, IID_TxioSectionFormat);
+TXIO_INTERFACE_ID(TxioTablePosition, IID_TxioTablePosition);
+TXIO_INTERFACE_ID(TxioTablePositionRo, IID_TxioTablePositionRo);
+TXIO_INTERFACE_ID(TxioRowFormat, IID_TxioRowFormat);
+TXIO_INTERFACE_ID(TxioRowFormatRo, IID_TxioRowFormatRo);
+TXIO_INTERFACE_ID(TxioCellFormat, IID_TxioCellFormat);
+TXIO_INTERFACE_ID(TxioCellFormatRo, IID_TxioCellFormatRo);
+TXIO_INTERFACE_ID(TxioFrameFormat, IID_TxioFrameFormat);
+TXIO_INTERFACE_ID(TxioSectionFormatRo, IID_TxioSectionFormatRo);
+TXIO_INTERFACE_ID(TxioDocument, IID_TxioDocument);
+TXIO_INTERFACE_ID(TxioFonts, IID_TxioFonts);
+TXIO_INTERFACE_ID(TxioStyleSheet, IID_TxioStyleSheet);
+TXIO_INTERFACE_ID(TxioStyle, IID_TxioStyle);
+TXIO_INTERFACE_ID(TxioLists, IID_TxioLists);
+TXIO_INTERFACE_ID(TxioBookmark, IID_TxioBookmark);
+#ifndef TXIO_INPROC_SERVER
+TXIO_INTERFACE_ID(TxioProtRange, IID_TxioProtRange);
+#endif
+TXIO_INTERFACE_ID(TxioDocumentSettings, IID_TxioDocumentSettings);
+TXIO_INTERFACE_ID(TxioDocumentSettingsRo, IID_TxioDocumentSettingsRo);
+TXIO_INTERFACE_ID(TxioPictureBullet, IID_TxioPictureBullet);
+TXIO_INTERFACE_ID(TxioUsers, IID_TxioUsers);
+TXIO_INTERFACE_ID(TxioUser, IID_TxioUser);
+TXIO_INTERFACE_ID(TxioMetas, IID_TxioMetas);
+TXIO_INTERFACE_ID(TxioCustomMetas, IID_TxioCustomMetas);
+TXIO_INTERFACE_ID(TxioSubDocument, IID_TxioSubDocument);
+TXIO_INTERFACE_ID(TxioSections, IID_TxioSections);
+TXIO_INTERFACE_ID(TxioParagraphs, IID_TxioParagraphs);
+TXIO_INTERFACE_ID(TxioSpans, IID_TxioSpans);
+TXIO_INTERFACE_ID(TxioBookmarks, IID_TxioBookmarks);
+#ifndef TXIO_INPROC_SERVER
+TXIO_INTERFACE_ID(TxioProtRanges, IID_TxioProtRanges);
+#endif
+TXIO_INTERFACE_ID(TxioAnnotations, IID_TxioAnnotations);
+TXIO_INTERFACE_ID(TxioAnnotation, IID_TxioAnnotation);
+TXIO_INTERFACE_ID(TxioFootnotes, IID_TxioFootnotes);
+TXIO_INTERFACE_ID(TxioFootnote, IID_TxioFootnote);
+TXIO_INTERFACE_ID(TxioEndnotes, IID_TxioEndnotes);
+TXIO_INTERFACE_ID(TxioEndnote, IID_TxioEndnote);
+TXIO_INTERFACE_ID(TxioFieldMarks, IID_TxioFieldMarks);
+TXIO_INTERFACE_ID(TxioFieldMark, IID_TxioFieldMark);
+TXIO_INTERFACE_ID(TxioDrawings, IID_TxioDrawings);
+TXIO_INTERFACE_ID(TxioEmbShapes, IID_TxioEmbShapes);
+TXIO_INTERFACE_ID(TxioTables, IID_TxioTables);
+TXIO_INTERFACE_ID(TxioTable, IID_TxioTable);
+TXIO_INTERFACE_ID(TxioRow, IID_TxioRow);
+TXIO_INTERFACE_ID(TxioFileWriter, IID_TxioFileWriter);
+
+namespace txio {
+class DocumentModel;
+}
+
+// Creates a writer with its own document model; *out receives it with one reference owned by the caller.
+TXIO_WINAPI HRESULT STDAPICALLTYPE _txio_CreateFileWriter(TxioFileWriter** out);
+// Puts a new document facade over a model that the caller keeps alive longer than the facade.
+TXIO_WINAPI HRESULT STDAPICALLTYPE _txio_CreateDocument(txio::DocumentModel* model, TxioDocument** out);
+
+#endif
+
+#endif

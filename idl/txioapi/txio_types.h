@@ -1,0 +1,1159 @@
+/* Records, unions and enumerations of the document side of TxioApiLib, and the library's private result
+ * codes. Every enumeration is 32-bit signed; records keep natural alignment except TxioOperandManuscript,
+ * which is byte-packed. This header is valid C and C++. */
+#ifndef TXIOAPI_TXIO_TYPES_H
+#define TXIOAPI_TXIO_TYPES_H
+
+#include "txioapi/win/types.h"
+#include "txioapi/dgio_types.h"
+
+/* A 32-bit signed enumeration named by its typedef: fixed underlying type in C++, int in C. */
+#ifndef TXIO_ENUM
+#ifdef __cplusplus
+#define TXIO_ENUM(name) typedef enum name : int32_t
+#else
+#define TXIO_ENUM(name) typedef enum name
+#endif
+#endif
+
+/* Private result codes. */
+#define TXIO_E_LIMIT TXIO_HR(0xFFF10001u)                /* a limit passed: 65th cell of a row, style index */
+#define TXIO_E_WRONG_PASSWORD TXIO_HR(0xFFF40006u)       /* the password verifier does not match */
+#define TXIO_E_NO_PASSWORD TXIO_HR(0xFFF40009u)          /* the password source gave no string */
+#define TXIO_E_UNSUPPORTED_ENCRYPTION TXIO_HR(0xFFF4000Au) /* unsupported encryption version */
+#define TXIO_E_NO_CRYPT_PROVIDER TXIO_HR(0xFFF4000Bu)    /* the CryptoAPI provider cannot be acquired */
+#define TXIO_E_NO_CRYPT_ALGORITHM TXIO_HR(0xFFF4000Cu)   /* the provider lacks the cipher algorithm */
+
+/* ---- Character, paragraph and common enumerations ---- */
+
+TXIO_ENUM(TxioUnderline){
+    txioUnderlineNone = 0,
+    txioUnderlineSingle = 1,
+    txioUnderlineWords = 2,
+    txioUnderlineDouble = 3,
+    txioUnderlineDotted = 4,
+    txioUnderlineThick = 6,
+    txioUnderlineDash = 7,
+    txioUnderlineDotDash = 9,
+    txioUnderlineDotDotDash = 10,
+    txioUnderlineWavy = 11,
+    txioUnderlineWavyHeavy = 27,
+    txioUnderlineDottedHeavy = 20,
+    txioUnderlineDashHeavy = 23,
+    txioUnderlineDotDashHeavy = 25,
+    txioUnderlineDotDotDashHeavy = 26,
+    txioUnderlineDashLong = 39,
+    txioUnderlineDashLongHeavy = 55,
+    txioUnderlineWavyDouble = 43,
+} TxioUnderline;
+
+TXIO_ENUM(TxioBorderType){
+    txioBorderNone = 0,
+    txioBorderSingle = 1,
+    txioBorderThick = 2,
+    txioBorderDouble = 3,
+    txioBorderHairline = 5,
+    txioBorderDot = 6,
+    txioBorderDashLarge = 7,
+    txioBorderDotDash = 8,
+    txioBorderDotDotDash = 9,
+    txioBorderTriple = 10,
+    txioBorderThinThickSmall = 11,
+    txioBorderThickThinSmall = 12,
+    txioBorderThinThickThinSmall = 13,
+    txioBorderThinThickMedium = 14,
+    txioBorderThickThinMedium = 15,
+    txioBorderThinThickThinMedium = 16,
+    txioBorderThinThickLarge = 17,
+    txioBorderThickThinLarge = 18,
+    txioBorderThinThickThinLarge = 19,
+    txioBorderWave = 20,
+    txioBorderDoubleWave = 21,
+    txioBorderDashSmall = 22,
+    txioBorderDashDotStroked = 23,
+    txioBorderEmboss = 24,
+    txioBorderEngrave = 25,
+    txioBorderOutset = 26,
+    txioBorderInset = 27,
+} TxioBorderType;
+
+TXIO_ENUM(TxioPatType){
+    txiopatNil = 0xFFFF,
+    txiopatAutomatic = 0,
+    txiopatSolid,
+    txiopat5Percent,
+    txiopat10Percent,
+    txiopat20Percent,
+    txiopat25Percent,
+    txiopat30Percent,
+    txiopat40Percent,
+    txiopat50Percent,
+    txiopat60Percent,
+    txiopat70Percent,
+    txiopat75Percent,
+    txiopat80Percent,
+    txiopat90Percent,
+    txiopatDarkHorizontal,
+    txiopatDarkVertical,
+    txiopatDarkForwardDiagonal,
+    txiopatDarkBackwardDiagonal,
+    txiopatDarkCross,
+    txiopatDarkDiagonalCross,
+    txiopatHorizontal,
+    txiopatVertical,
+    txiopatForwardDiagonal,
+    txiopatBackwardDiagonal,
+    txiopatCross,
+    txiopatDiagonalCross, /* 25 */
+    txiopat2Percent = 35,
+    txiopat7Percent,
+    txiopat12Percent,
+    txiopat15Percent,
+    txiopat17Percent,
+    txiopat22Percent,
+    txiopat27Percent,
+    txiopat32Percent,
+    txiopat35Percent,
+    txiopat37Percent,
+    txiopat42Percent,
+    txiopat45Percent,
+    txiopat47Percent,
+    txiopat52Percent,
+    txiopat55Percent,
+    txiopat57Percent,
+    txiopat62Percent,
+    txiopat65Percent,
+    txiopat67Percent,
+    txiopat72Percent,
+    txiopat77Percent,
+    txiopat82Percent,
+    txiopat85Percent,
+    txiopat87Percent,
+    txiopat92Percent,
+    txiopat95Percent,
+    txiopat975Percent,
+    txiopat97Percent, /* 62 */
+} TxioPatType;
+
+TXIO_ENUM(TxioSSSubscript){
+    txioNoSSSubscript = 0,
+    txioSuperscripted,
+    txioSubscripted,
+} TxioSSSubscript;
+
+TXIO_ENUM(TxioLanguageID){
+    txioLidNoProofing = 1024,
+    txioLidArabic = 1025,
+    txioLidBulgarian = 1026,
+    txioLidCatalan = 1027,
+    txioLidTraditionalChinese = 1028,
+    txioLidSimplifiedChinese = 2052,
+    txioLidCzech = 1029,
+    txioLidDanish = 1030,
+    txioLidGerman = 1031,
+    txioLidSwissGerman = 2055,
+    txioLidGreek = 1032,
+    txioLidUSEnglish = 1033,
+    txioLidUKEnglish = 2057,
+    txioLidAustralianEnglish = 3081,
+    txioLidCastilianSpanish = 1034,
+    txioLidMexicanSpanish = 2058,
+    txioLidFinnish = 1035,
+    txioLidFrench = 1036,
+    txioLidBelgianFrench = 2060,
+    txioLidCanadianFrench = 3084,
+    txioLidSwissFrench = 4108,
+    txioLidHebrew = 1037,
+    txioLidHungarian = 1038,
+    txioLidIcelandic = 1039,
+    txioLidItalian = 1040,
+    txioLidSwissItalian = 2064,
+    txioLidJapanese = 1041,
+    txioLidKorean = 1042,
+    txioLidDutch = 1043,
+    txioLidBelgianDutch = 2067,
+    txioLidNorwegianBokmal = 1044,
+    txioLidNorwegianNynorsk = 2068,
+    txioLidPolish = 1045,
+    txioLidBrazilianPortuguese = 1046,
+    txioLidPortuguese = 2070,
+    txioLidRhaetoRomanic = 1047,
+    txioLidRomanian = 1048,
+    txioLidRussian = 1049,
+    txioLidCroatoSerbian = 1050,
+    txioLidSerboCroatian = 2074,
+    txioLidSlovak = 1051,
+    txioLidAlbanian = 1052,
+    txioLidSwedish = 1053,
+    txioLidThai = 1054,
+    txioLidTurkish = 1055,
+    txioLidUrdu = 1056,
+    txioLidBahasa = 1057,
+    txioLidUkrainian = 1058,
+    txioLidByelorussian = 1059,
+    txioLidSlovenian = 1060,
+    txioLidEstonian = 1061,
+    txioLidLatvian = 1062,
+    txioLidLithuanian = 1063,
+    txioLidFarsi = 1065,
+    txioLidBasque = 1069,
+    txioLidMacedonian = 1071,
+    txioLidAfrikaans = 1078,
+    txioLidMalaysian = 1086,
+} TxioLanguageID;
+
+TXIO_ENUM(TxioEmphasisMark){
+    txioNoEmphasis = 0,
+    txioOverDot = 1,
+    txioOverCommaLg = 2,
+    txioOverFullStop = 3,
+    txioUnderDot = 4,
+    txioOverCommaSg = 14,
+} TxioEmphasisMark;
+
+TXIO_ENUM(TxioAsianLayoutType){
+    txioAsianLayoutHorzVert = 1,
+    txioAsianLayoutCombine,
+} TxioAsianLayoutType;
+
+TXIO_ENUM(TwoinoneBracketsType){
+    txioTioBracketsNone = 0,
+    txioTioBracketsRound,
+    txioTioBracketsSquare,
+    txioTioBracketsAngle,
+    txioTioBracketsCurly,
+} TwoinoneBracketsType;
+
+TXIO_ENUM(HorzvertCompressType){
+    txioHorzvertUncompressed = 0,
+    txioHorzvertCompressed,
+} HorzvertCompressType;
+
+TXIO_ENUM(TxioParagraphAlignment){
+    txioAlignLeftJustify = 0,
+    txioAlignCenter,
+    txioAlignRightJustify,
+    txioAlignLeftAndRightJustify,
+    txioAlignMediumJustify,
+    txioAlignHighJustify,
+} TxioParagraphAlignment;
+
+TXIO_ENUM(TextAlignment){
+    txioTextAlignmentHanging = 0,
+    txioTextAlignmentCentered,
+    txioTextAlignmentRoman,
+    txioTextAlignmentVariable,
+    txioTextAlignmentAuto,
+} TextAlignment;
+
+TXIO_ENUM(TxioTabAlignment){
+    txioAlignTabLeft = 0,
+    txioAlignTabCenter = 1,
+    txioAlignTabRight = 2,
+    txioAlignTabDecimal = 3,
+    txioAlignTabBar = 4,
+    txioAlignTabList = 6,
+} TxioTabAlignment;
+
+TXIO_ENUM(TxioTabLeader){
+    txioTabLeaderSpaces = 0,
+    txioTabLeaderDots,
+    txioTabLeaderDashes,
+    txioTabLeaderLines,
+    txioTabLeaderHeavy,
+    txioTabLeaderMiddleDot,
+} TxioTabLeader;
+
+TXIO_ENUM(TxioTabStopType){
+    txioTabStopMixed = -2,
+    txioTabStopLeft = 1,
+    txioTabStopCenter = 2,
+    txioTabStopRight = 3,
+    txioTabStopDecimal = 4,
+} TxioTabStopType;
+
+/* The length of the tab-stop arrays that TxioParagraphFormatRo::get_TabStops fills. */
+TXIO_ENUM(MaxTabNum){
+    txioMaxTabNum = 65,
+} MaxTabNum;
+
+TXIO_ENUM(enumWrapCode){
+    txioNoWrap = 0,
+    txioWrapNoTextAround,
+    txioWrapTextAround,
+} enumWrapCode;
+
+TXIO_ENUM(enumTxioRelativeVerticalPosition){
+    txioRelativeVerticalPositionLine = 3,
+    txioRelativeVerticalPositionMargin = 0,
+    txioRelativeVerticalPositionPage = 1,
+    txioRelativeVerticalPositionParagraph = 2,
+} enumTxioRelativeVerticalPosition;
+
+TXIO_ENUM(enumTxioRelativeHorizontalPosition){
+    txioRelativeHorizontalPositionCharacter = 3,
+    txioRelativeHorizontalPositionColumn = 0,
+    txioRelativeHorizontalPositionMargin = 1,
+    txioRelativeHorizontalPositionPage = 2,
+} enumTxioRelativeHorizontalPosition;
+
+TXIO_ENUM(enumTxioDropCapType){
+    txioNoDropCap = 0,
+    txioNormalDropCap,
+    txioDropCapInMargin,
+} enumTxioDropCapType;
+
+/* The automatic colour. */
+TXIO_ENUM(DefaultValue){
+    TxioDefauleColor = (int32_t)0xFF000000,
+} DefaultValue;
+
+/* ---- List and style enumerations ---- */
+
+TXIO_ENUM(TxioNumberFormat){
+    txioNFArabic = 0,
+    txioNFUCRoman,
+    txioNFLCRoman,
+    txioNFUCLetter,
+    txioNFLCLetter,
+    txioNFOrdinal,
+    txioNFCardtext,
+    txioNFOrdtext,
+    txioNFHex,
+    txioNFChiManSty,
+    txioNFDbNum1,
+    txioNFDbNum2,
+    txioNFAiueo,
+    txioNFIroha,
+    txioNFDbChar,
+    txioNFSbChar,
+    txioNFDbNum3,
+    txioNFDbNum4,
+    txioNFCirclenum,
+    txioNFDArabic,
+    txioNFDAiueo,
+    txioNFDIroha,
+    txioNFArabicLZ,
+    txioNFBullet,
+    txioNFGanada,
+    txioNFChosung,
+    txioNFGB1,
+    txioNFGB2,
+    txioNFGB3,
+    txioNFGB4,
+    txioNFZodiac1,
+    txioNFZodiac2,
+    txioNFZodiac3,
+    txioNFTpeDbNum1,
+    txioNFTpeDbNum2,
+    txioNFTpeDbNum3,
+    txioNFTpeDbNum4,
+    txioNFChnDbNum1,
+    txioNFChnDbNum2,
+    txioNFChnDbNum3,
+    txioNFChnDbNum4,
+    txioNFKorDbNum1,
+    txioNFKorDbNum2,
+    txioNFKorDbNum3,
+    txioNFKorDbNum4,
+    txioNFHebrew1,
+    txioNFArabic1,
+    txioNFHebrew2,
+    txioNFArabic2,
+    txioNFHindi1,
+    txioNFHindi2,
+    txioNFHindi3,
+    txioNFHindi4,
+    txioNFThai1,
+    txioNFThai2,
+    txioNFThai3,
+    txioNFViet1,
+    txioNFNumInDash,
+    txioNFLCRus,
+    txioNFUCRus,
+    txioNFMax, /* 60 */
+} TxioNumberFormat;
+
+TXIO_ENUM(TxioTrailingCharacterType){
+    txioTrailingNone = 2,
+    txioTrailingSpace = 1,
+    txioTrailingTab = 0,
+} TxioTrailingCharacterType;
+
+TXIO_ENUM(TxioStyleType){
+    txioInvalidStyleType = 0,
+    txioParagraphStyle,
+    txioCharacterStyle,
+    txioTextTableStyle,
+    txioListStyle,
+} TxioStyleType;
+
+/* The Word built-in style identifiers (sti). */
+TXIO_ENUM(TxioBuiltinStyle){
+    txioStyleNormal = 0,
+    txioStyleHeading1,
+    txioStyleHeading2,
+    txioStyleHeading3,
+    txioStyleHeading4,
+    txioStyleHeading5,
+    txioStyleHeading6,
+    txioStyleHeading7,
+    txioStyleHeading8,
+    txioStyleHeading9,
+    txioStyleIndex1, /* 10 */
+    txioStyleIndex2,
+    txioStyleIndex3,
+    txioStyleIndex4,
+    txioStyleIndex5,
+    txioStyleIndex6,
+    txioStyleIndex7,
+    txioStyleIndex8,
+    txioStyleIndex9,
+    txioStyleTOC1, /* 19 */
+    txioStyleTOC2,
+    txioStyleTOC3,
+    txioStyleTOC4,
+    txioStyleTOC5,
+    txioStyleTOC6,
+    txioStyleTOC7,
+    txioStyleTOC8,
+    txioStyleTOC9,
+    txioStyleNormalIndent, /* 28 */
+    txioStyleFootnoteText,
+    txioStyleCommentText,
+    txioStyleHeader,
+    txioStyleFooter,
+    txioStyleIndexHeading,
+    txioStyleCaption,
+    txioStyleTableOfFigures,
+    txioStyleEnvelopeAddress,
+    txioStyleEnvelopeReturn,
+    txioStyleFootnoteReference, /* 38 */
+    txioStyleCommentReference,
+    txioStyleLineNumber,
+    txioStylePageNumber,
+    txioStyleEndnoteReference,
+    txioStyleEndnoteText,
+    txioStyleTableOfAuthorities,
+    txioStyleMacroText,
+    txioStyleTOAHeading,
+    txioStyleList, /* 47 */
+    txioStyleListBullet,
+    txioStyleListNumber,
+    txioStyleList2, /* 50 */
+    txioStyleList3,
+    txioStyleList4,
+    txioStyleList5,
+    txioStyleListBullet2, /* 54 */
+    txioStyleListBullet3,
+    txioStyleListBullet4,
+    txioStyleListBullet5,
+    txioStyleListNumber2, /* 58 */
+    txioStyleListNumber3,
+    txioStyleListNumber4,
+    txioStyleListNumber5,
+    txioStyleTitle, /* 62 */
+    txioStyleClosing,
+    txioStyleSignature,
+    txioStyleDefaultParagraphFont,
+    txioStyleBodyText,
+    txioStyleBodyTextIndent,
+    txioStyleListContinue, /* 68 */
+    txioStyleListContinue2,
+    txioStyleListContinue3,
+    txioStyleListContinue4,
+    txioStyleListContinue5,
+    txioStyleMessageHeader, /* 73 */
+    txioStyleSubtitle,
+    txioStyleSalutation,
+    txioStyleDate,
+    txioStyleBodyTextFirstIndent,
+    txioStyleBodyTextFirstIndent2,
+    txioStyleNoteHeading,
+    txioStyleBodyText2, /* 80 */
+    txioStyleBodyText3,
+    txioStyleBodyTextIndent2,
+    txioStyleBodyTextIndent3,
+    txioStyleBlockQuotation,
+    txioStyleHyperlink,
+    txioStyleHyperlinkFollowed,
+    txioStyleStrong,
+    txioStyleEmphasis,
+    txioStyleNavPane,
+    txioStylePlainText,
+    txioStyleEmailSignature, /* 91 */
+    txioStyleHtmlNormal = 94,
+    txioStyleHtmlAcronym,
+    txioStyleHtmlAddress,
+    txioStyleHtmlCite,
+    txioStyleHtmlCode,
+    txioStyleHtmlDfn,
+    txioStyleHtmlKbd,
+    txioStyleHtmlPre,
+    txioStyleHtmlSamp,
+    txioStyleHtmlTt,
+    txioStyleHtmlVar,
+    txioStyleNormalTable,
+    txioStyleAnnotationSubject, /* 106 */
+    txioStyleBalloonText = 153,
+    txioStyleBuildInMax = 154,
+    txioStyleNoList = 107,
+    txioStyleMax = 156,
+    txioStyleUser = 4094,
+    txioStyleNil = 4095,
+} TxioBuiltinStyle;
+
+/* ---- Section enumerations ---- */
+
+TXIO_ENUM(TxioGutterStyle){
+    txioGutterPosLeft = 0,
+    txioGutterPosTop,
+} TxioGutterStyle;
+
+TXIO_ENUM(TxioLayoutMode){
+    txioLayoutModeDefault = 0,
+    txioLayoutModeGrid,
+    txioLayoutModeLineGrid,
+    txioLayoutModeGenko,
+} TxioLayoutMode;
+
+TXIO_ENUM(TxioTextOrientation){
+    txioTextOrientationHorizontal = 0,
+    txioTextOrientationVerticalFarEast,
+    txioTextOrientationUpward,
+    txioTextOrientationDownward,
+    txioTextOrientationHorizontalRotatedFarEast,
+    txioTextOrientationVerticalLtoR,
+} TxioTextOrientation;
+
+TXIO_ENUM(TxioSeparatorType){
+    txioSeparatorHyphen = 0,
+    txioSeparatorPeriod,
+    txioSeparatorColon,
+    txioSeparatorEmDash,
+    txioSeparatorEnDash,
+} TxioSeparatorType;
+
+TXIO_ENUM(TxioFootnoteLocation){
+    txioBottomOfPage = 1,
+    txioBeneathText,
+} TxioFootnoteLocation;
+
+TXIO_ENUM(TxioEndnoteLocation){
+    txioEndOfSection = 0,
+    txioEndOfDocument = 3,
+} TxioEndnoteLocation;
+
+TXIO_ENUM(txioNumberingRule){
+    txioRestartContinuous = 0,
+    txioRestartSection,
+    txioRestartPage,
+} txioNumberingRule;
+
+TXIO_ENUM(TxioNoteNumberStyle){
+    txioNoteNumberStyleArabic = 0,
+    txioNoteNumberStyleUppercaseRoman = 1,
+    txioNoteNumberStyleLowercaseRoman = 2,
+    txioNoteNumberStyleUppercaseLetter = 3,
+    txioNoteNumberStyleLowercaseLetter = 4,
+    txioNoteNumberStyleSymbol = 9,
+    txioNoteNumberStyleKanji = 10,
+    txioNoteNumberStyleKanjiDigit = 11,
+    txioNoteNumberStyleArabicFullWidth = 14,
+    txioNoteNumberStyleKanjiTraditional = 16,
+    txioNoteNumberStyleNumberInCircle = 18,
+    txioNoteNumberStyleTradChinNum1 = 33,
+    txioNoteNumberStyleTradChinNum2 = 34,
+    txioNoteNumberStyleSimpChinNum1 = 37,
+    txioNoteNumberStyleSimpChinNum2 = 38,
+    txioNoteNumberStyleHanjaRead = 41,
+    txioNoteNumberStyleHanjaReadDigit = 42,
+    txioNoteNumberStyleHebrewLetter1 = 45,
+    txioNoteNumberStyleArabicLetter1 = 46,
+    txioNoteNumberStyleHebrewLetter2 = 47,
+    txioNoteNumberStyleArabicLetter2 = 48,
+    txioNoteNumberStyleHindiLetter1 = 49,
+    txioNoteNumberStyleHindiLetter2 = 50,
+    txioNoteNumberStyleHindiArabic = 51,
+    txioNoteNumberStyleHindiCardinalText = 52,
+    txioNoteNumberStyleThaiLetter = 53,
+    txioNoteNumberStyleThaiArabic = 54,
+    txioNoteNumberStyleThaiCardinalText = 55,
+    txioNoteNumberStyleVietCardinalText = 56,
+} TxioNoteNumberStyle;
+
+TXIO_ENUM(TxioPaperTray){
+    txioPrinterDefaultBin = 0,
+    txioPrinterUpperBin = 1,
+    txioPrinterOnlyBin = 1,
+    txioPrinterLowerBin = 2,
+    txioPrinterMiddleBin = 3,
+    txioPrinterManualFeed = 4,
+    txioPrinterEnvelopeFeed = 5,
+    txioPrinterManualEnvelopeFeed = 6,
+    txioPrinterAutomaticSheetFeed = 7,
+    txioPrinterTractorFeed = 8,
+    txioPrinterSmallFormatBin = 9,
+    txioPrinterLargeFormatBin = 10,
+    txioPrinterLargeCapacityBin = 11,
+    txioPrinterPaperCassette = 14,
+    txioPrinterFormSource = 15,
+} TxioPaperTray;
+
+TXIO_ENUM(TxioSectionBreakCode){
+    txioNoBreak = 0,
+    txioNewColumn,
+    txioNewPage,
+    txioEvenPage,
+    txioOddPage,
+} TxioSectionBreakCode;
+
+TXIO_ENUM(TxioOrientation){
+    txioOrientPortrait = 1,
+    txioOrientLandscape,
+} TxioOrientation;
+
+TXIO_ENUM(TxioSeparatorLinePosition){
+    txioSeparatorLineCenter = 0,
+    txioSeparatorLineTop,
+    txioSeparatorLineBottom,
+} TxioSeparatorLinePosition;
+
+TXIO_ENUM(TxioManuscriptOrientation){
+    txioManuscriptOrientationPortrait = 0,
+    txioManuscriptOrientationLandscape,
+} TxioManuscriptOrientation;
+
+TXIO_ENUM(TxioManuscriptGridLineType){
+    txioManuscriptGrid = 0,
+    txioManuscriptUnderline,
+    txioManuscriptBorder,
+} TxioManuscriptGridLineType;
+
+TXIO_ENUM(TxioManuScriptLineChar){
+    _10Mul20 = 0,
+    _15Mul20 = 1,
+    _20Mul20 = 2,
+    _20Mul25 = 3,
+    _LineCharNone = -1,
+} TxioManuScriptLineChar;
+
+TXIO_ENUM(TxioHeaderFooterType){
+    txioInvalidHeaderFooter = -1,
+    txioEvenHeader = 0,
+    txioOddHeader = 1,
+    txioEvenFooter = 2,
+    txioOddFooter = 3,
+    txioFirstHeader = 4,
+    txioFirstFooter = 5,
+} TxioHeaderFooterType;
+
+/* ---- Table and frame enumerations ---- */
+
+TXIO_ENUM(TxioPreferredWidthType){
+    txioPreferredWidthAuto = 1,
+    txioPreferredWidthPercent,
+    txioPreferredWidthTwips,
+} TxioPreferredWidthType;
+
+TXIO_ENUM(TxioRowAlignment){
+    txioAlignRowLeft = 0,
+    txioAlignRowCenter,
+    txioAlignRowRight,
+} TxioRowAlignment;
+
+TXIO_ENUM(TxioFrameSizeRule){
+    txioFrameAtLeast = 1,
+    txioFrameExact,
+} TxioFrameSizeRule;
+
+TXIO_ENUM(TxioCellVerticalAlignment){
+    txioCellAlignVerticalTop = 0,
+    txioCellAlignVerticalCenter,
+    txioCellAlignVerticalBottom,
+} TxioCellVerticalAlignment;
+
+TXIO_ENUM(TxioVerticalMergeType){
+    txioTcVertNoneMerged = 0,
+    txioTcVertFirstMerge = 3,
+    txioTcVertMerged = 1,
+} TxioVerticalMergeType;
+
+TXIO_ENUM(TxioHorizontalMergeType){
+    txioTcHoriNoneMerged = 0,
+    txioTcHoriFirstMerge = 3,
+    txioTcHoriMerged = 2,
+} TxioHorizontalMergeType;
+
+TXIO_ENUM(TxioFramePosition){
+    txioFrameLeft = 0,
+    txioFrameCenter = -4,
+    txioFrameRight = -8,
+    txioFrameInside = -12,
+    txioFrameOutside = -16,
+    txioFrameTop = -999999,
+    txioFrameBottom = -999998,
+} TxioFramePosition;
+
+/* ---- Document, story, field and settings enumerations ---- */
+
+TXIO_ENUM(TxioSubDocumentType){
+    txioSubdocMain = 0,
+    txioSubdocFootnote,
+    txioSubdocHeaderFooter,
+    txioSubdocMacro,
+    txioSubdocAnnotation,
+    txioSubdocEndnote,
+    txioSubdocTextbox,
+    txioSubdocHeaderTextbox,
+    txioSubdocMax,
+} TxioSubDocumentType;
+
+TXIO_ENUM(TxioBreakType){
+    txioPageBreak = 0,
+    txioColumnBreak,
+    txioTextWrappingBreak,
+} TxioBreakType;
+
+/* The Word field type codes (byte 1 of a field begin descriptor); 92 is not used. */
+TXIO_ENUM(TxioFieldType){
+    txioFltKeyword = 1,
+    txioFltBookmark,
+    txioFltBookmarkRef,
+    txioFltXE,
+    txioFltFootnoteRef,
+    txioFltSet,
+    txioFltIf,
+    txioFltIndex,
+    txioFltTC,
+    txioFltStyleRef, /* 10 */
+    txioFltDocRef,
+    txioFltSeq,
+    txioFltTOC,
+    txioFltInfo,
+    txioFltTitle,
+    txioFltSubject,
+    txioFltAuthor,
+    txioFltKeywords,
+    txioFltComments,
+    txioFltLastSavedBy, /* 20 */
+    txioFltCreateDate,
+    txioFltSaveDate,
+    txioFltPrintDate,
+    txioFltRevNum,
+    txioFltEditTime,
+    txioFltNumPages,
+    txioFltNumWords,
+    txioFltNumChars,
+    txioFltFileName,
+    txioFltTemplate, /* 30 */
+    txioFltDate,
+    txioFltTime,
+    txioFltPages,
+    txioFltExpression,
+    txioFltQuote,
+    txioFltInclude,
+    txioFltPageRef,
+    txioFltAsk,
+    txioFltFillin,
+    txioFltData, /* 40 */
+    txioFltNext,
+    txioFltNextIf,
+    txioFltSkipIf,
+    txioFltMergeRec,
+    txioFltDDERef,
+    txioFltDDEAutoRef,
+    txioFltGlossary,
+    txioFltPrint,
+    txioFltEQ,
+    txioFltGotoButton, /* 50 */
+    txioFltMacroButton,
+    txioFltAutoNumOut,
+    txioFltAutoNumLgl,
+    txioFltAutoNum,
+    txioFltTIFF,
+    txioFltLink,
+    txioFltSymbol,
+    txioFltEmbedObject,
+    txioFltMergeField,
+    txioFltUserName, /* 60 */
+    txioFltUserInitials,
+    txioFltUserAddress,
+    txioFltBarCode,
+    txioFltDocVariable,
+    txioFltSection,
+    txioFltSectionPages,
+    txioFltIncludePicture,
+    txioFltIncludeText,
+    txioFltFileSize,
+    txioFltTextBox, /* 70 */
+    txioFltCheckBox,
+    txioFltNoteRef,
+    txioFltTOA,
+    txioFltTA,
+    txioFltMergeSeq,
+    txioFltMacro,
+    txioFltPrivate,
+    txioFltDatabase,
+    txioFltAutotext,
+    txioFltCompare, /* 80 */
+    txioFltPluginModule,
+    txioFltSubscriber,
+    txioFltListBox,
+    txioFltAdvance,
+    txioFltDocProperty,
+    txioFltReserved,
+    txioFltOCX,
+    txioFltHyperlink,
+    txioFltAutoTextList,
+    txioFltListNum, /* 90 */
+    txioFltHtmlCtro,
+    txioFltAddressBlock = 93,
+    txioFltGreetingLine,
+    txioFltShape, /* 95 */
+} TxioFieldType;
+
+TXIO_ENUM(TxioFieldMarkType){
+    TxioFlmtBegin = 0,
+    TxioFlmtSeparator,
+    TxioFlmtEnd,
+} TxioFieldMarkType;
+
+TXIO_ENUM(TxioPageFitType){
+    txioPageFitNone = 0,
+    txioPageFitFullPage,
+    txioPageFitBestFit,
+    txioPageFitTextFit,
+} TxioPageFitType;
+
+TXIO_ENUM(TxioViewType){
+    txioPageView = 1,
+    txioOutlineView = 2,
+    txioNormalView = 4,
+    txioWebView = 5,
+} TxioViewType;
+
+TXIO_ENUM(TxioJustificationMode){
+    txioJustificationModeExpand = 0,
+    txioJustificationModeCompress,
+    txioJustificationModeCompressKana,
+} TxioJustificationMode;
+
+/* Indexes of the compatibility options: option n is bit n mod 16 of word n / 16 of the options. */
+TXIO_ENUM(TxioCompatibility){
+    txioNoTabForInd = 0,
+    txioNoSpaceRaiseLower,
+    txioSuppressSpbfAfterPageBreak,
+    txioWrapTrailSpaces,
+    txioMapPrintTextColor,
+    txioNoColumnBalance,
+    txioConvMailMergeEsc,
+    txioSupressTopSpacing,
+    txioOrigWordTableRules,
+    txioTransparentMetafiles,
+    txioShowBreaksInFrames, /* 10 */
+    txioSwapBordersFacingPgs,
+    txioDoNotLeaveBackslashAlone,
+    txioDoNotExpandShiftReturn,
+    txioULTrailSpace,
+    txioBalanceSingleByteDoubleByteWidth,
+    txioSuppressTopSpacingMac5,
+    txioSpacingInWholePoints,
+    txioPrintBodyBeforeHdr,
+    txioNoLeading,
+    txioSpaceForUL, /* 20 */
+    txioMWSmallCaps,
+    txioSuppressTopSpacingWP,
+    txioTruncateFontHeight,
+    txioSubFontBySize,
+    txioLineWrapLikeWord6,
+    txioWW6BorderRules,
+    txioNoExtraLineSpacing,
+    txioSuppressBottomSpacing,
+    txioWPSpaceWidth,
+    txioWPJustification, /* 30 */
+    txioUsePrinterMetrics,
+    txioShapeLayoutLikeWW8,
+    txioFootnoteLayoutLikeWW8,
+    txioHTMLAutoSpace,
+    txioNoAdjustLineHeightInTable,
+    txioForgetLastTabAlignment,
+    txioAutoSpaceLikeWord95,
+    txioAlignTablesRowByRow,
+    txioLayoutRawTableWidth,
+    txioLayoutTableRowsApart, /* 40 */
+    txioUseWord97LineBreakingRules,
+    txioDontBreakWrappedTables,
+    txioSnapToGridInCell,
+    txioDontAllowFieldEndSelect,
+    txioApplyBreakingRules,
+    txioWrapTextWithPunct,
+    txioUseAsianBreakRules,
+    txioCompatibilityMax, /* 48 */
+} TxioCompatibility;
+
+TXIO_ENUM(TxioWrapMode){
+    txioWrapDefault = 0,
+    txioWrapTopBottom,
+    txioWrapSquare,
+    txioWrapNone,
+    txioWrapTight,
+    txioWrapThrough,
+} TxioWrapMode;
+
+TXIO_ENUM(TxioWrapType){
+    txioWrapBoth = 0,
+    txioWrapLeft,
+    txioWrapRight,
+    txioWrapLargestSide,
+} TxioWrapType;
+
+/* ---- Other enumerations: defaults and kinds of the UOF office format and of published media. No method
+ * takes them. ---- */
+
+TXIO_ENUM(UofDefault){
+    UofDefaultColor = (int32_t)0xFF000000,
+    UofDefaultCellSpacingPadding = 108,
+    UofDefaultTableLeftIndent = -108,
+} UofDefault;
+
+TXIO_ENUM(UofXSPEC){
+    uof_posXSpecLeft = 0,
+    uof_posXSpecCenter = -4,
+    uof_posXSpecRight = -8,
+    uof_posXSpecInside = -12,
+    uof_posXSpecOutside = -16,
+} UofXSPEC;
+
+TXIO_ENUM(UofYSPEC){
+    uof_posYSpecAuto = 0,
+    uof_posYSpecTop = -4,
+    uof_posYSpecCenter = -8,
+    uof_posYSpecBottom = -12,
+    uof_posYSpecInside = -16,
+    uof_posYSpecOutside = -20,
+} UofYSPEC;
+
+TXIO_ENUM(UofGradientStyle){
+    UofGradientMixed = -2,
+    UofGradientHorizontal = 1,
+    UofGradientVertical,
+    UofGradientDiagonalUp,
+    UofGradientDiagonalDown,
+    UofGradientFromCorner,
+    UofGradientFromTitle,
+    UofGradientFromCenter,
+} UofGradientStyle;
+
+TXIO_ENUM(PublicType){
+    pub_text = 0,
+    pub_xml,
+    pub_html,
+    pub_wav,
+    pub_midi,
+    pub_ra,
+    pub_au,
+    pub_mp3,
+    pub_snd,
+    pub_png,
+    pub_jpg,
+    pub_bmp,
+    pub_pbm,
+    pub_ras,
+    pub_gif,
+    pub_svg,
+    pub_avi,
+    pub_mpeg1,
+    pub_mpeg2,
+    pub_mpeg4,
+    pub_qt,
+    pub_rm,
+    pub_asf, /* 22 */
+} PublicType;
+
+/* ---- Records of the document side ---- */
+
+/* A run of character positions: cp is the first, cpNext the one behind the last. */
+typedef struct TxioRange {
+    LONG cp;
+    LONG cpNext;
+} TxioRange;
+
+typedef struct TxioDate {
+    INT Year;
+    INT mom; /* month, 1-12 */
+    INT day;
+    INT hour;
+    INT min;
+    INT sec;
+    INT dayofWeek;
+    INT dayofYear;
+} TxioDate;
+
+typedef struct TxioBorder {
+    TxioBorderType borderType;
+    UINT crFore;       /* COLORREF 0x00BBGGRR; 0xFF000000 is automatic */
+    UINT dptLineWidth; /* eighths of a point */
+    UINT dptSpace;     /* points */
+    LONG fShadow;
+    LONG fFrame;
+} TxioBorder;
+
+typedef struct TxioShading {
+    UINT crFore;
+    UINT crBack;
+    TxioPatType ipat;
+} TxioShading;
+
+/* A symbol character: the font index in the low 16 bits of opval, the character in the high 16 bits. */
+typedef union TxioSymbol {
+    UINT opval;
+    struct {
+        USHORT ftcSym;
+        USHORT xchSym;
+    } oprand;
+} TxioSymbol;
+
+typedef struct TxioAsianLayout {
+    INT type;     /* TxioAsianLayoutType */
+    INT brackets; /* TwoinoneBracketsType */
+    INT compress; /* HorzvertCompressType */
+    UINT lFELayoutID;
+} TxioAsianLayout;
+
+typedef struct {
+    SHORT dyaLine;
+    SHORT fMultLinespace;
+} TxioLineSpacing;
+
+typedef struct tagTxioTabStop {
+    LONG tabPosition; /* twips */
+    TxioTabAlignment tabAlign;
+    TxioTabLeader tabLeader;
+} tagTxioTabStop;
+
+typedef struct tagPositionCode {
+    LONG fBrLnAbove;
+    LONG fBrLnBelow;
+    enumTxioRelativeVerticalPosition pcVert;
+    enumTxioRelativeHorizontalPosition pcHorz;
+} tagPositionCode;
+
+typedef struct tagDropCapSpecifier {
+    enumTxioDropCapType fdct;
+    LONG lines;
+} tagDropCapSpecifier;
+
+/* Manuscript (grid paper) settings of a section, packed on byte boundaries: 19 bytes. */
+#pragma pack(push, 1)
+typedef struct TxioOperandManuscript {
+    USHORT Width;
+    USHORT Height;
+    BYTE Orientation;
+    USHORT CharsLine;
+    USHORT LinesPage;
+    USHORT GirdLineType;
+    UINT GirdLineColor;
+    UINT ChineseLayout;
+} TxioOperandManuscript;
+#pragma pack(pop)
+
+typedef struct TxiotagSpgbProp {
+    USHORT spData;
+} TxiotagSpgbProp;
+
+/* One diagonal line of a cell (a slash header). */
+typedef struct {
+    UINT from;
+    UINT to;
+    TxioBorder brc;
+} TxioDiagonal;
+
+typedef struct TxioBRCEX {
+    UINT crFore;
+    union {
+        struct {
+            BYTE dptLineWidth;
+            BYTE brcType;
+            BYTE brcData;
+            BYTE rservered2;
+        };
+        UINT brcexValue;
+    };
+} TxioBRCEX;
+
+typedef struct {
+    LONG readonly;
+    LONG hiden;
+    LONG unprint;
+} TxioProtrangeAttr;
+
+typedef struct QzoPanose {
+    BYTE bFamilyType;
+    BYTE bSerifStyle;
+    BYTE bWeight;
+    BYTE bProportion;
+    BYTE bContrast;
+    BYTE bStrokeVariation;
+    BYTE bArmStyle;
+    BYTE bLetterform;
+    BYTE bMidline;
+    BYTE bXHeight;
+} QzoPanose;
+
+typedef struct QzoFontSignature {
+    UINT fsUsb[4];
+    UINT fsCsb[2];
+} QzoFontSignature;
+
+typedef struct TxioFont {
+    WCHAR Name[512];      /* zero-terminated UTF-16 */
+    WCHAR altername[512]; /* zero-terminated UTF-16 */
+    BYTE family;
+    BYTE Charset;
+    BYTE fTrueType;
+    BYTE reserved;
+    QzoPanose panose;
+    QzoFontSignature signature;
+} TxioFont;
+
+/* Where a floating shape stands on the page, in twips. */
+typedef struct TxioShapeAnchor {
+    LONG xaLeft;
+    LONG yaTop;
+    LONG xaRight;
+    LONG yaBottom;
+    DgioPOSRELH xRel;
+    DgioPOSRELV yRel;
+    TxioWrapMode wrapMode;
+    TxioWrapType wrapType;
+    LONG fAnchorLock;
+} TxioShapeAnchor;
+
+#ifdef __cplusplus
+static_assert(sizeof(TxioRange) == 8, "TxioRange layout");
+static_assert(sizeof(TxioDate) == 32, "TxioDate layout");
+static_assert(sizeof(TxioBorder) == 24, "TxioBorder layout");
+static_assert(sizeof(TxioShading) == 12, "TxioShading layout");
+static_assert(sizeof(TxioSymbol) == 4, "TxioSymbol layout");
+static_assert(sizeof(TxioAsianLayout) == 16, "TxioAsianLayout layout");
+static_assert(sizeof(TxioLineSpacing) == 4, "TxioLineSpacing layout");
+static_assert(sizeof(tagTxioTabStop) == 12, "tagTxioTabStop layout");
+static_assert(sizeof(tagPositionCode) == 16, "tagPositionCode layout");
+static_assert(sizeof(tagDropCapSpecifier) == 8, "tagDropCapSpecifier layout");
+static_assert(sizeof(TxioOperandManuscript) == 19, "TxioOperandManuscript is packed");
+static_assert(offsetof(TxioOperandManuscript, GirdLineColor) == 11, "TxioOperandManuscript layout");
+static_assert(sizeof(TxiotagSpgbProp) == 2, "TxiotagSpgbProp layout");
+static_assert(sizeof(TxioDiagonal) == 32, "TxioDiagonal layout");
+static_assert(sizeof(TxioBRCEX) == 8, "TxioBRCEX layout");
+static_assert(sizeof(TxioProtrangeAttr) == 12, "TxioProtrangeAttr layout");
+static_assert(sizeof(QzoPanose) == 10, "QzoPanose layout");
+static_assert(sizeof(QzoFontSignature) == 24, "QzoFontSignature layout");
+static_assert(sizeof(TxioFont) == 2088, "TxioFont layout");
+static_assert(offsetof(TxioFont, panose) == 2052, "TxioFont layout");
+static_assert(offsetof(TxioFont, signature) == 2064, "TxioFont layout");
+static_assert(sizeof(TxioShapeAnchor) == 36, "TxioShapeAnchor layout");
+static_assert(sizeof(TxioSubDocumentType) == 4, "enumerations are 32-bit");
+#endif
+
+#endif

@@ -1,0 +1,113 @@
+// CTxioDocument: the TxioDocument builder over a DocumentModel.
+//
+// A thin object: every call becomes an operation on the model's current story. It holds the model
+// pointer (not owned), the facades of the document-wide tables (embedded, uncounted) and the views of the
+// stories. The writer embeds one over its own model; _txio_CreateDocument makes separate ones.
+#ifndef TXIO_MODEL_DOCUMENT_BUILDER_H
+#define TXIO_MODEL_DOCUMENT_BUILDER_H
+
+#include <array>
+
+#include "model/document_facades.h"
+#include "model/document_model.h"
+#include "model/format_context.h"
+#include "model/txio_base.h"
+#include "txioapi/txio_interfaces.h"
+
+namespace txio {
+
+class CTxioDocument : public CTxioBase<TxioDocument> {
+public:
+    // An embedded facade lives inside its owner (the writer): its count starts at 1 for the owner's hold
+    // and its Release never destroys it.
+    enum class Ownership { kCounted, kEmbedded };
+
+    explicit CTxioDocument(DocumentModel* model, Ownership ownership = Ownership::kCounted);
+    ~CTxioDocument() override;
+
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE NewNormalSection() override;
+    HRESULT STDMETHODCALLTYPE NewSection(TxioSectionFormat* format) override;
+    HRESULT STDMETHODCALLTYPE SetCurrentSectionFormat(TxioSectionFormat* format) override;
+    HRESULT STDMETHODCALLTYPE NewNormalParagraph() override;
+    HRESULT STDMETHODCALLTYPE NewParagraph(TxioParagraphFormat* format) override;
+    HRESULT STDMETHODCALLTYPE SetCurrentParagraphFormat(TxioParagraphFormat* format) override;
+    HRESULT STDMETHODCALLTYPE NewNormalSpan() override;
+    HRESULT STDMETHODCALLTYPE NewSpan(TxioSpanFormat* format) override;
+    HRESULT STDMETHODCALLTYPE SetCurrentSpanFormat(TxioSpanFormat* format) override;
+    HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) override;
+    HRESULT STDMETHODCALLTYPE AddChar(WCHAR wch) override;
+    HRESULT STDMETHODCALLTYPE get_CharacterPosition(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Fonts(TxioFonts** prop) override;
+    HRESULT STDMETHODCALLTYPE get_StyleSheet(TxioStyleSheet** prop) override;
+    HRESULT STDMETHODCALLTYPE get_Lists(TxioLists** prop) override;
+    HRESULT STDMETHODCALLTYPE EnterHeaderFooter(TxioHeaderFooterType headerfooterType) override;
+    HRESULT STDMETHODCALLTYPE LeaveHeaderFooter() override;
+    HRESULT STDMETHODCALLTYPE EnterFootnote(LONG bUsedCustomMark) override;
+    HRESULT STDMETHODCALLTYPE LeaveFootnote() override;
+    HRESULT STDMETHODCALLTYPE EnterEndnote(LONG bUsedCustomMark) override;
+    HRESULT STDMETHODCALLTYPE LeaveEndnote() override;
+    HRESULT STDMETHODCALLTYPE AddFndEndMark() override;
+    HRESULT STDMETHODCALLTYPE AddInlinePicture(LONG Width, LONG Height, DgioShape** shape) override;
+    HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape, DgioShape** shape) override;
+    HRESULT STDMETHODCALLTYPE AddShape(LONG fGroupShape, DgioShape** shape) override;
+    HRESULT STDMETHODCALLTYPE EnterTextBox(DgioShape* shape) override;
+    HRESULT STDMETHODCALLTYPE LeaveTextBox() override;
+    HRESULT STDMETHODCALLTYPE get_BlipStore(DgioBlipStore** prop) override;
+    HRESULT STDMETHODCALLTYPE NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd, TxioBookmark** prop) override;
+#ifndef TXIO_INPROC_SERVER
+    HRESULT STDMETHODCALLTYPE NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd, const TxioProtrangeAttr* pProp,
+                                           TxioProtRange** prop) override;
+#endif
+    HRESULT STDMETHODCALLTYPE MarkFieldBegin(TxioFieldType flt, LONG fLock) override;
+    HRESULT STDMETHODCALLTYPE GetCurrentFieldType(TxioFieldType* flt) override;
+    HRESULT STDMETHODCALLTYPE SetCurrentFieldType(TxioFieldType flt) override;
+    HRESULT STDMETHODCALLTYPE MarkFieldSeparator() override;
+    HRESULT STDMETHODCALLTYPE MarkFieldEnd() override;
+    HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) override;
+    HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) override;
+    HRESULT STDMETHODCALLTYPE StartTable(TxioTablePosition* prop, LONG tblStyle) override;
+    HRESULT STDMETHODCALLTYPE NewRow(TxioRowFormat* prop) override;
+    HRESULT STDMETHODCALLTYPE NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagonal, UINT cDiagonal) override;
+    HRESULT STDMETHODCALLTYPE NewDiagonal() override;
+    HRESULT STDMETHODCALLTYPE EndTable() override;
+    HRESULT STDMETHODCALLTYPE EnterFrame(TxioFrameFormat* prop) override;
+    HRESULT STDMETHODCALLTYPE LeaveFrame() override;
+    HRESULT STDMETHODCALLTYPE NewPictureBullet(DgioBlip* blip, TxioPictureBullet** bullet) override;
+    HRESULT STDMETHODCALLTYPE get_CommentUsers(TxioUsers** prop) override;
+    HRESULT STDMETHODCALLTYPE get_RevisionUsers(TxioUsers** prop) override;
+    HRESULT STDMETHODCALLTYPE get_Metas(TxioMetas** prop) override;
+    HRESULT STDMETHODCALLTYPE EnterAnnotation(LONG UserId, DATE time, UINT cchRef) override;
+    HRESULT STDMETHODCALLTYPE LeaveAnnotation() override;
+    HRESULT STDMETHODCALLTYPE InsertBreak(TxioBreakType breaktype) override;
+    HRESULT STDMETHODCALLTYPE get_SubDocument(TxioSubDocumentType subdoc, TxioSubDocument** prop) override;
+    HRESULT STDMETHODCALLTYPE Finalize() override;
+    HRESULT STDMETHODCALLTYPE Unfinalize() override;
+    HRESULT STDMETHODCALLTYPE get_TableLayer(LONG* prop) override;
+    TxioSubDocumentType STDMETHODCALLTYPE get_CurSubdocType() override;
+
+    DocumentModel* model() const { return model_; }
+    const FormatContext& context() const { return context_; }
+
+    // Ends the current section of the main story at the current position; the next section has props.
+    HRESULT EndSection(const PropertyBlock* props);
+
+private:
+    DocumentModel* model_;
+    FormatContext context_;
+    CTxioDocSettings settings_;
+    CTxioDocSettingsRo settingsRo_;
+    CTxioStyleSheet styleSheet_;
+    CTxioFonts fontsFacade_;
+    CTxioLists listsFacade_;
+    CTxioUsers commentUsersFacade_;
+    CTxioUsers revisionUsersFacade_;
+    CTxioMetas metas_;
+    std::array<TxioSubDocument*, kStoryCount> views_{};
+    Ownership ownership_;
+};
+
+}  // namespace txio
+
+#endif

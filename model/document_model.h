@@ -1,0 +1,246 @@
+// The whole of one document in memory: the arena of its records, the eight stories, the document-wide
+// tables, the per-document pieces of the drawing layer and of encryption, and the state of the save.
+//
+// Ownership: the model owns every member and every record its pointers name. Arena records are freed only
+// by the arena's reset. The stories, the range tables, the drawing records and the picture-bullet store
+// are per-document pieces: the close of the document (end of Save, or the writer's destructor) frees them
+// with CloseDocument; the destructor frees what is left.
+#ifndef TXIO_MODEL_DOCUMENT_MODEL_H
+#define TXIO_MODEL_DOCUMENT_MODEL_H
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/annotation_table.h"
+#include "model/bookmark_table.h"
+#include "model/document_arena.h"
+#include "model/document_properties.h"
+#include "model/field_table.h"
+#include "model/font_table.h"
+#include "model/list_table.h"
+#include "model/property_block.h"
+#include "model/style_table.h"
+#include "model/sub_document_store.h"
+#include "model/txio_base.h"
+#include "model/user_table.h"
+#include "txioapi/win/storage.h"
+
+namespace txio {
+
+// Records of other areas that the model names by pointer only. Each area makes and frees its own:
+// OutputStreams and FibRgFcLcb belong to the save (writer/), the drawing records and the picture stores
+// to the drawing layer (drawing/), CryptContext to the encryption code (crypt/).
+struct OutputStreams;
+struct FibRgFcLcb;
+struct DrawingGroupRecord;
+struct StoryDrawing;
+struct TextBoxList;
+struct InlinePictureStore;
+struct PictureBulletStore;
+struct CryptContext;
+
+// The story types, indexed as TxioSubDocumentType.
+enum StoryType : uint32_t {
+    kMainStory = 0,
+    kFootnoteStory = 1,
+    kHeaderFooterStory = 2,
+    kMacroStory = 3,
+    kCommentStory = 4,
+    kEndnoteStory = 5,
+    kTextBoxStory = 6,
+    kHeaderTextBoxStory = 7,
+};
+constexpr uint32_t kStoryCount = 8;
+
+struct SectionEntry {
+    uint32_t position;  // main-story position at which the section begins
+    const PropertyBlock* props;
+};
+
+struct SectionTable {
+    std::vector<SectionEntry> entries;
+    uint32_t closedTo = 0xFFFFFFFF;  // position of the last recorded section, or the closed text end
+    int32_t headerFooterType = -1;   // txioInvalidHeaderFooter
+    // Six leading entries, six per section, one final entry (header/footer story positions).
+    std::vector<uint32_t> headerPositions;
+
+    // Start of the last recorded section, 0 when there is none.
+    uint32_t LastSectionStart() const { return entries.empty() ? 0 : entries.back().position; }
+};
+
+struct NoteTables {
+    std::vector<uint32_t> footnoteRefs;
+    std::vector<uint16_t> footnoteDescriptors;  // 1-based ordinal when numbered automatically, 0 custom
+    std::vector<uint32_t> footnoteTextStarts;
+    std::vector<uint32_t> endnoteRefs;
+    std::vector<uint16_t> endnoteDescriptors;
+    std::vector<uint32_t> endnoteTextStarts;
+};
+
+class DocumentModel;
+
+// The associated strings (SttbfAssoc): 18 arena strings, all null; the save writes a null one as empty.
+struct AssocStrings {
+    static constexpr unsigned kCount = 18;
+    std::array<const ArenaString*, kCount> entries{};
+    DocumentModel* owner = nullptr;
+};
+
+struct CompressedBlockList {
+    static constexpr uint32_t kPictureLocation = 1234567890;
+    struct Block {
+        uint8_t bytes[8];
+    };
+    struct Control {
+        uint8_t bytes[20];  // keyed by a leading 32-bit index
+    };
+    std::vector<Block> blocks;
+    std::vector<Control> controls;
+    // Operand of sprmCPicLocation in the separator of an embedded-object field.
+    uint32_t pictureLocation = kPictureLocation;
+};
+
+struct FormFieldEntry {
+    const PropertyBlock* props;
+    const void* data;
+};
+
+struct MailMergeDataSource {
+    struct FieldMapping {
+        uint32_t value1 = 0;
+        std::u16string name1;
+        std::u16string name2;
+        uint32_t value2 = 0;
+    };
+    DocumentModel* owner = nullptr;
+    uint32_t value = 0;
+    int32_t dataSource = -1;  // -1: no mail merge
+    uint8_t byteValue = 0;
+    uint32_t flag = 0;
+    std::array<std::u16string, 5> strings;
+    std::array<FieldMapping, 30> mappings;
+};
+
+struct DocumentVariables {
+    struct Variable {
+        std::u16string name;
+        std::u16string value;
+    };
+    std::vector<Variable> variables;
+    std::map<std::u16string, size_t> byName;
+};
+
+struct CommandCustomizations {
+    std::vector<uint8_t> first;
+    std::vector<uint8_t> second;
+};
+
+class DocumentModel {
+public:
+    DocumentModel();
+    DocumentModel(const DocumentModel&) = delete;
+    DocumentModel& operator=(const DocumentModel&) = delete;
+    ~DocumentModel();
+
+    // The store of the current story, or null.
+    SubDocumentStore* current() const { return currentStory < kStoryCount ? stories[currentStory] : nullptr; }
+    SubDocumentStore* main() const { return stories[kMainStory]; }
+
+    // Every open: story slots 1 to 7 empty, a new empty main story, the main story current, the section
+    // table's closing position and header/footer type -1. Stores that exist already are deleted.
+    HRESULT ResetSaveState();
+    // Deletes every story and resets the arena.
+    void DeleteStories();
+    // Frees the per-document pieces: inline pictures, drawings, range tables, picture bullets, section
+    // entries, then the stories and the arena. Safe to call on a model that holds none of them.
+    void CloseDocument();
+
+    // --- Operations on the current story (nothing happens, or null/0, without a store) ---
+    // Makes type current, creating its store on first use; returns the previous current story.
+    uint32_t SwitchStory(uint32_t type);
+    void AddText(const WCHAR* units, uint32_t n);
+    void AddChar(uint32_t value);
+    void AddCharIfNew(WCHAR unit);
+    uint32_t CharacterPosition() const;
+    void SetFrameProps(const PropertyBlock* block);
+    const PropertyBlock* FrameProps() const;
+    const PropertyBlock* CurrentRunProps() const;
+    const PropertyBlock* ApplyRunProps(const GrpprlWriter* writer);
+    void ResetRunProps();
+    void RestoreRunProps(const PropertyBlock* block);
+    void ApplyParaFormat(const GrpprlWriter& writer);
+    void ApplyParaProps(const PropertyBlock* block);
+    HRESULT SetParaProps(const PropertyBlock* block);
+
+    // Special characters in a run of their own with sprmCFSpec; the text after them keeps the
+    // properties that were current before.
+    void WriteSpecialChar(WCHAR unit);
+    const PropertyBlock* WriteSpecialCharWithProps(WCHAR unit, const PropertyBlock* extra);
+    const PropertyBlock* WritePictureChar(uint32_t location);
+
+    // 1. arena
+    DocumentArena arena;
+    // 2.-3. stories and the current one
+    std::array<SubDocumentStore*, kStoryCount> stories{};
+    uint32_t currentStory = kMainStory;
+    // 4.-7.
+    FontTable fonts;
+    StyleTable styles;
+    ListTable lists;
+    SectionTable sections;
+    // 8.-9. the File Information Block's fc/lcb table and the output streams, made by the save.
+    FibRgFcLcb* fib = nullptr;
+    OutputStreams* outputStreams = nullptr;
+    // The target storage attached by an open; one counted reference from the open until the end of the
+    // save or the writer's destructor. The save's output streams take it over while they run.
+    InterfaceHolder<IStorage> target;
+    // 10.-11.
+    AssocStrings assocStrings;
+    DocumentProperties dop;
+    // 12.-15. range tables
+    BookmarkTable* bookmarks = nullptr;
+    BookmarkTable* protRanges = nullptr;
+    BookmarkTable* protectionBookmarks = nullptr;
+    UserTable protectionUsers;
+    // 16.-18. drawing slots, inline pictures and picture bullets (the drawing layer's records)
+    DrawingGroupRecord* drawingGroup = nullptr;
+    StoryDrawing* mainDrawing = nullptr;
+    StoryDrawing* headerDrawing = nullptr;
+    TextBoxList* openTextBox = nullptr;
+    InlinePictureStore* inlineShapes = nullptr;
+    PictureBulletStore* pictureBullets = nullptr;
+    // 19. the encryption state; counted by its users, not owned here.
+    CryptContext* crypt = nullptr;
+    // 20.-21.
+    uint32_t noFinalParagraphMark = 0;
+    uint32_t writeReservation = 0;
+    // 22.-25.
+    CompressedBlockList compressedBlocks;
+    NoteTables notes;
+    std::array<FieldTable*, kStoryCount> fields{};
+    std::vector<FormFieldEntry> formFields;
+    // 26.-31.
+    UserTable revisionUsers;
+    UserTable commentUsers;
+    AnnotationTable annotations;
+    MailMergeDataSource mailMerge;
+    DocumentVariables variables;
+    CommandCustomizations commands;
+
+private:
+    void FreeRangeTables();
+};
+
+// Release of the drawing layer's per-document records (inline pictures; the drawing group with its two
+// story drawings; the picture-bullet store). The drawing layer defines them; each clears its slots.
+void ReleaseInlineShapes(DocumentModel& model);
+void ReleaseDrawingGroup(DocumentModel& model);
+void ReleasePictureBullets(DocumentModel& model);
+
+}  // namespace txio
+
+#endif

@@ -1,0 +1,73 @@
+// Property blocks: immutable arena copies of property-modifier lists, as the stories, sections, styles
+// and table records hold them and the save copies them into the file.
+//
+// A block is a 32-bit byte count followed by that many bytes. A character or section block holds sprms
+// only; a paragraph block starts with the 16-bit style index. A block built from a writer with a non-empty
+// extension list has the extended form: {0x646B, 32-bit 0, 16-bit extension length}, the extension bytes,
+// then the main list.
+#ifndef TXIO_MODEL_PROPERTY_BLOCK_H
+#define TXIO_MODEL_PROPERTY_BLOCK_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "model/document_arena.h"
+#include "model/grpprl_writer.h"
+#include "txioapi/win/types.h"
+
+namespace txio {
+
+struct PropertyBlock {
+    uint32_t cb;
+    uint8_t head[4];  // the first bytes; a block's bytes continue past this array in its allocation
+
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this) + sizeof(uint32_t); }
+    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(this) + sizeof(uint32_t); }
+    // The leading style index of a paragraph block (0 when the block is too short to hold one).
+    uint16_t istd() const { return cb >= 2 ? static_cast<uint16_t>(bytes()[0] | (bytes()[1] << 8)) : 0; }
+};
+
+// The two shared constants; never freed, never changed.
+extern const PropertyBlock kEmptyPropertyBlock;       // {0}: no properties
+extern const PropertyBlock kNormalParagraphBlock;     // {2, istd 0}: style 0, no sprms
+
+constexpr uint16_t kSprmPTableProps = 0x646B;
+constexpr uint32_t kExtendedPrefixSize = 8;
+
+// A new arena block of cb bytes, contents undefined.
+PropertyBlock* AllocatePropertyBlock(DocumentArena& arena, uint32_t cb);
+
+// The writer's lists as a block: kEmptyPropertyBlock itself for two empty lists (nothing allocated).
+const PropertyBlock* CopyPropertyBlock(const GrpprlWriter& writer, DocumentArena& arena);
+// {length + second's cb, bytes, second's bytes}; kEmptyPropertyBlock when both are empty.
+const PropertyBlock* ConcatPropertyBlock(const void* bytes, uint32_t length, const PropertyBlock* second,
+                                         DocumentArena& arena);
+// block itself when second is null, else their concatenation.
+const PropertyBlock* AppendPropertyBlock(const PropertyBlock* block, const PropertyBlock* second,
+                                         DocumentArena& arena);
+// CopyPropertyBlock of the writer followed by second (the current frame properties of a story).
+const PropertyBlock* CopyPropertyBlockWith(const GrpprlWriter& writer, const PropertyBlock* second,
+                                           DocumentArena& arena);
+// A paragraph list: like CopyPropertyBlockWith, but a main list too short to hold the leading style index
+// is taken as style 0 so that every paragraph block starts with one.
+const PropertyBlock* CopyParagraphBlockWith(const GrpprlWriter& writer, const PropertyBlock* second,
+                                            DocumentArena& arena);
+
+// A name kept in the arena: a 32-bit byte count (twice the units) and the UTF-16 units, no terminator.
+struct ArenaString {
+    uint32_t cb;
+    uint8_t head[4];
+
+    uint32_t length() const { return cb / 2; }
+    const WCHAR* units() const {
+        return reinterpret_cast<const WCHAR*>(reinterpret_cast<const uint8_t*>(this) + sizeof(uint32_t));
+    }
+};
+
+const ArenaString* ArenaCopyString(DocumentArena& arena, const WCHAR* units, uint32_t count);
+// Copies a zero-terminated string without its terminator.
+const ArenaString* ArenaCopyString(DocumentArena& arena, const WCHAR* zeroTerminated);
+
+}  // namespace txio
+
+#endif

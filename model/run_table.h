@@ -1,0 +1,52 @@
+// A position table of property runs: run i has props[i] and covers [positions[i], positions[i + 1]).
+//
+// While a story is built the last run is open: the last position repeats its start. TrimAt closes the
+// table at the end of the text and drops a run that would be empty.
+#ifndef TXIO_MODEL_RUN_TABLE_H
+#define TXIO_MODEL_RUN_TABLE_H
+
+#include <cstdint>
+#include <deque>
+
+#include "txioapi/win/types.h"
+
+namespace txio {
+
+struct PropertyBlock;
+
+class RunTable {
+public:
+    static constexpr uint32_t kNoPosition = 0xFFFFFFFF;
+
+    RunTable() : positions_{kNoPosition} {}
+
+    // Properties block from cp on. A change at the start of the last run replaces its block; otherwise
+    // the previous run ends at cp and a new run starts there.
+    void Set(uint32_t cp, const PropertyBlock* block);
+    // Closes the table at cp: an empty last run (starting at cp) is removed, and the last position
+    // becomes cp.
+    void TrimAt(uint32_t cp);
+    // E_ACCESSDENIED without a run; otherwise the last run's block becomes block.
+    HRESULT ReplaceLast(const PropertyBlock* block);
+    // The properties that apply to text appended now, or null when there is no run.
+    const PropertyBlock* LastProps() const;
+
+    size_t runCount() const { return props_.size(); }
+    bool hasRun() const { return !props_.empty(); }
+    const std::deque<uint32_t>& positions() const { return positions_; }
+    const std::deque<const PropertyBlock*>& props() const { return props_; }
+
+private:
+    // Re-opens the run that TrimAt dropped when text came after the close.
+    void ReopenPending(uint32_t cp);
+
+    std::deque<uint32_t> positions_;
+    std::deque<const PropertyBlock*> props_;
+    // The block of an empty run dropped by TrimAt while the story goes on being built: it is still the
+    // story's current property set.
+    const PropertyBlock* pending_ = nullptr;
+};
+
+}  // namespace txio
+
+#endif

@@ -1,0 +1,80 @@
+#include "model/story_text_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace txio {
+
+void StoryTextBuffer::NewPage() {
+    const uint32_t index = count_ >> kPageShift;
+    if (index >= pageCapacity_) {
+        // The table grows to twice its size plus 16 entries (16, 48, 112, ...).
+        const uint32_t capacity = 2 * pageCapacity_ + 16;
+        auto** table = new WCHAR*[capacity]();
+        if (pages_ != nullptr) std::copy(pages_, pages_ + pageCapacity_, table);
+        delete[] pages_;
+        pages_ = table;
+        pageCapacity_ = capacity;
+    }
+    pages_[index] = new WCHAR[kPageUnits];
+    cursor_ = pages_[index];
+    pageEnd_ = cursor_ + kPageUnits;
+}
+
+void StoryTextBuffer::Append(WCHAR unit) {
+    if (cursor_ == pageEnd_) NewPage();
+    *cursor_++ = unit;
+    ++count_;
+}
+
+void StoryTextBuffer::AppendUnits(const WCHAR* units, uint32_t n) {
+    while (n != 0) {
+        if (cursor_ == pageEnd_) NewPage();
+        const uint32_t share = std::min<uint32_t>(n, static_cast<uint32_t>(pageEnd_ - cursor_));
+        std::memcpy(cursor_, units, share * sizeof(WCHAR));
+        cursor_ += share;
+        count_ += share;
+        units += share;
+        n -= share;
+    }
+}
+
+void StoryTextBuffer::RemoveLast() {
+    if (count_ == 0) return;
+    --count_;
+    --cursor_;
+    const uint32_t index = count_ >> kPageShift;
+    if (cursor_ == pages_[index]) {
+        delete[] pages_[index];
+        pages_[index] = nullptr;
+        if (index == 0) {
+            cursor_ = pageEnd_ = nullptr;
+        } else {
+            cursor_ = pageEnd_ = pages_[index - 1] + kPageUnits;
+        }
+    }
+}
+
+void StoryTextBuffer::Free() {
+    if (pages_ == nullptr) return;
+    const uint32_t n = pageCount();
+    for (uint32_t i = 0; i < n; ++i) delete[] pages_[i];
+    delete[] pages_;
+    pages_ = nullptr;
+    cursor_ = pageEnd_ = nullptr;
+    count_ = 0;
+    pageCapacity_ = 0;
+}
+
+void StoryTextBuffer::CopyOut(uint32_t p, uint32_t n, WCHAR* out) const {
+    while (n != 0) {
+        const uint32_t offset = p & (kPageUnits - 1);
+        const uint32_t share = std::min<uint32_t>(n, kPageUnits - offset);
+        std::memcpy(out, pages_[p >> kPageShift] + offset, share * sizeof(WCHAR));
+        out += share;
+        p += share;
+        n -= share;
+    }
+}
+
+}  // namespace txio

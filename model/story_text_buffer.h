@@ -1,0 +1,53 @@
+// The UTF-16 text of one story, in pages of 256 units that never move once written.
+#ifndef TXIO_MODEL_STORY_TEXT_BUFFER_H
+#define TXIO_MODEL_STORY_TEXT_BUFFER_H
+
+#include <cstdint>
+
+#include "txioapi/win/types.h"
+
+namespace txio {
+
+class StoryTextBuffer {
+public:
+    static constexpr uint32_t kPageUnits = 256;
+    static constexpr uint32_t kPageShift = 8;
+
+    StoryTextBuffer() = default;
+    StoryTextBuffer(const StoryTextBuffer&) = delete;
+    StoryTextBuffer& operator=(const StoryTextBuffer&) = delete;
+    ~StoryTextBuffer() { Free(); }
+
+    void Append(WCHAR unit);
+    void AppendUnits(const WCHAR* units, uint32_t n);
+    // Takes back the last unit; a page left empty is freed. Nothing happens to an empty story.
+    void RemoveLast();
+    // Frees every page and the page table.
+    void Free();
+
+    uint32_t count() const { return count_; }
+    uint32_t pageCapacity() const { return pageCapacity_; }
+    // Number of pages currently allocated.
+    uint32_t pageCount() const { return (count_ + kPageUnits - 1) >> kPageShift; }
+    // The unit at position p (p < count()).
+    WCHAR At(uint32_t p) const { return pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
+    WCHAR* UnitAddress(uint32_t p) { return &pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
+    void Set(uint32_t p, WCHAR unit) { *UnitAddress(p) = unit; }
+    // The last unit, or 0 for an empty story.
+    WCHAR Last() const { return count_ == 0 ? WCHAR(0) : At(count_ - 1); }
+    // Copies n units from position p into out.
+    void CopyOut(uint32_t p, uint32_t n, WCHAR* out) const;
+
+private:
+    void NewPage();
+
+    WCHAR* cursor_ = nullptr;   // where the next unit goes, inside the last page
+    WCHAR* pageEnd_ = nullptr;  // end of the last page
+    WCHAR** pages_ = nullptr;   // the page table
+    uint32_t count_ = 0;
+    uint32_t pageCapacity_ = 0;
+};
+
+}  // namespace txio
+
+#endif

@@ -1,0 +1,388 @@
+// The writer object: counting, the facade it hands out, the three opens, Save's frame and release.
+#include "writer/file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#pragma weak StgCreateDocfile
+#pragma weak StgOpenStorage
+#pragma weak StgIsStorageFile
+
+namespace {
+
+// A storage that counts its references and commits and implements nothing else.
+struct CountingStorage : IStorage {
+    ULONG refs = 1;
+    int commits = 0;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IStorage)) {
+            *ppv = this;
+            ++refs;
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR*, DWORD, DWORD, DWORD, IStream** s) override {
+        *s = nullptr;
+        return STG_E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR*, void*, DWORD, DWORD, IStream** s) override {
+        *s = nullptr;
+        return STG_E_FILENOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD, IStorage** s) override {
+        *s = nullptr;
+        return STG_E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR*, IStorage*, DWORD, SNB, DWORD, IStorage** s) override {
+        *s = nullptr;
+        return STG_E_FILENOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE CopyTo(DWORD, const IID*, SNB, IStorage*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override {
+        ++commits;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** e) override {
+        *e = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE DestroyElement(const OLECHAR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR*, const OLECHAR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetElementTimes(const OLECHAR*, const FILETIME*, const FILETIME*,
+                                              const FILETIME*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetClass(REFCLSID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetStateBits(DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+};
+
+struct CountingLockBytes : ILockBytes {
+    ULONG refs = 1;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE ReadAt(ULARGE_INTEGER, void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE WriteAt(ULARGE_INTEGER, const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Flush() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+};
+
+// Storage functions that record their calls and hand out the doubles above.
+struct FakeStorageCalls {
+    std::vector<std::string> calls;
+    std::vector<DWORD> modes;
+    HRESULT lockBytesResult = S_OK;
+    HRESULT onLockBytesResult = S_OK;
+    HRESULT openResult = S_OK;
+    HRESULT createResult = S_OK;
+    CountingStorage storage;
+    CountingLockBytes bytes;
+    ILockBytes* onLockBytesArg = nullptr;
+};
+FakeStorageCalls* g_fake = nullptr;
+
+const txio::StorageFunctions kFakeFunctions = {
+    [](HGLOBAL, BOOL, ILockBytes** out) -> HRESULT {
+        g_fake->calls.push_back("lockbytes");
+        *out = FAILED(g_fake->lockBytesResult) ? nullptr : &g_fake->bytes;
+        if (*out != nullptr) (*out)->AddRef();  // the caller's reference
+        return g_fake->lockBytesResult;
+    },
+    [](ILockBytes* lb, DWORD mode, DWORD, IStorage** out) -> HRESULT {
+        g_fake->calls.push_back("onlockbytes");
+        g_fake->modes.push_back(mode);
+        g_fake->onLockBytesArg = lb;
+        if (FAILED(g_fake->onLockBytesResult)) {
+            *out = nullptr;
+        } else {
+            lb->AddRef();  // the storage keeps its own reference on the bytes
+            *out = &g_fake->storage;
+            (*out)->AddRef();
+        }
+        return g_fake->onLockBytesResult;
+    },
+    [](const WCHAR*, IStorage*, DWORD mode, SNB, DWORD, IStorage** out) -> HRESULT {
+        g_fake->calls.push_back("open");
+        g_fake->modes.push_back(mode);
+        *out = FAILED(g_fake->openResult) ? nullptr : &g_fake->storage;
+        if (*out != nullptr) (*out)->AddRef();
+        return g_fake->openResult;
+    },
+    [](const WCHAR*, DWORD mode, DWORD, IStorage** out) -> HRESULT {
+        g_fake->calls.push_back("create");
+        g_fake->modes.push_back(mode);
+        *out = FAILED(g_fake->createResult) ? nullptr : &g_fake->storage;
+        if (*out != nullptr) (*out)->AddRef();
+        return g_fake->createResult;
+    },
+};
+
+struct Writer : ::testing::Test {
+    void SetUp() override {
+        g_fake = &fake;
+        txio::SetStorageFunctions(&kFakeFunctions);
+        ASSERT_EQ(_txio_CreateFileWriter(&writer), S_OK);
+        ASSERT_NE(writer, nullptr);
+    }
+    void TearDown() override {
+        if (writer != nullptr) {
+            EXPECT_EQ(writer->Release(), 0u);
+        }
+        txio::SetStorageFunctions(nullptr);
+        g_fake = nullptr;
+    }
+    TxioDocument* Data() {
+        TxioDocument* doc = nullptr;
+        EXPECT_EQ(writer->get_data(&doc), S_OK);
+        return doc;
+    }
+    LONG Position(TxioDocument* doc) {
+        LONG cp = -1;
+        doc->get_CharacterPosition(&cp);
+        return cp;
+    }
+
+    FakeStorageCalls fake;
+    TxioFileWriter* writer = nullptr;
+};
+
+TEST_F(Writer, CountsAndAnswersOnlyItsOwnInterfaces) {
+    EXPECT_EQ(_txio_CreateFileWriter(nullptr), E_INVALIDARG);
+    EXPECT_EQ(writer->AddRef(), 2u);
+    EXPECT_EQ(writer->Release(), 1u);
+    void* unk = nullptr;
+    void* own = nullptr;
+    void* base = reinterpret_cast<void*>(1);
+    EXPECT_EQ(writer->QueryInterface(IID_IUnknown, &unk), S_OK);
+    EXPECT_EQ(writer->QueryInterface(IID_TxioFileWriter, &own), S_OK);
+    EXPECT_EQ(unk, own);
+    EXPECT_EQ(writer->QueryInterface(IID_TxioBase, &base), E_NOINTERFACE);
+    EXPECT_EQ(base, nullptr);
+    EXPECT_EQ(writer->Release(), 2u);
+    EXPECT_EQ(writer->Release(), 1u);
+}
+
+TEST_F(Writer, DataIsTheSameEmbeddedFacadeEveryTime) {
+    EXPECT_EQ(writer->get_data(nullptr), E_INVALIDARG);
+    TxioDocument* a = Data();
+    TxioDocument* b = Data();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->Release(), 2u);
+    EXPECT_EQ(b->Release(), 1u);
+    // An unbalanced release by the host does not destroy the facade inside the writer.
+    EXPECT_EQ(a->Release(), 1u);
+    EXPECT_EQ(a->AddRef(), 2u);
+    EXPECT_EQ(a->Release(), 1u);
+    EXPECT_EQ(writer->AddRef(), 2u);  // the writer's count is its own
+    EXPECT_EQ(writer->Release(), 1u);
+}
+
+TEST_F(Writer, NullStorageBuildsButCannotSave) {
+    EXPECT_EQ(writer->NewWordDocument(nullptr), S_OK);
+    TxioDocument* doc = Data();
+    doc->NewNormalSection();
+    doc->AddText(u"abc", 3);
+    EXPECT_EQ(writer->Save(), E_ACCESSDENIED);
+    EXPECT_EQ(Position(doc), 3);  // nothing freed
+    EXPECT_EQ(writer->SaveAsRtf(nullptr), S_OK);
+    EXPECT_EQ(Position(doc), 3);
+    // The document is freed with the writer although no storage was attached (leak-checked).
+    doc->Release();
+}
+
+TEST_F(Writer, SaveCommitsAndReleasesTheTargetOnce) {
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    EXPECT_EQ(fake.storage.refs, 2u);
+    TxioDocument* doc = Data();
+    doc->AddText(u"Hello\r", 6);
+    EXPECT_EQ(writer->Save(), S_OK);
+    EXPECT_EQ(fake.storage.commits, 1);
+    EXPECT_EQ(fake.storage.refs, 1u);
+    EXPECT_EQ(Position(doc), 0);  // the stories are gone
+    EXPECT_EQ(writer->Save(), E_ACCESSDENIED);
+    EXPECT_EQ(fake.storage.commits, 1);
+    // One writer serves one document: a further open is refused and changes nothing.
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), E_ACCESSDENIED);
+    EXPECT_EQ(writer->NewDocument(), E_ACCESSDENIED);
+    EXPECT_EQ(writer->NewWordDocfile(u"x.doc", STGM_CREATE), E_ACCESSDENIED);
+    EXPECT_EQ(fake.storage.refs, 1u);
+    EXPECT_TRUE(fake.calls.empty());
+    doc->Release();
+}
+
+TEST_F(Writer, SecondOpenIsRefusedAndKeepsTheDocument) {
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    TxioDocument* doc = Data();
+    doc->AddText(u"kept", 4);
+    CountingStorage other;
+    EXPECT_EQ(writer->NewWordDocument(&other), E_ACCESSDENIED);
+    EXPECT_EQ(writer->NewWordDocument(nullptr), E_ACCESSDENIED);
+    EXPECT_EQ(other.refs, 1u);
+    EXPECT_EQ(Position(doc), 4);
+    doc->Release();
+}
+
+TEST_F(Writer, ReleaseWithoutSaveCommitsTheTarget) {
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    TxioDocument* doc = Data();
+    doc->AddText(u"unsaved", 7);
+    doc->Release();
+    EXPECT_EQ(writer->Release(), 0u);
+    writer = nullptr;
+    EXPECT_EQ(fake.storage.commits, 1);
+    EXPECT_EQ(fake.storage.refs, 1u);
+}
+
+TEST_F(Writer, NewDocumentMakesAnInMemoryCompoundFile) {
+    EXPECT_EQ(writer->NewDocument(), S_OK);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"lockbytes", "onlockbytes"}));
+    EXPECT_EQ(fake.modes, (std::vector<DWORD>{0x1012}));
+    EXPECT_EQ(fake.onLockBytesArg, &fake.bytes);
+    // Besides the test's own hold: only the attachment holds the storage, only the storage the bytes.
+    EXPECT_EQ(fake.storage.refs, 2u);
+    EXPECT_EQ(fake.bytes.refs, 2u);
+    EXPECT_EQ(writer->Save(), S_OK);
+    EXPECT_EQ(fake.storage.refs, 1u);
+}
+
+TEST_F(Writer, FailedOpensReturnTheStorageResultAndAttachNothing) {
+    struct Case {
+        const char* what;
+        HRESULT lockBytes, onLockBytes, open, create;
+        bool inMemory;
+        UINT mode;
+        HRESULT expected;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"lock bytes fail", E_OUTOFMEMORY, S_OK, S_OK, S_OK, true, 0, E_OUTOFMEMORY, {"lockbytes"}},
+        {"docfile on lock bytes fails", S_OK, STG_E_INSUFFICIENTMEMORY, S_OK, S_OK, true, 0, STG_E_INSUFFICIENTMEMORY,
+         {"lockbytes", "onlockbytes"}},
+        {"open and create fail", S_OK, S_OK, STG_E_FILENOTFOUND, STG_E_ACCESSDENIED, false, 0x12, STG_E_ACCESSDENIED,
+         {"open", "create"}},
+        {"create fails", S_OK, S_OK, S_OK, STG_E_INVALIDNAME, false, 0x1012, STG_E_INVALIDNAME, {"create"}},
+    };
+    for (const auto& c : cases) {
+        FakeStorageCalls local;
+        g_fake = &local;
+        local.lockBytesResult = c.lockBytes;
+        local.onLockBytesResult = c.onLockBytes;
+        local.openResult = c.open;
+        local.createResult = c.create;
+        TxioFileWriter* w = nullptr;
+        ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+        HRESULT hr = c.inMemory ? w->NewDocument() : w->NewWordDocfile(u"f.doc", c.mode);
+        EXPECT_EQ(hr, c.expected) << c.what;
+        EXPECT_EQ(local.calls, c.calls) << c.what;
+        EXPECT_EQ(local.bytes.refs, 1u) << c.what;
+        EXPECT_EQ(local.storage.refs, 1u) << c.what;
+        EXPECT_EQ(w->Save(), E_ACCESSDENIED) << c.what;
+        // The writer is as it was: a later open still works.
+        local.lockBytesResult = local.onLockBytesResult = local.openResult = local.createResult = S_OK;
+        EXPECT_EQ(w->NewWordDocument(&local.storage), S_OK) << c.what;
+        EXPECT_EQ(w->Release(), 0u);
+        EXPECT_EQ(local.storage.refs, 1u) << c.what;
+    }
+    g_fake = &fake;
+}
+
+TEST_F(Writer, DocfileOpensElseCreates) {
+    struct Case {
+        UINT mode;
+        HRESULT open;
+        std::vector<std::string> calls;
+        std::vector<DWORD> modes;
+    };
+    const Case cases[] = {
+        {0x12, S_OK, {"open"}, {0x12}},
+        {0x12, STG_E_FILENOTFOUND, {"open", "create"}, {0x12, 0x1012}},
+        {0x1012, S_OK, {"create"}, {0x1012}},
+    };
+    for (const auto& c : cases) {
+        FakeStorageCalls local;
+        g_fake = &local;
+        local.openResult = c.open;
+        TxioFileWriter* w = nullptr;
+        ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+        EXPECT_EQ(w->NewWordDocfile(nullptr, c.mode), E_INVALIDARG);
+        EXPECT_EQ(w->NewWordDocfile(u"f.doc", c.mode), S_OK);
+        EXPECT_EQ(local.calls, c.calls);
+        EXPECT_EQ(local.modes, c.modes);
+        EXPECT_EQ(local.storage.refs, 2u);
+        EXPECT_EQ(w->Release(), 0u);
+        EXPECT_EQ(local.storage.refs, 1u);
+        EXPECT_EQ(local.storage.commits, 1);
+    }
+    g_fake = &fake;
+}
+
+// --- With the platform's compound files on disk (skipped until the compound-file layer is linked) ---
+
+struct RealFiles : ::testing::Test {
+    void SetUp() override {
+        if (&StgCreateDocfile == nullptr || &StgOpenStorage == nullptr)
+            GTEST_SKIP() << "needs the platform's compound-file layer";
+        char tmpl[] = "/tmp/txio-writer-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        if (dir.empty()) return;
+        std::remove(path8().c_str());
+        rmdir(dir.c_str());
+    }
+    std::string path8() const { return dir + "/a.doc"; }
+    std::u16string path16() const { return std::u16string(path8().begin(), path8().end()); }
+    std::string dir;
+};
+
+TEST_F(RealFiles, MissingPathWithoutCreateMakesTheFile) {
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    EXPECT_EQ(w->NewWordDocfile(path16().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE), S_OK);
+    EXPECT_EQ(w->Save(), S_OK);
+    EXPECT_EQ(w->Save(), E_ACCESSDENIED);
+    EXPECT_EQ(w->Release(), 0u);
+    EXPECT_EQ(StgIsStorageFile(path16().c_str()), S_OK);
+}
+
+TEST_F(RealFiles, CreateReplacesAnExistingFile) {
+    FILE* f = std::fopen(path8().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a compound file", f);
+    std::fclose(f);
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    EXPECT_EQ(w->NewWordDocfile(path16().c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE), S_OK);
+    EXPECT_EQ(w->Release(), 0u);  // released without Save: the empty storage is committed
+    EXPECT_EQ(StgIsStorageFile(path16().c_str()), S_OK);
+}
+
+TEST_F(RealFiles, InMemoryDocumentSaves) {
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    EXPECT_EQ(w->NewDocument(), S_OK);
+    EXPECT_EQ(w->Save(), S_OK);
+    EXPECT_EQ(w->Release(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Story text pages, run tables, the main-story paragraph rule and the special characters.
+#include "model/document_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using txio::DocumentModel;
+using txio::PropertyBlock;
+using txio::RunTable;
+using txio::StoryTextBuffer;
+
+std::u16string TextOf(const StoryTextBuffer& t) {
+    std::u16string s(t.count(), u'\0');
+    if (t.count() != 0) t.CopyOut(0, t.count(), s.data());
+    return s;
+}
+
+TEST(StoryTextBuffer, PagesAndPageTableGrowth) {
+    StoryTextBuffer t;
+    EXPECT_EQ(t.pageCapacity(), 0u);
+    for (int i = 0; i < 256; ++i) t.Append(static_cast<WCHAR>('a' + i % 26));
+    EXPECT_EQ(t.pageCount(), 1u);
+    EXPECT_EQ(t.pageCapacity(), 16u);
+    const WCHAR* first = t.UnitAddress(0);
+    t.Append(u'X');  // unit 257 opens page 2
+    EXPECT_EQ(t.pageCount(), 2u);
+    EXPECT_EQ(t.UnitAddress(0), first);  // pages never move
+
+    std::vector<WCHAR> bulk(4096 - 257);
+    for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<WCHAR>(i);
+    t.AppendUnits(bulk.data(), static_cast<uint32_t>(bulk.size()));
+    EXPECT_EQ(t.count(), 4096u);
+    EXPECT_EQ(t.pageCapacity(), 16u);
+    t.Append(u'Y');  // unit 4097, page 16: the table grows to 2 * 16 + 16
+    EXPECT_EQ(t.pageCapacity(), 48u);
+    EXPECT_EQ(t.At(256), u'X');
+    EXPECT_EQ(t.At(300), static_cast<WCHAR>(300 - 257));
+    EXPECT_EQ(t.At(4096), u'Y');
+    EXPECT_EQ(t.UnitAddress(0), first);
+}
+
+TEST(StoryTextBuffer, AppendUnitsAcrossPagesKeepsTheText) {
+    StoryTextBuffer t;
+    std::u16string expected;
+    for (int i = 0; i < 5000; ++i) expected.push_back(static_cast<char16_t>('A' + i % 26));
+    t.AppendUnits(u"ab", 2);
+    t.AppendUnits(expected.data(), 5000);
+    EXPECT_EQ(TextOf(t), u"ab" + expected);
+}
+
+TEST(StoryTextBuffer, RemoveLastFreesAnEmptiedPage) {
+    StoryTextBuffer t;
+    t.RemoveLast();  // nothing on an empty story
+    EXPECT_EQ(t.count(), 0u);
+    for (int i = 0; i < 257; ++i) t.Append(u'a');
+    t.RemoveLast();
+    EXPECT_EQ(t.count(), 256u);
+    EXPECT_EQ(t.pageCount(), 1u);
+    t.Append(u'b');  // a new second page
+    EXPECT_EQ(t.At(256), u'b');
+    for (int i = 0; i < 257; ++i) t.RemoveLast();
+    EXPECT_EQ(t.count(), 0u);
+    t.Append(u'c');
+    EXPECT_EQ(TextOf(t), u"c");
+}
+
+const PropertyBlock* Block(int i) {
+    static PropertyBlock blocks[8];
+    return &blocks[i];
+}
+
+TEST(RunTable, SetAndTrimTraces) {
+    const auto a = Block(0), b = Block(1), c = Block(2);
+    {
+        RunTable t;
+        t.Set(0, a);
+        t.Set(5, b);
+        t.TrimAt(5);
+        EXPECT_EQ(t.positions(), (std::deque<uint32_t>{0, 5}));
+        EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{a}));
+    }
+    {
+        RunTable t;
+        t.Set(0, a);
+        t.Set(5, b);
+        t.TrimAt(8);
+        EXPECT_EQ(t.positions(), (std::deque<uint32_t>{0, 5, 8}));
+        EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{a, b}));
+    }
+    {
+        RunTable t;
+        EXPECT_EQ(t.ReplaceLast(a), E_ACCESSDENIED);
+        t.TrimAt(3);
+        EXPECT_EQ(t.positions(), (std::deque<uint32_t>{3}));
+        t.Set(3, c);
+        EXPECT_EQ(t.positions(), (std::deque<uint32_t>{3, 3}));
+        EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{c}));
+        t.Set(3, a);  // a second change at the same position replaces the block
+        EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{a}));
+        EXPECT_EQ(t.runCount(), 1u);
+    }
+}
+
+TEST(RunTable, BuildingAfterACloseKeepsEarlierRuns) {
+    const auto a = Block(0), b = Block(1), c = Block(2);
+    // Closed at the end of the text: a new block there starts a run, it does not recolour the last one.
+    RunTable t;
+    t.Set(0, a);
+    t.TrimAt(4);
+    t.Set(4, b);
+    t.TrimAt(9);
+    EXPECT_EQ(t.positions(), (std::deque<uint32_t>{0, 4, 9}));
+    EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{a, b}));
+
+    // A pending empty run dropped by the close stays the current properties of text that follows.
+    RunTable u;
+    u.Set(0, a);
+    u.Set(4, c);
+    u.TrimAt(4);
+    EXPECT_EQ(u.LastProps(), c);
+    u.TrimAt(7);  // three more units came
+    EXPECT_EQ(u.positions(), (std::deque<uint32_t>{0, 4, 7}));
+    EXPECT_EQ(u.props(), (std::deque<const PropertyBlock*>{a, c}));
+}
+
+struct ModelFixture : ::testing::Test {
+    void SetUp() override { model.ResetSaveState(); }
+    const PropertyBlock* Props(std::initializer_list<uint8_t> bytes) {
+        txio::GrpprlWriter w;
+        std::vector<uint8_t> v(bytes);
+        w.AppendBytes(v.data(), static_cast<uint32_t>(v.size()));
+        return txio::CopyPropertyBlock(w, model.arena);
+    }
+    static std::vector<uint8_t> BytesOf(const PropertyBlock* b) { return {b->bytes(), b->bytes() + b->cb}; }
+    DocumentModel model;
+};
+
+TEST(DocumentModelStories, ModelWithoutStoryIgnoresText) {
+    DocumentModel fresh;
+    fresh.AddText(u"abc", 3);
+    fresh.AddChar('x');
+    EXPECT_EQ(fresh.CharacterPosition(), 0u);
+    EXPECT_EQ(fresh.CurrentRunProps(), nullptr);
+    txio::GrpprlWriter w;
+    w.AddSprm(0x0835, 1);
+    EXPECT_NE(fresh.ApplyRunProps(&w), nullptr);  // still copied
+}
+
+TEST_F(ModelFixture, AddCharKeepsTheLow16Bits) {
+    model.AddChar(0x1F600);
+    EXPECT_EQ(model.main()->text.At(0), 0xF600);
+}
+
+TEST_F(ModelFixture, MainParagraphRuleStepsOverTrailingCommentReferences) {
+    model.AddText(u"abc\x05", 4);
+    model.ApplyParaProps(&txio::kNormalParagraphBlock);
+    EXPECT_EQ(model.main()->paragraphs.positions().back(), 3u);
+}
+
+TEST_F(ModelFixture, MainParagraphRuleStartsAtTheSectionBoundary) {
+    model.ApplyParaProps(&txio::kNormalParagraphBlock);
+    model.AddText(u"0123456789", 10);
+    model.sections.entries.push_back({10, &txio::kEmptyPropertyBlock});
+    model.AddText(u"abcd", 4);
+    const auto* p = Props({0, 0, 0x03, 0x24, 0x01});
+    model.ApplyParaProps(p);
+    EXPECT_EQ(model.main()->paragraphs.positions(), (std::deque<uint32_t>{0, 10, 10}));
+    // Later paragraphs of the section start at the end of the text again.
+    model.AddText(u"\r", 1);
+    model.ApplyParaProps(p);
+    EXPECT_EQ(model.main()->paragraphs.positions().back(), 15u);
+}
+
+TEST_F(ModelFixture, OtherStoriesSetParagraphsAtTheirEnd) {
+    model.sections.entries.push_back({10, &txio::kEmptyPropertyBlock});
+    EXPECT_EQ(model.SwitchStory(txio::kFootnoteStory), txio::kMainStory);
+    model.AddText(u"n\x05", 2);
+    model.ApplyParaProps(&txio::kNormalParagraphBlock);
+    EXPECT_EQ(model.current()->paragraphs.positions().back(), 2u);
+    EXPECT_EQ(model.SwitchStory(txio::kMainStory), txio::kFootnoteStory);
+    model.SwitchStory(txio::kFootnoteStory);
+    model.AddText(u"m", 1);
+    EXPECT_EQ(TextOf(model.current()->text), u"n\x05m");
+}
+
+TEST_F(ModelFixture, ParagraphFormatAddsFrameProperties) {
+    const auto* frame = Props({0x1B, 0x26, 0x20});
+    model.SetFrameProps(frame);
+    txio::GrpprlWriter w;
+    w.AppendIstd(3);
+    model.ApplyParaFormat(w);
+    EXPECT_EQ(BytesOf(model.main()->paragraphs.props().back()), (std::vector<uint8_t>{3, 0, 0x1B, 0x26, 0x20}));
+}
+
+TEST_F(ModelFixture, SpecialCharactersGetARunOfTheirOwn) {
+    const auto* bold = Props({0x35, 0x08, 0x01});
+    model.RestoreRunProps(bold);
+    model.AddText(u"ab", 2);
+    model.WriteSpecialChar(0x13);
+    model.AddText(u"cd", 2);
+    const auto& runs = model.main()->runs;
+    EXPECT_EQ(runs.positions(), (std::deque<uint32_t>{0, 2, 3, 3}));
+    EXPECT_EQ(BytesOf(runs.props()[1]), (std::vector<uint8_t>{0x35, 0x08, 0x01, 0x55, 0x08, 0x01}));
+    EXPECT_EQ(runs.props()[2], bold);
+
+    const auto* extra = Props({0x0A, 0x08, 0x01});
+    const auto* sep = model.WriteSpecialCharWithProps(0x14, extra);
+    EXPECT_EQ(BytesOf(sep), (std::vector<uint8_t>{0x0A, 0x08, 0x01, 0x55, 0x08, 0x01, 0x35, 0x08, 0x01}));
+    const auto* pic = model.WritePictureChar(1234567890);
+    EXPECT_EQ(BytesOf(pic), (std::vector<uint8_t>{0x03, 0x6A, 0xD2, 0x02, 0x96, 0x49, 0x55, 0x08, 0x01, 0x35, 0x08,
+                                                  0x01}));
+    EXPECT_EQ(model.CurrentRunProps(), bold);
+    EXPECT_EQ(TextOf(model.main()->text), u"ab\x13" u"cd\x14\x01");
+}
+
+TEST_F(ModelFixture, SpecialCharacterWithoutPropertiesLeavesEmptyBlockCurrent) {
+    model.WriteSpecialChar(0x02);
+    EXPECT_EQ(model.CurrentRunProps(), &txio::kEmptyPropertyBlock);
+    model.AddCharIfNew(0x0D);
+    model.AddCharIfNew(0x0D);
+    EXPECT_EQ(model.main()->text.count(), 2u);
+}
+
+}  // namespace

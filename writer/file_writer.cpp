@@ -1,0 +1,166 @@
+#include "writer/file_writer.h"
+
+#include <new>
+
+// The storage functions are bound weakly, so that the library links before the platform's compound-file
+// layer provides them; a missing function makes an open fail with STG_E_UNIMPLEMENTEDFUNCTION.
+#pragma weak CreateILockBytesOnHGlobal
+#pragma weak StgCreateDocfileOnILockBytes
+#pragma weak StgOpenStorage
+#pragma weak StgCreateDocfile
+
+namespace txio {
+
+namespace {
+constexpr DWORD kInMemoryMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;  // 0x1012
+
+HRESULT MissingLockBytes(HGLOBAL, BOOL, ILockBytes** out) {
+    *out = nullptr;
+    return STG_E_UNIMPLEMENTEDFUNCTION;
+}
+HRESULT MissingOnLockBytes(ILockBytes*, DWORD, DWORD, IStorage** out) {
+    *out = nullptr;
+    return STG_E_UNIMPLEMENTEDFUNCTION;
+}
+HRESULT MissingOpen(const WCHAR*, IStorage*, DWORD, SNB, DWORD, IStorage** out) {
+    *out = nullptr;
+    return STG_E_UNIMPLEMENTEDFUNCTION;
+}
+HRESULT MissingCreate(const WCHAR*, DWORD, DWORD, IStorage** out) {
+    *out = nullptr;
+    return STG_E_UNIMPLEMENTEDFUNCTION;
+}
+
+const StorageFunctions* g_storage = nullptr;
+
+const StorageFunctions& Storage() { return g_storage != nullptr ? *g_storage : PlatformStorageFunctions(); }
+}  // namespace
+
+const StorageFunctions& PlatformStorageFunctions() {
+    static const StorageFunctions functions = {
+        &CreateILockBytesOnHGlobal != nullptr ? &CreateILockBytesOnHGlobal : &MissingLockBytes,
+        &StgCreateDocfileOnILockBytes != nullptr ? &StgCreateDocfileOnILockBytes : &MissingOnLockBytes,
+        &StgOpenStorage != nullptr ? &StgOpenStorage : &MissingOpen,
+        &StgCreateDocfile != nullptr ? &StgCreateDocfile : &MissingCreate,
+    };
+    return functions;
+}
+
+void SetStorageFunctions(const StorageFunctions* functions) { g_storage = functions; }
+
+CTxioFileWriter::CTxioFileWriter() : facade_(&model_, CTxioDocument::Ownership::kEmbedded) {}
+
+CTxioFileWriter::~CTxioFileWriter() {
+    // A target that was opened and not saved receives the untouched storage; the document is freed in
+    // every case, with or without a target.
+    CloseTarget(true);
+}
+
+HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
+    if (storage != nullptr) AssignInterface(model_.target, storage);
+    model_.crypt = nullptr;
+    model_.noFinalParagraphMark = 0;
+    model_.writeReservation = 0;
+    model_.bookmarks = nullptr;
+    model_.protRanges = nullptr;
+    model_.protectionBookmarks = nullptr;
+    model_.drawingGroup = nullptr;
+    model_.mainDrawing = nullptr;
+    model_.headerDrawing = nullptr;
+    model_.openTextBox = nullptr;
+    model_.inlineShapes = nullptr;
+    model_.annotations.model = &model_;
+    model_.annotations.users = &model_.commentUsers;
+    model_.mailMerge.owner = &model_;
+    model_.mailMerge.dataSource = -1;
+    // The picture-bullet store is kept: the facades reach it through the model's slot.
+    started_ = true;
+    return model_.ResetSaveState();
+}
+
+void CTxioFileWriter::CloseTarget(bool commit) {
+    model_.CloseDocument();
+    if (IStorage* storage = model_.target.get()) {
+        if (commit) storage->Commit(STGC_DEFAULT);
+        model_.target.attach(nullptr);
+    }
+}
+
+HRESULT CTxioFileWriter::NewDocument() {
+    if (started_) return E_ACCESSDENIED;
+    ILockBytes* bytes = nullptr;
+    HRESULT hr = Storage().createLockBytesOnHGlobal(nullptr, TRUE, &bytes);
+    if (FAILED(hr)) return hr;
+    IStorage* storage = nullptr;
+    hr = Storage().createDocfileOnLockBytes(bytes, kInMemoryMode, 0, &storage);
+    if (SUCCEEDED(hr)) {
+        hr = AttachTarget(storage);
+        storage->Release();
+    }
+    bytes->Release();
+    return hr;
+}
+
+HRESULT CTxioFileWriter::NewWordDocument(IStorage* storage) {
+    if (started_) return E_ACCESSDENIED;
+    return AttachTarget(storage);
+}
+
+HRESULT CTxioFileWriter::OpenOrCreateDocfile(IStorage** out, const WCHAR* file, UINT grfMode) {
+    *out = nullptr;
+    if ((grfMode & STGM_CREATE) == 0) {
+        HRESULT hr = Storage().openStorage(file, nullptr, grfMode, nullptr, 0, out);
+        if (SUCCEEDED(hr)) return hr;
+        *out = nullptr;
+        grfMode |= STGM_CREATE;
+    }
+    return Storage().createDocfile(file, grfMode, 0, out);
+}
+
+HRESULT CTxioFileWriter::NewWordDocfile(const WCHAR* file, UINT grfMode) {
+    if (file == nullptr) return E_INVALIDARG;
+    if (started_) return E_ACCESSDENIED;
+    IStorage* storage = nullptr;
+    HRESULT hr = OpenOrCreateDocfile(&storage, file, grfMode);
+    if (FAILED(hr)) return hr;
+    hr = AttachTarget(storage);
+    storage->Release();
+    return hr;
+}
+
+HRESULT CTxioFileWriter::get_data(TxioDocument** prop) {
+    if (prop == nullptr) return E_INVALIDARG;
+    *prop = &facade_;
+    facade_.AddRef();
+    return S_OK;
+}
+
+HRESULT CTxioFileWriter::Save() {
+    if (model_.target.get() == nullptr) return E_ACCESSDENIED;
+    HRESULT hr;
+    try {
+        hr = SaveDocument(model_, kNormalDocumentKind);
+    } catch (...) {
+        hr = E_UNEXPECTED;
+    }
+    // An unfinished document is not committed into the target.
+    CloseTarget(SUCCEEDED(hr));
+    return hr;
+}
+
+HRESULT CTxioFileWriter::SaveAsRtf(IStream*) { return S_OK; }
+
+}  // namespace txio
+
+TXIO_WINAPI HRESULT STDAPICALLTYPE _txio_CreateFileWriter(TxioFileWriter** out) {
+    if (out == nullptr) return E_INVALIDARG;
+    *out = nullptr;
+    try {
+        *out = new txio::CTxioFileWriter();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+    return S_OK;
+}

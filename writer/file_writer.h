@@ -1,0 +1,67 @@
+// CTxioFileWriter: the object a host starts from. It holds, in one allocation, the document model and
+// the builder facade over it; an open attaches a target storage, Save writes the document into it,
+// frees the per-document pieces and commits and releases the storage.
+#ifndef TXIO_WRITER_FILE_WRITER_H
+#define TXIO_WRITER_FILE_WRITER_H
+
+#include "model/document_builder.h"
+#include "model/document_model.h"
+#include "model/txio_base.h"
+#include "txioapi/txio_interfaces.h"
+#include "txioapi/win/storage.h"
+
+namespace txio {
+
+// The document kinds a save can write; the writer object writes a normal document.
+constexpr int kNormalDocumentKind = 2;
+
+// Writes the Word binary document of model into model.target. Returns S_OK or the failure of the
+// writing; any exception it raises becomes E_UNEXPECTED in Save. The save sequence defines it.
+HRESULT SaveDocument(DocumentModel& model, int documentKind);
+
+// The structured-storage calls of the opens. Tests substitute their own; otherwise the platform's
+// functions are used.
+struct StorageFunctions {
+    HRESULT (*createLockBytesOnHGlobal)(HGLOBAL, BOOL, ILockBytes**);
+    HRESULT (*createDocfileOnLockBytes)(ILockBytes*, DWORD, DWORD, IStorage**);
+    HRESULT (*openStorage)(const WCHAR*, IStorage*, DWORD, SNB, DWORD, IStorage**);
+    HRESULT (*createDocfile)(const WCHAR*, DWORD, DWORD, IStorage**);
+};
+const StorageFunctions& PlatformStorageFunctions();
+// Replaces the functions used by later opens (null restores the platform's); for tests.
+void SetStorageFunctions(const StorageFunctions* functions);
+
+class CTxioFileWriter : public CUnknownBase<TxioFileWriter> {
+public:
+    CTxioFileWriter();
+    ~CTxioFileWriter() override;
+
+    HRESULT STDMETHODCALLTYPE NewDocument() override;
+    HRESULT STDMETHODCALLTYPE NewWordDocument(IStorage* storage) override;
+    HRESULT STDMETHODCALLTYPE NewWordDocfile(const WCHAR* file, UINT grfMode) override;
+    HRESULT STDMETHODCALLTYPE get_data(TxioDocument** prop) override;
+    HRESULT STDMETHODCALLTYPE Save() override;
+    HRESULT STDMETHODCALLTYPE SaveAsRtf(IStream* stream) override;
+
+    DocumentModel& model() { return model_; }
+
+    // Opens (or, when that fails because the file is missing, creates) the compound file at a path,
+    // without attaching it.
+    static HRESULT OpenOrCreateDocfile(IStorage** out, const WCHAR* file, UINT grfMode);
+
+private:
+    // The steps every open shares: attach the storage (may be null), reset the per-document members,
+    // start an empty main story.
+    HRESULT AttachTarget(IStorage* storage);
+    // Frees the per-document pieces, then commits (unless told not to) and releases the target.
+    void CloseTarget(bool commit);
+
+    DocumentModel model_;
+    CTxioDocument facade_;
+    // A document was started (a successful open): one writer serves one document.
+    bool started_ = false;
+};
+
+}  // namespace txio
+
+#endif
