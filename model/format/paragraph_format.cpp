@@ -1,0 +1,179 @@
+// CTxioParagraphFormat: the properties of a paragraph as a paragraph grpprl led by its 2-byte style index.
+#include <vector>
+
+#include "model/format/txio_format.h"
+
+namespace txio {
+
+namespace {
+
+constexpr const SprmRow& Row(std::string_view setter) { return SprmOf(kParagraphSprms, setter); }
+
+class CTxioParagraphFormat final : public CTxioFormat<TxioParagraphFormat> {
+public:
+    CTxioParagraphFormat() { Reset(); }
+
+    HRESULT STDMETHODCALLTYPE Reset() override {
+        writer_.Clear();
+        writer_.AppendIstd(0);
+        hasIstd_ = true;
+        return S_OK;
+    }
+    // Leaves a list without the style index (list levels use such lists).
+    void STDMETHODCALLTYPE Clear() override {
+        writer_.Clear();
+        hasIstd_ = false;
+    }
+    // Overwrites the style index. A cleared format has none: its first bytes are a sprm, which must not be
+    // overwritten, so the call changes nothing there.
+    HRESULT STDMETHODCALLTYPE put_StyleId(LONG v) override {
+        if (!hasIstd_ || writer_.main().size() < 2) return S_OK;
+        std::vector<uint8_t> main = writer_.main();
+        std::vector<uint8_t> extension = writer_.extension();
+        uint16_t istd = uint16_t(v) & 0x0FFF;
+        main[0] = uint8_t(istd);
+        main[1] = uint8_t(istd >> 8);
+        writer_.Clear();
+        writer_.AppendBytes(main.data(), uint32_t(main.size()));
+        writer_.AppendBytes(extension.data(), uint32_t(extension.size()), GrpprlWriter::kExtension);
+        return S_OK;
+    }
+    TXIO_VALUE_SETTER(kParagraphSprms, put_FirstLineIndent, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_CharacterUnitFirstLineIndent, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_LeftIndent, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_CharacterUnitLeftIndent, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_RightIndent, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_CharacterUnitRightIndent, LONG)
+    TXIO_BORDER_SETTER(kParagraphSprms, put_BorderTop)
+    TXIO_BORDER_SETTER(kParagraphSprms, put_BorderBottom)
+    TXIO_BORDER_SETTER(kParagraphSprms, put_BorderLeft)
+    TXIO_BORDER_SETTER(kParagraphSprms, put_BorderRight)
+    TXIO_BORDER_SETTER(kParagraphSprms, put_BorderBetween)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_ParagraphAlignment, TxioParagraphAlignment)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_TextAlignment, TextAlignment)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_SpacingBefore, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_CharacterUnitSpacingBefore, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_SpacingBeforeAuto, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_SpacingAfter, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_CharacterUnitSpacingAfter, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_SpacingAfterAuto, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_SpacingContext, LONG)
+    // LSPD: dyaLine in the low 16 bits, fMultLinespace in the high 16 bits.
+    HRESULT STDMETHODCALLTYPE put_LineSpacing(TxioLineSpacing v) override {
+        writer_.AddSprm(Row("put_LineSpacing").code, uint32_t(uint16_t(v.dyaLine)) | uint32_t(uint16_t(v.fMultLinespace)) << 16);
+        return S_OK;
+    }
+    TXIO_VALUE_SETTER(kParagraphSprms, put_SnapToGrid, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_AddSpaceBetweenFarEastAndDigit, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_AddSpaceBetweenFarEastAndAlpha, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_WidowControl, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_KeepFollow, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_KeepLine, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_PageBreakBefore, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_OutLineLevel, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_NoLineNumber, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_NoAutoHyphens, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_WordWrap, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_OverflowPunct, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_TopLinePunct, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_Kinsoku, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_AdjustRight, LONG)
+    TXIO_SHADING_SETTER(kParagraphSprms, put_Fill)
+
+    // Operand: the positions to delete, then the tab stops to add with one TBD byte each. A null array with
+    // a count, or an operand longer than its count byte can state (255), is refused.
+    HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop* add, UINT addCount, const LONG* del,
+                                           UINT delCount) override {
+        if ((add == nullptr && addCount != 0) || (del == nullptr && delCount != 0)) return E_INVALIDARG;
+        uint64_t length = 2 + 2 * uint64_t(delCount) + 3 * uint64_t(addCount);
+        if (length > 255) return E_INVALIDARG;
+        std::vector<uint8_t> operand;
+        operand.reserve(size_t(length));
+        operand.push_back(uint8_t(delCount));
+        for (UINT i = 0; i < delCount; ++i) {
+            operand.push_back(uint8_t(del[i]));
+            operand.push_back(uint8_t(uint32_t(del[i]) >> 8));
+        }
+        operand.push_back(uint8_t(addCount));
+        for (UINT i = 0; i < addCount; ++i) {
+            operand.push_back(uint8_t(add[i].tabPosition));
+            operand.push_back(uint8_t(uint32_t(add[i].tabPosition) >> 8));
+        }
+        for (UINT i = 0; i < addCount; ++i)
+            operand.push_back(uint8_t((uint32_t(add[i].tabLeader) & 7) << 3 | (uint32_t(add[i].tabAlign) & 7)));
+        writer_.AddSprmVariable(Row("put_TabStops").code, operand.data(), uint32_t(operand.size()));
+        return S_OK;
+    }
+    // The override's index as the list format override id.
+    HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* v) override {
+        if (v == nullptr) return E_INVALIDARG;
+        LONG index = 0;
+        HRESULT hr = v->get_Index(&index);
+        if (FAILED(hr)) return hr;
+        writer_.AddSprm(Row("put_ListFormatOverride").code, uint32_t(index));
+        return S_OK;
+    }
+    TXIO_VALUE_SETTER(kParagraphSprms, put_ListFormatOverrideId, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_ListLevel, UINT)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_Around, enumWrapCode)
+    // Position code: the two line-border flags in bits 0-1, pcVert in bits 4-5, pcHorz in bits 6-7.
+    HRESULT STDMETHODCALLTYPE put_RelativePosition(tagPositionCode v) override {
+        uint32_t pc = (uint32_t(v.fBrLnAbove) & 1) | (uint32_t(v.fBrLnBelow) & 1) << 1 | (uint32_t(v.pcVert) & 3) << 4 |
+                      (uint32_t(v.pcHorz) & 3) << 6;
+        writer_.AddSprm(Row("put_RelativePosition").code, pc);
+        return S_OK;
+    }
+    TXIO_VALUE_SETTER(kParagraphSprms, put_HorizontalPositions, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_VerticalPositions, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_Locked, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_FrameWith, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_FrameHeight, LONG)
+    TXIO_VALUE_SETTER(kParagraphSprms, put_HorizontalFromText, LONG)
+    // DCS: lines in bits 3-7, fdct in bits 0-2.
+    HRESULT STDMETHODCALLTYPE put_DropCap(const tagDropCapSpecifier* v) override {
+        if (v == nullptr) return E_FAIL;
+        writer_.AddSprm(Row("put_DropCap").code, (uint32_t(v->lines) & 31) << 3 | (uint32_t(v->fdct) & 7));
+        return S_OK;
+    }
+    // Marks a diagonal separator paragraph; 0 marks nothing.
+    HRESULT STDMETHODCALLTYPE put_DiagonalSep(LONG v) override {
+        if (v == 0) return S_FALSE;
+        AppendPrivate(writer_, Row("put_DiagonalSep"), nullptr, 0);
+        return S_OK;
+    }
+    // Numbering revision: sprmPFNumRMIns = 1, then the 128-byte NumRM with the author and the DTTM.
+    HRESULT STDMETHODCALLTYPE put_NumRMData(LONG uid, DATE time) override {
+        if (time == 0.0) return E_FAIL;
+        constexpr const SprmRow& row = Row("put_NumRMData");
+        uint8_t numRM[128] = {};
+        PutLE(numRM + 2, uint32_t(uid), 2);
+        PutLE(numRM + 4, DttmFromDate(time), 4);
+        writer_.AddSprm(row.code, 1);
+        writer_.AddSprmVariable(row.code2, numRM, sizeof numRM);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Clone(TxioParagraphFormat** prop) override {
+        if (prop == nullptr) return E_FAIL;
+        auto* clone = new CTxioParagraphFormat;
+        clone->writer_ = writer_;
+        clone->hasIstd_ = hasIstd_;
+        *prop = clone;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
+        uint8_t key[4];
+        PutLE(key, v, 4);
+        AppendPrivate(writer_, Row("put_ShortKey"), key, sizeof key);
+        return S_OK;
+    }
+
+private:
+    // Whether the main list leads with the style index (from construction and Reset; not after Clear).
+    bool hasIstd_ = true;
+};
+
+}  // namespace
+
+TxioParagraphFormat* NewParagraphFormat() { return new CTxioParagraphFormat; }
+
+}  // namespace txio

@@ -1,0 +1,41 @@
+// CTxioFactory: the one static, uncounted factory of the format objects.
+#include "model/format/txio_format.h"
+
+namespace txio {
+
+namespace {
+
+class CTxioFactory final : public ufx::KFakeUnknown<TxioFactory> {
+public:
+    // A null out parameter is refused rather than written through.
+    HRESULT STDMETHODCALLTYPE get_SpanFormat(TxioSpanFormat** prop) override { return Give(prop, NewSpanFormat); }
+    HRESULT STDMETHODCALLTYPE get_ParagraphFormat(TxioParagraphFormat** prop) override {
+        return Give(prop, NewParagraphFormat);
+    }
+    HRESULT STDMETHODCALLTYPE get_SectionFormat(TxioSectionFormat** prop) override {
+        return Give(prop, NewSectionFormat);
+    }
+    // The record-based table formats come with the table builder.
+    HRESULT STDMETHODCALLTYPE get_TablePosition(TxioTablePosition**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_RowFormat(TxioRowFormat**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_CellFormat(TxioCellFormat**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_FrameFormat(TxioFrameFormat** prop) override { return Give(prop, NewFrameFormat); }
+    HRESULT STDMETHODCALLTYPE get_SectionFormatRo(TxioSectionFormatRo**) override { return E_NOTIMPL; }
+
+private:
+    template <class I>
+    static HRESULT Give(I** prop, I* (*make)()) {
+        if (prop == nullptr) return E_INVALIDARG;
+        *prop = make();
+        return S_OK;
+    }
+};
+
+// Constant-initialised: no constructor runs at load.
+CTxioFactory theFactory;
+
+}  // namespace
+
+}  // namespace txio
+
+TxioFactory* TheTxioFactory() { return &txio::theFactory; }

@@ -1,0 +1,113 @@
+// Encoders from the host's colour, border, shading and date values to the Word 97-2003 binary
+// structures that the property modifiers carry: BRC, BRC80, SHD, SHD80, TC80, ico and DTTM.
+#ifndef TXIO_MODEL_FORMAT_WORD_VALUES_H
+#define TXIO_MODEL_FORMAT_WORD_VALUES_H
+
+#include <array>
+#include <cstdint>
+
+#include "txioapi/win/types.h"
+
+namespace txio {
+
+// A border as the host describes it (the fields of TxioBorder, in the same units).
+struct BorderValue {
+    uint32_t borderType;    // Word's brcType; 0 is no border
+    uint32_t crFore;        // COLORREF
+    uint32_t dptLineWidth;  // eighths of a point
+    uint32_t dptSpace;      // points
+    int32_t fShadow;
+    int32_t fFrame;
+};
+
+// A shading as the host describes it (the fields of TxioShading).
+struct ShadingValue {
+    uint32_t crFore;
+    uint32_t crBack;
+    uint32_t ipat;  // Word's shading pattern code
+};
+
+// The 8-byte BRC.
+struct Brc {
+    uint32_t cv = 0;
+    uint8_t dptLineWidth = 0;
+    uint8_t brcType = 0;
+    uint16_t flags = 0;  // bits 0-4 dptSpace, bit 5 fShadow, bit 6 fFrame
+
+    // The second 32-bit word: width, type and flags as stored.
+    uint32_t second() const {
+        return uint32_t(dptLineWidth) | uint32_t(brcType) << 8 | uint32_t(flags) << 16;
+    }
+    void setSecond(uint32_t w) {
+        dptLineWidth = uint8_t(w);
+        brcType = uint8_t(w >> 8);
+        flags = uint16_t(w >> 16);
+    }
+    std::array<uint8_t, 8> bytes() const;
+};
+
+// The 10-byte SHD.
+struct Shd {
+    uint32_t cvFore = 0;
+    uint32_t cvBack = 0;
+    uint16_t ipat = 0;
+
+    std::array<uint8_t, 10> bytes() const;
+};
+
+constexpr uint32_t kAutoColor = 0xFF000000u;
+constexpr uint32_t kNilBrc80 = 0xFFFFFFFFu;
+// A cell shading whose ipat is this value was never set and takes the row's shading.
+constexpr uint16_t kShdNotSet = 0xFFFF;
+
+// The 16 colours of Word's ico table; ico n is kIcoPalette[n - 1] (ico 0 is automatic).
+extern const uint32_t kIcoPalette[16];
+
+// Index of the palette entry nearest to c by squared RGB distance; the lower index wins a tie. n below 1
+// gives 0.
+int NearestIco(uint32_t c, const uint32_t* palette, int n);
+// ico of a COLORREF: a colour with any bit of its top byte set is an automatic or index colour and gives
+// its low byte; any other colour gives its nearest palette entry, 1-based.
+uint8_t IcoFromColor(uint32_t c);
+
+// BRC of a border; no border (type 0) gives the nil BRC {0xFF000000, 0xFFFFFFFF}.
+Brc EncodeBrc(const BorderValue& b);
+// BRC80 (as a little-endian 32-bit value) of a BRC; the nil BRC gives the nil BRC80 0xFFFFFFFF.
+uint32_t EncodeBrc80(const Brc& brc);
+
+// The two forms a border setter writes: no border gives BRC {0xFF000000, 0} and BRC80 0.
+struct BorderPair {
+    uint32_t brc80;
+    Brc brc;
+};
+BorderPair EncodeBorderPair(const BorderValue& b);
+
+Shd ShdFromShading(const ShadingValue& s);
+// SHD80 (16 bits): icoFore, icoBack, ipat.
+uint16_t EncodeShd80(const Shd& shd);
+// A cell shading that was never set takes the row's.
+Shd DefaultShd(const Shd& cell, const Shd& row);
+bool IsAutomaticShd(const Shd& shd);
+
+// The inputs of a TC80 from the table builder's cell record.
+struct Tc80Cell {
+    uint32_t horizontalMerge;
+    uint32_t orientationCode;  // 0, 13, 3, 5, 8 or 9 as stored by the cell format
+    uint32_t verticalMerge;
+    uint32_t verticalAlignment;
+    uint32_t fitText;
+    uint32_t noWrap;
+    Brc top, left, bottom, right;
+};
+// The 20-byte TC80.
+std::array<uint8_t, 20> EncodeTc80(const Tc80Cell& cell);
+// Text flow of a cell's stored orientation code.
+uint16_t TextFlowOfOrientationCode(uint32_t code);
+
+// DTTM of an OLE date. All 32 bits are set from the date; a date the foundation kit cannot break down
+// gives 0 (no date).
+uint32_t DttmFromDate(DATE date);
+
+}  // namespace txio
+
+#endif
