@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "model/grpprl_writer.h"
+#include "tests/doc_reader/doc_reader.h"
+#include "tests/doc_reader/memory_storage.h"
+#include "writer/file_writer.h"
+
+namespace txio {
+namespace {
+
+using testing::DocStreams;
+using testing::MemoryStorage;
+using testing::MemoryStream;
+using testing::ParsedDoc;
+using testing::WriteFailure;
+
+// A writer opened on a memory storage, its facade, and what the model's run tables held before the
+// save freed them.
+struct Saved {
+    HRESULT hr;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> chpx, papx;  // (fc, props) of every story
+};
+
+struct WriterFixture : ::testing::Test {
+    MemoryStorage* storage = new MemoryStorage;
+    CTxioFileWriter* writer = new CTxioFileWriter;
+    TxioDocument* doc = nullptr;
+
+    void SetUp() override {
+        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+        ASSERT_EQ(writer->get_data(&doc), S_OK);
+    }
+    void TearDown() override {
+        doc->Release();
+        writer->Release();
+        EXPECT_EQ(storage->refs(), 1u);
+        for (const char16_t* s : {u"WordDocument", u"0Table", u"Data"}) {
+            if (storage->stream(s)) {
+                EXPECT_EQ(storage->stream(s)->refs(), 1u);
+            }
+        }
+        storage->Release();
+        EXPECT_EQ(MemoryStream::live, 0);
+        EXPECT_EQ(MemoryStorage::live, 0);
+    }
+    DocumentModel& model() { return writer->model(); }
+
+    void SetRuns(const std::vector<uint8_t>& sprms) {
+        GrpprlWriter w;
+        if (!sprms.empty()) w.AppendBytes(sprms.data(), static_cast<uint32_t>(sprms.size()));
+        model().ApplyRunProps(&w);
+    }
+
+    // Saves, after noting the runs the pages must hold (the stories' own; the save adds its marks' runs).
+    Saved Save() {
+        Saved s;
+        DocumentModel& m = model();
+        uint32_t fc = 0x800;
+        for (uint32_t i = 0; i < kStoryCount; ++i) {
+            SubDocumentStore* st = m.stories[i];
+            if (st == nullptr) continue;
+            st->TrimTrailingProps();
+            for (auto [table, out] : {std::pair{&st->runs, &s.chpx}, std::pair{&st->paragraphs, &s.papx}})
+                for (size_t r = 0; r < table->props().size(); ++r) {
+                    const PropertyBlock* b = table->props()[r];
+                    out->push_back({fc + 2 * table->positions()[r], std::vector<uint8_t>(b->bytes(), b->bytes() + b->cb)});
+                }
+            fc += 2 * st->text.count() + (i > 0 ? 2 : 0);
+        }
+        s.hr = writer->Save();
+        return s;
+    }
+    ParsedDoc Parse() {
+        return testing::ParseDoc(DocStreams{storage->bytes(u"WordDocument"), storage->bytes(u"0Table"),
+                                            storage->bytes(u"Data")});
+    }
+};
+
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> RunsOf(const std::vector<testing::FkpRun>& runs) {
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> v;
+    for (const auto& r : runs) v.push_back({r.fcStart, r.props});
+    return v;
+}
+
+TEST_F(WriterFixture, EmptyDocumentIsOneSectionMarkWithDefaultProperties) {
+    ASSERT_EQ(writer->Save(), S_OK);
+    EXPECT_EQ(storage->commits, 1);
+    ParsedDoc d = Parse();
+    EXPECT_EQ(d.text, u"\x0C");
+    EXPECT_EQ(d.fib.ccp[0], 1u);
+    for (int i = 1; i < 8; ++i) EXPECT_EQ(d.fib.ccp[i], 0u);
+    EXPECT_EQ(d.fib.fcMac, 0x802u);
+    EXPECT_EQ(d.fib.byte13, 0x10);
+    EXPECT_EQ(d.pieces[0].cpEnd, 1u);
+    auto word = storage->bytes(u"WordDocument");
+    EXPECT_TRUE(std::all_of(word.begin() + 0x802, word.begin() + 0xA00, [](uint8_t b) { return b == 0; }));
+    // The default properties start before the mark, so the pages describe it.
+    ASSERT_EQ(d.chpx.size(), 1u);
+    EXPECT_TRUE(d.chpx[0].props.empty());
+    ASSERT_EQ(d.papx.size(), 1u);
+    EXPECT_EQ(d.papx[0].props, (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(d.chpxPages[0], 5u);
+    EXPECT_EQ(writer->Save(), E_ACCESSDENIED);  // the storage went with the first save
+}
+
+TEST_F(WriterFixture, TextWithoutFinalParagraphMark) {
+    ASSERT_EQ(doc->AddText(u"ab", 2), S_OK);
+    ASSERT_EQ(writer->Save(), S_OK);
+    ParsedDoc d = Parse();
+    EXPECT_EQ(d.text, u"ab");
+    EXPECT_EQ(d.fib.byte13, 0x30);
+    EXPECT_EQ(d.fib.fcMac, 0x804u);
+}
+
+TEST_F(WriterFixture, RunsAndStoriesReadBack) {
+    const std::vector<uint8_t> bold = {0x35, 0x08, 0x01}, italic = {0x36, 0x08, 0x01};
+    doc->NewNormalParagraph();
+    std::u16string expected;
+    for (int p = 0; p < 80; ++p) {
+        for (int k = 0; k < 6; ++k) {
+            SetRuns(k % 3 == 0 ? bold : k % 3 == 1 ? italic : std::vector<uint8_t>{});
+            std::u16string chunk(10, static_cast<char16_t>(u'a' + (p + k) % 26));
+            if (k == 5) chunk.back() = u'\r';
+            doc->AddText(chunk.data(), 10);
+            expected += chunk;
+        }
+    }
+    model().SwitchStory(kFootnoteStory);
+    SetRuns(bold);
+    doc->AddText(u"note", 4);
+    model().SwitchStory(kMainStory);
+    Saved s = Save();
+    ASSERT_EQ(s.hr, S_OK);
+    ParsedDoc d = Parse();
+    EXPECT_EQ(d.story[0], expected);
+    EXPECT_EQ(d.story[1], u"note\r");
+    EXPECT_EQ(d.fib.ccp[1], 5u);
+    EXPECT_EQ(d.fib.fcMac, 0x800u + 2 * (expected.size() + 5 + 1));
+    EXPECT_GE(d.chpxPages.size(), 2u);
+    // The stories' own runs, then the runs the save adds for its paragraph marks.
+    auto chpx = s.chpx;
+    chpx.push_back({d.fib.fcMac - 2, {}});  // the final mark takes the main text's last properties
+    EXPECT_EQ(RunsOf(d.chpx), chpx);
+    auto papx = s.papx;
+    papx.push_back({d.fib.fcMac - 4, {0, 0}});  // the footnote's added mark
+    papx.push_back({d.fib.fcMac - 2, {0, 0}});
+    EXPECT_EQ(RunsOf(d.papx), papx);
+}
+
+TEST_F(WriterFixture, StreamsThatCannotBeCreatedFailTheSave) {
+    storage->FailCreate(u"0Table", STG_E_ACCESSDENIED);
+    doc->AddText(u"abc", 3);
+    EXPECT_EQ(writer->Save(), STG_E_ACCESSDENIED);
+    EXPECT_EQ(storage->commits, 0);
+}
+
+// A stream that fails after N bytes, for several N, gives E_UNEXPECTED, commits nothing and leaks
+// nothing (the fixture's teardown checks the counts).
+TEST(SaveDocument, FailingStreamGivesUnexpected) {
+    // 0Table holds only the 21 bytes of the piece table here (the text has no runs).
+    const std::pair<const char16_t*, std::vector<int64_t>> cases[] = {
+        {u"WordDocument", {0, 100, 2047, 4096, 4097, 6000}}, {u"0Table", {0, 8, 20}}};
+    for (const auto& [name, budgets] : cases) {
+        for (int64_t n : budgets) {
+            for (WriteFailure how : {WriteFailure::kError, WriteFailure::kShortWrite}) {
+                auto* storage = new MemoryStorage;
+                storage->FailStreamAfter(name, n, how);
+                auto* writer = new CTxioFileWriter;
+                ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+                TxioDocument* doc = nullptr;
+                writer->get_data(&doc);
+                std::u16string text(3000, u'x');
+                doc->AddText(text.data(), static_cast<UINT>(text.size()));
+                EXPECT_EQ(writer->Save(), E_UNEXPECTED) << n;
+                EXPECT_EQ(storage->commits, 0);
+                doc->Release();
+                writer->Release();
+                EXPECT_EQ(storage->refs(), 1u);
+                storage->Release();
+                EXPECT_EQ(MemoryStream::live, 0);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace txio

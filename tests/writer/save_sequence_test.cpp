@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "tests/doc_reader/doc_reader.h"
+#include "tests/doc_reader/memory_storage.h"
+#include "tests/doc_reader/plain_document.h"
+#include "writer/file_information_block.h"
+#include "writer/output_streams.h"
+#include "writer/save_sequence.h"
+
+namespace txio {
+namespace {
+
+using testing::DocStreams;
+using testing::MemoryStorage;
+using testing::MemoryStream;
+using testing::ParsedDoc;
+using testing::PlainDocument;
+using testing::PlainRun;
+using testing::PlainStory;
+using testing::WriteFailure;
+
+// The frame around the sequence as Save runs it: any exception gives E_UNEXPECTED, and the streams and
+// the storage are closed in every case.
+HRESULT SaveFrame(PlainDocument& doc, IStorage* storage, FibRgFcLcb& fib, int kind = kDocumentKindNormal) {
+    OutputStreams out(&fib);
+    out.AttachStorage(storage);
+    HRESULT hr;
+    try {
+        hr = RunSaveSequence(doc, out, fib, kind);
+    } catch (...) {
+        hr = E_UNEXPECTED;
+    }
+    try {
+        out.Close(nullptr);
+    } catch (...) {
+        hr = E_UNEXPECTED;
+    }
+    return hr;
+}
+
+DocStreams StreamsOf(const MemoryStorage& s) {
+    return DocStreams{s.bytes(u"WordDocument"), s.bytes(u"0Table"), s.bytes(u"Data")};
+}
+
+const std::vector<uint8_t> kBold = {0x35, 0x08, 0x01};
+const std::vector<uint8_t> kPlain = {};
+const std::vector<uint8_t> kNormalPara = {0x00, 0x00};
+const std::vector<uint8_t> kCentered = {0x01, 0x00, 0x03, 0x24, 0x01};  // istd 1, sprmPJc80 center
+
+std::vector<uint8_t> HugeParagraph(size_t n) {
+    std::vector<uint8_t> v = {0x02, 0x00};
+    while (v.size() + 3 <= n) v.insert(v.end(), {0x03, 0x24, 0x02});
+    while (v.size() < n) v.push_back(0);
+    return v;
+}
+
+// A main text of paragraphs of width characters, with a character run change every runEvery.
+PlainStory Paragraphs(size_t count, size_t width, size_t runEvery) {
+    PlainStory s;
+    for (size_t p = 0; p < count; ++p) {
+        uint32_t start = static_cast<uint32_t>(s.text.size());
+        s.papx.push_back({start, p % 2 ? kCentered : kNormalPara});
+        for (size_t i = 0; i + 1 < width; ++i) s.text.push_back(static_cast<char16_t>(u'a' + (i + p) % 26));
+        s.text.push_back(u'\r');
+    }
+    for (size_t cp = 0, i = 0; cp < s.text.size(); cp += runEvery, ++i)
+        s.chpx.push_back({static_cast<uint32_t>(cp), i % 2 ? kBold : kPlain});
+    return s;
+}
+
+struct DocCase {
+    const char* name;
+    std::function<void(PlainDocument&)> build;
+};
+
+// The runs the pages must hold: every story's runs at its fcStart, then the ones the save adds.
+struct ExpectedRun {
+    uint32_t fc;
+    std::vector<uint8_t> props;
+    bool operator==(const ExpectedRun& o) const { return fc == o.fc && props == o.props; }
+};
+
+void ExpectRuns(PlainDocument& doc, const ParsedDoc& d, RunKind kind) {
+    std::vector<ExpectedRun> expected;
+    uint32_t fc = 0x800;
+    for (uint32_t i = 0; i < kStoryCount; ++i) {
+        if (!doc.stories[i]) continue;
+        const PlainStory& s = *doc.stories[i];
+        for (const PlainRun& r : kind == RunKind::kCharacter ? s.chpx : s.papx) expected.push_back({fc + 2 * r.cp, r.props});
+        fc += 2 * static_cast<uint32_t>(s.text.size()) + (i > 0 ? 2 : 0);
+        if (i > 0 && kind == RunKind::kParagraph) expected.push_back({fc - 2, kNormalPara});
+    }
+    if (fc != 0x800 + 2 * doc.stories[0]->text.size()) {
+        auto& last = kind == RunKind::kCharacter ? doc.stories[0]->chpx : doc.stories[0]->papx;
+        expected.push_back({fc, last.empty() ? (kind == RunKind::kCharacter ? kPlain : kNormalPara) : last.back().props});
+        fc += 2;
+    }
+    const auto& runs = kind == RunKind::kCharacter ? d.chpx : d.papx;
+    std::vector<ExpectedRun> got;
+    for (const auto& r : runs) got.push_back({r.fcStart, r.props});
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    if (!runs.empty()) {
+        EXPECT_EQ(runs.back().fcEnd, fc);
+    }
+}
+
+TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
+    const DocCase cases[] = {
+        {"empty", [](PlainDocument&) {}},
+        {"section mark only", [](PlainDocument& d) { d.main().text = u"\x0C"; }},
+        {"one character",
+         [](PlainDocument& d) {
+             d.main() = PlainStory{u"a", {{0, kPlain}}, {{0, kNormalPara}}};
+         }},
+        {"runs across pages", [](PlainDocument& d) { d.main() = Paragraphs(40, 60, 10); }},
+        {"text over 64 KiB", [](PlainDocument& d) { d.main() = Paragraphs(600, 60, 1000); }},
+        {"paragraph list in Data",
+         [](PlainDocument& d) {
+             d.main() = PlainStory{u"x\ry\r", {{0, kBold}}, {{0, HugeParagraph(600)}, {2, kCentered}}};
+         }},
+        {"footnote and empty header",
+         [](PlainDocument& d) {
+             d.main() = PlainStory{u"0123456789", {{0, kPlain}, {4, kBold}}, {{0, kCentered}}};
+             d.stories[1] = PlainStory{u"note", {{0, kBold}}, {{0, kNormalPara}}};
+             d.stories[2] = PlainStory{};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainDocument doc;
+        c.build(doc);
+        FibRgFcLcb fib;
+        auto* storage = new MemoryStorage;
+        ASSERT_EQ(SaveFrame(doc, storage, fib), S_OK);
+        ParsedDoc d;
+        ASSERT_NO_THROW(d = testing::ParseDoc(StreamsOf(*storage)));
+        const auto& f = d.fib;
+        EXPECT_EQ(f.wIdent, 0xA5EC);
+        EXPECT_EQ(f.nFib, 193);
+        EXPECT_EQ(f.flags, 0x5014);
+        EXPECT_FALSE(f.whichTableStream);
+        EXPECT_EQ(f.fcMin, 0x800u);
+        EXPECT_EQ(f.cbRgFcLcb, 164);
+        EXPECT_EQ(f.cswNew, 2);
+        EXPECT_EQ(f.nFibNew, 0x010C);
+        const std::u16string& main = doc.stories[0]->text;
+        EXPECT_EQ(f.byte13, !main.empty() && main.back() != u'\r' ? 0x30 : 0x10);
+        uint32_t total = 0;
+        for (uint32_t i = 0; i < kStoryCount; ++i) {
+            if (!doc.stories[i]) {
+                EXPECT_EQ(f.ccp[i], 0u);
+                continue;
+            }
+            EXPECT_EQ(d.story[i].substr(0, doc.stories[i]->text.size()), doc.stories[i]->text) << "story " << i;
+            EXPECT_EQ(f.ccp[i], doc.stories[i]->text.size() + (i > 0 ? 1 : 0));
+            total += f.ccp[i];
+        }
+        if (total != f.ccp[0]) ++total;  // the final paragraph mark
+        EXPECT_EQ(f.fcMac, 0x800 + 2 * total);
+        ASSERT_EQ(d.pieces.size(), 1u);
+        EXPECT_EQ(d.pieces[0].cpEnd, total);
+        EXPECT_EQ(d.pieces[0].fc, 0x800u);
+        EXPECT_FALSE(d.pieces[0].compressed);
+        EXPECT_EQ(f.pairs[33].lcb, 21u);
+        // The FIB is 1722 bytes; zeros follow it up to the text.
+        const auto word = storage->bytes(u"WordDocument");
+        EXPECT_TRUE(std::all_of(word.begin() + kFibSize, word.begin() + 0x800, [](uint8_t b) { return b == 0; }));
+        EXPECT_EQ(kFibSize, 1722u);
+        EXPECT_EQ(f.pairs[0].fc, f.pairs[1].fc);
+        EXPECT_EQ(f.pairs[0].lcb, f.pairs[1].lcb);
+        if (!d.chpxPages.empty()) {
+            EXPECT_EQ(d.chpxPages[0], (f.fcMac + 511) / 512);
+        }
+        ExpectRuns(doc, d, RunKind::kCharacter);
+        ExpectRuns(doc, d, RunKind::kParagraph);
+        EXPECT_EQ(storage->has(u"Data"), std::string(c.name) == "paragraph list in Data");
+        for (const auto& r : d.papx) EXPECT_EQ(r.hugeInData, r.props.size() == 600);
+        storage->Release();
+    }
+    EXPECT_EQ(MemoryStream::live, 0);
+    EXPECT_EQ(MemoryStorage::live, 0);
+}
+
+TEST(SaveSequence, FootnoteArithmetic) {
+    PlainDocument doc;
+    doc.main().text = u"0123456789";
+    doc.stories[1] = PlainStory{u"note", {}, {}};
+    FibRgFcLcb fib;
+    auto* storage = new MemoryStorage;
+    ASSERT_EQ(SaveFrame(doc, storage, fib), S_OK);
+    auto d = testing::ParseDoc(StreamsOf(*storage));
+    EXPECT_EQ(d.fib.ccp[0], 10u);
+    EXPECT_EQ(d.fib.ccp[1], 5u);
+    EXPECT_EQ(d.fib.fcMac, 0x800u + 32);
+    EXPECT_EQ(d.text, u"0123456789note\r\r");
+    EXPECT_EQ(d.pieces[0].cpEnd, 16u);
+    storage->Release();
+}
+
+TEST(SaveSequence, TemplateKindsSetFDot) {
+    const std::pair<int, uint16_t> kinds[] = {{0, 0x5014}, {1, 0x5015}, {2, 0x5014}, {3, 0x5015}, {7, 0x5014}};
+    for (auto [kind, flags] : kinds) {
+        PlainDocument doc;
+        FibRgFcLcb fib;
+        auto* storage = new MemoryStorage;
+        ASSERT_EQ(SaveFrame(doc, storage, fib, kind), S_OK);
+        EXPECT_EQ(testing::ParseFib(storage->bytes(u"WordDocument")).flags, flags) << kind;
+        storage->Release();
+    }
+}
+
+TEST(SaveSequence, StreamsThatCannotBeCreatedFailTheSave) {
+    for (const char16_t* name : {u"WordDocument", u"0Table"}) {
+        PlainDocument doc;
+        doc.main().text = u"abc";
+        FibRgFcLcb fib;
+        auto* storage = new MemoryStorage;
+        storage->FailCreate(name, STG_E_ACCESSDENIED);
+        EXPECT_EQ(SaveFrame(doc, storage, fib), STG_E_ACCESSDENIED);
+        EXPECT_EQ(storage->refs(), 1u);
+        storage->Release();
+    }
+    EXPECT_EQ(MemoryStream::live, 0);
+}
+
+// A stream that fails after N bytes, for N across the whole save, gives E_UNEXPECTED and leaks nothing.
+TEST(SaveSequence, FailingStreamGivesUnexpectedAndLeaksNothing) {
+    auto build = [](PlainDocument& d) {
+        d.main() = Paragraphs(120, 60, 10);
+        d.main().papx[3].props = HugeParagraph(700);
+        d.stories[1] = PlainStory{u"note", {{0, kBold}}, {{0, kNormalPara}}};
+    };
+    for (const char16_t* name : {u"WordDocument", u"0Table", u"Data"}) {
+        uint64_t written;
+        {
+            PlainDocument doc;
+            build(doc);
+            FibRgFcLcb fib;
+            auto* storage = new MemoryStorage;
+            ASSERT_EQ(SaveFrame(doc, storage, fib), S_OK);
+            const auto& sizes = storage->stream(name)->writeSizes;
+            written = std::accumulate(sizes.begin(), sizes.end(), uint64_t{0});
+            storage->Release();
+        }
+        ASSERT_GT(written, 0u);
+        for (uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{511}, uint64_t{4095}, uint64_t{4096}, uint64_t{4097},
+                           written / 2, written - 1}) {
+            if (n >= written) continue;
+            for (WriteFailure how : {WriteFailure::kError, WriteFailure::kShortWrite}) {
+                SCOPED_TRACE(::testing::Message() << "stream " << (name[0] == u'W' ? "WordDocument" : name[0] == u'0' ? "0Table" : "Data")
+                                                  << " fails after " << n);
+                PlainDocument doc;
+                build(doc);
+                FibRgFcLcb fib;
+                auto* storage = new MemoryStorage;
+                storage->FailStreamAfter(name, static_cast<int64_t>(n), how);
+                EXPECT_EQ(SaveFrame(doc, storage, fib), E_UNEXPECTED);
+                EXPECT_EQ(storage->commits, 1);
+                EXPECT_EQ(storage->refs(), 1u);
+                for (const char16_t* s : {u"WordDocument", u"0Table", u"Data"})
+                    if (storage->stream(s)) {
+                        EXPECT_EQ(storage->stream(s)->refs(), 1u);
+                    }
+                storage->Release();
+                EXPECT_EQ(MemoryStream::live, 0);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace txio

@@ -1,0 +1,164 @@
+#include "writer/fkp_builder.h"
+
+#include <cstring>
+
+#include "model/grpprl_writer.h"
+#include "writer/fib_table.h"
+
+namespace txio {
+
+namespace {
+
+uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+void PutU16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutU32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Room a page needs beyond the list for one run: its rgfc entry and its offset area.
+constexpr uint32_t kRunOverhead = 6;
+constexpr uint32_t kPageRoom = 506;  // 512 less the closing rgfc entry, byte 510 and the run count
+constexpr uint32_t kHugeLimit = 506;  // lists with count + 20 at or above it go to Data
+
+}  // namespace
+
+uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit) {
+    uint32_t pos = 0;
+    while (pos + 2 <= count) {
+        uint16_t sprm = U16At(bytes + pos);
+        int size = SprmOperandSize(sprm);
+        uint32_t len;
+        if (size >= 0) {
+            len = 2 + static_cast<uint32_t>(size);
+        } else if (sprm == 0xD606 || sprm == 0xD608) {
+            if (pos + 4 > count) break;
+            len = 4 + static_cast<uint32_t>(U16At(bytes + pos + 2)) - 1;
+        } else {
+            if (pos + 3 > count) break;
+            len = 3 + bytes[pos + 2];
+        }
+        if (pos + len > count || pos + len > limit) break;
+        pos += len;
+    }
+    return pos;
+}
+
+bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
+    if (count < 8 || U16At(bytes) != kSprmPTableProps) return false;
+    uint32_t extLength = U16At(bytes + 6);
+    // The prefix, the table properties and at least the style index of the paragraph's own list.
+    if (8 + extLength + 2 > count) return false;
+    BufferedStreamWriter& data = streams.GetDataStream();
+    uint32_t p = static_cast<uint32_t>(data.GetPosition());
+    data.WriteU16(static_cast<uint16_t>(extLength));
+    data.Write(bytes + 8, extLength);
+    const uint8_t* main = bytes + 8 + extLength;
+    uint32_t mainCount = count - 8 - extLength;
+    out.resize(8 + mainCount - 2);
+    std::memcpy(out.data(), main, 2);  // style index
+    PutU16(out.data() + 2, kSprmPTableProps);
+    PutU32(out.data() + 4, p);
+    std::memcpy(out.data() + 8, main + 2, mainCount - 2);
+    return true;
+}
+
+FkpBuilder::FkpBuilder(OutputStreams& streams, uint32_t fcMac)
+    : streams_(streams), wordDocument_(streams.wordDocument()), table_(streams.table()) {
+    pageNumber_ = (fcMac + kFkpPageSize - 1) / kFkpPageSize;
+    std::memset(page_, 0, sizeof page_);
+    std::memset(offsets_, 0, sizeof offsets_);
+    wordDocument_.WriteZeros(pageNumber_ * kFkpPageSize - fcMac);
+}
+
+void FkpBuilder::Begin(int32_t fibId, int kind) {
+    runCount_ = 0;
+    freeBytes_ = 0;  // the first run starts a page
+    extraSize_ = static_cast<uint32_t>(kind - 1);
+    pageNumbers_.clear();
+    table_.BeginFibEntry(fibId);
+}
+
+void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
+    if (extraSize_ == 0) {
+        // A character list longer than its one-byte count keeps its whole sprms up to 255 bytes.
+        if (count > kMaxChpxList) count = WholeSprmPrefix(bytes, count, kMaxChpxList);
+        StoreRun(fc, bytes, count);
+        return;
+    }
+    if (WriteTablePropsToData(streams_, bytes, count, scratch_)) {
+        bytes = scratch_.data();
+        count = static_cast<uint32_t>(scratch_.size());
+    }
+    uint8_t replacement[8];
+    if (count >= 2 && count + 20 >= kHugeLimit) {
+        BufferedStreamWriter& data = streams_.GetDataStream();
+        uint32_t p = static_cast<uint32_t>(data.GetPosition());
+        data.WriteU16(static_cast<uint16_t>(count - 2));
+        data.Write(bytes + 2, count - 2);
+        bool inTable = U16At(bytes + 2) == kSprmPFInTable ||
+                       (U16At(bytes + 2) == kSprmPTableProps && count >= 10 && U16At(bytes + 8) == kSprmPFInTable);
+        std::memcpy(replacement, bytes, 2);
+        PutU16(replacement + 2, inTable ? kSprmPTableHugePapx : kSprmPHugePapx);
+        PutU32(replacement + 4, p);
+        data.Write(replacement, sizeof replacement);
+        bytes = replacement;
+        count = sizeof replacement;
+    }
+    StoreRun(fc, bytes, count);
+}
+
+void FkpBuilder::StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
+    bool even = count % 2 == 0;
+    uint32_t need = count + extraSize_ + kRunOverhead + (even ? 1 : 0);
+    if (need > freeBytes_) FlushPage(fc);
+    PutU32(page_ + 4 * runCount_, fc);
+    listTop_ -= count + 1 + (even ? 1 : 0);
+    offsets_[runCount_] = count == 0 ? 0 : static_cast<uint8_t>(listTop_ / 2);
+    uint8_t* at = page_ + listTop_;
+    if (extraSize_ == 0) {
+        *at++ = static_cast<uint8_t>(count);
+    } else if (!even) {
+        *at++ = static_cast<uint8_t>((count + 1) / 2);
+    } else {
+        *at++ = 0;
+        *at++ = static_cast<uint8_t>(count / 2);
+    }
+    if (count != 0) std::memcpy(at, bytes, count);
+    freeBytes_ -= need;
+    ++runCount_;
+}
+
+void FkpBuilder::FlushPage(uint32_t fcLimit) {
+    if (runCount_ > 0) {
+        page_[kFkpPageSize - 1] = static_cast<uint8_t>(runCount_);
+        PutU32(page_ + 4 * runCount_, fcLimit);
+        uint8_t* area = page_ + 4 * (runCount_ + 1);
+        for (uint32_t i = 0; i < runCount_; ++i) {
+            *area = offsets_[i];
+            area += 1 + extraSize_;  // the paragraph height record stays zero
+        }
+        pageNumbers_.push_back(pageNumber_);
+        wordDocument_.Write(page_, kFkpPageSize);
+        ++pageNumber_;
+    }
+    std::memset(page_, 0, sizeof page_);
+    runCount_ = 0;
+    listTop_ = 510;
+    freeBytes_ = kPageRoom;
+    table_.AppendU32ToFibEntry(fcLimit);
+}
+
+void FkpBuilder::Finish(uint32_t fcEnd) {
+    if (runCount_ > 0) {
+        FlushPage(fcEnd);
+        for (uint32_t pn : pageNumbers_) table_.AppendU32ToFibEntry(pn);
+    }
+    table_.EndFibEntry();
+}
+
+}  // namespace txio

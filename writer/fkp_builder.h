@@ -1,0 +1,71 @@
+// Formatted disk pages: the character (CHPX) and paragraph (PAPX) runs of the text packed into 512-byte
+// pages in WordDocument, right behind the text, with their bin tables (PlcfBte) in 0Table. Paragraph
+// lists too large for a page, and the table properties a paragraph carries, go to the Data stream.
+#ifndef TXIO_WRITER_FKP_BUILDER_H
+#define TXIO_WRITER_FKP_BUILDER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "model/property_block.h"
+#include "writer/output_streams.h"
+
+namespace txio {
+
+// The kind argument of FkpBuilder::Begin; kind - 1 is the size of what follows each run's offset byte.
+constexpr int kFkpCharacter = 1;
+constexpr int kFkpParagraph = 13;
+
+constexpr uint32_t kFkpPageSize = 512;
+constexpr uint16_t kSprmPFInTable = 0x2416;
+constexpr uint16_t kSprmPHugePapx = 0x6645;
+constexpr uint16_t kSprmPTableHugePapx = 0x6646;
+// The longest character list a page can store: its count is one byte.
+constexpr uint32_t kMaxChpxList = 255;
+
+class FkpBuilder {
+public:
+    // Pads WordDocument with zeros up to the next 512-byte boundary behind the text (fcMac).
+    FkpBuilder(OutputStreams& streams, uint32_t fcMac);
+
+    // Starts a kind: kFkpCharacter under FIB id 12, kFkpParagraph under FIB id 13. Paragraph pages
+    // follow the character pages.
+    void Begin(int32_t fibId, int kind);
+    // Appends the run that starts at fc with the given property list (for paragraphs: the style index
+    // first). The bytes are not changed.
+    void AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
+    void FlushPage(uint32_t fcLimit);
+    // Ends the kind: the last page and the page numbers of the bin table. A kind without runs writes
+    // nothing and leaves its FIB pair at 0.
+    void Finish(uint32_t fcEnd);
+
+    uint32_t pageNumber() const { return pageNumber_; }
+
+private:
+    void StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
+
+    OutputStreams& streams_;
+    BufferedStreamWriter& wordDocument_;
+    TableStreamWriter& table_;
+    uint32_t pageNumber_;
+    uint8_t page_[kFkpPageSize];
+    uint32_t listTop_ = 510;
+    uint32_t runCount_ = 0;
+    uint32_t extraSize_ = 0;
+    uint32_t freeBytes_ = 0;
+    uint8_t offsets_[kFkpPageSize];
+    std::vector<uint32_t> pageNumbers_;
+    std::vector<uint8_t> scratch_;
+};
+
+// For a paragraph list in the extended form (it begins with sprmPTableProps and the table properties):
+// writes the table properties to Data and puts the rewritten list {istd, sprmPTableProps, offset in Data,
+// the paragraph's sprms} into out. Returns false, and leaves out alone, for a plain list.
+bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out);
+
+// The length of the longest prefix of a sprm list that ends on a sprm boundary and is at most limit.
+uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit);
+
+}  // namespace txio
+
+#endif

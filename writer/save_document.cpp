@@ -1,0 +1,151 @@
+// SaveDocument: the save sequence over the document model.
+#include <cstring>
+
+#include "model/document_model.h"
+#include "model/property_block.h"
+#include "writer/file_writer.h"
+#include "writer/output_streams.h"
+#include "writer/save_sequence.h"
+#include "writer/structure_writers.h"
+
+namespace txio {
+
+namespace {
+
+constexpr WCHAR kParagraphEnd = 0x0D;
+constexpr WCHAR kSectionMark = 0x0C;
+
+class ModelSaveSource : public SaveSource {
+public:
+    explicit ModelSaveSource(DocumentModel& model) : m_(model) {}
+
+    CryptContext* crypt() override { return m_.crypt; }
+    bool writeReservation() override { return m_.writeReservation != 0; }
+    bool noFinalParagraphMark() override { return m_.noFinalParagraphMark != 0; }
+
+    void FinishStories() override {
+        if (m_.main() == nullptr) m_.stories[kMainStory] = new SubDocumentStore();
+        SubDocumentStore* main = m_.main();
+        if (main->text.count() == 0) {
+            // An empty document gets one paragraph, turned into the mark of a section of no properties.
+            // Its default properties start at 0, before the mark, so that the pages describe it.
+            m_.currentStory = kMainStory;
+            if (!main->paragraphs.hasRun()) m_.ApplyParaProps(&kNormalParagraphBlock);
+            if (!main->runs.hasRun()) m_.ResetRunProps();
+            m_.AddChar(kParagraphEnd);
+            main->text.Set(0, kSectionMark);
+            m_.sections.entries.push_back({1, &kEmptyPropertyBlock});
+            m_.sections.headerFooterType = -1;
+        } else if (main->text.Last() != kParagraphEnd) {
+            m_.noFinalParagraphMark = 1;
+        }
+        for (SubDocumentStore* s : m_.stories)
+            if (s != nullptr) s->TrimTrailingProps();
+        m_.annotations.MarkTextEnd();
+        m_.sections.closedTo = main->text.count();
+    }
+
+    bool StoryExists(uint32_t story) override { return m_.stories[story] != nullptr; }
+
+    uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& w) override {
+        StoryTextBuffer& text = m_.stories[story]->text;
+        const uint32_t count = text.count();
+        for (uint32_t p = 0; p < count; p += StoryTextBuffer::kPageUnits) {
+            uint32_t n = count - p < StoryTextBuffer::kPageUnits ? count - p : StoryTextBuffer::kPageUnits;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            w.Write(text.UnitAddress(p), 2 * n);  // a page of UTF-16 units is already little-endian
+#else
+            for (uint32_t i = 0; i < n; ++i) w.WriteU16(text.At(p + i));
+#endif
+        }
+        return count;
+    }
+
+    void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) override {
+        SubDocumentStore* s = m_.stories[story];
+        if (kind == RunKind::kCharacter) s->TrimTrailingProps();
+        const RunTable& table = kind == RunKind::kCharacter ? s->runs : s->paragraphs;
+        const auto& positions = table.positions();
+        const auto& props = table.props();
+        for (size_t i = 0; i < props.size(); ++i)
+            builder.AddRun(fcStart + 2 * positions[i], props[i]->bytes(), props[i]->cb);
+    }
+
+    PropertyBytes LastMainProps(RunKind kind) override {
+        const RunTable& table = kind == RunKind::kCharacter ? m_.main()->runs : m_.main()->paragraphs;
+        if (!table.hasRun()) return {};
+        const PropertyBlock* b = table.props().back();
+        return PropertyBytes{b->bytes(), b->cb};
+    }
+
+    void WriteLists(OutputStreams& s) override {
+        if (WriteListTables(m_, s)) AppendPictureBullets(m_, s);
+    }
+    void WriteInlinePictures(OutputStreams& s) override { txio::WriteInlinePictures(m_, s); }
+    void WriteDataBlocks(OutputStreams& s) override {
+        WriteCompressedDataBlocks(m_, s);
+        WriteFormFieldData(m_, s);
+    }
+    void WriteStyleSheet(OutputStreams& s) override { txio::WriteStyleSheet(m_, s); }
+    void WriteDocumentTables(OutputStreams& s) override {
+        WriteFontTable(m_, s);
+        WriteAssocStrings(m_, s);
+        WriteDocumentProperties(m_, s);
+    }
+    void WriteSections(OutputStreams& s, const TextLayout& t) override { WriteSectionTables(m_, s, t); }
+    void WriteDrawings(OutputStreams& s, const TextLayout& t) override { WriteDrawingGroup(m_, s, t.totalCP); }
+    void WriteNotes(OutputStreams& s, const TextLayout& t) override { WriteNoteTables(m_, s, t); }
+    void WriteComments(OutputStreams& s, const TextLayout& t) override { WriteCommentTables(m_, s, t); }
+    void WriteFields(OutputStreams& s, const TextLayout& t) override { WriteFieldTables(m_, s, t); }
+    void WriteBookmarks(OutputStreams& s, const TextLayout& t) override {
+        if (m_.bookmarks != nullptr) WriteBookmarkTables(m_, s, t);
+    }
+    void WriteProtectedRanges(OutputStreams& s, const TextLayout& t) override {
+#ifndef TXIO_INPROC_SERVER
+        if (m_.protRanges != nullptr) WriteProtectedRangesXml(m_, s, t);
+#else
+        (void)s, (void)t;
+#endif
+    }
+    void WriteProtectionBookmarks(OutputStreams& s, const TextLayout& t) override { WriteProtectionTables(m_, s, t); }
+    void WriteMailMergeVariablesCommands(OutputStreams& s) override {
+        WriteMailMerge(m_, s);
+        WriteDocumentVariables(m_, s);
+        WriteCustomizations(m_, s);
+        WriteControlTable(m_, s);
+    }
+
+private:
+    DocumentModel& m_;
+};
+
+}  // namespace
+
+HRESULT SaveDocument(DocumentModel& model, int documentKind) {
+    IStorage* target = model.target.get();
+    if (target == nullptr) return E_ACCESSDENIED;
+    FibRgFcLcb fib;
+    OutputStreams streams(&fib);
+    model.fib = &fib;
+    model.outputStreams = &streams;
+    streams.AttachStorage(target);
+    ModelSaveSource source(model);
+    HRESULT hr;
+    try {
+        hr = RunSaveSequence(source, streams, fib, documentKind);
+    } catch (...) {
+        hr = E_UNEXPECTED;
+    }
+    // The streams are flushed and released here; Save commits and releases the target.
+    try {
+        streams.ReleaseStreams(SUCCEEDED(hr) ? model.crypt : nullptr);
+    } catch (...) {
+        hr = E_UNEXPECTED;
+    }
+    streams.DetachStorage();
+    model.fib = nullptr;
+    model.outputStreams = nullptr;
+    return hr;
+}
+
+}  // namespace txio

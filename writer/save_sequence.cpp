@@ -1,0 +1,115 @@
+#include "writer/save_sequence.h"
+
+#include "writer/crypt_hooks.h"
+#include "writer/file_information_block.h"
+#include "writer/piece_table.h"
+
+namespace txio {
+
+namespace {
+
+const uint8_t kParagraphMark[2] = {0x0D, 0x00};
+const uint8_t kNoParagraphProps[2] = {0x00, 0x00};  // style 0, no sprms
+
+void WriteFormattedDiskPages(SaveSource& source, OutputStreams& streams, const TextLayout& t) {
+    FkpBuilder builder(streams, t.fcMac);
+    uint32_t fcFinal = t.fcStart[kStoryCount];
+
+    builder.Begin(fib::kPlcfBteChpx, kFkpCharacter);
+    for (uint32_t i = 0; i < kStoryCount; ++i)
+        if (source.StoryExists(i)) source.FeedRuns(i, RunKind::kCharacter, builder, t.fcStart[i]);
+    if (t.finalMark) {
+        PropertyBytes last = source.LastMainProps(RunKind::kCharacter);
+        builder.AddRun(fcFinal, last.bytes, last.count);
+    }
+    builder.Finish(t.fcMac);
+
+    builder.Begin(fib::kPlcfBtePapx, kFkpParagraph);
+    for (uint32_t i = 0; i < kStoryCount; ++i) {
+        if (!source.StoryExists(i)) continue;
+        source.FeedRuns(i, RunKind::kParagraph, builder, t.fcStart[i]);
+        if (i > 0) builder.AddRun(t.fcStart[i + 1] - 2, kNoParagraphProps, sizeof kNoParagraphProps);
+    }
+    if (t.finalMark) {
+        PropertyBytes last = source.LastMainProps(RunKind::kParagraph);
+        if (last.count == 0) last = PropertyBytes{kNoParagraphProps, sizeof kNoParagraphProps};
+        builder.AddRun(fcFinal, last.bytes, last.count);
+    }
+    builder.Finish(t.fcMac);
+}
+
+}  // namespace
+
+TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& w) {
+    TextLayout t;
+    w.WriteZeros(kFibRoomSize);
+    uint32_t cp = 0;
+    t.fcStart[0] = kFcMin;
+    t.ccp[0] = source.StoryExists(0) ? source.WriteStoryText(0, w) : 0;
+    cp += t.ccp[0];
+    bool anySubStory = false;
+    for (uint32_t i = 1; i < kStoryCount; ++i) {
+        t.fcStart[i] = kFcMin + 2 * cp;
+        if (!source.StoryExists(i)) continue;
+        anySubStory = true;
+        uint32_t n = source.WriteStoryText(i, w);
+        w.Write(kParagraphMark, sizeof kParagraphMark);
+        t.ccp[i] = n + 1;
+        cp += t.ccp[i];
+    }
+    t.fcStart[kStoryCount] = kFcMin + 2 * cp;
+    if (anySubStory) {
+        w.Write(kParagraphMark, sizeof kParagraphMark);
+        t.finalMark = true;
+        cp += 1;
+    }
+    t.totalCP = cp;
+    t.fcMac = kFcMin + 2 * cp;
+    return t;
+}
+
+HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind) {
+    CryptContext* crypt = source.crypt();
+    HRESULT hr = streams.Open(crypt);
+    if (FAILED(hr)) return hr;
+
+    source.FinishStories();
+    source.WriteLists(streams);
+    source.WriteInlinePictures(streams);
+    source.WriteDataBlocks(streams);
+
+    FileInformationBlock fib;
+    TextLayout text = WriteTextOfStories(source, streams.wordDocument());
+    fib.SetTextRange(kFcMin, text.fcMac);
+    for (uint32_t i = 0; i < kStoryCount; ++i) fib.SetCcp(i, text.ccp[i]);
+
+    source.WriteStyleSheet(streams);
+    WriteFormattedDiskPages(source, streams, text);
+    WritePieceTable(streams.table(), text.totalCP, kFcMin);
+    source.WriteDocumentTables(streams);
+    source.WriteSections(streams, text);
+    source.WriteDrawings(streams, text);
+    source.WriteNotes(streams, text);
+    source.WriteComments(streams, text);
+    source.WriteFields(streams, text);
+    source.WriteBookmarks(streams, text);
+    source.WriteProtectedRanges(streams, text);
+    source.WriteProtectionBookmarks(streams, text);
+    source.WriteMailMergeVariablesCommands(streams);
+
+    FibCompletion c;
+    c.documentKind = documentKind;
+    c.writeReservation = source.writeReservation();
+    c.noFinalParagraphMark = source.noFinalParagraphMark();
+    if (crypt != nullptr) {
+        c.encrypted = true;
+        c.obfuscated = IsXorEncryption(crypt);
+        c.key = FibKeyFromEncryption(crypt);
+    }
+    c.cbMac = static_cast<uint32_t>(streams.wordDocument().GetPosition());
+    fib.Complete(c);
+    fib.Write(streams.wordDocument(), fibTable);
+    return S_OK;
+}
+
+}  // namespace txio

@@ -1,0 +1,82 @@
+// The fixed order of a save: streams, finishing of the stories, the structures that precede the text,
+// the text of the eight stories, the formatted disk pages, the piece table, the later tables, and the
+// File Information Block last, at offset 0 of WordDocument.
+//
+// The sequence reads the document through SaveSource, so the same order serves the document model and
+// plain inputs. The structure writers of the other steps are calls at their places; a source that has
+// nothing for a step writes nothing and leaves the step's FIB pairs at 0.
+#ifndef TXIO_WRITER_SAVE_SEQUENCE_H
+#define TXIO_WRITER_SAVE_SEQUENCE_H
+
+#include <cstdint>
+
+#include "model/document_model.h"
+#include "writer/fkp_builder.h"
+#include "writer/output_streams.h"
+
+namespace txio {
+
+enum class RunKind { kCharacter, kParagraph };
+
+struct PropertyBytes {
+    const uint8_t* bytes = nullptr;
+    uint32_t count = 0;
+};
+
+// Where the stories start in WordDocument and how long they are, as the text step finds them.
+struct TextLayout {
+    uint32_t ccp[kStoryCount] = {};
+    uint32_t fcStart[kStoryCount + 1] = {};  // fcStart[8]: the final paragraph mark, when there is one
+    bool finalMark = false;
+    uint32_t fcMac = 0;
+    uint32_t totalCP = 0;
+};
+
+class SaveSource {
+public:
+    virtual ~SaveSource() = default;
+
+    virtual CryptContext* crypt() { return nullptr; }
+    virtual bool writeReservation() { return false; }
+
+    // Step 2: the empty main text, trailing property entries, the last comment, the section end.
+    virtual void FinishStories() {}
+    // Whether the main text did not end with a paragraph mark when the save began.
+    virtual bool noFinalParagraphMark() = 0;
+
+    virtual bool StoryExists(uint32_t story) = 0;
+    // Writes the UTF-16 text of an existing story and returns its character count.
+    virtual uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& wordDocument) = 0;
+    // Feeds every run of an existing story to the builder, at fcStart + 2 x its position.
+    virtual void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) = 0;
+    // The last property block of the main text (count 0 and null bytes when there is none).
+    virtual PropertyBytes LastMainProps(RunKind kind) = 0;
+
+    // The structure writers at their places in the sequence.
+    virtual void WriteLists(OutputStreams&) {}
+    virtual void WriteInlinePictures(OutputStreams&) {}
+    virtual void WriteDataBlocks(OutputStreams&) {}  // compressed blocks and form-field data
+    virtual void WriteStyleSheet(OutputStreams&) {}
+    virtual void WriteDocumentTables(OutputStreams&) {}  // fonts, associated strings, document properties
+    virtual void WriteSections(OutputStreams&, const TextLayout&) {}
+    virtual void WriteDrawings(OutputStreams&, const TextLayout&) {}
+    virtual void WriteNotes(OutputStreams&, const TextLayout&) {}
+    virtual void WriteComments(OutputStreams&, const TextLayout&) {}
+    virtual void WriteFields(OutputStreams&, const TextLayout&) {}
+    virtual void WriteBookmarks(OutputStreams&, const TextLayout&) {}
+    virtual void WriteProtectedRanges(OutputStreams&, const TextLayout&) {}
+    virtual void WriteProtectionBookmarks(OutputStreams&, const TextLayout&) {}
+    virtual void WriteMailMergeVariablesCommands(OutputStreams&) {}
+};
+
+// Runs the whole sequence. Returns S_OK, or the failure of opening the streams (nothing is written
+// then); every failure after that arrives as an exception. The streams stay open: the caller closes
+// them.
+HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind);
+
+// The text step alone: 0x800 zero bytes for the FIB, the stories, the added paragraph marks.
+TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& wordDocument);
+
+}  // namespace txio
+
+#endif

@@ -1,0 +1,28 @@
+// The structure writers that come with the later work on the save; until then each writes nothing.
+#include "writer/structure_writers.h"
+
+namespace txio {
+
+bool WriteListTables(DocumentModel&, OutputStreams&) { return false; }
+void AppendPictureBullets(DocumentModel&, OutputStreams&) {}
+void WriteInlinePictures(DocumentModel&, OutputStreams&) {}
+void WriteCompressedDataBlocks(DocumentModel&, OutputStreams&) {}
+void WriteFormFieldData(DocumentModel&, OutputStreams&) {}
+void WriteStyleSheet(DocumentModel&, OutputStreams&) {}
+void WriteFontTable(DocumentModel&, OutputStreams&) {}
+void WriteAssocStrings(DocumentModel&, OutputStreams&) {}
+void WriteDocumentProperties(DocumentModel&, OutputStreams&) {}
+void WriteSectionTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
+void WriteDrawingGroup(DocumentModel&, OutputStreams&, uint32_t) {}
+void WriteNoteTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
+void WriteCommentTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
+void WriteFieldTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
+void WriteBookmarkTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
+void WriteProtectedRangesXml(DocumentModel&, OutputStreams&, const TextLayout&) {}
+void WriteProtectionTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
+void WriteMailMerge(DocumentModel&, OutputStreams&) {}
+void WriteDocumentVariables(DocumentModel&, OutputStreams&) {}
+void WriteCustomizations(DocumentModel&, OutputStreams&) {}
+void WriteControlTable(DocumentModel&, OutputStreams&) {}
+
+}  // namespace txio
