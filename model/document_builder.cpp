@@ -15,7 +15,12 @@ const GrpprlWriter* FormatList(IUnknown* format) {
 }
 }  // namespace
 
-CTxioDocument::CTxioDocument(DocumentModel* model, Ownership ownership) : model_(model), ownership_(ownership) {
+CTxioDocument::CTxioDocument(DocumentModel* model, Ownership ownership)
+    : model_(model),
+      settings_(&model->dop),
+      settingsRo_(&model->dop),
+      listsFacade_(&model->lists, &model->pictureBullets),
+      ownership_(ownership) {
     context_.styles = &model->styles;
     context_.lists = &model->lists;
     context_.pictureBullets = &model->pictureBullets;

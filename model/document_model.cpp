@@ -8,6 +8,7 @@ void AnnotationTable::MarkTextEnd() {
 }
 
 DocumentModel::DocumentModel() {
+    lists.model = this;
     assocStrings.owner = this;
     mailMerge.owner = this;
 }
