@@ -54,9 +54,10 @@ HRESULT CTxioDocument::EndSection(const PropertyBlock* props) {
     // Nothing written since the previous section, or since the text was closed by Finalize (which
     // records the whole length, trailing comment references included).
     if (n == sections.closedTo || length == sections.closedTo) return S_FALSE;
-    if (n != 0 && main->text.At(n - 1) != kParagraphMark && n == length) {
-        // The text does not end with a paragraph mark: the break is added rather than written over the
-        // last character.
+    const WCHAR last = n != 0 ? main->text.At(n - 1) : WCHAR(0);
+    if (n != 0 && last != kParagraphMark && last != kSectionBreak && n == length) {
+        // The text does not end with a paragraph mark (or a break): the break is added rather than
+        // written over the last character, which may be text, a field mark, a cell end or a picture.
         main->text.Append(kSectionBreak);
         n = main->text.count();  // the new section begins after the break
     } else if (n != 0) {

@@ -2,34 +2,10 @@
 
 #include <new>
 
-// The storage functions are bound weakly, so that the library links before the platform's compound-file
-// layer provides them; a missing function makes an open fail with STG_E_UNIMPLEMENTEDFUNCTION.
-#pragma weak CreateILockBytesOnHGlobal
-#pragma weak StgCreateDocfileOnILockBytes
-#pragma weak StgOpenStorage
-#pragma weak StgCreateDocfile
-
 namespace txio {
 
 namespace {
 constexpr DWORD kInMemoryMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;  // 0x1012
-
-HRESULT MissingLockBytes(HGLOBAL, BOOL, ILockBytes** out) {
-    *out = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
-}
-HRESULT MissingOnLockBytes(ILockBytes*, DWORD, DWORD, IStorage** out) {
-    *out = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
-}
-HRESULT MissingOpen(const WCHAR*, IStorage*, DWORD, SNB, DWORD, IStorage** out) {
-    *out = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
-}
-HRESULT MissingCreate(const WCHAR*, DWORD, DWORD, IStorage** out) {
-    *out = nullptr;
-    return STG_E_UNIMPLEMENTEDFUNCTION;
-}
 
 const StorageFunctions* g_storage = nullptr;
 
@@ -38,10 +14,10 @@ const StorageFunctions& Storage() { return g_storage != nullptr ? *g_storage : P
 
 const StorageFunctions& PlatformStorageFunctions() {
     static const StorageFunctions functions = {
-        &CreateILockBytesOnHGlobal != nullptr ? &CreateILockBytesOnHGlobal : &MissingLockBytes,
-        &StgCreateDocfileOnILockBytes != nullptr ? &StgCreateDocfileOnILockBytes : &MissingOnLockBytes,
-        &StgOpenStorage != nullptr ? &StgOpenStorage : &MissingOpen,
-        &StgCreateDocfile != nullptr ? &StgCreateDocfile : &MissingCreate,
+        &CreateILockBytesOnHGlobal,
+        &StgCreateDocfileOnILockBytes,
+        &StgOpenStorage,
+        &StgCreateDocfile,
     };
     return functions;
 }
@@ -53,7 +29,7 @@ CTxioFileWriter::CTxioFileWriter() : facade_(&model_, CTxioDocument::Ownership::
 CTxioFileWriter::~CTxioFileWriter() {
     // A target that was opened and not saved receives the untouched storage; the document is freed in
     // every case, with or without a target.
-    CloseTarget(true);
+    CloseTarget(S_OK, false);
 }
 
 HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
@@ -78,12 +54,19 @@ HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
     return model_.ResetSaveState();
 }
 
-void CTxioFileWriter::CloseTarget(bool commit) {
+HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, bool encrypt) {
     model_.CloseDocument();
+    try {
+        CloseOutputStreams(model_, encrypt);
+    } catch (...) {
+        if (SUCCEEDED(hr)) hr = E_UNEXPECTED;
+    }
     if (IStorage* storage = model_.target.get()) {
-        if (commit) storage->Commit(STGC_DEFAULT);
+        // An unfinished document is not committed into the target.
+        if (SUCCEEDED(hr)) storage->Commit(STGC_DEFAULT);
         model_.target.attach(nullptr);
     }
+    return hr;
 }
 
 HRESULT CTxioFileWriter::NewDocument() {
@@ -143,9 +126,7 @@ HRESULT CTxioFileWriter::Save() {
     } catch (...) {
         hr = E_UNEXPECTED;
     }
-    // An unfinished document is not committed into the target.
-    CloseTarget(SUCCEEDED(hr));
-    return hr;
+    return CloseTarget(hr, true);
 }
 
 HRESULT CTxioFileWriter::SaveAsRtf(IStream*) { return S_OK; }

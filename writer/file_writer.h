@@ -18,6 +18,11 @@ constexpr int kNormalDocumentKind = 2;
 // Writes the Word binary document of model into model.target. Returns S_OK or the failure of the
 // writing; any exception it raises becomes E_UNEXPECTED in Save. The save sequence defines it.
 HRESULT SaveDocument(DocumentModel& model, int documentKind);
+// After the document's pieces are freed: flushes and releases the save's output streams and, when
+// encrypt is set and the model has an encryption context, encrypts the written document in place. It
+// runs after every save attempt and at the writer's destruction (without encryption); an exception it
+// raises makes the save's result E_UNEXPECTED. The target itself is committed and released by the writer.
+void CloseOutputStreams(DocumentModel& model, bool encrypt);
 
 // The structured-storage calls of the opens. Tests substitute their own; otherwise the platform's
 // functions are used.
@@ -53,8 +58,9 @@ private:
     // The steps every open shares: attach the storage (may be null), reset the per-document members,
     // start an empty main story.
     HRESULT AttachTarget(IStorage* storage);
-    // Frees the per-document pieces, then commits (unless told not to) and releases the target.
-    void CloseTarget(bool commit);
+    // Frees the per-document pieces and closes the output streams, then commits (when the result so far
+    // is a success) and releases the target. Returns hr, or E_UNEXPECTED when closing the streams raised.
+    HRESULT CloseTarget(HRESULT hr, bool encrypt);
 
     DocumentModel model_;
     CTxioDocument facade_;

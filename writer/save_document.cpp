@@ -1,5 +1,6 @@
 // SaveDocument: the save sequence over the document model.
 #include <cstring>
+#include <memory>
 
 #include "model/document_model.h"
 #include "model/property_block.h"
@@ -121,31 +122,38 @@ private:
 
 }  // namespace
 
+uint32_t StoryCpCount(const DocumentModel& model, uint32_t story) {
+    const SubDocumentStore* s = story < kStoryCount ? model.stories[story] : nullptr;
+    return s == nullptr ? 0 : s->text.count();
+}
+
 HRESULT SaveDocument(DocumentModel& model, int documentKind) {
     IStorage* target = model.target.get();
     if (target == nullptr) return E_ACCESSDENIED;
-    FibRgFcLcb fib;
-    OutputStreams streams(&fib);
-    model.fib = &fib;
-    model.outputStreams = &streams;
+    // The streams live in the model until CloseOutputStreams, which Save calls after freeing the
+    // document, whether the writing succeeded or not.
+    if (model.fib == nullptr) model.fib = new FibRgFcLcb;
+    if (model.outputStreams == nullptr) model.outputStreams = new OutputStreams(model.fib);
+    OutputStreams& streams = *model.outputStreams;
     streams.AttachStorage(target);
     ModelSaveSource source(model);
-    HRESULT hr;
-    try {
-        hr = RunSaveSequence(source, streams, fib, documentKind);
-    } catch (...) {
-        hr = E_UNEXPECTED;
-    }
-    // The streams are flushed and released here; Save commits and releases the target.
-    try {
-        streams.ReleaseStreams(SUCCEEDED(hr) ? model.crypt : nullptr);
-    } catch (...) {
-        hr = E_UNEXPECTED;
-    }
-    streams.DetachStorage();
-    model.fib = nullptr;
+    return RunSaveSequence(source, streams, *model.fib, documentKind);
+}
+
+void CloseOutputStreams(DocumentModel& model, bool encrypt) {
+    OutputStreams* streams = model.outputStreams;
+    FibRgFcLcb* fib = model.fib;
     model.outputStreams = nullptr;
-    return hr;
+    model.fib = nullptr;
+    std::unique_ptr<OutputStreams> ownedStreams(streams);
+    std::unique_ptr<FibRgFcLcb> ownedFib(fib);
+    if (streams == nullptr) return;
+    // The streams are released even when a flush raises; the writer commits and releases the target.
+    struct Detach {
+        OutputStreams* s;
+        ~Detach() { s->DetachStorage(); }
+    } detach{streams};
+    streams->ReleaseStreams(encrypt ? model.crypt : nullptr);
 }
 
 }  // namespace txio

@@ -70,6 +70,9 @@ TEST_F(Builder, SectionEndsRewriteTheParagraphMark) {
         {u"ab\r\x05", u"ab\x0C\x05", 3},
         // Without a paragraph mark the break is added, so no character of the text is lost.
         {u"abc", u"abc\x0C", 4},
+        {u"a\x15", u"a\x15\x0C", 3},
+        // A page break at the end already is the section break.
+        {u"a\x0C", u"a\x0C", 2},
     };
     for (const auto& c : cases) {
         DocumentModel m;

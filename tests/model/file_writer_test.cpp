@@ -8,10 +8,6 @@
 #include <unistd.h>
 #include <vector>
 
-#pragma weak StgCreateDocfile
-#pragma weak StgOpenStorage
-#pragma weak StgIsStorageFile
-
 namespace {
 
 // A storage that counts its references and commits and implements nothing else.
@@ -335,12 +331,10 @@ TEST_F(Writer, DocfileOpensElseCreates) {
     g_fake = &fake;
 }
 
-// --- With the platform's compound files on disk (skipped until the compound-file layer is linked) ---
+// --- With the platform's compound files ---
 
 struct RealFiles : ::testing::Test {
     void SetUp() override {
-        if (&StgCreateDocfile == nullptr || &StgOpenStorage == nullptr)
-            GTEST_SKIP() << "needs the platform's compound-file layer";
         char tmpl[] = "/tmp/txio-writer-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -351,7 +345,10 @@ struct RealFiles : ::testing::Test {
         rmdir(dir.c_str());
     }
     std::string path8() const { return dir + "/a.doc"; }
-    std::u16string path16() const { return std::u16string(path8().begin(), path8().end()); }
+    std::u16string path16() const {
+        const std::string p = path8();
+        return std::u16string(p.begin(), p.end());
+    }
     std::string dir;
 };
 
@@ -363,6 +360,11 @@ TEST_F(RealFiles, MissingPathWithoutCreateMakesTheFile) {
     EXPECT_EQ(w->Save(), E_ACCESSDENIED);
     EXPECT_EQ(w->Release(), 0u);
     EXPECT_EQ(StgIsStorageFile(path16().c_str()), S_OK);
+    // The file now exists: the same call opens it.
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    EXPECT_EQ(w->NewWordDocfile(path16().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE), S_OK);
+    EXPECT_EQ(w->Save(), S_OK);
+    EXPECT_EQ(w->Release(), 0u);
 }
 
 TEST_F(RealFiles, CreateReplacesAnExistingFile) {

@@ -75,7 +75,7 @@ TEST_F(FkpFixture, ParagraphListEncodingAndMoveToData) {
     for (const auto& c : cases) {
         std::vector<uint8_t> list(c.length, 0x11);
         list[0] = 0x34, list[1] = 0x02;  // istd 0x234
-        list[2] = static_cast<uint8_t>(c.firstSprm), list[3] = static_cast<uint8_t>(c.firstSprm >> 8);
+        if (c.length >= 4) list[2] = static_cast<uint8_t>(c.firstSprm), list[3] = static_cast<uint8_t>(c.firstSprm >> 8);
         b.AddRun(fc, list.data(), c.length);
         lists.push_back(list);
         fc += 2;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -185,6 +186,51 @@ TEST(SaveDocument, FailingStreamGivesUnexpected) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace txio
+
+namespace txio {
+namespace {
+
+std::vector<uint8_t> ReadStream(IStorage* storage, const char16_t* name) {
+    IStream* s = nullptr;
+    std::vector<uint8_t> out;
+    if (FAILED(storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s))) return out;
+    uint8_t buf[4096];
+    ULONG n = 0;
+    while (SUCCEEDED(s->Read(buf, sizeof buf, &n)) && n > 0) out.insert(out.end(), buf, buf + n);
+    s->Release();
+    return out;
+}
+
+// A document saved into a compound file at a path reads back through the platform's storage.
+TEST(SaveDocument, CompoundFileAtAPathReadsBack) {
+    std::string path = ::testing::TempDir() + "txio_save_document.doc";
+    std::u16string wide(path.begin(), path.end());
+    auto* writer = new CTxioFileWriter;
+    ASSERT_EQ(writer->NewWordDocfile(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE), S_OK);
+    TxioDocument* doc = nullptr;
+    writer->get_data(&doc);
+    doc->NewNormalParagraph();
+    doc->NewNormalSpan();
+    doc->AddText(u"Hello world\r", 12);
+    ASSERT_EQ(writer->Save(), S_OK);
+    doc->Release();
+    writer->Release();
+
+    IStorage* storage = nullptr;
+    ASSERT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage), S_OK);
+    DocStreams streams{ReadStream(storage, u"WordDocument"), ReadStream(storage, u"0Table"), ReadStream(storage, u"Data")};
+    storage->Release();
+    EXPECT_TRUE(streams.data.empty());
+    ParsedDoc d = testing::ParseDoc(streams);
+    EXPECT_EQ(d.text, u"Hello world\r");
+    ASSERT_EQ(d.chpx.size(), 1u);
+    ASSERT_EQ(d.papx.size(), 1u);
+    EXPECT_EQ(d.papx[0].props, (std::vector<uint8_t>{0, 0}));
+    std::remove(path.c_str());
 }
 
 }  // namespace

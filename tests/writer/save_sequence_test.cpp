@@ -141,13 +141,21 @@ TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
         ASSERT_NO_THROW(d = testing::ParseDoc(StreamsOf(*storage)));
         const auto& f = d.fib;
         EXPECT_EQ(f.wIdent, 0xA5EC);
-        EXPECT_EQ(f.nFib, 193);
         EXPECT_EQ(f.flags, 0x5014);
         EXPECT_FALSE(f.whichTableStream);
         EXPECT_EQ(f.fcMin, 0x800u);
+#ifndef TXIO_INPROC_SERVER
+        EXPECT_EQ(f.nFib, 193);
         EXPECT_EQ(f.cbRgFcLcb, 164);
         EXPECT_EQ(f.cswNew, 2);
         EXPECT_EQ(f.nFibNew, 0x010C);
+        EXPECT_EQ(kFibSize, 1722u);
+#else
+        EXPECT_EQ(f.nFib, 191);
+        EXPECT_EQ(f.cbRgFcLcb, 133);
+        EXPECT_EQ(f.cswNew, 0);
+        EXPECT_EQ(kFibSize, 0x9Au + 1064 + 2);
+#endif
         const std::u16string& main = doc.stories[0]->text;
         EXPECT_EQ(f.byte13, !main.empty() && main.back() != u'\r' ? 0x30 : 0x10);
         uint32_t total = 0;
@@ -170,7 +178,6 @@ TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
         // The FIB is 1722 bytes; zeros follow it up to the text.
         const auto word = storage->bytes(u"WordDocument");
         EXPECT_TRUE(std::all_of(word.begin() + kFibSize, word.begin() + 0x800, [](uint8_t b) { return b == 0; }));
-        EXPECT_EQ(kFibSize, 1722u);
         EXPECT_EQ(f.pairs[0].fc, f.pairs[1].fc);
         EXPECT_EQ(f.pairs[0].lcb, f.pairs[1].lcb);
         if (!d.chpxPages.empty()) {

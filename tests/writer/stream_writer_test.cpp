@@ -197,3 +197,19 @@ TEST(TableStreamWriter, RecordsEntriesByComputedOffsets) {
 
 }  // namespace
 }  // namespace txio
+
+#include "writer/mbcs_text.h"
+
+namespace txio {
+namespace {
+
+TEST(AssignWideAsMbcs, ConvertsOrEmpties) {
+    std::string s = "old";
+    AssignWideAsMbcs(s, u"Times", 5);
+    EXPECT_EQ(s, "Times");
+    AssignWideAsMbcs(s, u"Times", 0);
+    EXPECT_EQ(s, "");
+}
+
+}  // namespace
+}  // namespace txio

@@ -1,0 +1,149 @@
+// Chunked stream bytes.
+#include "platform/storage/byte_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace txio::storage {
+
+uint8_t* ByteStore::EnsureChunk(size_t index, size_t needed, bool* fresh) {
+    *fresh = false;
+    if (index >= chunks_.size()) {
+        try {
+            chunks_.resize(index + 1);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    auto& chunk = chunks_[index];
+    size_t capacity = index == 0 ? firstCapacity_ : kChunk;
+    if (chunk && needed <= capacity) return chunk.get();
+    size_t want = kChunk;
+    if (index == 0 && chunks_.size() == 1) {
+        // A small first chunk grows geometrically until it reaches the full chunk size.
+        want = std::max<size_t>(needed, std::max<size_t>(64, firstCapacity_ * 2));
+        want = std::min(kChunk, (want + 63) & ~size_t{63});
+    }
+    std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[want]);
+    if (!grown) return nullptr;
+    if (chunk) {
+        size_t kept = static_cast<size_t>(std::min<uint64_t>(capacity, size_));
+        std::memcpy(grown.get(), chunk.get(), kept);
+        // Bytes inside the size but beyond the old capacity were never written: they are zeros.
+        size_t live = static_cast<size_t>(std::min<uint64_t>(want, size_));
+        if (live > kept) std::memset(grown.get() + kept, 0, live - kept);
+    } else {
+        *fresh = true;
+    }
+    chunk = std::move(grown);
+    if (index == 0) firstCapacity_ = want;
+    return chunk.get();
+}
+
+void ByteStore::ZeroRange(uint64_t from, uint64_t to) {
+    while (from < to) {
+        size_t index = static_cast<size_t>(from / kChunk);
+        uint64_t chunkEnd = static_cast<uint64_t>(index + 1) * kChunk;
+        uint64_t end = std::min(to, chunkEnd);
+        if (index < chunks_.size() && chunks_[index]) {
+            size_t capacity = index == 0 ? firstCapacity_ : kChunk;
+            size_t a = static_cast<size_t>(from - static_cast<uint64_t>(index) * kChunk);
+            size_t b = std::min(capacity, static_cast<size_t>(end - static_cast<uint64_t>(index) * kChunk));
+            if (a < b) std::memset(chunks_[index].get() + a, 0, b - a);
+        }
+        from = end;
+    }
+}
+
+size_t ByteStore::Read(uint64_t offset, void* dst, size_t n) const {
+    if (offset >= size_) return 0;
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_ - offset));
+    auto* out = static_cast<uint8_t*>(dst);
+    size_t done = 0;
+    while (done < n) {
+        uint64_t pos = offset + done;
+        size_t index = static_cast<size_t>(pos / kChunk);
+        size_t within = static_cast<size_t>(pos % kChunk);
+        size_t len = std::min(n - done, kChunk - within);
+        if (index < chunks_.size() && chunks_[index]) {
+            std::memcpy(out + done, chunks_[index].get() + within, len);
+        } else {
+            std::memset(out + done, 0, len);
+        }
+        done += len;
+    }
+    return n;
+}
+
+bool ByteStore::GrowFirst(uint64_t newSize) {
+    size_t needed = static_cast<size_t>(std::min<uint64_t>(newSize, kChunk));
+    if (chunks_.empty() || !chunks_[0] || firstCapacity_ >= needed) return true;
+    bool fresh = false;
+    return EnsureChunk(0, needed, &fresh) != nullptr;
+}
+
+bool ByteStore::Write(uint64_t offset, const void* src, size_t n) {
+    if (n == 0) return true;
+    uint64_t end = offset + n;
+    uint64_t oldSize = size_;
+    uint64_t newSize = std::max(end, oldSize);
+    if (!GrowFirst(newSize)) return false;
+    if (offset > oldSize) ZeroRange(oldSize, offset);
+    const auto* in = static_cast<const uint8_t*>(src);
+    size_t done = 0;
+    while (done < n) {
+        uint64_t pos = offset + done;
+        size_t index = static_cast<size_t>(pos / kChunk);
+        size_t within = static_cast<size_t>(pos % kChunk);
+        size_t len = std::min(n - done, kChunk - within);
+        uint64_t chunkStart = static_cast<uint64_t>(index) * kChunk;
+        size_t live = static_cast<size_t>(std::min<uint64_t>(kChunk, newSize - chunkStart));
+        bool fresh = false;
+        uint8_t* chunk = EnsureChunk(index, live, &fresh);
+        if (chunk == nullptr) {
+            if (offset + done > size_) size_ = offset + done;
+            return false;
+        }
+        if (fresh) {
+            // A new chunk stands for zeros: clear what lies inside the new size but outside the write.
+            if (within > 0) std::memset(chunk, 0, within);
+            if (within + len < live) std::memset(chunk + within + len, 0, live - within - len);
+        }
+        std::memcpy(chunk + within, in + done, len);
+        done += len;
+    }
+    size_ = newSize;
+    return true;
+}
+
+bool ByteStore::Resize(uint64_t n) {
+    if (n < size_) {
+        size_t keep = static_cast<size_t>((n + kChunk - 1) / kChunk);
+        if (keep < chunks_.size()) chunks_.resize(keep);
+        if (keep == 0) firstCapacity_ = 0;
+        size_ = n;
+        return true;
+    }
+    if (n > size_) {
+        if (!GrowFirst(n)) return false;
+        ZeroRange(size_, n);
+        size_ = n;
+    }
+    return true;
+}
+
+uint8_t* ByteStore::Span(uint64_t offset, size_t* length) {
+    if (offset >= size_) return nullptr;
+    size_t index = static_cast<size_t>(offset / kChunk);
+    size_t within = static_cast<size_t>(offset % kChunk);
+    uint64_t chunkStart = static_cast<uint64_t>(index) * kChunk;
+    size_t live = static_cast<size_t>(std::min<uint64_t>(kChunk, size_ - chunkStart));
+    bool fresh = false;
+    uint8_t* chunk = EnsureChunk(index, live, &fresh);
+    if (chunk == nullptr) return nullptr;
+    *length = live - within;
+    return chunk + within;
+}
+
+}  // namespace txio::storage

@@ -1,0 +1,316 @@
+// Compound-file writer.
+//
+// File layout: header, FAT sectors, DIFAT sectors, directory, mini FAT, mini stream, then the large
+// streams, each in consecutive sectors. The layout is computed first, then the file is written front to
+// back in one pass with the size of the backing set beforehand.
+#include "platform/storage/cfb_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/storage/cfb_format.h"
+
+namespace txio::storage {
+namespace {
+
+constexpr uint32_t kSector = cfb::kWriteSectorSize;
+constexpr uint32_t kFatPerSector = kSector / 4;
+constexpr uint32_t kDifatPerSector = kFatPerSector - 1;
+// Pieces this large (whole stream chunks) go to the backing without passing through the buffer.
+constexpr size_t kDirectWrite = 64 * 1024;
+
+uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
+
+struct OutEntry {
+    const Node* node;
+    uint8_t type;
+    uint32_t left = cfb::kNoStream;
+    uint32_t right = cfb::kNoStream;
+    uint32_t child = cfb::kNoStream;
+    uint8_t color = cfb::kColorBlack;
+    uint32_t start = cfb::kEndOfChain;
+    uint64_t size = 0;
+};
+
+// Builds the balanced tree of positions [lo, hi) at depth `depth`; returns its top.
+int BuildRange(int lo, int hi, int depth, int redDepth, SiblingTree* t) {
+    if (lo >= hi) return -1;
+    int mid = lo + (hi - lo) / 2;
+    t->left[mid] = BuildRange(lo, mid, depth + 1, redDepth, t);
+    t->right[mid] = BuildRange(mid + 1, hi, depth + 1, redDepth, t);
+    t->color[mid] = depth == redDepth ? cfb::kColorRed : cfb::kColorBlack;
+    return mid;
+}
+
+// Gathers the output bytes in a buffer and passes large blocks straight through.
+class Output {
+public:
+    explicit Output(ILockBytes* lb) : lb_(lb), buf_(1u << 20) {}
+    HRESULT Append(const void* p, size_t n) {
+        if (FAILED(hr_)) return hr_;
+        if (n >= kDirectWrite) {
+            Drain();
+            Put(p, n);
+            return hr_;
+        }
+        if (used_ + n > buf_.size()) Drain();
+        std::memcpy(buf_.data() + used_, p, n);
+        used_ += n;
+        return hr_;
+    }
+    HRESULT Zeros(size_t n) {
+        static const uint8_t zeros[4096] = {};
+        while (n > 0 && SUCCEEDED(hr_)) {
+            size_t k = std::min(n, sizeof(zeros));
+            Append(zeros, k);
+            n -= k;
+        }
+        return hr_;
+    }
+    HRESULT Finish() {
+        Drain();
+        return hr_;
+    }
+    uint64_t position() const { return pos_ + used_; }
+
+private:
+    void Drain() {
+        if (used_ > 0) Put(buf_.data(), used_);
+        used_ = 0;
+    }
+    void Put(const void* p, size_t n) {
+        if (FAILED(hr_)) return;
+        const auto* b = static_cast<const uint8_t*>(p);
+        while (n > 0) {
+            ULONG part = static_cast<ULONG>(std::min<size_t>(n, 1u << 30));
+            ULONG written = 0;
+            ULARGE_INTEGER at;
+            at.QuadPart = pos_;
+            HRESULT hr = lb_->WriteAt(at, b, part, &written);
+            if (FAILED(hr)) {
+                hr_ = hr;
+                return;
+            }
+            if (written != part) {
+                hr_ = STG_E_MEDIUMFULL;
+                return;
+            }
+            pos_ += part;
+            b += part;
+            n -= part;
+        }
+    }
+
+    ILockBytes* lb_;
+    std::vector<uint8_t> buf_;
+    size_t used_ = 0;
+    uint64_t pos_ = 0;
+    HRESULT hr_ = S_OK;
+};
+
+void AppendChain(std::vector<uint32_t>* table, uint32_t first, uint64_t count) {
+    for (uint64_t i = 0; i < count; ++i)
+        (*table)[first + i] = i + 1 == count ? cfb::kEndOfChain : static_cast<uint32_t>(first + i + 1);
+}
+
+HRESULT Write(const Node& root, ILockBytes* lb) {
+    // Directory entries in depth-first order; each storage's children keep the compound-file order of
+    // the map and are linked as a balanced tree.
+    std::vector<OutEntry> entries;
+    entries.push_back({&root, cfb::kEntryRoot});
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Node* n = entries[i].node;
+        if (!n->IsStorage() || n->children.empty()) continue;
+        uint32_t base = static_cast<uint32_t>(entries.size());
+        for (const auto& kv : n->children)
+            entries.push_back({kv.second.get(), kv.second->IsStorage() ? cfb::kEntryStorage : cfb::kEntryStream});
+        SiblingTree t = BuildSiblingTree(n->children.size());
+        for (size_t k = 0; k < n->children.size(); ++k) {
+            OutEntry& e = entries[base + k];
+            e.left = t.left[k] < 0 ? cfb::kNoStream : base + static_cast<uint32_t>(t.left[k]);
+            e.right = t.right[k] < 0 ? cfb::kNoStream : base + static_cast<uint32_t>(t.right[k]);
+            e.color = t.color[k];
+        }
+        entries[i].child = base + static_cast<uint32_t>(t.top);
+    }
+    if (entries.size() >= cfb::kMaxRegularSector) return STG_E_MEDIUMFULL;
+
+    // Stream placement: mini sectors for the small ones, regular sectors for the rest.
+    uint64_t miniSectors = 0, bigSectors = 0;
+    for (OutEntry& e : entries) {
+        if (e.type != cfb::kEntryStream) continue;
+        e.size = e.node->data.size();
+        if (e.size > 0xFFFFFFFFu) return STG_E_MEDIUMFULL;
+        if (e.size == 0) continue;
+        if (e.size < cfb::kMiniStreamCutoff) {
+            e.start = static_cast<uint32_t>(miniSectors);
+            miniSectors += CeilDiv(e.size, cfb::kMiniSectorSize);
+        } else {
+            e.start = static_cast<uint32_t>(bigSectors);  // relative; fixed below
+            bigSectors += CeilDiv(e.size, kSector);
+        }
+    }
+    uint64_t dirSectors = CeilDiv(entries.size(), kSector / cfb::kDirEntrySize);
+    uint64_t miniFatSectors = CeilDiv(miniSectors, kFatPerSector);
+    uint64_t miniStreamBytes = miniSectors * cfb::kMiniSectorSize;
+    uint64_t miniStreamSectors = CeilDiv(miniStreamBytes, kSector);
+    uint64_t data = dirSectors + miniFatSectors + miniStreamSectors + bigSectors;
+    uint64_t fatSectors = CeilDiv(data, kFatPerSector), difatSectors = 0;
+    for (;;) {
+        difatSectors = fatSectors > cfb::kHeaderDifatCount ? CeilDiv(fatSectors - cfb::kHeaderDifatCount, kDifatPerSector) : 0;
+        uint64_t need = CeilDiv(data + fatSectors + difatSectors, kFatPerSector);
+        if (need <= fatSectors) break;
+        fatSectors = need;
+    }
+    uint64_t total = fatSectors + difatSectors + data;
+    if (total >= cfb::kMaxRegularSector) return STG_E_MEDIUMFULL;
+
+    const uint32_t firstDifat = static_cast<uint32_t>(fatSectors);
+    const uint32_t firstDir = firstDifat + static_cast<uint32_t>(difatSectors);
+    const uint32_t firstMiniFat = firstDir + static_cast<uint32_t>(dirSectors);
+    const uint32_t firstMiniStream = firstMiniFat + static_cast<uint32_t>(miniFatSectors);
+    const uint32_t firstBig = firstMiniStream + static_cast<uint32_t>(miniStreamSectors);
+
+    std::vector<uint32_t> fat(fatSectors * kFatPerSector, cfb::kFreeSector);
+    for (uint32_t i = 0; i < fatSectors; ++i) fat[i] = cfb::kFatSector;
+    for (uint32_t i = 0; i < difatSectors; ++i) fat[firstDifat + i] = cfb::kDifatSector;
+    AppendChain(&fat, firstDir, dirSectors);
+    AppendChain(&fat, firstMiniFat, miniFatSectors);
+    AppendChain(&fat, firstMiniStream, miniStreamSectors);
+    std::vector<uint32_t> miniFat(miniFatSectors * kFatPerSector, cfb::kFreeSector);
+    for (OutEntry& e : entries) {
+        if (e.type != cfb::kEntryStream || e.size == 0) continue;
+        if (e.size < cfb::kMiniStreamCutoff) {
+            AppendChain(&miniFat, e.start, CeilDiv(e.size, cfb::kMiniSectorSize));
+        } else {
+            e.start += firstBig;
+            AppendChain(&fat, e.start, CeilDiv(e.size, kSector));
+        }
+    }
+    entries[0].start = miniStreamSectors > 0 ? firstMiniStream : cfb::kEndOfChain;
+    entries[0].size = miniStreamBytes;
+
+    ULARGE_INTEGER fileSize;
+    fileSize.QuadPart = (1 + total) * kSector;
+    HRESULT hr = lb->SetSize(fileSize);
+    if (FAILED(hr)) return hr;
+    Output out(lb);
+
+    uint8_t header[cfb::kHeaderSize] = {};
+    std::memcpy(header, cfb::kSignature, sizeof(cfb::kSignature));
+    cfb::Put16(header + cfb::kHdrMinorVersion, 0x003E);
+    cfb::Put16(header + cfb::kHdrMajorVersion, 3);
+    cfb::Put16(header + cfb::kHdrByteOrder, 0xFFFE);
+    cfb::Put16(header + cfb::kHdrSectorShift, cfb::kWriteSectorShift);
+    cfb::Put16(header + cfb::kHdrMiniSectorShift, cfb::kMiniSectorShift);
+    cfb::Put32(header + cfb::kHdrFatSectorCount, static_cast<uint32_t>(fatSectors));
+    cfb::Put32(header + cfb::kHdrFirstDirSector, firstDir);
+    cfb::Put32(header + cfb::kHdrMiniCutoff, cfb::kMiniStreamCutoff);
+    cfb::Put32(header + cfb::kHdrFirstMiniFat, miniFatSectors > 0 ? firstMiniFat : cfb::kEndOfChain);
+    cfb::Put32(header + cfb::kHdrMiniFatCount, static_cast<uint32_t>(miniFatSectors));
+    cfb::Put32(header + cfb::kHdrFirstDifat, difatSectors > 0 ? firstDifat : cfb::kEndOfChain);
+    cfb::Put32(header + cfb::kHdrDifatCount, static_cast<uint32_t>(difatSectors));
+    for (uint32_t i = 0; i < cfb::kHeaderDifatCount; ++i)
+        cfb::Put32(header + cfb::kHdrDifat + 4 * i, i < fatSectors ? i : cfb::kFreeSector);
+    out.Append(header, sizeof(header));
+
+    std::vector<uint8_t> sector(kSector);
+    auto putTable = [&](const std::vector<uint32_t>& table) {
+        for (size_t i = 0; i < table.size(); i += kFatPerSector) {
+            for (uint32_t j = 0; j < kFatPerSector; ++j) cfb::Put32(sector.data() + 4 * j, table[i + j]);
+            out.Append(sector.data(), kSector);
+        }
+    };
+    putTable(fat);
+    // DIFAT sectors: the FAT sector numbers beyond the 109 of the header, then the next DIFAT sector.
+    for (uint32_t d = 0; d < difatSectors; ++d) {
+        for (uint32_t j = 0; j < kDifatPerSector; ++j) {
+            uint64_t fatIndex = cfb::kHeaderDifatCount + static_cast<uint64_t>(d) * kDifatPerSector + j;
+            cfb::Put32(sector.data() + 4 * j, fatIndex < fatSectors ? static_cast<uint32_t>(fatIndex) : cfb::kFreeSector);
+        }
+        cfb::Put32(sector.data() + 4 * kDifatPerSector, d + 1 < difatSectors ? firstDifat + d + 1 : cfb::kEndOfChain);
+        out.Append(sector.data(), kSector);
+    }
+
+    for (uint64_t i = 0; i < dirSectors * (kSector / cfb::kDirEntrySize); ++i) {
+        uint8_t p[cfb::kDirEntrySize] = {};
+        if (i < entries.size()) {
+            const OutEntry& e = entries[i];
+            const Node& n = *e.node;
+            size_t units = std::min(n.name.size(), cfb::kMaxNameUnits);
+            for (size_t k = 0; k < units; ++k) cfb::Put16(p + cfb::kDirName + 2 * k, n.name[k]);
+            cfb::Put16(p + cfb::kDirNameLength, static_cast<uint16_t>((units + 1) * 2));
+            p[cfb::kDirType] = e.type;
+            p[cfb::kDirColor] = e.color;
+            cfb::Put32(p + cfb::kDirLeft, e.left);
+            cfb::Put32(p + cfb::kDirRight, e.right);
+            cfb::Put32(p + cfb::kDirChild, e.child);
+            if (e.type != cfb::kEntryStream) {
+                cfb::Put32(p + cfb::kDirClsid, n.clsid.Data1);
+                cfb::Put16(p + cfb::kDirClsid + 4, n.clsid.Data2);
+                cfb::Put16(p + cfb::kDirClsid + 6, n.clsid.Data3);
+                std::memcpy(p + cfb::kDirClsid + 8, n.clsid.Data4, 8);
+                cfb::Put32(p + cfb::kDirCreationTime, n.ctime.dwLowDateTime);
+                cfb::Put32(p + cfb::kDirCreationTime + 4, n.ctime.dwHighDateTime);
+                cfb::Put32(p + cfb::kDirModifiedTime, n.mtime.dwLowDateTime);
+                cfb::Put32(p + cfb::kDirModifiedTime + 4, n.mtime.dwHighDateTime);
+            }
+            cfb::Put32(p + cfb::kDirStateBits, n.stateBits);
+            cfb::Put32(p + cfb::kDirStartSector, e.type == cfb::kEntryStorage ? 0 : e.start);
+            cfb::Put64(p + cfb::kDirSize, e.size);
+        } else {
+            cfb::Put32(p + cfb::kDirLeft, cfb::kNoStream);
+            cfb::Put32(p + cfb::kDirRight, cfb::kNoStream);
+            cfb::Put32(p + cfb::kDirChild, cfb::kNoStream);
+        }
+        out.Append(p, sizeof(p));
+    }
+    putTable(miniFat);
+
+    auto putStream = [&](const Node& n, uint32_t unit) {
+        n.data.ForEachPiece([&](const uint8_t* piece, size_t len) {
+            if (piece != nullptr) {
+                out.Append(piece, len);
+            } else {
+                out.Zeros(len);
+            }
+        });
+        uint64_t rest = n.data.size() % unit;
+        if (rest != 0) out.Zeros(unit - rest);
+    };
+    for (const OutEntry& e : entries)
+        if (e.type == cfb::kEntryStream && e.size > 0 && e.size < cfb::kMiniStreamCutoff)
+            putStream(*e.node, cfb::kMiniSectorSize);
+    if (miniStreamBytes % kSector != 0) out.Zeros(kSector - miniStreamBytes % kSector);
+    for (const OutEntry& e : entries)
+        if (e.type == cfb::kEntryStream && e.size >= cfb::kMiniStreamCutoff) putStream(*e.node, kSector);
+    return out.Finish();
+}
+
+}  // namespace
+
+SiblingTree BuildSiblingTree(size_t count) {
+    SiblingTree t;
+    t.left.assign(count, -1);
+    t.right.assign(count, -1);
+    t.color.assign(count, cfb::kColorBlack);
+    // Every path from the top to a leaf of the balanced tree has the same number of nodes above the
+    // deepest level; colouring that level red, when it is not full, keeps the black heights equal.
+    int levels = 0;
+    while ((size_t{1} << levels) - 1 < count) ++levels;  // depth of the balanced tree
+    bool full = count == (size_t{1} << levels) - 1;
+    t.top = BuildRange(0, static_cast<int>(count), 0, full ? -1 : levels - 1, &t);
+    return t;
+}
+
+HRESULT WriteCompoundFile(const Node& root, ILockBytes* lb) {
+    if (lb == nullptr) return STG_E_INVALIDPOINTER;
+    try {
+        return Write(root, lb);
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+}  // namespace txio::storage

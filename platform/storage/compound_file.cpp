@@ -1,0 +1,63 @@
+// The shared state of an open compound file and its commit.
+#include "platform/storage/compound_file.h"
+
+#include "platform/storage/cfb_reader.h"
+#include "platform/storage/cfb_writer.h"
+
+namespace txio::storage {
+
+CompoundFile::CompoundFile(ILockBytes* lb, DWORD mode) : lb_(lb), mode_(mode) {
+    lb_->AddRef();
+    STATSTG st{};
+    if (SUCCEEDED(lb_->Stat(&st, STATFLAG_DEFAULT)) && st.pwcsName != nullptr) {
+        for (size_t i = 0; st.pwcsName[i] != 0; ++i) name_.push_back(st.pwcsName[i]);
+        CoTaskMemFree(st.pwcsName);
+    }
+}
+
+CompoundFile::~CompoundFile() {
+    if (!transacted() && writable() && dirty_) Commit(STGC_DEFAULT);
+    lb_->Release();
+}
+
+HRESULT CompoundFile::InitEmpty() {
+    root_ = std::make_shared<Node>();
+    root_->type = STGTY_STORAGE;
+    root_->name = u"Root Entry";
+    dirty_ = true;
+    return Commit(STGC_DEFAULT);
+}
+
+HRESULT CompoundFile::Load() {
+    std::shared_ptr<Node> tree;
+    HRESULT hr = ReadCompoundFile(lb_, &tree);
+    if (FAILED(hr)) return hr;
+    root_ = std::move(tree);
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT CompoundFile::Commit(DWORD flags) {
+    if (flags > (STGC_OVERWRITE | STGC_ONLYIFCURRENT | STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE | STGC_CONSOLIDATE))
+        return STG_E_INVALIDFLAG;
+    if (!writable() || !dirty_) return S_OK;
+    HRESULT hr = WriteCompoundFile(*root_, lb_);
+    if (FAILED(hr)) return hr;
+    dirty_ = false;
+    if ((flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0) hr = lb_->Flush();
+    return hr;
+}
+
+HRESULT CompoundFile::Revert() {
+    if (!transacted()) return S_OK;
+    HRESULT hr = Load();
+    if (FAILED(hr)) return hr;
+    ++generation_;
+    return S_OK;
+}
+
+void CompoundFile::RootReleased() {
+    if (!transacted() && writable() && dirty_) Commit(STGC_DEFAULT);
+}
+
+}  // namespace txio::storage

@@ -1,0 +1,59 @@
+// One open compound file: its backing lock bytes, its mode and the tree of its elements, shared by the
+// root storage and every element object opened from it.
+#ifndef TXIO_PLATFORM_STORAGE_COMPOUND_FILE_H
+#define TXIO_PLATFORM_STORAGE_COMPOUND_FILE_H
+
+#include <memory>
+#include <string>
+
+#include "platform/storage/storage_tree.h"
+
+namespace txio::storage {
+
+class CompoundFile {
+public:
+    // Holds its own reference on lb.
+    CompoundFile(ILockBytes* lb, DWORD mode);
+    // In direct mode a writable file that changed since its last commit is written out here, when the
+    // last object that uses it goes.
+    ~CompoundFile();
+    CompoundFile(const CompoundFile&) = delete;
+    CompoundFile& operator=(const CompoundFile&) = delete;
+
+    // A new empty tree, written to the backing at once so that it holds a valid empty compound file.
+    HRESULT InitEmpty();
+    // The tree read from the backing.
+    HRESULT Load();
+
+    // Writes the tree when it changed since the last commit (or the load), then flushes the backing
+    // unless STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE is given.
+    HRESULT Commit(DWORD flags);
+    // Transacted mode: drops every change since the last commit and reloads the tree; element objects
+    // opened before answer STG_E_REVERTED from then on. Direct mode: nothing to do.
+    HRESULT Revert();
+    // The root storage object is gone: a direct-mode file is committed now.
+    void RootReleased();
+
+    void Touch() { dirty_ = true; }
+    bool writable() const { return (mode_ & 3u) != STGM_READ; }
+    bool transacted() const { return (mode_ & STGM_TRANSACTED) != 0; }
+    DWORD mode() const { return mode_; }
+    uint64_t generation() const { return generation_; }
+    const std::shared_ptr<Node>& root() const { return root_; }
+    const std::u16string& name() const { return name_; }
+
+private:
+    ILockBytes* lb_;
+    DWORD mode_;
+    std::shared_ptr<Node> root_;
+    std::u16string name_;
+    uint64_t generation_ = 0;
+    bool dirty_ = false;
+};
+
+// Interface objects over a compound file's elements.
+HRESULT MakeRootStorage(std::shared_ptr<CompoundFile> file, IStorage** out);
+
+}  // namespace txio::storage
+
+#endif
