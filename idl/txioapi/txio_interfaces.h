@@ -142,6 +142,7 @@ struct TxioTable;
 struct TxioRow;
 struct TxioFileWriter;
 
+// Creates empty format objects; reached through get_Factory of any document object.
 struct TxioFactory : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_SpanFormat(TxioSpanFormat** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ParagraphFormat(TxioParagraphFormat** prop) = 0;
@@ -153,6 +154,7 @@ struct TxioFactory : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_SectionFormatRo(TxioSectionFormatRo** prop) = 0;
 };
 
+// Character properties to apply to a run or a style; every setter appends its modifiers.
 struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
@@ -194,7 +196,7 @@ struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Emphasize(TxioEmphasisMark prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Kerning(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TxioSpanFormatRo(TxioSpanFormatRo** prop) = 0;
-    virtual LONG STDMETHODCALLTYPE get_Size() = 0;
+    virtual LONG STDMETHODCALLTYPE get_Size() = 0;  // the value itself, not an HRESULT
     virtual HRESULT STDMETHODCALLTYPE put_UseFarEastFont(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AsianLoyout(TxioAsianLayout prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Clone(TxioSpanFormat** prop) = 0;
@@ -202,6 +204,7 @@ struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_ShortKey(UINT prop) = 0;
 };
 
+// Read-only character properties; a getter answers E_FAIL for a property never set.
 struct TxioSpanFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FontSize(LONG* prop) = 0;
@@ -246,9 +249,10 @@ struct TxioSpanFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;
 };
 
+// Paragraph properties to apply to a paragraph, a style or a list level.
 struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
-    virtual void STDMETHODCALLTYPE Clear() = 0;
+    virtual void STDMETHODCALLTYPE Clear() = 0;  // returns nothing
     virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FirstLineIndent(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitFirstLineIndent(LONG prop) = 0;
@@ -287,7 +291,9 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Kinsoku(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AdjustRight(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop* arrayTabStopPosToAdd, UINT cTabStopPosToAdd, const LONG* arrayTabStopPosToDel = 0, UINT cTabStopPosToDel = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop* arrayTabStopPosToAdd,
+                                                   UINT cTabStopPosToAdd, const LONG* arrayTabStopPosToDel = 0,
+                                                   UINT cTabStopPosToDel = 0) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverrideId(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;
@@ -306,14 +312,16 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_ShortKey(UINT prop) = 0;
 };
 
+// A list override (lfo) over one list.
 struct TxioListFormatOverride : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE Override(TxioList** prop) = 0;
-    virtual LONG STDMETHODCALLTYPE IsOverrided() = 0;
+    virtual LONG STDMETHODCALLTYPE IsOverrided() = 0;  // the value itself, not an HRESULT
     virtual HRESULT STDMETHODCALLTYPE get_OriginList(TxioList** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_OverrideList(TxioList** prop) = 0;
 };
 
+// A list definition with its levels.
 struct TxioList : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ListId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Level(LONG Level, TxioLevel** prop) = 0;
@@ -324,6 +332,7 @@ struct TxioList : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE ShrinkLevels(LONG nLevels) = 0;
 };
 
+// One level of a list.
 struct TxioLevel : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_StartAt(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_StartAs(TxioLevel* prop) = 0;
@@ -352,6 +361,7 @@ struct TxioLevel : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_PictureBullet(DgioBlip** prop) = 0;
 };
 
+// Read-only paragraph properties.
 struct TxioParagraphFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FirstLineIndent(LONG* prop) = 0;
@@ -391,7 +401,8 @@ struct TxioParagraphFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Kinsoku(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AdjustRight(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Fill(TxioShading* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_TabStops(tagTxioTabStop* arrayTabStopPosToAdd, UINT* cTabStopPosToAdd, LONG* arrayTabStopPosToDel, UINT* cTabStopPosToDel) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TabStops(tagTxioTabStop* arrayTabStopPosToAdd, UINT* cTabStopPosToAdd,
+                                                   LONG* arrayTabStopPosToDel, UINT* cTabStopPosToDel) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverrideId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListLevel(UINT* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Around(enumWrapCode* prop) = 0;
@@ -417,6 +428,7 @@ struct TxioParagraphFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_DiagonalSep(LONG* prop) = 0;
 };
 
+// Section properties for NewSection and SetCurrentSectionFormat.
 struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_EvenlySpaced(LONG prop) = 0;
@@ -471,6 +483,7 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT prop) = 0;
 };
 
+// The floating position of a table, for StartTable.
 struct TxioTablePosition : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DistanceLeft(LONG prop) = 0;
@@ -485,6 +498,7 @@ struct TxioTablePosition : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_TxioTablePositionRo(TxioTablePositionRo** prop) = 0;
 };
 
+// Read-only table position.
 struct TxioTablePositionRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DistanceLeft(LONG* prop) = 0;
@@ -498,6 +512,7 @@ struct TxioTablePositionRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_VerticalPosition(LONG* prop) = 0;
 };
 
+// Table row properties, for NewRow.
 struct TxioRowFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE Clone(TxioRowFormat* other) = 0;
@@ -529,6 +544,7 @@ struct TxioRowFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_TableIndent(LONG prop) = 0;
 };
 
+// Read-only table row properties.
 struct TxioRowFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PreferredType(TxioPreferredWidthType* prop) = 0;
@@ -557,6 +573,7 @@ struct TxioRowFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_TableIndent(LONG* prop) = 0;
 };
 
+// Table cell properties, for NewCell.
 struct TxioCellFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE Clone(TxioCellFormat* other) = 0;
@@ -588,6 +605,7 @@ struct TxioCellFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderContent(UINT count, TxioDiagonal** ppDiagonal) = 0;
 };
 
+// Read-only table cell properties.
 struct TxioCellFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_WordWrap(LONG* prop) = 0;
@@ -616,13 +634,15 @@ struct TxioCellFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderStyle2(UINT index, TxioDiagonal* prop) = 0;
 };
 
+// Frame properties, for EnterFrame.
 struct TxioFrameFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Width(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Height(LONG height, TxioFrameSizeRule rule = txioFrameAtLeast) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalPosition(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_VerticalPosition(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal, enumTxioRelativeVerticalPosition vertical) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal,
+                                                           enumTxioRelativeVerticalPosition vertical) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalDistanceFromText(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_VerticalDistanceFromText(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_TextWrap(LONG prop) = 0;
@@ -635,6 +655,7 @@ struct TxioFrameFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_BorderBetween(TxioBorder prop) = 0;
 };
 
+// Read-only section properties.
 struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_EvenlySpaced(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Columns(LONG* prop) = 0;
@@ -688,6 +709,7 @@ struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SeparateLineColor(UINT* prop) = 0;
 };
 
+// The document builder: stories, sections, paragraphs, runs, text, fields, tables, notes and shapes.
 struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE NewNormalSection() = 0;
     virtual HRESULT STDMETHODCALLTYPE NewSection(TxioSectionFormat* format) = 0;
@@ -712,14 +734,17 @@ struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE LeaveEndnote() = 0;
     virtual HRESULT STDMETHODCALLTYPE AddFndEndMark() = 0;
     virtual HRESULT STDMETHODCALLTYPE AddInlinePicture(LONG Width, LONG Height, DgioShape** shape) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape,
+                                                     DgioShape** shape) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddShape(LONG fGroupShape, DgioShape** shape) = 0;
     virtual HRESULT STDMETHODCALLTYPE EnterTextBox(DgioShape* shape) = 0;
     virtual HRESULT STDMETHODCALLTYPE LeaveTextBox() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BlipStore(DgioBlipStore** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd, TxioBookmark** prop = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd,
+                                                  TxioBookmark** prop = 0) = 0;
 #ifndef TXIO_INPROC_SERVER
-    virtual HRESULT STDMETHODCALLTYPE NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd, const TxioProtrangeAttr* pProp, TxioProtRange** prop = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd,
+                                                   const TxioProtrangeAttr* pProp, TxioProtRange** prop = 0) = 0;
 #endif
     virtual HRESULT STDMETHODCALLTYPE MarkFieldBegin(TxioFieldType flt = txioFltBookmark, LONG fLock = 0) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCurrentFieldType(TxioFieldType* flt) = 0;
@@ -730,7 +755,8 @@ struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE StartTable(TxioTablePosition* prop = 0, LONG tblStyle = 0) = 0;
     virtual HRESULT STDMETHODCALLTYPE NewRow(TxioRowFormat* prop = 0) = 0;
-    virtual HRESULT STDMETHODCALLTYPE NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagonal = 0, UINT cDiagonal = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagonal = 0,
+                                              UINT cDiagonal = 0) = 0;
     virtual HRESULT STDMETHODCALLTYPE NewDiagonal() = 0;
     virtual HRESULT STDMETHODCALLTYPE EndTable() = 0;
     virtual HRESULT STDMETHODCALLTYPE EnterFrame(TxioFrameFormat* prop) = 0;
@@ -746,9 +772,10 @@ struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Finalize() = 0;
     virtual HRESULT STDMETHODCALLTYPE Unfinalize() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TableLayer(LONG* prop) = 0;
-    virtual TxioSubDocumentType STDMETHODCALLTYPE get_CurSubdocType() = 0;
+    virtual TxioSubDocumentType STDMETHODCALLTYPE get_CurSubdocType() = 0;  // the value itself, not an HRESULT
 };
 
+// The font table.
 struct TxioFonts : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Charset(LONG fontId, LONG* Charset) = 0;
@@ -756,19 +783,23 @@ struct TxioFonts : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Font(LONG fontId, TxioFont* font) = 0;
 };
 
+// The style sheet, with the merged properties of style chains.
 struct TxioStyleSheet : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Style(LPCWSTR StyleName, TxioStyle** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE Item(LONG Index, TxioStyle** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType, TxioBuiltinStyle Style = txioStyleUser) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType,
+                                          TxioBuiltinStyle Style = txioStyleUser) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpx(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_MergedChpxEx(TxioSpanFormatRo** prop, LONG istdChpx, TxioSpanFormatRo* baseon) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergedChpxEx(TxioSpanFormatRo** prop, LONG istdChpx,
+                                                       TxioSpanFormatRo* baseon) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedPapx(TxioParagraphFormatRo** prop, LONG istd) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpxAtPStyle(TxioSpanFormatRo** prop, LONG istdPara) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DefaultFont(LONG idx, UINT* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpxAll(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
 };
 
+// One style of the style sheet.
 struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_type(TxioStyleType* prop) = 0;
@@ -790,6 +821,7 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_StyleName(BSTR* prop) = 0;
 };
 
+// The lists and list overrides of the document.
 struct TxioLists : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE NewList(TxioList** prop, LONG nLevels = 9) = 0;
     virtual HRESULT STDMETHODCALLTYPE NewListFormatOverride(TxioList* listOrg, TxioListFormatOverride** prop) = 0;
@@ -799,6 +831,7 @@ struct TxioLists : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverride(LONG Index, TxioListFormatOverride** prop) = 0;
 };
 
+// A bookmark; the puts change this object only.
 struct TxioBookmark : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Start(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_End(LONG prop) = 0;
@@ -808,6 +841,7 @@ struct TxioBookmark : TxioBase {
 };
 
 #ifndef TXIO_INPROC_SERVER
+// A protected range; put_prop reaches the document.
 struct TxioProtRange : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Start(LONG* prop) = 0;
@@ -821,6 +855,7 @@ struct TxioProtRange : TxioBase {
 };
 #endif
 
+// Document-wide settings, write side.
 struct TxioDocumentSettings : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_ZoomPercentage(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ZoomPageFit(TxioPageFitType prop) = 0;
@@ -851,6 +886,7 @@ struct TxioDocumentSettings : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_BookFoldPrintSheets(SHORT prop) = 0;
 };
 
+// Document-wide settings, read side.
 struct TxioDocumentSettingsRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ZoomPercentage(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ZoomPageFit(TxioPageFitType* prop) = 0;
@@ -881,21 +917,25 @@ struct TxioDocumentSettingsRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_BookFoldPrintSheets(SHORT* prop) = 0;
 };
 
+// A picture registered as a list bullet.
 struct TxioPictureBullet : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_blip(DgioBlip** prop) = 0;
 };
 
+// The comment authors or the revision authors.
 struct TxioUsers : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Add(LPCWSTR userName, LPCWSTR userNameAbbr, LONG* UserId) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, TxioUser** prop) = 0;
 };
 
+// One author.
 struct TxioUser : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NameAbbr(BSTR* prop) = 0;
 };
 
+// Summary and document-summary properties of the target file.
 struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR prop) = 0;
@@ -942,20 +982,23 @@ struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas** prop) = 0;
 };
 
+// User-defined document properties.
 struct TxioCustomMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Add(BSTR bstrName, LONG type, BSTR val) = 0;
     virtual HRESULT STDMETHODCALLTYPE count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, BSTR* Name, LONG* type, BSTR* value) = 0;
 };
 
+// Read-only view of one story.
 struct TxioSubDocument : TxioBase {
-    virtual LONG STDMETHODCALLTYPE get_SpanIndex(LONG cp) = 0;
-    virtual LONG STDMETHODCALLTYPE get_ParaIndex(LONG cp) = 0;
+    virtual LONG STDMETHODCALLTYPE get_SpanIndex(LONG cp) = 0;  // the value itself, not an HRESULT
+    virtual LONG STDMETHODCALLTYPE get_ParaIndex(LONG cp) = 0;  // the value itself, not an HRESULT
     virtual HRESULT STDMETHODCALLTYPE get_SubDocmentType(TxioSubDocumentType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Sections(TxioSections** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Paragraphs(TxioParagraphs** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Spans(TxioSpans** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Char(LONG cp, WCHAR* prop) = 0;
+    // Returns the number of units copied in place of a result code.
     virtual HRESULT STDMETHODCALLTYPE get_text(LONG cp, LONG cch, WCHAR* text) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_count(UINT* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Bookmarks(TxioBookmarks** prop) = 0;
@@ -971,44 +1014,54 @@ struct TxioSubDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Tables(TxioTables** prop) = 0;
 };
 
+// The sections of the main story.
 struct TxioSections : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSectionFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_HeaderFooterRange(LONG index, TxioHeaderFooterType headerfooterType, TxioRange* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HeaderFooterRange(LONG index, TxioHeaderFooterType headerfooterType,
+                                                            TxioRange* prop) = 0;
 };
 
+// The paragraph runs of a story.
 struct TxioParagraphs : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG index, LONG* pIstd, TxioParagraphFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG index, LONG* pIstd,
+                                                    TxioParagraphFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioParagraphFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
 };
 
+// The character runs of a story.
 struct TxioSpans : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG istdPara, LONG index, TxioSpanFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG istdPara, LONG index,
+                                                    TxioSpanFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSpanFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
 };
 
+// The bookmarks of a story.
 struct TxioBookmarks : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Bookmark(LONG index, TxioBookmark** prop) = 0;
 };
 
 #ifndef TXIO_INPROC_SERVER
+// The protected ranges of a story.
 struct TxioProtRanges : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ProtRange(LONG index, TxioProtRange** prop) = 0;
 };
 #endif
 
+// The comments of the main story.
 struct TxioAnnotations : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Annotation(LONG index, TxioAnnotation** prop) = 0;
 };
 
+// One comment.
 struct TxioAnnotation : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_UserId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_datetime(TxioDate* prop) = 0;
@@ -1016,40 +1069,47 @@ struct TxioAnnotation : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
 };
 
+// The footnotes of the main story.
 struct TxioFootnotes : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Footnote(LONG index, TxioFootnote** prop) = 0;
 };
 
+// One footnote.
 struct TxioFootnote : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Position(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AutoNumber(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
 };
 
+// The endnotes of the main story.
 struct TxioEndnotes : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Endnote(LONG index, TxioEndnote** prop) = 0;
 };
 
+// One endnote.
 struct TxioEndnote : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Position(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AutoNumber(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
 };
 
+// The field marks (begin, separator, end) of a story.
 struct TxioFieldMarks : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FieldMark(LONG index, TxioFieldMark** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Position(LONG index, LONG* prop) = 0;
 };
 
+// One field mark.
 struct TxioFieldMark : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_FieldType(TxioFieldType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MarkType(TxioFieldMarkType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LockFlag(LONG* prop) = 0;
 };
 
+// The floating shapes of the main or the header/footer story.
 struct TxioDrawings : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetShapeByIndex(LONG index, DgioShape** shape) = 0;
@@ -1057,12 +1117,14 @@ struct TxioDrawings : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE GetShapeById(UINT spid, DgioShape** shape) = 0;
 };
 
+// The inline shapes of the document.
 struct TxioEmbShapes : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetShapeByIndex(LONG index, DgioShape** shape) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetShapeByCP(LONG cp, DgioShape** shape) = 0;
 };
 
+// The tables of a story, innermost first.
 struct TxioTables : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TablePositionRo(LONG index, TxioTablePositionRo** prop) = 0;
@@ -1070,6 +1132,7 @@ struct TxioTables : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_TableRange(LONG index, TxioRange* prop) = 0;
 };
 
+// One table and its rows.
 struct TxioTable : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_RowFormatRo(LONG index, TxioRowFormatRo** prop) = 0;
@@ -1078,12 +1141,14 @@ struct TxioTable : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Layer(LONG* prop) = 0;
 };
 
+// One table row and its cells.
 struct TxioRow : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CellFormatRo(LONG index, TxioCellFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CellRange(LONG index, TxioRange* prop) = 0;
 };
 
+// The writer: opens a target, gives the document builder and saves (default interface of CTxioFileWriter).
 struct TxioFileWriter : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE NewDocument() = 0;
     virtual HRESULT STDMETHODCALLTYPE NewWordDocument(IStorage* storage) = 0;

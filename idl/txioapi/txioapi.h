@@ -9,5 +9,9 @@
 #include "txioapi/win/oleauto.h"
 #include "txioapi/win/storage.h"
 #include "txioapi/txio_base.h"
+#include "txioapi/dgio_types.h"
+#include "txioapi/txio_types.h"
+#include "txioapi/dgio_interfaces.h"
+#include "txioapi/txio_interfaces.h"
 
 #endif

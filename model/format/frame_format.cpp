@@ -6,7 +6,7 @@ namespace txio {
 
 namespace {
 
-constexpr const SprmRow& Row(std::string_view setter) { return SprmOf(kFrameSprms, setter); }
+#define ROW(NAME) TXIO_SPRM_ROW(kFrameSprms, NAME)
 
 // Word's special positions pass: the multiples of 4 from -4 down to -16 horizontally (centre, right,
 // inside, outside) and down to -20 vertically (top, centre, bottom, inside, outside). Any other negative
@@ -27,21 +27,21 @@ public:
     // The height in bits 0-14; bit 15 set for an at-least height.
     HRESULT STDMETHODCALLTYPE put_Height(LONG height, TxioFrameSizeRule rule) override {
         uint32_t v = (uint32_t(height) & 0x7FFF) | (rule == txioFrameAtLeast ? 0x8000u : 0u);
-        writer_.AddSprm(Row("put_Height").code, v);
+        writer_.AddSprm(ROW("put_Height").code, v);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_HorizontalPosition(LONG v) override {
-        writer_.AddSprm(Row("put_HorizontalPosition").code, FramePosition(v, -16));
+        writer_.AddSprm(ROW("put_HorizontalPosition").code, FramePosition(v, -16));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_VerticalPosition(LONG v) override {
-        writer_.AddSprm(Row("put_VerticalPosition").code, FramePosition(v, -20));
+        writer_.AddSprm(ROW("put_VerticalPosition").code, FramePosition(v, -20));
         return S_OK;
     }
     // The paragraph position code with both line-border flags clear.
     HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal,
                                                    enumTxioRelativeVerticalPosition vertical) override {
-        writer_.AddSprm(Row("put_RelativePosition").code,
+        writer_.AddSprm(ROW("put_RelativePosition").code,
                         (uint32_t(vertical) & 3) << 4 | (uint32_t(horizontal) & 3) << 6);
         return S_OK;
     }
@@ -49,7 +49,7 @@ public:
     TXIO_VALUE_SETTER(kFrameSprms, put_VerticalDistanceFromText, LONG)
     // Wrapping on: wr 2 (around); off: wr 3 (none beside).
     HRESULT STDMETHODCALLTYPE put_TextWrap(LONG v) override {
-        writer_.AddSprm(Row("put_TextWrap").code, v != 0 ? 2 : 3);
+        writer_.AddSprm(ROW("put_TextWrap").code, v != 0 ? 2 : 3);
         return S_OK;
     }
     TXIO_VALUE_SETTER(kFrameSprms, put_LockAnchor, LONG)

@@ -7,7 +7,7 @@ namespace txio {
 
 namespace {
 
-constexpr const SprmRow& Row(std::string_view setter) { return SprmOf(kParagraphSprms, setter); }
+#define ROW(NAME) TXIO_SPRM_ROW(kParagraphSprms, NAME)
 
 class CTxioParagraphFormat final : public CTxioFormat<TxioParagraphFormat> {
 public:
@@ -60,7 +60,7 @@ public:
     TXIO_VALUE_SETTER(kParagraphSprms, put_SpacingContext, LONG)
     // LSPD: dyaLine in the low 16 bits, fMultLinespace in the high 16 bits.
     HRESULT STDMETHODCALLTYPE put_LineSpacing(TxioLineSpacing v) override {
-        writer_.AddSprm(Row("put_LineSpacing").code, uint32_t(uint16_t(v.dyaLine)) | uint32_t(uint16_t(v.fMultLinespace)) << 16);
+        writer_.AddSprm(ROW("put_LineSpacing").code, uint32_t(uint16_t(v.dyaLine)) | uint32_t(uint16_t(v.fMultLinespace)) << 16);
         return S_OK;
     }
     TXIO_VALUE_SETTER(kParagraphSprms, put_SnapToGrid, LONG)
@@ -101,7 +101,7 @@ public:
         }
         for (UINT i = 0; i < addCount; ++i)
             operand.push_back(uint8_t((uint32_t(add[i].tabLeader) & 7) << 3 | (uint32_t(add[i].tabAlign) & 7)));
-        writer_.AddSprmVariable(Row("put_TabStops").code, operand.data(), uint32_t(operand.size()));
+        writer_.AddSprmVariable(ROW("put_TabStops").code, operand.data(), uint32_t(operand.size()));
         return S_OK;
     }
     // The override's index as the list format override id.
@@ -110,7 +110,7 @@ public:
         LONG index = 0;
         HRESULT hr = v->get_Index(&index);
         if (FAILED(hr)) return hr;
-        writer_.AddSprm(Row("put_ListFormatOverride").code, uint32_t(index));
+        writer_.AddSprm(ROW("put_ListFormatOverride").code, uint32_t(index));
         return S_OK;
     }
     TXIO_VALUE_SETTER(kParagraphSprms, put_ListFormatOverrideId, LONG)
@@ -120,7 +120,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_RelativePosition(tagPositionCode v) override {
         uint32_t pc = (uint32_t(v.fBrLnAbove) & 1) | (uint32_t(v.fBrLnBelow) & 1) << 1 | (uint32_t(v.pcVert) & 3) << 4 |
                       (uint32_t(v.pcHorz) & 3) << 6;
-        writer_.AddSprm(Row("put_RelativePosition").code, pc);
+        writer_.AddSprm(ROW("put_RelativePosition").code, pc);
         return S_OK;
     }
     TXIO_VALUE_SETTER(kParagraphSprms, put_HorizontalPositions, LONG)
@@ -132,19 +132,19 @@ public:
     // DCS: lines in bits 3-7, fdct in bits 0-2.
     HRESULT STDMETHODCALLTYPE put_DropCap(const tagDropCapSpecifier* v) override {
         if (v == nullptr) return E_FAIL;
-        writer_.AddSprm(Row("put_DropCap").code, (uint32_t(v->lines) & 31) << 3 | (uint32_t(v->fdct) & 7));
+        writer_.AddSprm(ROW("put_DropCap").code, (uint32_t(v->lines) & 31) << 3 | (uint32_t(v->fdct) & 7));
         return S_OK;
     }
     // Marks a diagonal separator paragraph; 0 marks nothing.
     HRESULT STDMETHODCALLTYPE put_DiagonalSep(LONG v) override {
         if (v == 0) return S_FALSE;
-        AppendPrivate(writer_, Row("put_DiagonalSep"), nullptr, 0);
+        AppendPrivate(writer_, ROW("put_DiagonalSep"), nullptr, 0);
         return S_OK;
     }
     // Numbering revision: sprmPFNumRMIns = 1, then the 128-byte NumRM with the author and the DTTM.
     HRESULT STDMETHODCALLTYPE put_NumRMData(LONG uid, DATE time) override {
         if (time == 0.0) return E_FAIL;
-        constexpr const SprmRow& row = Row("put_NumRMData");
+        const SprmRow& row = ROW("put_NumRMData");
         uint8_t numRM[128] = {};
         PutLE(numRM + 2, uint32_t(uid), 2);
         PutLE(numRM + 4, DttmFromDate(time), 4);
@@ -163,7 +163,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
         uint8_t key[4];
         PutLE(key, v, 4);
-        AppendPrivate(writer_, Row("put_ShortKey"), key, sizeof key);
+        AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key);
         return S_OK;
     }
 

@@ -5,7 +5,7 @@ namespace txio {
 
 namespace {
 
-constexpr const SprmRow& Row(std::string_view setter) { return SprmOf(kSectionSprms, setter); }
+#define ROW(NAME) TXIO_SPRM_ROW(kSectionSprms, NAME)
 
 void AppendPrivateByte(GrpprlWriter& w, const SprmRow& row, uint8_t value) { AppendPrivate(w, row, &value, 1); }
 
@@ -21,17 +21,17 @@ public:
     TXIO_VALUE_SETTER(kSectionSprms, put_EvenlySpaced, LONG)
     // Word stores the number of columns minus one.
     HRESULT STDMETHODCALLTYPE put_Columns(LONG v) override {
-        writer_.AddSprm(Row("put_Columns").code, uint32_t(v) - 1u);
+        writer_.AddSprm(ROW("put_Columns").code, uint32_t(v) - 1u);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_ColumnsWidth(LONG) override { return E_NOTIMPL; }
     // {icol (byte), width (16-bit)}.
     HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) override {
-        writer_.AddSprm(Row("put_ColumnWidth").code, (uint32_t(icol) & 0xFF) | (uint32_t(width) & 0xFFFF) << 8);
+        writer_.AddSprm(ROW("put_ColumnWidth").code, (uint32_t(icol) & 0xFF) | (uint32_t(width) & 0xFFFF) << 8);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) override {
-        writer_.AddSprm(Row("put_ColumnSpaceAfter").code, (uint32_t(icol) & 0xFF) | (uint32_t(space) & 0xFFFF) << 8);
+        writer_.AddSprm(ROW("put_ColumnSpaceAfter").code, (uint32_t(icol) & 0xFF) | (uint32_t(space) & 0xFFFF) << 8);
         return S_OK;
     }
     TXIO_VALUE_SETTER(kSectionSprms, put_LineBetween, LONG)
@@ -47,7 +47,7 @@ public:
     TXIO_VALUE_SETTER(kSectionSprms, put_GutterPos, TxioGutterStyle)
     TXIO_VALUE_SETTER(kSectionSprms, put_DifferentFirstPageHeaderFooter, LONG)
     HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG v) override {
-        AppendPrivateByte(writer_, Row("put_OddAndEvenPagesHeaderFooter"), uint8_t(v));
+        AppendPrivateByte(writer_, ROW("put_OddAndEvenPagesHeaderFooter"), uint8_t(v));
         return S_OK;
     }
     TXIO_VALUE_SETTER(kSectionSprms, put_LayoutMode, TxioLayoutMode)
@@ -81,7 +81,7 @@ public:
         PutLE(payload + 9, v.GirdLineType, 2);
         PutLE(payload + 11, v.GirdLineColor, 4);
         PutLE(payload + 15, v.ChineseLayout, 4);
-        AppendPrivate(writer_, Row("put_ManuScript"), payload, sizeof payload);
+        AppendPrivate(writer_, ROW("put_ManuScript"), payload, sizeof payload);
         return S_OK;
     }
     TXIO_BORDER_SETTER(kSectionSprms, put_PageLeftBorderEX)
@@ -89,32 +89,32 @@ public:
     TXIO_BORDER_SETTER(kSectionSprms, put_PageTopBorderEX)
     TXIO_BORDER_SETTER(kSectionSprms, put_PageBottomBorderEX)
     HRESULT STDMETHODCALLTYPE put_PageBorderProp(TxiotagSpgbProp v) override {
-        writer_.AddSprm(Row("put_PageBorderProp").code, v.spData);
+        writer_.AddSprm(ROW("put_PageBorderProp").code, v.spData);
         return S_OK;
     }
     // Only a set flag is stored, always as the text flow 9.
     HRESULT STDMETHODCALLTYPE put_fLtoRTtoB0E90WTextFlow(LONG v) override {
-        if (v != 0) AppendPrivateByte(writer_, Row("put_fLtoRTtoB0E90WTextFlow"), 9);
+        if (v != 0) AppendPrivateByte(writer_, ROW("put_fLtoRTtoB0E90WTextFlow"), 9);
         return S_OK;
     }
     TXIO_VALUE_SETTER(kSectionSprms, put_DxaColumns, LONG)
     HRESULT STDMETHODCALLTYPE put_SeparateLineWidth(LONG v) override {
-        AppendPrivateByte(writer_, Row("put_SeparateLineWidth"), SeparatorMeasure(v));
+        AppendPrivateByte(writer_, ROW("put_SeparateLineWidth"), SeparatorMeasure(v));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_SeparateLineHeight(LONG v) override {
-        AppendPrivateByte(writer_, Row("put_SeparateLineHeight"), SeparatorMeasure(v));
+        AppendPrivateByte(writer_, ROW("put_SeparateLineHeight"), SeparatorMeasure(v));
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_SeparateLinePosition(TxioSeparatorLinePosition v) override {
         uint8_t position = v == txioSeparatorLineTop ? 1 : v == txioSeparatorLineBottom ? 2 : 0;
-        AppendPrivateByte(writer_, Row("put_SeparateLinePosition"), position);
+        AppendPrivateByte(writer_, ROW("put_SeparateLinePosition"), position);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT v) override {
         uint8_t color[4];
         PutLE(color, v, 4);
-        AppendPrivate(writer_, Row("put_SeparateLineColor"), color, sizeof color);
+        AppendPrivate(writer_, ROW("put_SeparateLineColor"), color, sizeof color);
         return S_OK;
     }
 };

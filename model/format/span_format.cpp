@@ -5,7 +5,7 @@ namespace txio {
 
 namespace {
 
-constexpr const SprmRow& Row(std::string_view setter) { return SprmOf(kSpanSprms, setter); }
+#define ROW(NAME) TXIO_SPRM_ROW(kSpanSprms, NAME)
 
 class CTxioSpanFormat final : public CTxioFormat<TxioSpanFormat> {
 public:
@@ -67,7 +67,7 @@ public:
         operand[0] = uint8_t(v.type);
         operand[1] = uint8_t((uint32_t(v.brackets) & 0x0F) | uint32_t(v.compress) << 4);
         PutLE(operand + 2, v.lFELayoutID, 4);
-        writer_.AddSprmVariable(Row("put_AsianLoyout").code, operand, sizeof operand);
+        writer_.AddSprmVariable(ROW("put_AsianLoyout").code, operand, sizeof operand);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Clone(TxioSpanFormat** prop) override {
@@ -79,13 +79,13 @@ public:
     }
     // ftcSym in the low 16 bits, xchSym in the high 16 bits.
     HRESULT STDMETHODCALLTYPE put_Symbol(TxioSymbol v) override {
-        AppendValue(writer_, Row("put_Symbol"), v.opval);
+        AppendValue(writer_, ROW("put_Symbol"), v.opval);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
         uint8_t key[4];
         PutLE(key, v, 4);
-        AppendPrivate(writer_, Row("put_ShortKey"), key, sizeof key);
+        AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key);
         return S_OK;
     }
 };
