@@ -19,6 +19,8 @@ CTxioDocument::CTxioDocument(DocumentModel* model, Ownership ownership)
     : model_(model),
       settings_(&model->dop),
       settingsRo_(&model->dop),
+      styleSheet_(&model->styles, &context_),
+      fontsFacade_(&model->fonts),
       listsFacade_(&model->lists, &model->pictureBullets),
       ownership_(ownership) {
     context_.styles = &model->styles;

@@ -1,38 +1,18 @@
 // The document-wide facades that the builder hands out (fonts, style sheet, lists, settings, users,
 // metadata). Each is embedded in the document facade and uncounted. The tables behind them are built by
-// their own code; until then every method answers E_NOTIMPL. The settings and list facades are in
-// model/lists/.
+// their own code; until then every method answers E_NOTIMPL. The fonts and style sheet facades are in
+// model/styles/, the settings and list facades in model/lists/.
 #ifndef TXIO_MODEL_DOCUMENT_FACADES_H
 #define TXIO_MODEL_DOCUMENT_FACADES_H
 
 #include "model/lists/document_settings.h"
 #include "model/lists/list_facades.h"
+#include "model/styles/fonts_facade.h"
+#include "model/styles/style_sheet_facade.h"
 #include "model/txio_base.h"
 #include "txioapi/txio_interfaces.h"
 
 namespace txio {
-
-class CTxioFonts : public ufx::KFakeUnknown<CTxioBase<TxioFonts>> {
-public:
-    HRESULT STDMETHODCALLTYPE get_count(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Charset(LONG, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE AddFont(LPCWSTR, LPCWSTR, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Font(LONG, TxioFont*) override { return E_NOTIMPL; }
-};
-
-class CTxioStyleSheet : public ufx::KFakeUnknown<CTxioBase<TxioStyleSheet>> {
-public:
-    HRESULT STDMETHODCALLTYPE get_count(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Style(LPCWSTR, TxioStyle**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Item(LONG, TxioStyle**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Add(TxioStyle**, LPCWSTR, TxioStyleType, TxioBuiltinStyle) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MergedChpx(TxioSpanFormatRo**, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MergedChpxEx(TxioSpanFormatRo**, LONG, TxioSpanFormatRo*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MergedPapx(TxioParagraphFormatRo**, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MergedChpxAtPStyle(TxioSpanFormatRo**, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_DefaultFont(LONG, UINT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MergedChpxAll(TxioSpanFormatRo**, LONG, LONG) override { return E_NOTIMPL; }
-};
 
 class CTxioUsers : public ufx::KFakeUnknown<CTxioBase<TxioUsers>> {
 public:

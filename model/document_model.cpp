@@ -7,7 +7,7 @@ void AnnotationTable::MarkTextEnd() {
     if (SubDocumentStore* comments = model->stories[kCommentStory]) textEnd = comments->text.count();
 }
 
-DocumentModel::DocumentModel() {
+DocumentModel::DocumentModel() : fonts(*this), styles(*this) {
     lists.model = this;
     assocStrings.owner = this;
     mailMerge.owner = this;

@@ -1,12 +1,7 @@
-// The font table (names, families, pitches); the font code seeds the two default fonts.
-// The model owns one; the code of its own area fills in the fields and operations.
+// The font table, seeded with the two default fonts (model/styles/).
 #ifndef TXIO_MODEL_FONT_TABLE_H
 #define TXIO_MODEL_FONT_TABLE_H
 
-namespace txio {
-
-struct FontTable {};
-
-}  // namespace txio
+#include "model/styles/font_table.h"
 
 #endif

@@ -1,12 +1,7 @@
-// The style sheet's records; the style code adds the Normal style at construction.
-// The model owns one; the code of its own area fills in the fields and operations.
+// The style sheet's records, with the Normal style added at construction (model/styles/).
 #ifndef TXIO_MODEL_STYLE_TABLE_H
 #define TXIO_MODEL_STYLE_TABLE_H
 
-namespace txio {
-
-struct StyleTable {};
-
-}  // namespace txio
+#include "model/styles/style_table.h"
 
 #endif

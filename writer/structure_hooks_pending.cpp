@@ -7,9 +7,6 @@ void AppendPictureBullets(DocumentModel&, OutputStreams&) {}
 void WriteInlinePictures(DocumentModel&, OutputStreams&) {}
 void WriteCompressedDataBlocks(DocumentModel&, OutputStreams&) {}
 void WriteFormFieldData(DocumentModel&, OutputStreams&) {}
-void WriteStyleSheet(DocumentModel&, OutputStreams&) {}
-void WriteFontTable(DocumentModel&, OutputStreams&) {}
-void WriteAssocStrings(DocumentModel&, OutputStreams&) {}
 void WriteDrawingGroup(DocumentModel&, OutputStreams&, uint32_t) {}
 void WriteCommentTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
 void WriteFieldTables(DocumentModel&, OutputStreams&, const TextLayout&) {}

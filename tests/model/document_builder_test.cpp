@@ -263,7 +263,8 @@ TEST_F(Builder, EmbeddedFacadesAreUncounted) {
     EXPECT_EQ(fonts->QueryInterface(IID_IUnknown, &p), E_NOTIMPL);
     EXPECT_EQ(p, sentinel);
     LONG n = 0;
-    EXPECT_EQ(fonts->get_count(&n), E_NOTIMPL);
+    EXPECT_EQ(fonts->get_count(&n), S_OK);
+    EXPECT_EQ(n, 2);
     EXPECT_EQ(doc->AddRef(), 2u);  // the document's own count is untouched by the getters
     EXPECT_EQ(doc->Release(), 1u);
 }

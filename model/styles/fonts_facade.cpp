@@ -1,0 +1,55 @@
+#include "model/styles/fonts_facade.h"
+
+#include <cstring>
+
+namespace txio {
+
+HRESULT CTxioFonts::get_count(LONG* prop) {
+    if (prop == nullptr) return E_INVALIDARG;
+    *prop = static_cast<LONG>(table_->count());
+    return S_OK;
+}
+
+HRESULT CTxioFonts::get_Charset(LONG fontId, LONG* Charset) {
+    if (Charset == nullptr) return E_INVALIDARG;
+    *Charset = table_->Charset(fontId);
+    return S_OK;
+}
+
+HRESULT CTxioFonts::AddFont(LPCWSTR Name, LPCWSTR altername, LONG* fontId) {
+    if (Name == nullptr || fontId == nullptr) return E_INVALIDARG;
+    FontSummary s;
+    s.name = Name;
+    s.alternateName = altername != nullptr && altername[0] != 0 ? altername : nullptr;
+    int32_t index = 0;
+    table_->AddFont(s, &index);
+    *fontId = index;
+    return S_OK;
+}
+
+HRESULT CTxioFonts::get_Font(LONG fontId, TxioFont* font) {
+    if (font == nullptr) return E_INVALIDARG;
+    std::memset(font, 0, sizeof *font);
+    FontSummary s;
+    if (table_->GetSummary(fontId, &s) != S_OK) return E_FAIL;
+    // A record holds at most 108 units of names, far below the 512 of each array.
+    for (size_t i = 0; s.name[i] != 0; ++i) font->Name[i] = s.name[i];
+    if (s.alternateName != nullptr)
+        for (size_t i = 0; s.alternateName[i] != 0; ++i) font->altername[i] = s.alternateName[i];
+    font->family = s.family;
+    font->Charset = s.charset;
+    font->fTrueType = s.trueType;
+    font->reserved = 0;
+    std::memcpy(&font->panose, s.panose, sizeof s.panose);
+    static_assert(sizeof font->panose == sizeof s.panose, "PANOSE layout");
+    static_assert(sizeof font->signature == sizeof s.signature, "font signature layout");
+    // The signature is six 32-bit words, little-endian in the record.
+    for (int w = 0; w < 6; ++w) {
+        uint32_t v = 0;
+        for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(s.signature[4 * w + b]) << (8 * b);
+        if (w < 4) font->signature.fsUsb[w] = v; else font->signature.fsCsb[w - 4] = v;
+    }
+    return S_OK;
+}
+
+}  // namespace txio

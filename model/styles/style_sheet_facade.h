@@ -1,0 +1,75 @@
+// The style sheet as the host sees it: CTxioStyleSheet, the uncounted facade embedded in the document,
+// and CTxioStyle, one counted object per request over one style record. Several CTxioStyle objects may
+// name one record; a change through one is seen by all.
+//
+// The read-back of merged and own formats needs the property decoders and the read-only formats; until
+// they are part of the library those getters answer E_NOTIMPL.
+#ifndef TXIO_MODEL_STYLES_STYLE_SHEET_FACADE_H
+#define TXIO_MODEL_STYLES_STYLE_SHEET_FACADE_H
+
+#include "model/format_context.h"
+#include "model/styles/style_table.h"
+#include "model/txio_base.h"
+#include "txioapi/txio_interfaces.h"
+
+namespace txio {
+
+class CTxioStyleSheet : public ufx::KFakeUnknown<CTxioBase<TxioStyleSheet>> {
+public:
+    CTxioStyleSheet(StyleTable* table, const FormatContext* context) : table_(table), context_(context) {}
+
+    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Style(LPCWSTR StyleName, TxioStyle** prop) override;
+    HRESULT STDMETHODCALLTYPE Item(LONG Index, TxioStyle** prop) override;
+    HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType,
+                                  TxioBuiltinStyle Style) override;
+    HRESULT STDMETHODCALLTYPE get_MergedChpx(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) override;
+    HRESULT STDMETHODCALLTYPE get_MergedChpxEx(TxioSpanFormatRo** prop, LONG istdChpx,
+                                               TxioSpanFormatRo* baseon) override;
+    HRESULT STDMETHODCALLTYPE get_MergedPapx(TxioParagraphFormatRo** prop, LONG istd) override;
+    HRESULT STDMETHODCALLTYPE get_MergedChpxAtPStyle(TxioSpanFormatRo** prop, LONG istdPara) override;
+    HRESULT STDMETHODCALLTYPE get_DefaultFont(LONG idx, UINT* prop) override;
+    HRESULT STDMETHODCALLTYPE get_MergedChpxAll(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) override;
+
+private:
+    StyleTable* table_;
+    const FormatContext* context_;
+};
+
+class CTxioStyle : public CTxioBase<TxioStyle> {
+public:
+    CTxioStyle(const StyleRef& ref, const FormatContext* context);
+
+    HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_type(TxioStyleType* prop) override;
+    HRESULT STDMETHODCALLTYPE get_BuiltinStyle(TxioBuiltinStyle* prop) override;
+    HRESULT STDMETHODCALLTYPE put_BaseStyle(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_SemiHidden(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_AutoRedefine(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_format(LONG subType, TxioBase* format) override;
+    HRESULT STDMETHODCALLTYPE get_BaseStyle(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_NextStyle(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_LinkStyle(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_HiddenUI(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_SemiHidden(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_AutoRedefine(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_format(LONG subType, TxioBase** format) override;
+    HRESULT STDMETHODCALLTYPE get_StyleName(BSTR* prop) override;
+
+    const StyleRef& ref() const { return ref_; }
+
+private:
+    // The record, or null when the records of the table have been freed since this object was made.
+    StyleRecord* Record() const;
+
+    StyleRef ref_;
+    const FormatContext* context_;
+    uint32_t generation_;
+};
+
+}  // namespace txio
+
+#endif

@@ -1,0 +1,132 @@
+// The style sheet: the document's styles indexed by their style index (istd).
+//
+// Each style is a StyleRecord in the document's arena. Its first eighteen bytes are the style's Stdf in the
+// Word binary form, little-endian, exactly as the save writes them; the three property blocks are the
+// style's paragraph (istd first), character and table lists. The table starts with the fifteen fixed
+// slots of the format (0 Normal, 1-9 the headings, 10 Default Paragraph Font, 11 Normal Table, 12 No
+// List, 13 and 14 never filled); user styles are appended behind them.
+//
+// The records live in the arena: when the arena is reset (the close at the end of a save) the table goes
+// back to fifteen empty slots, so that later calls find no style instead of freed memory.
+#ifndef TXIO_MODEL_STYLES_STYLE_TABLE_H
+#define TXIO_MODEL_STYLES_STYLE_TABLE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "model/property_block.h"
+#include "txioapi/txio_types.h"
+#include "txioapi/win/types.h"
+
+namespace txio {
+
+class DocumentModel;
+class DocumentArena;
+
+// Byte offsets and fields of the 18-byte Stdf.
+namespace stdf {
+constexpr unsigned kSize = 18;
+constexpr unsigned kStiWord = 0;       // bits 0-11 sti, 12 fScratch, 13 fInvalHeight, 14 fHasUpe, 15 fMassCopy
+constexpr unsigned kStkWord = 2;       // bits 0-3 stk, 4-15 istdBase
+constexpr unsigned kCupxWord = 4;      // bits 0-3 cupx, 4-15 istdNext
+constexpr unsigned kBchUpeWord = 6;
+constexpr unsigned kGrfstdWord = 8;    // bit 0 fAutoRedefine, bit 1 fHidden
+constexpr unsigned kLinkWord = 10;     // bits 0-11 istdLink, 12 fHasOriginalStyle
+constexpr uint16_t kInvalHeight = 0x2000;
+constexpr uint16_t kHasUpe = 0x4000;
+constexpr uint16_t kAutoRedefine = 0x0001;
+constexpr uint16_t kHidden = 0x0002;
+constexpr uint16_t kHasOriginalStyle = 0x1000;
+}  // namespace stdf
+
+constexpr uint16_t kIstdNil = 0xFFF;    // no style
+constexpr uint16_t kStiUser = 4094;     // sti of a user-defined style
+
+// Style types (stk).
+constexpr uint16_t kStkParagraph = 1;
+constexpr uint16_t kStkCharacter = 2;
+constexpr uint16_t kStkTable = 3;
+constexpr uint16_t kStkList = 4;
+
+struct StyleRecord {
+    uint8_t stdf[stdf::kSize];
+    const ArenaString* name;
+    const PropertyBlock* papx;  // {16-bit istd; sprms}
+    const PropertyBlock* chpx;
+    const PropertyBlock* tapx;  // {32-bit count; table sprms}
+    const StyleRecord* priorDefinition;  // never set by the model
+
+    uint16_t Word(unsigned offset) const { return static_cast<uint16_t>(stdf[offset] | (stdf[offset + 1] << 8)); }
+    void SetWord(unsigned offset, uint16_t v) {
+        stdf[offset] = static_cast<uint8_t>(v);
+        stdf[offset + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    // Replaces the bits of mask in the word at offset with value's.
+    void SetBits(unsigned offset, uint16_t mask, uint16_t value) {
+        SetWord(offset, static_cast<uint16_t>((Word(offset) & ~mask) | (value & mask)));
+    }
+
+    uint16_t sti() const { return Word(stdf::kStiWord) & 0x0FFF; }
+    uint16_t stk() const { return Word(stdf::kStkWord) & 0x000F; }
+    uint16_t istdBase() const { return Word(stdf::kStkWord) >> 4; }
+    uint16_t cupx() const { return Word(stdf::kCupxWord) & 0x000F; }
+    uint16_t istdNext() const { return Word(stdf::kCupxWord) >> 4; }
+    uint16_t istdLink() const { return Word(stdf::kLinkWord) & 0x0FFF; }
+    void SetIstdBase(uint16_t v) { SetBits(stdf::kStkWord, 0xFFF0, static_cast<uint16_t>(v << 4)); }
+    void SetIstdNext(uint16_t v) { SetBits(stdf::kCupxWord, 0xFFF0, static_cast<uint16_t>(v << 4)); }
+    void SetIstdLink(uint16_t v) { SetBits(stdf::kLinkWord, 0x0FFF, v); }
+};
+
+// A value handle on one style.
+struct StyleRef {
+    StyleRecord* record = nullptr;
+    DocumentModel* model = nullptr;
+    int32_t istd = 0;
+};
+
+// The number of property lists a style of type stk carries in the file.
+uint16_t CupxOfStyleType(uint16_t stk);
+
+class StyleTable {
+public:
+    static constexpr uint32_t kFixedSlots = 15;
+
+    // The fifteen fixed slots with the Normal style in slot 0.
+    explicit StyleTable(DocumentModel& model);
+    ~StyleTable();
+    StyleTable(const StyleTable&) = delete;
+    StyleTable& operator=(const StyleTable&) = delete;
+
+    // Places a new record: a fixed sti (0-9, 65, 105, 107) replaces its slot, any other is appended.
+    // Always S_OK.
+    HRESULT AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk, StyleRef* out = nullptr);
+    // The zero-terminated name is copied into the arena; a null name counts as empty.
+    HRESULT AddStyleByName(uint16_t sti, const WCHAR* name, uint16_t stk, StyleRef* out = nullptr);
+    // S_OK with the first style in istd order whose name is exactly the given one, else S_FALSE.
+    HRESULT FindStyleByName(const WCHAR* name, StyleRef* out = nullptr) const;
+    // S_OK; TXIO_E_LIMIT when istd is not below the slot count (unsigned); E_ACCESSDENIED for an empty slot.
+    HRESULT GetStyle(int32_t istd, StyleRef* out) const;
+    const PropertyBlock* StyleChpx(int32_t istd) const;
+    const PropertyBlock* StylePapx(int32_t istd) const;
+
+    uint32_t count() const { return static_cast<uint32_t>(styles.size()); }
+    // Bumped when the arena that held the records was reset; style handles compare it.
+    uint32_t generation() const { return generation_; }
+
+    std::vector<StyleRecord*> styles;
+    DocumentModel* model;
+    // Default fonts of the style sheet: ASCII, East Asian, other.
+    uint16_t rgftcStandardChpStsh[3] = {0, 1, 0};
+
+private:
+    struct ResetGuard;
+    static void OnArenaReset(void* guard);
+    void WatchArena();
+
+    ResetGuard* guard_ = nullptr;
+    uint32_t generation_ = 0;
+};
+
+}  // namespace txio
+
+#endif

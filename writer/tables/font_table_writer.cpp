@@ -1,0 +1,17 @@
+#include "writer/tables/font_table_writer.h"
+
+#include "writer/structure_writers.h"
+
+namespace txio {
+
+void WriteFontTable(TableStreamWriter& table, const FontTable& fonts) {
+    table.BeginFibEntry(fib::kSttbfFfn);
+    table.AppendU16ToFibEntry(static_cast<uint16_t>(fonts.count()));
+    table.AppendU16ToFibEntry(0);
+    for (const uint8_t* record : fonts.fonts) table.AppendToFibEntry(record, FfnSize(record));
+    table.EndFibEntry();
+}
+
+void WriteFontTable(DocumentModel& model, OutputStreams& streams) { WriteFontTable(streams.table(), model.fonts); }
+
+}  // namespace txio
