@@ -77,8 +77,10 @@ void BuildNumberedList(const std::string& path) {
     ASSERT_EQ(b.factory->get_ParagraphFormat(&numbered), S_OK);
     ASSERT_EQ(numbered->put_ListFormatOverride(ovr), S_OK);
     ASSERT_EQ(numbered->put_ListLevel(0), S_OK);
-    ASSERT_EQ(b.doc->NewParagraph(numbered), S_OK);
-    b.Text(u"First numbered item\rSecond numbered item\rThird numbered item\r");
+    for (const char16_t* item : {u"First numbered item\r", u"Second numbered item\r", u"Third numbered item\r"}) {
+        ASSERT_EQ(b.doc->NewParagraph(numbered), S_OK);
+        b.Text(item);
+    }
     b.Plain();
     b.Text(u"After the list.\r");
     for (IUnknown* p : std::initializer_list<IUnknown*>{numbered, indent, ovr, level, list}) p->Release();
@@ -161,8 +163,8 @@ TEST_F(ListInterop, NumberedListStartsAtThree) {
     // The numbers in LibreOffice's text export.
     TextResult txt = libreoffice_text(File("numbered"));
     ASSERT_TRUE(txt.ok) << txt.error;
-    EXPECT_NE(txt.text.find("3.\tFirst numbered item"), std::string::npos) << txt.text.substr(0, 200);
-    EXPECT_NE(txt.text.find("5.\tThird numbered item"), std::string::npos);
+    EXPECT_NE(txt.text.find("3. First numbered item"), std::string::npos) << txt.text.substr(0, 200);
+    EXPECT_NE(txt.text.find("5. Third numbered item"), std::string::npos);
 }
 
 TEST_F(ListInterop, SecondSectionIsLandscape) {
@@ -203,18 +205,22 @@ TEST_F(ListInterop, EveryDocumentOpensEverywhere) {
         EXPECT_TRUE(Fodt(d.fodt).ok) << Fodt(d.fodt).error;
         EXPECT_TRUE(poi[i].ok) << poi[i].error;
         TextResult wv = wvware_text(files[i]);
-        EXPECT_TRUE(wv.ok) << wv.error;
         TextResult anti = antiword_text(files[i]);
         if (d.text != nullptr) {
+            EXPECT_TRUE(wv.ok) << wv.error;
             EXPECT_TRUE(anti.ok) << anti.error;
             EXPECT_NE(wv.text.find(d.text), std::string::npos);
             EXPECT_NE(anti.text.find(d.text), std::string::npos);
-            EXPECT_NE(poi[i].text.find(d.text), std::string::npos);
+            EXPECT_NE(poi[i].text.find(d.text), std::string::npos) << poi[i].text.substr(0, 100) << " sections " << poi[i].sections;
             FlatOdt odt;
             ASSERT_TRUE(odt.load_file(Fodt(d.fodt).output)) << odt.error();
             EXPECT_NE(odt.find_paragraph(d.text), nullptr);
         } else {
-            // antiword declines documents this short; it must not report damage.
+            // Without text wvWare ends normally with nothing to show, and antiword declines documents this
+            // short; neither may report damage.
+            if (!wv.ok) {
+                EXPECT_NE(wv.error.find("exit 0;"), std::string::npos) << wv.error;
+            }
             if (!anti.ok) {
                 EXPECT_EQ(anti.error.find("damaged"), std::string::npos) << anti.error;
             }

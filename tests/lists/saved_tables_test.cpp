@@ -234,10 +234,26 @@ TEST_F(SavedTables, SectionsAndTheirPropertiesBehindThePages) {
     EXPECT_EQ(Pair(fib::kPlcfHdd).lcb, 0u);  // no header positions recorded
 }
 
-TEST_F(SavedTables, NoSectionGivesOnlyTheEndCp) {
+// Text that no recorded section covers gets a leading section of no properties, so that readers show it.
+TEST_F(SavedTables, TextBeforeAnySectionGetsALeadingSection) {
     Text(u"Text without any section.\r");
     Save();
-    EXPECT_EQ(Entry(fib::kPlcfSed), (Bytes{26, 0, 0, 0}));
+    Bytes sed = Entry(fib::kPlcfSed);
+    ASSERT_EQ(sed.size(), 2 * 4 + 12u);
+    EXPECT_EQ(ReadU32(sed, 0), 0u);
+    EXPECT_EQ(ReadU32(sed, 4), 26u);
+    const uint32_t fc = ReadU32(sed, 8 + 2);
+    EXPECT_EQ(Bytes(wordDocument.begin() + fc, wordDocument.begin() + fc + 2), (Bytes{0, 0}));
+}
+
+TEST_F(SavedTables, EmptyDocumentHasItsMarkCovered) {
+    Save();
+    // The save's own section at 1 (behind the added mark), led by one at 0.
+    Bytes sed = Entry(fib::kPlcfSed);
+    ASSERT_EQ(sed.size(), 3 * 4 + 2 * 12u);
+    EXPECT_EQ(ReadU32(sed, 0), 0u);
+    EXPECT_EQ(ReadU32(sed, 4), 1u);
+    EXPECT_EQ(ReadU32(sed, 8), 1u);
 }
 
 TEST_F(SavedTables, SectionOnEmptyText) {

@@ -14,7 +14,8 @@ namespace txio {
 constexpr uint32_t kSedSize = 12;
 
 // Writes the SEPXs at the current position of wordDocument and the PlcfSed: the cp of every section,
-// then totalCP, then one SED per section.
+// then totalCP, then one SED per section. Text before the first recorded section (all of it when none
+// was recorded) is given a leading section of no properties at cp 0.
 void WriteSections(const SectionTable& sections, BufferedStreamWriter& wordDocument, TableStreamWriter& table,
                    uint32_t totalCP);
 
