@@ -87,6 +87,40 @@ void BuildNumberedList(const std::string& path) {
     b.Save();
 }
 
+// A three-level list before a nine-level one: the first is saved with nine levels (its missing ones
+// default), so that readers find the second list's levels where they belong.
+void BuildMixedLevelCounts(const std::string& path) {
+    Built b(path);
+    TxioLists* lists = nullptr;
+    ASSERT_EQ(b.doc->get_Lists(&lists), S_OK);
+    TxioList *three = nullptr, *nine = nullptr;
+    ASSERT_EQ(lists->NewList(&three, 3), S_OK);
+    ASSERT_EQ(lists->NewList(&nine, 9), S_OK);
+    TxioLevel *l3 = nullptr, *l9 = nullptr;
+    ASSERT_EQ(three->get_Level(0, &l3), S_OK);
+    ASSERT_EQ(l3->put_ListFormat(u"%1:"), S_OK);
+    ASSERT_EQ(nine->get_Level(0, &l9), S_OK);
+    ASSERT_EQ(l9->put_ListFormat(u"%1)"), S_OK);
+    ASSERT_EQ(l9->put_StartAt(7), S_OK);
+    TxioListFormatOverride *o3 = nullptr, *o9 = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(three, &o3), S_OK);
+    ASSERT_EQ(lists->NewListFormatOverride(nine, &o9), S_OK);
+    b.doc->NewNormalSection();
+    b.Plain();
+    b.Text(Filler("Mixed"));
+    for (TxioListFormatOverride* o : {o3, o9}) {
+        TxioParagraphFormat* p = nullptr;
+        ASSERT_EQ(b.factory->get_ParagraphFormat(&p), S_OK);
+        ASSERT_EQ(p->put_ListFormatOverride(o), S_OK);
+        ASSERT_EQ(p->put_ListLevel(0), S_OK);
+        ASSERT_EQ(b.doc->NewParagraph(p), S_OK);
+        b.Text(o == o3 ? u"Item of the three-level list\r" : u"Item of the nine-level list\r");
+        p->Release();
+    }
+    for (IUnknown* p : std::initializer_list<IUnknown*>{o3, o9, l3, l9, three, nine}) p->Release();
+    b.Save();
+}
+
 void BuildTwoSections(const std::string& path) {
     Built b(path);
     TxioSectionFormat *portrait = nullptr, *landscape = nullptr;
@@ -132,9 +166,11 @@ protected:
         BuildEmpty(File("empty"));
         BuildNoSection(File("nosection"));
         BuildSectionOnEmptyText(File("emptysection"));
+        BuildMixedLevelCounts(File("mixed"));
         // One LibreOffice start for every file.
         fodt_ = std::make_unique<ConvertResult>(libreoffice_fodt(
-            {File("numbered"), File("sections"), File("empty"), File("nosection"), File("emptysection")},
+            {File("numbered"), File("sections"), File("empty"), File("nosection"), File("emptysection"),
+             File("mixed")},
             dir_->path()));
     }
     static void TearDownTestSuite() {
@@ -167,6 +203,17 @@ TEST_F(ListInterop, NumberedListStartsAtThree) {
     EXPECT_NE(txt.text.find("5. Third numbered item"), std::string::npos);
 }
 
+TEST_F(ListInterop, ListsOfOtherLevelCountsKeepTheNextListIntact) {
+    ASSERT_TRUE(Fodt(5).ok) << Fodt(5).error;
+    std::string xml = read_text_file(Fodt(5).output);
+    EXPECT_NE(xml.find("style:num-suffix=\")\""), std::string::npos);
+    EXPECT_NE(xml.find("text:start-value=\"7\""), std::string::npos);
+    TextResult txt = libreoffice_text(File("mixed"));
+    ASSERT_TRUE(txt.ok) << txt.error;
+    EXPECT_NE(txt.text.find("1: Item of the three-level list"), std::string::npos) << txt.text.substr(txt.text.size() - 120);
+    EXPECT_NE(txt.text.find("7) Item of the nine-level list"), std::string::npos);
+}
+
 TEST_F(ListInterop, SecondSectionIsLandscape) {
     ASSERT_TRUE(Fodt(1).ok) << Fodt(1).error;
     FlatOdt odt;
@@ -195,7 +242,8 @@ TEST_F(ListInterop, EveryDocumentOpensEverywhere) {
                         {"sections", 1, "Landscape line 12"},
                         {"empty", 2, nullptr},
                         {"nosection", 3, "Sectionless line 7"},
-                        {"emptysection", 4, nullptr}};
+                        {"emptysection", 4, nullptr},
+                        {"mixed", 5, "Item of the nine-level list"}};
     std::vector<std::string> files;
     for (const Doc& d : docs) files.push_back(File(d.stem));
     std::vector<PoiDocument> poi = poi_read_all(files);
