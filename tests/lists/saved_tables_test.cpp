@@ -191,6 +191,38 @@ TEST_F(SavedTables, ListsLevelsAndOverrides) {
     EXPECT_EQ(Entry(fib::kSttbListNames), names);
 }
 
+// A level with a picture bullet (as the drawing layer marks it): the two bullet sprms follow the level's
+// character properties and are counted in its cbGrpprlChpx. A simple list has one LVL.
+TEST_F(SavedTables, PictureBulletLevel) {
+    TxioLists* lists = nullptr;
+    ASSERT_EQ(doc->get_Lists(&lists), S_OK);
+    TxioList* l = nullptr;
+    ASSERT_EQ(lists->NewList(&l, 1), S_OK);
+    TxioSpanFormat* span = nullptr;
+    ASSERT_EQ(factory->get_SpanFormat(&span), S_OK);
+    ASSERT_EQ(span->put_Bold(1), S_OK);
+    TxioLevel* lv = nullptr;
+    ASSERT_EQ(l->get_Level(0, &lv), S_OK);
+    ASSERT_EQ(lv->put_SpanFormat(span), S_OK);
+    LevelRecord& rec = ListRecordOf(l)->levels()[0];
+    rec.pictureBullet = 2;
+    rec.pictureBulletBytes = kPictureBulletBytes;
+    TxioListFormatOverride* ov = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(l, &ov), S_OK);
+    const Bytes chpx = GetPrivateRecord<GrpprlWriter>(span)->main();
+    for (IUnknown* p : std::initializer_list<IUnknown*>{l, span, lv, ov}) p->Release();
+    Text(u"Body\r");
+    Save();
+    const size_t at = Pair(fib::kPlfLst).fc + Pair(fib::kPlfLst).lcb;
+    Bytes lvl(table.begin() + at, table.begin() + Pair(fib::kPlfLfo).fc);
+    ASSERT_EQ(lvl.size(), 28 + chpx.size() + 10 + 2);
+    EXPECT_EQ(lvl[24], chpx.size() + 10);
+    EXPECT_EQ(lvl[25], 0);
+    Bytes tail(chpx);
+    for (uint8_t b : {0x87, 0x68, 0x02, 0x00, 0x00, 0x00, 0x88, 0x48, 0x01, 0x00, 0x00, 0x00}) tail.push_back(b);
+    EXPECT_EQ(Bytes(lvl.begin() + 28, lvl.end()), tail);
+}
+
 TEST_F(SavedTables, SectionsAndTheirPropertiesBehindThePages) {
     TxioSectionFormat *s1 = nullptr, *s2 = nullptr;
     ASSERT_EQ(factory->get_SectionFormat(&s1), S_OK);
