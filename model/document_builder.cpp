@@ -16,7 +16,13 @@ const GrpprlWriter* FormatList(IUnknown* format) {
 }  // namespace
 
 CTxioDocument::CTxioDocument(DocumentModel* model, Ownership ownership)
-    : model_(model), styleSheet_(&model->styles, &context_), fontsFacade_(&model->fonts), ownership_(ownership) {
+    : model_(model),
+      settings_(&model->dop),
+      settingsRo_(&model->dop),
+      styleSheet_(&model->styles, &context_),
+      fontsFacade_(&model->fonts),
+      listsFacade_(&model->lists, &model->pictureBullets),
+      ownership_(ownership) {
     context_.styles = &model->styles;
     context_.lists = &model->lists;
     context_.pictureBullets = &model->pictureBullets;

@@ -1,88 +1,18 @@
 // The document-wide facades that the builder hands out (fonts, style sheet, lists, settings, users,
 // metadata). Each is embedded in the document facade and uncounted. The tables behind them are built by
 // their own code; until then every method answers E_NOTIMPL. The fonts and style sheet facades are in
-// model/styles/.
+// model/styles/, the settings and list facades in model/lists/.
 #ifndef TXIO_MODEL_DOCUMENT_FACADES_H
 #define TXIO_MODEL_DOCUMENT_FACADES_H
 
+#include "model/lists/document_settings.h"
+#include "model/lists/list_facades.h"
 #include "model/styles/fonts_facade.h"
 #include "model/styles/style_sheet_facade.h"
 #include "model/txio_base.h"
 #include "txioapi/txio_interfaces.h"
 
 namespace txio {
-
-class CTxioLists : public ufx::KFakeUnknown<CTxioBase<TxioLists>> {
-public:
-    HRESULT STDMETHODCALLTYPE NewList(TxioList**, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE NewListFormatOverride(TxioList*, TxioListFormatOverride**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ListCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_List(LONG, TxioList**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ListFormatOverrideCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ListFormatOverride(LONG, TxioListFormatOverride**) override { return E_NOTIMPL; }
-};
-
-class CTxioDocSettings : public ufx::KFakeUnknown<CTxioBase<TxioDocumentSettings>> {
-public:
-    HRESULT STDMETHODCALLTYPE put_ZoomPercentage(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ZoomPageFit(TxioPageFitType) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ViewType(TxioViewType) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_DefaultTabStop(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_TrackRevisions(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PunctuateRuleBefore(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PunctuateRuleAfter(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_KerningByAlgorithm(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_JustificationMode(TxioJustificationMode) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_SnapToGrid(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_SnapToShapes(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridDistanceHorizontal(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridDistanceVertical(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridOriginFromMargin(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridOriginHorizontal(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridOriginVertical(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenHorizontalLines(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenVerticalLines(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Compatibility(TxioCompatibility, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_MirrorMargins(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_TwoPagesOnOne(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_EndNoteLocation(TxioEndnoteLocation) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_BookFoldPrint(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_BookFoldRevPrint(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_BookFoldPrintSheets(SHORT) override { return E_NOTIMPL; }
-};
-
-class CTxioDocSettingsRo : public ufx::KFakeUnknown<CTxioBase<TxioDocumentSettingsRo>> {
-public:
-    HRESULT STDMETHODCALLTYPE get_ZoomPercentage(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ZoomPageFit(TxioPageFitType*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ViewType(TxioViewType*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_DefaultTabStop(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_TrackRevisions(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_PunctuateRuleBefore(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_PunctuateRuleAfter(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_KerningByAlgorithm(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_JustificationMode(TxioJustificationMode*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_OddAndEvenPagesHeaderFooter(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_SnapToGrid(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_SnapToShapes(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridDistanceHorizontal(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridDistanceVertical(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridOriginFromMargin(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridOriginHorizontal(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridOriginVertical(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridSpaceBetweenHorizontalLines(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridSpaceBetweenVerticalLines(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Compatibility(TxioCompatibility, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GutterPos(TxioGutterStyle*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MirrorMargins(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_TwoPagesOnOne(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_EndNoteLocation(TxioEndnoteLocation*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_BookFoldPrint(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_BookFoldRevPrint(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_BookFoldPrintSheets(SHORT*) override { return E_NOTIMPL; }
-};
 
 class CTxioUsers : public ufx::KFakeUnknown<CTxioBase<TxioUsers>> {
 public:

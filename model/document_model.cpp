@@ -8,6 +8,7 @@ void AnnotationTable::MarkTextEnd() {
 }
 
 DocumentModel::DocumentModel() : fonts(*this), styles(*this) {
+    lists.model = this;
     assocStrings.owner = this;
     mailMerge.owner = this;
 }

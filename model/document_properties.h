@@ -1,5 +1,6 @@
-// The 616-byte document properties record (the Dop of the Word file). The settings code gives it its
-// defaults and its setters; until then it is zero-filled.
+// The 616-byte document properties record (the Dop of the Word file, in its Word 2003 form). It is built
+// with its defaults (InitDocumentProperties, model/lists/document_settings.cpp); the settings facades
+// change it and the save writes it.
 #ifndef TXIO_MODEL_DOCUMENT_PROPERTIES_H
 #define TXIO_MODEL_DOCUMENT_PROPERTIES_H
 
@@ -7,9 +8,14 @@
 
 namespace txio {
 
+struct DocumentProperties;
+void InitDocumentProperties(DocumentProperties& dop);
+
 struct DocumentProperties {
     static constexpr unsigned kSize = 616;
     uint8_t bytes[kSize] = {};
+
+    DocumentProperties() { InitDocumentProperties(*this); }
 };
 
 }  // namespace txio

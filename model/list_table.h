@@ -1,12 +1,7 @@
-// The lists, their levels and list overrides.
-// The model owns one; the code of its own area fills in the fields and operations.
+// The lists, their levels and list overrides (model/lists/list_table.h).
 #ifndef TXIO_MODEL_LIST_TABLE_H
 #define TXIO_MODEL_LIST_TABLE_H
 
-namespace txio {
-
-struct ListTable {};
-
-}  // namespace txio
+#include "model/lists/list_table.h"
 
 #endif

@@ -3,15 +3,11 @@
 
 namespace txio {
 
-bool WriteListTables(DocumentModel&, OutputStreams&) { return false; }
 void AppendPictureBullets(DocumentModel&, OutputStreams&) {}
 void WriteInlinePictures(DocumentModel&, OutputStreams&) {}
 void WriteCompressedDataBlocks(DocumentModel&, OutputStreams&) {}
 void WriteFormFieldData(DocumentModel&, OutputStreams&) {}
-void WriteDocumentProperties(DocumentModel&, OutputStreams&) {}
-void WriteSectionTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
 void WriteDrawingGroup(DocumentModel&, OutputStreams&, uint32_t) {}
-void WriteNoteTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
 void WriteCommentTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
 void WriteFieldTables(DocumentModel&, OutputStreams&, const TextLayout&) {}
 void WriteBookmarkTables(DocumentModel&, OutputStreams&, const TextLayout&) {}

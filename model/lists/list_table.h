@@ -1,0 +1,102 @@
+// The lists of a document: list definitions with their levels, and the list format overrides that
+// paragraphs refer to by their 1-based index. Every record lives in the model's arena; nothing is ever
+// removed, except that the table forgets its records when the arena is reset (the end of Save), so that
+// no dangling record is reached afterwards.
+#ifndef TXIO_MODEL_LISTS_LIST_TABLE_H
+#define TXIO_MODEL_LISTS_LIST_TABLE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/property_block.h"
+
+namespace txio {
+
+class DocumentModel;
+
+// Offsets of the LVLF (the first 28 bytes of a level, in the Word format, little-endian).
+namespace lvlf {
+constexpr uint32_t kSize = 28;
+constexpr uint32_t kStartAt = 0;   // 32-bit signed
+constexpr uint32_t kNfc = 4;
+constexpr uint32_t kFlags = 5;     // bits 0-1 jc, bit 2 fLegal, bit 3 fNoRestart
+constexpr uint32_t kRgbxchNums = 6;
+constexpr uint32_t kPlaceholders = 9;
+constexpr uint32_t kIxchFollow = 15;
+constexpr uint32_t kCbGrpprlChpx = 24;
+constexpr uint32_t kCbGrpprlPapx = 25;
+constexpr uint32_t kRestartLimit = 26;  // 16-bit: ilvlRestartLim and grfhic
+constexpr uint8_t kLegal = 0x04;
+constexpr uint8_t kNoRestart = 0x08;
+}  // namespace lvlf
+
+constexpr uint16_t kNoLinkedStyle = 0x0FFF;
+constexpr uint32_t kMaxListLevels = 9;
+constexpr uint8_t kPictureBulletBytes = 10;  // sprmCPbiIBullet (6 bytes) and sprmCPbiGrf (4 bytes)
+
+struct LevelRecord {
+    uint8_t lvlf[lvlf::kSize];
+    int32_t pictureBullet;   // index in the picture-bullet store
+    uint16_t linkedStyle;    // istd of the linked paragraph style, kNoLinkedStyle for none
+    uint8_t startSet;        // 1 once the start number was set
+    uint8_t pictureBulletBytes;  // 0, or kPictureBulletBytes once the level has a picture bullet
+    const uint8_t* papx;     // cbGrpprlPapx bytes of paragraph sprms (no style index), or null
+    const uint8_t* chpx;     // cbGrpprlChpx bytes of character sprms, or null
+    const uint16_t* numberText;  // {unit count; units}, placeholders are the units 0-8; or null
+
+    int32_t StartAt() const;
+    void SetStartAt(int32_t v);
+    uint8_t cbChpx() const { return lvlf[lvlf::kCbGrpprlChpx]; }
+    uint8_t cbPapx() const { return lvlf[lvlf::kCbGrpprlPapx]; }
+    // A cleared level: start at 1, arabic, no linked style.
+    void InitDefault();
+};
+
+struct ListRecord {
+    uint32_t index;        // position in the table; the list's lsid in the file
+    uint16_t levelCount;
+    uint16_t hasOverride;  // 1 once an override refers to the list: only such lists are saved
+    const ArenaString* name;
+    DocumentModel* model;
+    uint32_t allocatedLevels;  // levels that follow the header (ShrinkLevels keeps them)
+
+    LevelRecord* levels() { return reinterpret_cast<LevelRecord*>(this + 1); }
+    const LevelRecord* levels() const { return reinterpret_cast<const LevelRecord*>(this + 1); }
+};
+static_assert(sizeof(ListRecord) % alignof(LevelRecord) == 0, "levels follow the header aligned");
+
+struct OverrideRecord {
+    ListRecord* origin;
+    ListRecord* overrideList;  // the copy made by MakeOverrideList, or null
+};
+
+struct ListTable {
+    DocumentModel* model = nullptr;
+    std::vector<ListRecord*> lists;          // position = list index
+    std::vector<OverrideRecord*> overrides;  // position + 1 = override index
+
+    // A new list of nLevels cleared levels (0 to kMaxListLevels; the caller checks the range).
+    ListRecord* NewList(uint32_t nLevels);
+    // A new override of list; returns its 1-based index.
+    uint32_t NewOverride(ListRecord* list, OverrideRecord** record);
+    // The override's own copy of its origin (made on the first call, with no start number set).
+    ListRecord* MakeOverrideList(OverrideRecord* record);
+
+private:
+    DocumentArena& arena();
+    // Registers (once per arena generation) the cleanup that empties the table when the arena resets.
+    void WatchArena();
+    bool watching_ = false;
+};
+
+// The number text of a level from a pattern: "%1" to "%9" name the levels whose numbers they show, "%%"
+// (or "%" before any other unit) gives the unit itself, a final "%" is dropped. Placeholders beyond the
+// ninth are dropped too (the level records nine positions).
+void ParseNumberText(DocumentArena& arena, LevelRecord& level, const WCHAR* pattern);
+// The pattern of a level's number text (placeholders as "%n"); empty without number text.
+std::u16string FormatNumberText(const LevelRecord& level);
+
+}  // namespace txio
+
+#endif

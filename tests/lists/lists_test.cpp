@@ -1,0 +1,292 @@
+// The list interfaces over the list table: ids, levels and their defaults, overrides and their copies,
+// number texts, level properties, and the answers to bad indexes and null or foreign arguments.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/document_builder.h"
+#include "model/lists/list_facades.h"
+#include "txioapi/win/oleauto.h"
+
+namespace txio {
+namespace {
+
+struct Lists : ::testing::Test {
+    DocumentModel model;
+    CTxioDocument* doc = new CTxioDocument(&model);
+    TxioLists* lists = nullptr;
+    TxioFactory* factory = nullptr;
+    void SetUp() override {
+        ASSERT_EQ(doc->get_Lists(&lists), S_OK);
+        ASSERT_EQ(doc->get_Factory(&factory), S_OK);
+    }
+    void TearDown() override { doc->Release(); }
+
+    TxioList* NewList(LONG levels = 9) {
+        TxioList* l = nullptr;
+        EXPECT_EQ(lists->NewList(&l, levels), S_OK);
+        return l;
+    }
+    TxioLevel* Level(TxioList* l, LONG i) {
+        TxioLevel* lv = nullptr;
+        EXPECT_EQ(l->get_Level(i, &lv), S_OK);
+        return lv;
+    }
+    static std::u16string Format(TxioLevel* lv) {
+        BSTR b = nullptr;
+        EXPECT_EQ(lv->get_ListFormat(&b), S_OK);
+        std::u16string s(b, SysStringLen(b));
+        SysFreeString(b);
+        return s;
+    }
+};
+
+TEST_F(Lists, NewListsHaveIdsAndDefaultLevels) {
+    TxioList* a = NewList();
+    TxioList* b = NewList();
+    LONG id = -1, count = -1;
+    EXPECT_EQ(a->get_ListId(&id), S_OK);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(b->get_ListId(&id), S_OK);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(lists->get_ListCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    for (LONG i = 0; i < 9; ++i) {
+        TxioLevel* lv = Level(a, i);
+        LONG v = -1;
+        TxioNumberFormat nfc;
+        TxioTrailingCharacterType follow;
+        EXPECT_EQ(lv->get_StartAt(&v), S_OK);
+        EXPECT_EQ(v, 1);
+        EXPECT_EQ(lv->get_LinkedStyle(&v), S_OK);
+        EXPECT_EQ(v, 0xFFF);
+        EXPECT_EQ(lv->get_NumberFormat(&nfc), S_OK);
+        EXPECT_EQ(nfc, 0);
+        EXPECT_EQ(lv->get_TrailingCharacter(&follow), S_OK);
+        EXPECT_EQ(follow, 0);
+        EXPECT_EQ(Format(lv), u"");  // no number text yet
+        lv->Release();
+    }
+    a->Release();
+    b->Release();
+}
+
+TEST_F(Lists, BadIndexesAndCountsAreRefused) {
+    TxioList* l = NewList(3);
+    TxioLevel* lv = nullptr;
+    TxioList* out = nullptr;
+    TxioListFormatOverride* ov = nullptr;
+    for (LONG bad : {3L, -1L, 9L}) EXPECT_EQ(l->get_Level(bad, &lv), E_FAIL) << bad;
+    EXPECT_EQ(l->get_Level(0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(lists->get_List(1, &out), E_ACCESSDENIED);
+    EXPECT_EQ(lists->get_List(-1, &out), E_ACCESSDENIED);
+    EXPECT_EQ(lists->get_List(0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(lists->get_ListFormatOverride(0, &ov), E_ACCESSDENIED);
+    EXPECT_EQ(lists->NewList(nullptr, 9), E_INVALIDARG);
+    // A list has 0 to 9 levels; other counts would overrun the record.
+    for (LONG bad : {-1L, 10L, 0x10000L}) EXPECT_EQ(lists->NewList(&out, bad), E_INVALIDARG) << bad;
+    LONG count = -1;
+    EXPECT_EQ(lists->get_ListCount(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    for (LONG bad : {0L, 4L, -1L}) EXPECT_EQ(l->ShrinkLevels(bad), E_ACCESSDENIED) << bad;
+    EXPECT_EQ(l->ShrinkLevels(2), S_OK);
+    EXPECT_EQ(l->get_Level(2, &lv), E_FAIL);
+    EXPECT_EQ(lists->NewListFormatOverride(nullptr, &ov), E_INVALIDARG);
+    EXPECT_EQ(lists->NewListFormatOverride(l, nullptr), E_INVALIDARG);
+    BSTR name = nullptr;
+    EXPECT_EQ(l->get_Name(&name), E_NOTIMPL);
+    l->Release();
+}
+
+TEST_F(Lists, OverridesAndTheirCopies) {
+    TxioList* l = NewList();
+    TxioListFormatOverride* ov = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(l, &ov), S_OK);
+    LONG index = 0;
+    EXPECT_EQ(ov->get_Index(&index), S_OK);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(model.lists.lists[0]->hasOverride, 1);
+    TxioListFormatOverride* again = nullptr;
+    ASSERT_EQ(lists->get_ListFormatOverride(0, &again), S_OK);
+    EXPECT_EQ(again->get_Index(&index), S_OK);
+    EXPECT_EQ(index, 1);
+    TxioListFormatOverride* none = nullptr;
+    EXPECT_EQ(lists->get_ListFormatOverride(1, &none), E_ACCESSDENIED);
+
+    TxioLevel* origin0 = Level(l, 0);
+    EXPECT_EQ(origin0->put_StartAt(5), S_OK);
+    TxioList* copy = nullptr;
+    EXPECT_EQ(ov->IsOverrided(), 0);
+    EXPECT_EQ(ov->get_OverrideList(&copy), E_ACCESSDENIED);
+    ASSERT_EQ(ov->Override(&copy), S_OK);
+    EXPECT_EQ(ov->IsOverrided(), 1);
+    EXPECT_EQ(again->IsOverrided(), 1);  // another object over the same record
+    // The copy starts from the origin, without the start-number mark; changes through one object of
+    // the copy show through another.
+    TxioLevel* c0 = Level(copy, 0);
+    LONG v = 0;
+    EXPECT_EQ(c0->get_StartAt(&v), S_OK);
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(ListRecordOf(copy)->levels()[0].startSet, 0);
+    EXPECT_EQ(c0->put_StartAt(3), S_OK);
+    TxioList* copy2 = nullptr;
+    ASSERT_EQ(again->Override(&copy2), S_OK);
+    EXPECT_EQ(ListRecordOf(copy2), ListRecordOf(copy));
+    EXPECT_EQ(origin0->get_StartAt(&v), S_OK);
+    EXPECT_EQ(v, 5);
+    TxioList* originBack = nullptr;
+    ASSERT_EQ(ov->get_OriginList(&originBack), S_OK);
+    EXPECT_EQ(ListRecordOf(originBack), ListRecordOf(l));
+    for (IUnknown* p : std::initializer_list<IUnknown*>{copy, copy2, c0, originBack, origin0, again, ov, l}) p->Release();
+}
+
+TEST_F(Lists, NumberTextPatterns) {
+    struct Case {
+        const char16_t* pattern;
+        std::u16string units;  // as stored after the count
+        std::vector<uint8_t> positions;
+        const char16_t* readBack;
+    };
+    const Case cases[] = {
+        {u"%1.%2.", {0, u'.', 1, u'.'}, {1, 3}, u"%1.%2."},
+        {u"%%1", {u'%', u'1'}, {}, u"%1"},
+        {u"a%", {u'a'}, {}, u"a"},
+        {u"%x", {u'x'}, {}, u"x"},
+        {u"(%9)", {u'(', 8, u')'}, {2}, u"(%9)"},
+        {u"", {}, {}, u""},
+        // Placeholders beyond the ninth are dropped.
+        {u"%1%2%3%4%5%6%7%8%9%1", {0, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, u"%1%2%3%4%5%6%7%8%9"},
+    };
+    TxioList* l = NewList();
+    TxioLevel* lv = Level(l, 0);
+    const LevelRecord& rec = ListRecordOf(l)->levels()[0];
+    for (const Case& c : cases) {
+        ASSERT_EQ(lv->put_ListFormat(c.pattern), S_OK);
+        std::u16string stored(reinterpret_cast<const char16_t*>(rec.numberText + 1), rec.numberText[0]);
+        EXPECT_EQ(stored, c.units);
+        std::vector<uint8_t> positions;
+        for (uint32_t i = 0; i < 9 && rec.lvlf[6 + i] != 0; ++i) positions.push_back(rec.lvlf[6 + i]);
+        EXPECT_EQ(positions, c.positions);
+        EXPECT_EQ(Format(lv), c.readBack);
+    }
+    // A later pattern clears the earlier positions.
+    ASSERT_EQ(lv->put_ListFormat(u"%1.%2."), S_OK);
+    ASSERT_EQ(lv->put_ListFormat(u"%1)"), S_OK);
+    EXPECT_EQ(rec.lvlf[6], 1);
+    EXPECT_EQ(rec.lvlf[7], 0);
+    EXPECT_EQ(rec.lvlf[15], 0);  // ixchFollow untouched
+    lv->Release();
+    l->Release();
+}
+
+TEST_F(Lists, LevelPropertiesAndTheirFields) {
+    TxioList* l = NewList();
+    TxioLevel* lv = Level(l, 1);
+    TxioLevel* other = Level(l, 2);
+    const LevelRecord& rec = ListRecordOf(l)->levels()[1];
+    EXPECT_EQ(other->put_StartAt(7), S_OK);
+    EXPECT_EQ(lv->put_StartAs(other), S_OK);
+    EXPECT_EQ(rec.StartAt(), 7);
+    EXPECT_EQ(rec.startSet, 1);
+    EXPECT_EQ(lv->put_StartAs(nullptr), E_INVALIDARG);
+    EXPECT_EQ(lv->put_NumberFormat(TxioNumberFormat(0x117)), S_OK);
+    EXPECT_EQ(rec.lvlf[4], 0x17);
+    EXPECT_EQ(lv->put_Alignment(TxioParagraphAlignment(6)), S_OK);  // low two bits
+    EXPECT_EQ(lv->put_Legal(5), S_OK);
+    EXPECT_EQ(lv->put_NoRestart(1), S_OK);
+    EXPECT_EQ(rec.lvlf[5], 0x02 | 0x04 | 0x08);
+    EXPECT_EQ(lv->put_Legal(0), S_OK);
+    EXPECT_EQ(rec.lvlf[5], 0x02 | 0x08);
+    EXPECT_EQ(lv->put_RestartAfterLevel(-2), S_OK);
+    EXPECT_EQ(rec.lvlf[26], 0xFE);
+    EXPECT_EQ(rec.lvlf[27], 0xFF);
+    LONG v = 0;
+    EXPECT_EQ(lv->get_RestartAfterLevel(&v), S_OK);
+    EXPECT_EQ(v, -2);
+    EXPECT_EQ(lv->put_TrailingCharacter(TxioTrailingCharacterType(2)), S_OK);
+    EXPECT_EQ(rec.lvlf[15], 2);
+    EXPECT_EQ(lv->put_LinkedStyle(5), S_OK);
+
+    // Character properties as the span format holds them; paragraph properties without the style
+    // index a constructed paragraph format leads with, and the linked style reset.
+    TxioSpanFormat* span = nullptr;
+    TxioParagraphFormat* para = nullptr;
+    ASSERT_EQ(factory->get_SpanFormat(&span), S_OK);
+    ASSERT_EQ(factory->get_ParagraphFormat(&para), S_OK);
+    EXPECT_EQ(span->put_Bold(1), S_OK);
+    EXPECT_EQ(para->put_LeftIndent(720), S_OK);
+    EXPECT_EQ(lv->put_SpanFormat(span), S_OK);
+    EXPECT_EQ(lv->put_ParaFormat(para), S_OK);
+    const std::vector<uint8_t>& chpx = GetPrivateRecord<GrpprlWriter>(span)->main();
+    const std::vector<uint8_t>& papx = GetPrivateRecord<GrpprlWriter>(para)->main();
+    ASSERT_EQ(papx.size(), rec.cbPapx() + 2u);
+    EXPECT_EQ(std::vector<uint8_t>(rec.papx, rec.papx + rec.cbPapx()), std::vector<uint8_t>(papx.begin() + 2, papx.end()));
+    EXPECT_EQ(std::vector<uint8_t>(rec.chpx, rec.chpx + rec.cbChpx()), chpx);
+    EXPECT_EQ(lv->get_LinkedStyle(&v), S_OK);
+    EXPECT_EQ(v, 0xFFF);
+    // A cleared paragraph format is taken as it stands.
+    para->Clear();
+    EXPECT_EQ(para->put_LeftIndent(360), S_OK);
+    EXPECT_EQ(lv->put_ParaFormat(para), S_OK);
+    EXPECT_EQ(std::vector<uint8_t>(rec.papx, rec.papx + rec.cbPapx()), GetPrivateRecord<GrpprlWriter>(para)->main());
+    EXPECT_EQ(lv->put_SpanFormat(nullptr), E_INVALIDARG);
+    EXPECT_EQ(lv->put_ParaFormat(nullptr), E_INVALIDARG);
+    // A list longer than the one-byte count is refused and changes nothing.
+    for (int i = 0; i < 90; ++i) span->put_Italic(1);
+    EXPECT_EQ(lv->put_SpanFormat(span), E_INVALIDARG);
+    EXPECT_EQ(std::vector<uint8_t>(rec.chpx, rec.chpx + rec.cbChpx()), std::vector<uint8_t>(chpx.begin(), chpx.begin() + rec.cbChpx()));
+    EXPECT_EQ(lv->put_PictureBullet(nullptr), E_INVALIDARG);
+    DgioBlip* blip = nullptr;
+    EXPECT_EQ(lv->get_PictureBullet(&blip), E_FAIL);
+    span->Release();
+    para->Release();
+    other->Release();
+    lv->Release();
+    l->Release();
+}
+
+TEST_F(Lists, PictureBulletIdsLiveInTheObject) {
+    TxioList* a = NewList();
+    TxioList* b = nullptr;
+    ASSERT_EQ(lists->get_List(0, &b), S_OK);
+    BSTR id = nullptr;
+    EXPECT_EQ(a->put_PicBulletId(9, u"x"), E_FAIL);
+    EXPECT_EQ(a->put_PicBulletId(-1, u"x"), E_FAIL);
+    EXPECT_EQ(a->get_PicBulletId(9, &id), E_FAIL);
+    EXPECT_EQ(a->get_PicBulletId(0, &id), E_FAIL);  // none set
+    EXPECT_EQ(a->put_PicBulletId(0, u"bullet-1"), S_OK);
+    EXPECT_EQ(a->get_PicBulletId(0, nullptr), E_FAIL);
+    ASSERT_EQ(a->get_PicBulletId(0, &id), S_OK);
+    EXPECT_EQ(std::u16string(id, SysStringLen(id)), u"bullet-1");
+    SysFreeString(id);
+    EXPECT_EQ(b->get_PicBulletId(0, &id), E_FAIL);  // another object of the same list
+    EXPECT_EQ(a->put_PicBulletId(0, u""), S_OK);
+    EXPECT_EQ(a->get_PicBulletId(0, &id), E_FAIL);
+    EXPECT_EQ(a->put_PicBulletId(8, u"last"), S_OK);
+    EXPECT_EQ(a->put_PicBulletId(8, nullptr), S_OK);
+    EXPECT_EQ(a->get_PicBulletId(8, &id), E_FAIL);
+    a->Release();
+    b->Release();
+}
+
+TEST_F(Lists, TheTableForgetsItsRecordsWhenTheArenaIsReset) {
+    TxioList* l = NewList();
+    TxioListFormatOverride* ov = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(l, &ov), S_OK);
+    ov->Release();
+    l->Release();
+    model.arena.Reset();
+    LONG count = -1;
+    EXPECT_EQ(lists->get_ListCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(lists->get_ListFormatOverrideCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    TxioList* again = NewList(1);  // a new generation of records
+    LONG id = -1;
+    EXPECT_EQ(again->get_ListId(&id), S_OK);
+    EXPECT_EQ(id, 0);
+    again->Release();
+}
+
+}  // namespace
+}  // namespace txio

@@ -1,0 +1,25 @@
+// The header and footer positions of a save: PlcfHdd (FIB id 11), the CPs in the header story at which
+// each header and footer of each section starts, closed by the story's end.
+#ifndef TXIO_WRITER_TABLES_HEADER_TABLE_WRITER_H
+#define TXIO_WRITER_TABLES_HEADER_TABLE_WRITER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "model/document_model.h"
+#include "writer/table_stream_writer.h"
+
+namespace txio {
+
+// The number of characters of a story, 0 when it does not exist (without the mark the save adds).
+uint32_t StoryLength(const DocumentModel& model, uint32_t story);
+
+// Completes the recorded positions in place: (sections x 6 + 8) entries, new ones at the header story's
+// length h, the last h + 3.
+std::vector<uint32_t>& HeaderCpArray(SectionTable& sections, uint32_t headerLength);
+// Writes PlcfHdd when positions were recorded; nothing otherwise.
+void WriteHeaderTable(SectionTable& sections, TableStreamWriter& table, uint32_t headerLength);
+
+}  // namespace txio
+
+#endif
