@@ -118,14 +118,6 @@ TEST(StylesInterop, UserStyleAndAddedFontInFourReaders) {
     ASSERT_TRUE(aw.ok) << aw.error;
     EXPECT_NE(aw.text.find("Words set in Arial"), std::string::npos);
 
-    // POI cannot open a document without its document properties (FIB id 31), which come with the
-    // settings work; until a save writes them the POI check is left out.
-    BytesResult word = olefile_read(path, "WordDocument");
-    ASSERT_TRUE(word.ok) << word.error;
-    if (testing::ParseFib(word.bytes).pairs.at(31).lcb == 0) {
-        std::cout << "[ NOTE     ] no document properties in the file yet: POI not run\n";
-        return;
-    }
     PoiDocument poi = poi_read(path);
     ASSERT_TRUE(poi.ok) << poi.error;
     EXPECT_NE(poi.text.find("Quoted words in the user style"), std::string::npos);
