@@ -1,0 +1,94 @@
+// Formats reach the saved file: the character and paragraph runs of the formatted disk pages carry exactly
+// the property lists that the format objects built.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/grpprl_writer.h"
+#include "model/txio_base.h"
+#include "tests/doc_reader/doc_reader.h"
+#include "tests/doc_reader/memory_storage.h"
+#include "writer/file_writer.h"
+
+namespace txio {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ListOf(IUnknown* format) { return GetPrivateRecord<GrpprlWriter>(format)->main(); }
+
+// Runs of the main text by their first character position.
+std::map<uint32_t, Bytes> RunsByCp(const testing::ParsedDoc& d, const std::vector<testing::FkpRun>& runs) {
+    std::map<uint32_t, Bytes> out;
+    for (const auto& r : runs)
+        if (testing::CpOfFc(d, r.fcStart) < d.fib.ccp[0]) out[testing::CpOfFc(d, r.fcStart)] = r.props;
+    return out;
+}
+
+TEST(FormatSave, RunsAndParagraphsCarryTheFormatsLists) {
+    auto* storage = new testing::MemoryStorage;
+    auto* writer = new CTxioFileWriter;
+    ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(writer->get_data(&doc), S_OK);
+    TxioFactory* factory = nullptr;
+    ASSERT_EQ(doc->get_Factory(&factory), S_OK);
+
+    TxioSpanFormat *strong = nullptr, *quiet = nullptr;
+    TxioParagraphFormat *indented = nullptr, *ruled = nullptr;
+    ASSERT_EQ(factory->get_SpanFormat(&strong), S_OK);
+    ASSERT_EQ(factory->get_SpanFormat(&quiet), S_OK);
+    ASSERT_EQ(factory->get_ParagraphFormat(&indented), S_OK);
+    ASSERT_EQ(factory->get_ParagraphFormat(&ruled), S_OK);
+    strong->put_Bold(1);
+    strong->put_FontSize(28);
+    strong->put_Color(0x000000FF);
+    quiet->put_Italic(1);
+    quiet->put_Strike(1);
+    indented->put_LeftIndent(720);
+    indented->put_ParagraphAlignment(txioAlignCenter);
+    ruled->put_SpacingBefore(240);
+    TxioBorder top = {txioBorderSingle, 0x00FF0000, 8, 1, 0, 0};
+    ruled->put_BorderTop(top);
+
+    const Bytes strongList = ListOf(strong), quietList = ListOf(quiet);
+    const Bytes indentedList = ListOf(indented), ruledList = ListOf(ruled);
+    ASSERT_FALSE(strongList.empty());
+    ASSERT_FALSE(ruledList.empty());
+
+    doc->NewParagraph(indented);
+    doc->NewSpan(strong);
+    doc->AddText(u"Bold large ", 11);
+    doc->NewSpan(quiet);
+    doc->AddText(u"italic struck\r", 14);
+    doc->NewParagraph(ruled);
+    doc->NewNormalSpan();
+    doc->AddText(u"Second paragraph\r", 17);
+    // Changing a format after use does not reach the text built with it.
+    strong->put_Underline(txioUnderlineSingle);
+
+    ASSERT_EQ(writer->Save(), S_OK);
+    testing::ParsedDoc d = testing::ParseDoc(
+        {storage->bytes(u"WordDocument"), storage->bytes(u"0Table"), storage->bytes(u"Data")});
+    EXPECT_EQ(d.story[0].substr(0, 42), u"Bold large italic struck\rSecond paragraph\r");
+
+    auto chpx = RunsByCp(d, d.chpx);
+    EXPECT_EQ(chpx[0], strongList);
+    EXPECT_EQ(chpx[11], quietList);
+    EXPECT_EQ(chpx[25], Bytes{});
+    auto papx = RunsByCp(d, d.papx);
+    EXPECT_EQ(papx[0], indentedList);
+    EXPECT_EQ(papx[25], ruledList);
+
+    for (IUnknown* f : {static_cast<IUnknown*>(strong), static_cast<IUnknown*>(quiet),
+                        static_cast<IUnknown*>(indented), static_cast<IUnknown*>(ruled)})
+        f->Release();
+    doc->Release();
+    writer->Release();
+    storage->Release();
+}
+
+}  // namespace
+}  // namespace txio
