@@ -1,6 +1,7 @@
 // The sample host: what a word processor does with the library, through the public interfaces only.
 // It builds a short document of two sections (the second on landscape pages) with several paragraphs,
-// text beyond Latin-1, a bold run and a page break, and saves it as a Word 97-2003 document.
+// text beyond Latin-1, a bold run, a run in an added font, a paragraph in a user style based on Normal,
+// a numbered list starting at 3 and a page break, and saves it as a Word 97-2003 document.
 #include <txioapi/txioapi.h>
 
 #include <cstdio>
@@ -29,10 +30,71 @@ bool Check(HRESULT hr, const char* what) {
     return false;
 }
 
+// A paragraph style "Sample Quote", based on Normal, whose text is bold; returns its style index.
+HRESULT DefineQuoteStyle(TxioDocument* doc, TxioFactory* factory, LONG* istd) {
+    TxioStyleSheet* sheet = nullptr;
+    HRESULT hr = doc->get_StyleSheet(&sheet);
+    if (FAILED(hr)) return hr;
+    TxioStyle* quote = nullptr;
+    if (FAILED(hr = sheet->Add(&quote, u"Sample Quote", txioParagraphStyle, txioStyleUser))) return hr;
+    quote->put_BaseStyle(0);
+    quote->put_NextStyle(0);
+    hr = quote->get_Index(istd);
+    TxioSpanFormat* bold = nullptr;
+    TxioParagraphFormat* para = nullptr;
+    if (SUCCEEDED(hr)) hr = factory->get_SpanFormat(&bold);
+    if (SUCCEEDED(hr)) hr = factory->get_ParagraphFormat(&para);
+    if (SUCCEEDED(hr)) {
+        bold->put_Bold(1);
+        para->put_StyleId(*istd);
+        para->put_LeftIndent(567);
+        hr = quote->put_format(2, bold);
+        if (SUCCEEDED(hr)) hr = quote->put_format(1, para);
+    }
+    if (bold != nullptr) bold->Release();
+    if (para != nullptr) para->Release();
+    quote->Release();
+    return hr;
+}
+
+// A list whose first level counts "3.", "4.", ...; returns the override that paragraphs refer to.
+HRESULT DefineNumberedList(TxioDocument* doc, TxioFactory* factory, TxioListFormatOverride** ovr) {
+    TxioLists* lists = nullptr;
+    HRESULT hr = doc->get_Lists(&lists);
+    if (FAILED(hr)) return hr;
+    TxioList* list = nullptr;
+    if (FAILED(hr = lists->NewList(&list, 9))) return hr;
+    TxioLevel* level = nullptr;
+    TxioParagraphFormat* indent = nullptr;
+    hr = list->get_Level(0, &level);
+    if (SUCCEEDED(hr)) hr = factory->get_ParagraphFormat(&indent);
+    if (SUCCEEDED(hr)) {
+        level->put_NumberFormat(txioNFArabic);
+        level->put_ListFormat(u"%1.");
+        level->put_StartAt(3);
+        indent->put_LeftIndent(720);
+        indent->put_FirstLineIndent(-360);
+        hr = level->put_ParaFormat(indent);
+    }
+    if (SUCCEEDED(hr)) hr = lists->NewListFormatOverride(list, ovr);
+    if (indent != nullptr) indent->Release();
+    if (level != nullptr) level->Release();
+    list->Release();
+    return hr;
+}
+
 HRESULT BuildDocument(TxioDocument* doc) {
     TxioFactory* factory = nullptr;
     HRESULT hr = doc->get_Factory(&factory);
     if (FAILED(hr)) return hr;
+
+    LONG quoteStyle = 0;
+    if (FAILED(hr = DefineQuoteStyle(doc, factory, &quoteStyle))) return hr;
+    TxioFonts* fonts = nullptr;
+    LONG arial = 0;
+    if (FAILED(hr = doc->get_Fonts(&fonts)) || FAILED(hr = fonts->AddFont(u"Arial", u"", &arial))) return hr;
+    TxioListFormatOverride* numbering = nullptr;
+    if (FAILED(hr = DefineNumberedList(doc, factory, &numbering))) return hr;
 
     // The first section: portrait pages, given its properties on the still empty text.
     TxioSectionFormat* portrait = nullptr;
@@ -59,6 +121,35 @@ HRESULT BuildDocument(TxioDocument* doc) {
     doc->NewNormalSpan();
     AddParagraph(doc, u" in the middle.");
     bold->Release();
+
+    TxioSpanFormat* inArial = nullptr;
+    TxioParagraphFormat *quoted = nullptr, *numbered = nullptr;
+    if (FAILED(hr = factory->get_SpanFormat(&inArial))) return hr;
+    inArial->put_AsciiFont(arial);
+    doc->AddText(u"This sentence ends in ", 22);
+    doc->NewSpan(inArial);
+    doc->AddText(u"words set in Arial", 18);
+    doc->NewNormalSpan();
+    AddParagraph(doc, u".");
+    inArial->Release();
+
+    if (FAILED(hr = factory->get_ParagraphFormat(&quoted))) return hr;
+    quoted->put_StyleId(quoteStyle);
+    doc->NewParagraph(quoted);
+    AddParagraph(doc, u"A paragraph in the user style Sample Quote, based on Normal and bold.");
+    quoted->Release();
+
+    if (FAILED(hr = factory->get_ParagraphFormat(&numbered))) return hr;
+    numbered->put_ListFormatOverride(numbering);
+    numbered->put_ListLevel(0);
+    for (const char16_t* item : {u"The first item of a list that starts at three",
+                                 u"The second item", u"The third item"}) {
+        doc->NewParagraph(numbered);
+        AddParagraph(doc, item);
+    }
+    numbered->Release();
+    numbering->Release();
+    doc->NewNormalParagraph();
 
     doc->InsertBreak(txioPageBreak);
     AddParagraph(doc, u"This paragraph starts the second page of the first section.");

@@ -68,6 +68,15 @@ public:
         const RunTable& table = kind == RunKind::kCharacter ? s->runs : s->paragraphs;
         const auto& positions = table.positions();
         const auto& props = table.props();
+        // Readers expect the pages to describe a story from its first character: text before the first
+        // run a host set (a story begun without NewParagraph or NewSpan) gets the default properties,
+        // no character properties and the Normal paragraph style.
+        if (s->text.count() != 0 && (props.empty() || positions[0] != 0)) {
+            if (kind == RunKind::kCharacter)
+                builder.AddRun(fcStart, kEmptyPropertyBlock.bytes(), kEmptyPropertyBlock.cb);
+            else
+                builder.AddRun(fcStart, kNormalParagraphBlock.bytes(), kNormalParagraphBlock.cb);
+        }
         for (size_t i = 0; i < props.size(); ++i)
             builder.AddRun(fcStart + 2 * positions[i], props[i]->bytes(), props[i]->cb);
     }

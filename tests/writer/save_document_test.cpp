@@ -147,9 +147,27 @@ TEST_F(WriterFixture, RunsAndStoriesReadBack) {
     chpx.push_back({d.fib.fcMac - 2, {}});  // the final mark takes the main text's last properties
     EXPECT_EQ(RunsOf(d.chpx), chpx);
     auto papx = s.papx;
+    // The footnote set no paragraph properties: its text gets the Normal paragraph from its start.
+    papx.push_back({static_cast<uint32_t>(0x800 + 2 * expected.size()), {0, 0}});
     papx.push_back({d.fib.fcMac - 4, {0, 0}});  // the footnote's added mark
     papx.push_back({d.fib.fcMac - 2, {0, 0}});
     EXPECT_EQ(RunsOf(d.papx), papx);
+}
+
+TEST_F(WriterFixture, TextBeforeTheFirstRunIsDescribedFromItsStart) {
+    // No NewParagraph or NewSpan before the first text; a bold run only later.
+    doc->AddText(u"plain start ", 12);
+    SetRuns({0x35, 0x08, 0x01});
+    doc->AddText(u"bold\r", 5);
+    ASSERT_EQ(writer->Save(), S_OK);
+    ParsedDoc d = Parse();
+    ASSERT_FALSE(d.chpx.empty());
+    EXPECT_EQ(d.chpx[0].fcStart, 0x800u);
+    EXPECT_TRUE(d.chpx[0].props.empty());
+    EXPECT_EQ(testing::CpOfFc(d, d.chpx[1].fcStart), 12u);
+    ASSERT_FALSE(d.papx.empty());
+    EXPECT_EQ(d.papx[0].fcStart, 0x800u);
+    EXPECT_EQ(d.papx[0].props, (std::vector<uint8_t>{0, 0}));
 }
 
 TEST_F(WriterFixture, StreamsThatCannotBeCreatedFailTheSave) {

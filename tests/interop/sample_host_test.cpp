@@ -1,0 +1,60 @@
+// The sample host's document, as the independent readers show it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/interop/flat_odt.h"
+#include "tests/interop/interop.h"
+
+namespace txio::interop {
+namespace {
+
+TEST(SampleHost, EveryReaderShowsWhatTheHostBuilt) {
+    TempDir dir("txio-sample");
+    const std::string path = dir.file("sample.doc");
+    ProcessResult run = run_process({TXIO_SAMPLE_HOST, path}, Seconds(60));
+    ASSERT_TRUE(run.succeeded()) << run.err;
+
+    for (const TextResult& t : {wvware_text(path), antiword_text(path)}) {
+        ASSERT_TRUE(t.ok) << t.error;
+        EXPECT_NE(t.text.find("Writing a Word document through txioapi"), std::string::npos);
+        EXPECT_NE(t.text.find("words set in Arial"), std::string::npos);
+    }
+    PoiDocument poi = poi_read(path);
+    ASSERT_TRUE(poi.ok) << poi.error;
+    EXPECT_EQ(poi.sections, 2);
+    EXPECT_NE(poi.text.find("\u0420\u0443\u0441\u0441\u043a\u0438\u0439"), std::string::npos);
+
+    ConvertResult conv = libreoffice_fodt({path}, dir.path());
+    ASSERT_TRUE(conv.ok) << conv.error;
+    FlatOdt odt;
+    ASSERT_TRUE(odt.load_file(conv.files[0].output)) << odt.error();
+    // Text beyond the Basic Multilingual Plane survives.
+    EXPECT_NE(odt.find_paragraph("Plane: \U0001D11E."), nullptr);
+    // The bold run, the run in Arial and the user style.
+    const FlatOdt::Span* boldRun = odt.find_span("a bold run");
+    ASSERT_NE(boldRun, nullptr);
+    EXPECT_EQ(odt.text_property(*odt.owner(boldRun), boldRun, "fo:font-weight"), "bold");
+    const FlatOdt::Span* arialRun = odt.find_span("words set in Arial");
+    ASSERT_NE(arialRun, nullptr);
+    EXPECT_EQ(odt.text_property(*odt.owner(arialRun), arialRun, "style:font-name"), "Arial");
+    const FlatOdt::Paragraph* quoted = odt.find_paragraph("the user style Sample Quote");
+    ASSERT_NE(quoted, nullptr);
+    EXPECT_EQ(odt.paragraph_style_name(*quoted), "Sample Quote");
+    EXPECT_EQ(odt.text_property(*quoted, nullptr, "fo:font-weight"), "bold");
+    // Two sections, the second on landscape pages.
+    auto pages = odt.page_styles();
+    ASSERT_GE(pages.size(), 2u);
+    auto inches = [](const std::string& v) { return std::stod(v); };
+    EXPECT_GT(inches(pages[0].height), inches(pages[0].width));
+    EXPECT_GT(inches(pages[1].width), inches(pages[1].height));
+    EXPECT_EQ(pages[1].orientation, "landscape");
+    // The numbered list starts at 3: LibreOffice's text export shows the numbers.
+    TextResult text = libreoffice_text(path);
+    ASSERT_TRUE(text.ok) << text.error;
+    EXPECT_NE(text.text.find("3. The first item"), std::string::npos) << text.text;
+    EXPECT_NE(text.text.find("5. The third item"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace txio::interop
