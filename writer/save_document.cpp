@@ -1,6 +1,8 @@
 // SaveDocument: the save sequence over the document model.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "model/document_model.h"
 #include "model/property_block.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr WCHAR kParagraphEnd = 0x0D;
 constexpr WCHAR kSectionMark = 0x0C;
+constexpr WCHAR kCellMark = 0x07;
 
 class ModelSaveSource : public SaveSource {
 public:
@@ -68,8 +71,17 @@ public:
         const RunTable& table = kind == RunKind::kCharacter ? s->runs : s->paragraphs;
         const auto& positions = table.positions();
         const auto& props = table.props();
-        for (size_t i = 0; i < props.size(); ++i)
-            builder.AddRun(fcStart + 2 * positions[i], props[i]->bytes(), props[i]->cb);
+        if (kind == RunKind::kCharacter) {
+            for (size_t i = 0; i < props.size(); ++i)
+                builder.AddRun(fcStart + 2 * positions[i], props[i]->bytes(), props[i]->cb);
+            return;
+        }
+        const std::vector<uint32_t> ends = ParagraphEnds(story);
+        const uint32_t count = s->text.count();
+        for (size_t i = 0; i < props.size(); ++i) {
+            uint32_t limit = i + 1 < props.size() ? positions[i + 1] : count;
+            builder.AddParagraphRun(fcStart, positions[i], limit, props[i]->bytes(), props[i]->cb, ends);
+        }
     }
 
     PropertyBytes LastMainProps(RunKind kind) override {
@@ -117,6 +129,31 @@ public:
     }
 
 private:
+    // The positions of the marks that end a paragraph in a story: paragraph and cell marks, and in the
+    // main text the section marks. A page break has the section mark's character but stays inside its
+    // paragraph, so only the positions the section table closes count.
+    std::vector<uint32_t> ParagraphEnds(uint32_t story) const {
+        const StoryTextBuffer& text = m_.stories[story]->text;
+        std::vector<uint32_t> ends;
+        for (uint32_t p = 0; p < text.count(); ++p) {
+            WCHAR c = text.At(p);
+            if (c == kParagraphEnd || c == kCellMark) ends.push_back(p);
+        }
+        if (story == kMainStory) {
+            bool added = false;
+            for (const SectionEntry& e : m_.sections.entries)
+                if (e.position != 0 && e.position <= text.count() && text.At(e.position - 1) == kSectionMark) {
+                    ends.push_back(e.position - 1);
+                    added = true;
+                }
+            if (added) {
+                std::sort(ends.begin(), ends.end());
+                ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+            }
+        }
+        return ends;
+    }
+
     DocumentModel& m_;
 };
 
