@@ -68,7 +68,14 @@ struct WriterFixture : ::testing::Test {
             for (auto [table, out] : {std::pair{&st->runs, &s.chpx}, std::pair{&st->paragraphs, &s.papx}})
                 for (size_t r = 0; r < table->props().size(); ++r) {
                     const PropertyBlock* b = table->props()[r];
-                    out->push_back({fc + 2 * table->positions()[r], std::vector<uint8_t>(b->bytes(), b->bytes() + b->cb)});
+                    std::vector<uint8_t> props(b->bytes(), b->bytes() + b->cb);
+                    uint32_t start = table->positions()[r];
+                    out->push_back({fc + 2 * start, props});
+                    if (out != &s.papx || (start != 0 && st->text.At(start - 1) != u'\r')) continue;
+                    // A paragraph run has one entry for each paragraph it covers.
+                    uint32_t limit = r + 1 < table->props().size() ? table->positions()[r + 1] : st->text.count();
+                    for (uint32_t p = start; p + 1 < limit; ++p)
+                        if (st->text.At(p) == u'\r') out->push_back({fc + 2 * (p + 1), props});
                 }
             fc += 2 * st->text.count() + (i > 0 ? 2 : 0);
         }
