@@ -161,6 +161,22 @@ TEST_F(WriterFixture, RunsAndStoriesReadBack) {
     EXPECT_EQ(RunsOf(d.papx), papx);
 }
 
+// A section mark ends its paragraph; a page break, the same character inside a paragraph, does not.
+TEST_F(WriterFixture, SectionMarksEndParagraphEntriesAndPageBreaksDoNot) {
+    doc->NewNormalParagraph();
+    doc->AddText(u"ab\r", 3);
+    doc->InsertBreak(txioPageBreak);
+    doc->AddText(u"cd\r", 3);
+    ASSERT_EQ(doc->NewNormalSection(), S_OK);
+    doc->AddText(u"ef\r", 3);
+    ASSERT_EQ(Save().hr, S_OK);
+    ParsedDoc d = Parse();
+    EXPECT_EQ(d.text, u"ab\r\x0C" u"cd\x0C" u"ef\r");
+    std::vector<uint32_t> starts;
+    for (const auto& r : d.papx) starts.push_back(r.fcStart);
+    EXPECT_EQ(starts, (std::vector<uint32_t>{0x800, 0x800 + 2 * 3, 0x800 + 2 * 7}));
+}
+
 TEST_F(WriterFixture, StreamsThatCannotBeCreatedFailTheSave) {
     storage->FailCreate(u"0Table", STG_E_ACCESSDENIED);
     doc->AddText(u"abc", 3);
