@@ -142,11 +142,11 @@ HRESULT BuildDocument(TxioDocument* doc) {
     if (FAILED(hr = factory->get_ParagraphFormat(&numbered))) return hr;
     numbered->put_ListFormatOverride(numbering);
     numbered->put_ListLevel(0);
+    // One paragraph format for the three items: it stays current until the next paragraph change.
+    doc->NewParagraph(numbered);
     for (const char16_t* item : {u"The first item of a list that starts at three",
-                                 u"The second item", u"The third item"}) {
-        doc->NewParagraph(numbered);
+                                 u"The second item", u"The third item"})
         AddParagraph(doc, item);
-    }
     numbered->Release();
     numbering->Release();
     doc->NewNormalParagraph();

@@ -1,5 +1,6 @@
 #include "writer/fkp_builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/grpprl_writer.h"
@@ -22,6 +23,8 @@ void PutU32(uint8_t* p, uint32_t v) {
 
 // Room a page needs beyond the list for one run: its rgfc entry and its offset area.
 constexpr uint32_t kRunOverhead = 6;
+// Room for one more run that points at a list already on the page: its rgfc entry and offset byte.
+constexpr uint32_t kSharedRunOverhead = 5;
 constexpr uint32_t kPageRoom = 506;  // 512 less the closing rgfc entry, byte 510 and the run count
 constexpr uint32_t kHugeLimit = 506;  // lists with count + 20 at or above it go to Data
 
@@ -80,6 +83,7 @@ void FkpBuilder::Begin(int32_t fibId, int kind) {
     freeBytes_ = 0;  // the first run starts a page
     extraSize_ = static_cast<uint32_t>(kind - 1);
     pageNumbers_.clear();
+    lastList_.clear();
     table_.BeginFibEntry(fibId);
 }
 
@@ -87,6 +91,7 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
     if (extraSize_ == 0) {
         // A character list longer than its one-byte count keeps its whole sprms up to 255 bytes.
         if (count > kMaxChpxList) count = WholeSprmPrefix(bytes, count, kMaxChpxList);
+        lastList_.assign(bytes, bytes + count);
         StoreRun(fc, bytes, count);
         return;
     }
@@ -109,7 +114,28 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
         bytes = replacement;
         count = sizeof replacement;
     }
+    lastList_.assign(bytes, bytes + count);
     StoreRun(fc, bytes, count);
+}
+
+void FkpBuilder::ContinueRun(uint32_t fc) {
+    uint32_t need = extraSize_ + kSharedRunOverhead;
+    if (runCount_ == 0 || need > freeBytes_) {
+        StoreRun(fc, lastList_.data(), static_cast<uint32_t>(lastList_.size()));
+        return;
+    }
+    PutU32(page_ + 4 * runCount_, fc);
+    offsets_[runCount_] = offsets_[runCount_ - 1];
+    freeBytes_ -= need;
+    ++runCount_;
+}
+
+void FkpBuilder::AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes,
+                                 uint32_t count, const std::vector<uint32_t>& ends) {
+    AddRun(fcStart + 2 * start, bytes, count);
+    if (start != 0 && !std::binary_search(ends.begin(), ends.end(), start - 1)) return;
+    for (auto it = std::lower_bound(ends.begin(), ends.end(), start); it != ends.end() && *it + 1 < limit; ++it)
+        ContinueRun(fcStart + 2 * (*it + 1));
 }
 
 void FkpBuilder::StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {

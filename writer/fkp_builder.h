@@ -34,6 +34,16 @@ public:
     // Appends the run that starts at fc with the given property list (for paragraphs: the style index
     // first). The bytes are not changed.
     void AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
+    // Appends a run that starts at fc with the property list of the previous AddRun. While the page
+    // has room the entry points at the list already stored there; on a new page the list is stored
+    // again (a list moved to Data is not moved again: its replacement is stored).
+    void ContinueRun(uint32_t fc);
+    // Appends the paragraph run from position start to limit of a story whose position 0 is at fcStart,
+    // ends holding the sorted positions of the story's paragraph-ending marks. A run that starts a
+    // paragraph gets one entry per paragraph, each ending after its mark, so that every reader applies
+    // the properties to each paragraph; a run that starts inside a paragraph stays one entry.
+    void AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
+                         const std::vector<uint32_t>& ends);
     void FlushPage(uint32_t fcLimit);
     // Ends the kind: the last page and the page numbers of the bin table. A kind without runs writes
     // nothing and leaves its FIB pair at 0.
@@ -56,6 +66,7 @@ private:
     uint8_t offsets_[kFkpPageSize];
     std::vector<uint32_t> pageNumbers_;
     std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> lastList_;  // the list of the last AddRun as pages store it
 };
 
 // For a paragraph list in the extended form (it begins with sprmPTableProps and the table properties):

@@ -1,6 +1,8 @@
 // SaveDocument: the save sequence over the document model.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "model/document_model.h"
 #include "model/property_block.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr WCHAR kParagraphEnd = 0x0D;
 constexpr WCHAR kSectionMark = 0x0C;
+constexpr WCHAR kCellMark = 0x07;
 
 class ModelSaveSource : public SaveSource {
 public:
@@ -71,14 +74,22 @@ public:
         // Readers expect the pages to describe a story from its first character: text before the first
         // run a host set (a story begun without NewParagraph or NewSpan) gets the default properties,
         // no character properties and the Normal paragraph style.
-        if (s->text.count() != 0 && (props.empty() || positions[0] != 0)) {
-            if (kind == RunKind::kCharacter)
-                builder.AddRun(fcStart, kEmptyPropertyBlock.bytes(), kEmptyPropertyBlock.cb);
-            else
-                builder.AddRun(fcStart, kNormalParagraphBlock.bytes(), kNormalParagraphBlock.cb);
+        const uint32_t count = s->text.count();
+        const bool defaultsFirst = count != 0 && (props.empty() || positions[0] != 0);
+        if (kind == RunKind::kCharacter) {
+            if (defaultsFirst) builder.AddRun(fcStart, kEmptyPropertyBlock.bytes(), kEmptyPropertyBlock.cb);
+            for (size_t i = 0; i < props.size(); ++i)
+                builder.AddRun(fcStart + 2 * positions[i], props[i]->bytes(), props[i]->cb);
+            return;
         }
-        for (size_t i = 0; i < props.size(); ++i)
-            builder.AddRun(fcStart + 2 * positions[i], props[i]->bytes(), props[i]->cb);
+        const std::vector<uint32_t> ends = ParagraphEnds(story);
+        if (defaultsFirst)
+            builder.AddParagraphRun(fcStart, 0, props.empty() ? count : positions[0], kNormalParagraphBlock.bytes(),
+                                    kNormalParagraphBlock.cb, ends);
+        for (size_t i = 0; i < props.size(); ++i) {
+            uint32_t limit = i + 1 < props.size() ? positions[i + 1] : count;
+            builder.AddParagraphRun(fcStart, positions[i], limit, props[i]->bytes(), props[i]->cb, ends);
+        }
     }
 
     PropertyBytes LastMainProps(RunKind kind) override {
@@ -126,6 +137,31 @@ public:
     }
 
 private:
+    // The positions of the marks that end a paragraph in a story: paragraph and cell marks, and in the
+    // main text the section marks. A page break has the section mark's character but stays inside its
+    // paragraph, so only the positions the section table closes count.
+    std::vector<uint32_t> ParagraphEnds(uint32_t story) const {
+        const StoryTextBuffer& text = m_.stories[story]->text;
+        std::vector<uint32_t> ends;
+        for (uint32_t p = 0; p < text.count(); ++p) {
+            WCHAR c = text.At(p);
+            if (c == kParagraphEnd || c == kCellMark) ends.push_back(p);
+        }
+        if (story == kMainStory) {
+            bool added = false;
+            for (const SectionEntry& e : m_.sections.entries)
+                if (e.position != 0 && e.position <= text.count() && text.At(e.position - 1) == kSectionMark) {
+                    ends.push_back(e.position - 1);
+                    added = true;
+                }
+            if (added) {
+                std::sort(ends.begin(), ends.end());
+                ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+            }
+        }
+        return ends;
+    }
+
     DocumentModel& m_;
 };
 

@@ -187,6 +187,88 @@ TEST_F(FkpFixture, CharacterListOver255BytesKeepsWholeSprms) {
     EXPECT_EQ(WholeSprmPrefix(list.data(), 300, 255), 252u);
 }
 
+struct SplitCase {
+    const char* name;
+    uint32_t paragraphs;  // of three characters each, the mark last
+    uint32_t start;       // where the run starts; it ends at the text end
+    uint32_t listLength;
+    std::vector<uint32_t> entriesPerPage;
+};
+
+// A paragraph run over several paragraph marks: one entry per paragraph, the entries of a page pointing
+// at one stored list, a new page storing it again, a list for Data moved there once.
+TEST(FkpParagraphSplit, OneEntryPerParagraphSharingTheList) {
+    const SplitCase cases[] = {
+        {"three paragraphs", 3, 0, 5, {3}},
+        {"run ending at its only mark", 1, 0, 5, {1}},
+        {"run starting inside a paragraph", 3, 1, 5, {1}},
+        {"fills a page", 40, 0, 5, {29, 11}},  // 23 bytes for the first entry, 17 for each further one
+        {"list in Data over two pages", 40, 0, 600, {29, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t limit = 3 * c.paragraphs, fcEnd = 0x800 + 2 * limit;
+        std::vector<uint32_t> ends;
+        for (uint32_t p = 0; p < c.paragraphs; ++p) ends.push_back(3 * p + 2);
+        std::vector<uint8_t> list(c.listLength, 0);
+        list[0] = 0x07;  // istd 7, then sprmPDxaLeft 720 as often as it fits
+        for (uint32_t at = 2; at + 4 <= c.listLength; at += 4) list[at] = 0x0F, list[at + 1] = 0x84, list[at + 2] = 0xD0, list[at + 3] = 0x02;
+        FibRgFcLcb fib;
+        auto* storage = new MemoryStorage;
+        {
+            OutputStreams out(&fib);
+            out.AttachStorage(storage);
+            ASSERT_EQ(out.Open(nullptr), S_OK);
+            out.wordDocument().WriteZeros(fcEnd);
+            FkpBuilder b(out, fcEnd);
+            b.Begin(13, kFkpParagraph);
+            b.AddParagraphRun(0x800, c.start, limit, list.data(), c.listLength, ends);
+            b.Finish(fcEnd);
+            out.Close(nullptr);
+        }
+        const auto word = storage->bytes(u"WordDocument");
+        const bool toData = c.listLength >= 486;
+        // The list as a page stores it: the run's own bytes, or the 8-byte pointer into Data.
+        std::vector<uint8_t> stored = list;
+        if (toData) {
+            const auto data = storage->bytes(u"Data");
+            ASSERT_EQ(data.size(), 2u + (c.listLength - 2) + 8);  // moved once, its pointer behind it
+            stored = {0x07, 0x00, 0x45, 0x66, 0, 0, 0, 0};
+        } else {
+            EXPECT_FALSE(storage->has(u"Data"));
+        }
+        const size_t firstPage = (fcEnd + 511) / 512;
+        ASSERT_EQ(word.size(), (firstPage + c.entriesPerPage.size()) * 512);
+        std::vector<uint32_t> starts = {0x800 + 2 * c.start};
+        if (c.start == 0)
+            for (uint32_t e : ends)
+                if (e + 1 < limit) starts.push_back(0x800 + 2 * (e + 1));
+        size_t next = 0;
+        for (size_t page = 0; page < c.entriesPerPage.size(); ++page) {
+            const size_t base = (firstPage + page) * 512;
+            const uint32_t crun = word[base + 511];
+            ASSERT_EQ(crun, c.entriesPerPage[page]);
+            const uint8_t offset = word[base + 4 * (crun + 1)];
+            for (uint32_t k = 0; k < crun; ++k, ++next) {
+                EXPECT_EQ(U32(word, base + 4 * k), starts[next]);
+                const size_t entry = base + 4 * (crun + 1) + 13 * k;
+                EXPECT_EQ(word[entry], offset) << "entry " << k;
+                for (size_t h = 1; h < 13; ++h) EXPECT_EQ(word[entry + h], 0);
+            }
+            EXPECT_EQ(U32(word, base + 4 * crun), next < starts.size() ? starts[next] : fcEnd);
+            const size_t at = base + 2u * offset;
+            const bool even = stored.size() % 2 == 0;
+            EXPECT_EQ(word[at], even ? 0 : (stored.size() + 1) / 2);
+            if (even) {
+                EXPECT_EQ(word[at + 1], stored.size() / 2);
+            }
+            EXPECT_TRUE(std::equal(stored.begin(), stored.end(), word.begin() + at + (even ? 2 : 1)));
+        }
+        EXPECT_EQ(next, starts.size());
+        storage->Release();
+    }
+}
+
 TEST_F(FkpFixture, KindWithoutRunsWritesNothing) {
     Open(0x800);
     FkpBuilder b(out, 0x800);

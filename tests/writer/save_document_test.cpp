@@ -8,6 +8,8 @@
 #include "model/grpprl_writer.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
+#include "tests/interop/flat_odt.h"
+#include "tests/interop/interop.h"
 #include "writer/file_writer.h"
 
 namespace txio {
@@ -68,7 +70,14 @@ struct WriterFixture : ::testing::Test {
             for (auto [table, out] : {std::pair{&st->runs, &s.chpx}, std::pair{&st->paragraphs, &s.papx}})
                 for (size_t r = 0; r < table->props().size(); ++r) {
                     const PropertyBlock* b = table->props()[r];
-                    out->push_back({fc + 2 * table->positions()[r], std::vector<uint8_t>(b->bytes(), b->bytes() + b->cb)});
+                    std::vector<uint8_t> props(b->bytes(), b->bytes() + b->cb);
+                    uint32_t start = table->positions()[r];
+                    out->push_back({fc + 2 * start, props});
+                    if (out != &s.papx || (start != 0 && st->text.At(start - 1) != u'\r')) continue;
+                    // A paragraph run has one entry for each paragraph it covers.
+                    uint32_t limit = r + 1 < table->props().size() ? table->positions()[r + 1] : st->text.count();
+                    for (uint32_t p = start; p + 1 < limit; ++p)
+                        if (st->text.At(p) == u'\r') out->push_back({fc + 2 * (p + 1), props});
                 }
             fc += 2 * st->text.count() + (i > 0 ? 2 : 0);
         }
@@ -170,6 +179,22 @@ TEST_F(WriterFixture, TextBeforeTheFirstRunIsDescribedFromItsStart) {
     EXPECT_EQ(d.papx[0].props, (std::vector<uint8_t>{0, 0}));
 }
 
+// A section mark ends its paragraph; a page break, the same character inside a paragraph, does not.
+TEST_F(WriterFixture, SectionMarksEndParagraphEntriesAndPageBreaksDoNot) {
+    doc->NewNormalParagraph();
+    doc->AddText(u"ab\r", 3);
+    doc->InsertBreak(txioPageBreak);
+    doc->AddText(u"cd\r", 3);
+    ASSERT_EQ(doc->NewNormalSection(), S_OK);
+    doc->AddText(u"ef\r", 3);
+    ASSERT_EQ(Save().hr, S_OK);
+    ParsedDoc d = Parse();
+    EXPECT_EQ(d.text, u"ab\r\x0C" u"cd\x0C" u"ef\r");
+    std::vector<uint32_t> starts;
+    for (const auto& r : d.papx) starts.push_back(r.fcStart);
+    EXPECT_EQ(starts, (std::vector<uint32_t>{0x800, 0x800 + 2 * 3, 0x800 + 2 * 7}));
+}
+
 TEST_F(WriterFixture, StreamsThatCannotBeCreatedFailTheSave) {
     storage->FailCreate(u"0Table", STG_E_ACCESSDENIED);
     doc->AddText(u"abc", 3);
@@ -249,6 +274,70 @@ TEST(SaveDocument, CompoundFileAtAPathReadsBack) {
     ASSERT_EQ(d.papx.size(), 1u);
     EXPECT_EQ(d.papx[0].props, (std::vector<uint8_t>{0, 0}));
     std::remove(path.c_str());
+}
+
+// Three paragraphs under one NewParagraph with a left indent, then one normal paragraph: LibreOffice
+// shows the indent on each of the three, which it does only when every paragraph has its own entry.
+TEST(SaveDocument, ParagraphPropertiesReachEveryParagraphOfTheirRun) {
+    interop::TempDir dir("txio-paragraph-run");
+    const std::string path = dir.file("indented.doc");
+    const std::u16string wide(path.begin(), path.end());
+    auto* writer = new CTxioFileWriter;
+    ASSERT_EQ(writer->NewWordDocfile(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE), S_OK);
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(writer->get_data(&doc), S_OK);
+    TxioFactory* factory = nullptr;
+    ASSERT_EQ(doc->get_Factory(&factory), S_OK);
+    TxioParagraphFormat* indented = nullptr;
+    ASSERT_EQ(factory->get_ParagraphFormat(&indented), S_OK);
+    ASSERT_EQ(indented->put_LeftIndent(720), S_OK);  // half an inch
+    ASSERT_EQ(doc->NewParagraph(indented), S_OK);
+    indented->Release();
+    doc->NewNormalSpan();
+    const char* names[] = {"Alpha", "Bravo", "Charlie", "Delta"};
+    std::vector<std::string> texts;
+    for (int p = 0; p < 4; ++p) {
+        if (p == 3) doc->NewNormalParagraph();
+        std::string t = std::string(names[p]) + " paragraph.";
+        for (int k = 0; t.size() < 1000; ++k) t += " Sentence " + std::to_string(k) + " of " + names[p] + ".";
+        texts.push_back(t);
+        std::u16string u(t.begin(), t.end());
+        u += u'\r';
+        ASSERT_EQ(doc->AddText(u.data(), static_cast<UINT>(u.size())), S_OK);
+    }
+    ASSERT_EQ(writer->Save(), S_OK);
+    doc->Release();
+    writer->Release();
+
+    // Each paragraph has its own entry, ending after its mark; the three indented ones share one list.
+    IStorage* storage = nullptr;
+    ASSERT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage), S_OK);
+    DocStreams streams{ReadStream(storage, u"WordDocument"), ReadStream(storage, u"0Table"), ReadStream(storage, u"Data")};
+    storage->Release();
+    ParsedDoc d = testing::ParseDoc(streams);
+    ASSERT_EQ(d.papx.size(), 4u);
+    uint32_t fc = 0x800;
+    for (int p = 0; p < 4; ++p) {
+        fc += 2 * static_cast<uint32_t>(texts[p].size() + 1);
+        EXPECT_EQ(d.papx[p].fcEnd, fc);
+        EXPECT_EQ(d.papx[p].props, p < 3 ? d.papx[0].props : (std::vector<uint8_t>{0, 0}));
+    }
+
+    interop::ConvertResult c = interop::libreoffice_fodt({path}, dir.path());
+    ASSERT_TRUE(c.ok) << c.error;
+    interop::FlatOdt odt;
+    ASSERT_TRUE(odt.load_file(c.files[0].output)) << odt.error();
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(names[p]);
+        const interop::FlatOdt::Paragraph* para = odt.find_paragraph(texts[p]);
+        ASSERT_NE(para, nullptr);
+        const std::string margin = odt.paragraph_property(*para, "fo:margin-left");
+        if (p < 3) {
+            EXPECT_EQ(margin, "0.5in");
+        } else {
+            EXPECT_TRUE(margin.empty() || margin == "0in") << margin;
+        }
+    }
 }
 
 }  // namespace
