@@ -1,5 +1,6 @@
 // Building and saving documents to memory: paragraphs of 60 characters with a character property change
 // every 10 characters, saved through the writer object into an in-memory storage.
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -128,13 +129,20 @@ void BM_BuildAndSave(benchmark::State& state) {
         auto* storage = new MemoryStorage;
         Built b = Build(state.range(0), storage);
         if (b.writer->Save() != S_OK) state.SkipWithError("save failed");
-        bytes = storage->bytes(u"WordDocument").size();
+        bytes = storage->bytes(u"WordDocument").size() + storage->bytes(u"0Table").size() +
+                storage->bytes(u"Data").size();
         state.PauseTiming();
         Finish(b);
         state.ResumeTiming();
     }
-    state.counters["WordDocument_bytes"] = static_cast<double>(bytes);
+    state.counters["bytes_written"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    // The process's peak resident size so far; the sizes run from small to large, so each row's value is
+    // the peak of its own size.
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // Save alone, into memory (memoryStorage 1) or into streams that only count (0).
