@@ -100,7 +100,10 @@ struct Built {
 
 Built Build(int64_t paragraphs, IStorage* storage) {
     Built b{storage, new txio::CTxioFileWriter, nullptr};
-    b.writer->NewWordDocument(b.storage);
+    if (b.storage != nullptr)
+        b.writer->NewWordDocument(b.storage);
+    else
+        b.writer->NewDocument();  // the library's own in-memory compound file
     b.writer->get_data(&b.doc);
     txio::DocumentModel& model = b.writer->model();
     txio::GrpprlWriter bold, plain;
@@ -120,7 +123,22 @@ Built Build(int64_t paragraphs, IStorage* storage) {
 void Finish(Built& b) {
     b.doc->Release();
     b.writer->Release();
-    b.storage->Release();
+    if (b.storage != nullptr) b.storage->Release();
+}
+
+// What a host does: build, then save into the in-memory compound file that NewDocument opens.
+void BM_BuildAndSaveInMemoryDocfile(benchmark::State& state) {
+    for (auto _ : state) {
+        Built b = Build(state.range(0), nullptr);
+        if (b.writer->Save() != S_OK) state.SkipWithError("save failed");
+        state.PauseTiming();
+        Finish(b);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_BuildAndSave(benchmark::State& state) {
@@ -160,6 +178,7 @@ void BM_SaveOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+BENCHMARK(BM_BuildAndSaveInMemoryDocfile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOnly)
     ->ArgNames({"paragraphs", "memoryStorage"})
