@@ -9,8 +9,9 @@
 
 namespace txio_test {
 
-template <bool kForeign>
-class TestSpanFormatT : public txio::CTxioBase<TxioSpanFormat> {
+// Answers PrivateImplIID with its list, or (a foreign object) with no record at all.
+template <class I, bool kForeign>
+class TestFormatBase : public txio::CTxioBase<I> {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         if (IsEqualIID(riid, PrivateImplIID)) {
@@ -21,9 +22,14 @@ public:
             *ppv = &list;
             return S_OK;
         }
-        return txio::CTxioBase<TxioSpanFormat>::QueryInterface(riid, ppv);
+        return txio::CTxioBase<I>::QueryInterface(riid, ppv);
     }
     txio::GrpprlWriter list;
+};
+
+template <bool kForeign>
+class TestSpanFormatT : public TestFormatBase<TxioSpanFormat, kForeign> {
+public:
 
     HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_StyleId(LONG) override { return E_NOTIMPL; }
@@ -76,20 +82,8 @@ using TestSpanFormat = TestSpanFormatT<false>;
 using ForeignSpanFormat = TestSpanFormatT<true>;
 
 template <bool kForeign>
-class TestParagraphFormatT : public txio::CTxioBase<TxioParagraphFormat> {
+class TestParagraphFormatT : public TestFormatBase<TxioParagraphFormat, kForeign> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (IsEqualIID(riid, PrivateImplIID)) {
-            if (kForeign) {
-                *ppv = nullptr;
-                return E_NOINTERFACE;
-            }
-            *ppv = &list;
-            return S_OK;
-        }
-        return txio::CTxioBase<TxioParagraphFormat>::QueryInterface(riid, ppv);
-    }
-    txio::GrpprlWriter list;
 
     HRESULT STDMETHODCALLTYPE Reset() override { return E_NOTIMPL; }
     void STDMETHODCALLTYPE Clear() override {  }
@@ -153,20 +147,8 @@ using TestParagraphFormat = TestParagraphFormatT<false>;
 using ForeignParagraphFormat = TestParagraphFormatT<true>;
 
 template <bool kForeign>
-class TestSectionFormatT : public txio::CTxioBase<TxioSectionFormat> {
+class TestSectionFormatT : public TestFormatBase<TxioSectionFormat, kForeign> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (IsEqualIID(riid, PrivateImplIID)) {
-            if (kForeign) {
-                *ppv = nullptr;
-                return E_NOINTERFACE;
-            }
-            *ppv = &list;
-            return S_OK;
-        }
-        return txio::CTxioBase<TxioSectionFormat>::QueryInterface(riid, ppv);
-    }
-    txio::GrpprlWriter list;
 
     HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_EvenlySpaced(LONG) override { return E_NOTIMPL; }
