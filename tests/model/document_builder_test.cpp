@@ -224,6 +224,57 @@ TEST_F(Builder, BuildingAfterFinalizeKeepsEarlierParagraphs) {
     EXPECT_EQ(BytesOf(runs.props()[0]), (std::vector<uint8_t>{0x35, 0x08, 0x01}));
 }
 
+TEST_F(Builder, SecondFinalizeKeepsTheCurrentRun) {
+    txio_test::TestSpanFormat italic;
+    italic.list.AddSprm(0x0836, 1);
+    doc->NewSpan(&bold);
+    Add(u"A");
+    doc->NewSpan(&italic);
+    EXPECT_EQ(doc->Finalize(), S_OK);
+    EXPECT_EQ(doc->Finalize(), S_OK);
+    Add(u"B");
+    doc->Finalize();
+    const auto& runs = model.main()->runs;
+    EXPECT_EQ(runs.positions(), (std::deque<uint32_t>{0, 1, 2}));
+    ASSERT_EQ(runs.runCount(), 2u);
+    EXPECT_EQ(BytesOf(runs.props()[1]), (std::vector<uint8_t>{0x36, 0x08, 0x01}));
+}
+
+TEST_F(Builder, FinalizeThatDroppedTheOnlyRunLeavesNothingToReplace) {
+    txio_test::TestSpanFormat plain;
+    txio_test::TestParagraphFormat normal;
+    doc->NewSpan(&bold);
+    doc->NewParagraph(&centered);
+    doc->Finalize();
+    EXPECT_EQ(doc->SetCurrentSpanFormat(&plain), E_ACCESSDENIED);
+    EXPECT_EQ(doc->SetCurrentParagraphFormat(&normal), E_ACCESSDENIED);
+    // The formats set before the close still apply to the text that follows.
+    Add(u"x\r");
+    doc->Finalize();
+    ASSERT_EQ(model.main()->runs.runCount(), 1u);
+    EXPECT_EQ(BytesOf(model.main()->runs.props()[0]), (std::vector<uint8_t>{0x35, 0x08, 0x01}));
+    ASSERT_EQ(model.main()->paragraphs.runCount(), 1u);
+    EXPECT_EQ(BytesOf(model.main()->paragraphs.props()[0]), (std::vector<uint8_t>{0, 0, 0x03, 0x24, 0x01}));
+}
+
+TEST_F(Builder, ParagraphAfterACloseOverATrailingCommentReference) {
+    txio_test::TestParagraphFormat right;
+    right.list.AppendIstd(0);
+    right.list.AddSprm(0x2403, 2);
+    doc->NewNormalParagraph();
+    Add(u"abc");
+    doc->AddChar(0x05);
+    doc->NewParagraph(&centered);  // starts before the reference, at 3
+    doc->Finalize();
+    doc->NewParagraph(&right);  // at 3 again: replaces, no empty paragraph run
+    const auto& paras = model.main()->paragraphs;
+    EXPECT_EQ(paras.positions(), (std::deque<uint32_t>{0, 3, 3}));
+    ASSERT_EQ(paras.runCount(), 2u);
+    EXPECT_EQ(BytesOf(paras.props()[1]), (std::vector<uint8_t>{0, 0, 0x03, 0x24, 0x02}));
+    doc->Finalize();
+    EXPECT_EQ(paras.positions(), (std::deque<uint32_t>{0, 3, 4}));
+}
+
 TEST_F(Builder, ParagraphFormatWithoutStyleIndexIsStyleZero) {
     txio_test::TestParagraphFormat cleared;  // as after Clear: no leading style index
     doc->NewParagraph(&cleared);
