@@ -230,6 +230,43 @@ TEST_F(ModelFixture, SectionBoundaryRuleHoldsAfterAClose) {
     EXPECT_EQ(model.main()->paragraphs.positions(), (std::deque<uint32_t>{0, 4, 4}));
 }
 
+TEST_F(ModelFixture, TextPastTheLimitIsRefusedWhole) {
+    model.textUnitLimit = 6;
+    ASSERT_EQ(model.AddText(u"abcd", 4), S_OK);
+    model.SwitchStory(txio::kFootnoteStory);  // every story counts towards the one limit
+    EXPECT_EQ(model.AddText(u"xyz", 3), TXIO_E_LIMIT);
+    EXPECT_EQ(model.AddText(u"x", 1), S_OK);
+    EXPECT_EQ(model.AddCharIfNew(u'x'), S_OK);  // nothing new to add
+    EXPECT_EQ(model.AddChar(u'y'), S_OK);
+    EXPECT_EQ(model.AddChar(u'z'), TXIO_E_LIMIT);
+    EXPECT_EQ(model.AddCharIfNew(u'z'), TXIO_E_LIMIT);
+    EXPECT_EQ(TextOf(model.current()->text), u"xy");
+    // A refused special character leaves no run behind.
+    model.RestoreRunProps(Props({0x35, 0x08, 0x01}));
+    const auto runsBefore = model.current()->runs.positions();
+    EXPECT_EQ(model.WriteSpecialChar(0x13), TXIO_E_LIMIT);
+    EXPECT_EQ(model.WriteSpecialCharWithProps(0x14, nullptr), nullptr);
+    EXPECT_EQ(model.WritePictureChar(1), nullptr);
+    EXPECT_EQ(model.current()->runs.positions(), runsBefore);
+    EXPECT_EQ(model.current()->runs.runCount(), 1u);
+    EXPECT_EQ(model.TotalTextUnits(), 6u);
+}
+
+TEST(DocumentModelStories, TextLimitKeepsEveryOffsetOfTheSavedText) {
+    // All text, the marks the save adds and the reserve of pages stay below the largest signed offset.
+    EXPECT_LE(uint64_t{txio::kTextStreamStart} + 2 * (uint64_t{txio::kMaxTextUnits} + txio::kStoryCount) +
+                  txio::kTextTailReserve,
+              uint64_t{txio::kMaxStreamOffset});
+    DocumentModel fresh;
+    EXPECT_EQ(fresh.CheckTextRoom(txio::kMaxTextUnits), S_OK);
+    EXPECT_EQ(fresh.CheckTextRoom(uint64_t{txio::kMaxTextUnits} + 1), TXIO_E_LIMIT);
+    EXPECT_EQ(fresh.CheckTextRoom(1100000000), TXIO_E_LIMIT);  // 1.1 G characters
+    fresh.ResetSaveState();
+    // A count that would wrap the story's 32-bit length is refused before a unit is read.
+    EXPECT_EQ(fresh.AddText(u"x", 0xFFFFFFFF), TXIO_E_LIMIT);
+    EXPECT_EQ(fresh.CharacterPosition(), 0u);
+}
+
 TEST_F(ModelFixture, OtherStoriesSetParagraphsAtTheirEnd) {
     model.sections.entries.push_back({10, &txio::kEmptyPropertyBlock});
     EXPECT_EQ(model.SwitchStory(txio::kFootnoteStory), txio::kMainStory);
