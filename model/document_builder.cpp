@@ -49,21 +49,26 @@ ULONG STDMETHODCALLTYPE CTxioDocument::Release() {
 HRESULT CTxioDocument::EndSection(const PropertyBlock* props) {
     DocumentModel& m = *model_;
     SubDocumentStore* main = m.main();
-    if (m.currentStory != kMainStory || main == nullptr) return E_ACCESSDENIED;
+    if (m.closed() || m.currentStory != kMainStory || main == nullptr) return E_ACCESSDENIED;
     SectionTable& sections = m.sections;
     const uint32_t length = main->text.count();
     uint32_t n = length - main->TrailingCommentReferences();
     // Nothing written since the previous section, or since the text was closed by Finalize (which
     // records the whole length, trailing comment references included).
     if (n == sections.closedTo || length == sections.closedTo) return S_FALSE;
-    const WCHAR last = n != 0 ? main->text.At(n - 1) : WCHAR(0);
-    if (n != 0 && last != kParagraphMark && last != kSectionBreak && n == length) {
-        // The text does not end with a paragraph mark (or a break): the break is added rather than
-        // written over the last character, which may be text, a field mark, a cell end or a picture.
-        main->text.Append(kSectionBreak);
-        n = main->text.count();  // the new section begins after the break
-    } else if (n != 0) {
-        main->text.Set(n - 1, kSectionBreak);
+    if (n != 0) {
+        const WCHAR last = main->text.At(n - 1);
+        if (last == kParagraphMark || last == kSectionBreak) {
+            // The mark that ended the previous section's last paragraph becomes the section break;
+            // trailing comment references stay after it.
+            main->text.Set(n - 1, kSectionBreak);
+        } else {
+            // Any other unit (text, a field mark, a cell end, a picture) is kept: the break is added at
+            // the very end, behind trailing comment references, and the new section begins after it.
+            const HRESULT hr = m.AddChar(kSectionBreak);
+            if (FAILED(hr)) return hr;
+            n = main->text.count();
+        }
     }
     sections.closedTo = n;
     sections.entries.push_back({n, props});
@@ -76,13 +81,14 @@ HRESULT CTxioDocument::NewNormalSection() { return EndSection(&kEmptyPropertyBlo
 HRESULT CTxioDocument::NewSection(TxioSectionFormat* format) {
     const GrpprlWriter* list = FormatList(format);
     if (list == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
     return EndSection(CopyPropertyBlock(*list, model_->arena));
 }
 
 HRESULT CTxioDocument::SetCurrentSectionFormat(TxioSectionFormat* format) {
     const GrpprlWriter* list = FormatList(format);
     if (list == nullptr) return E_INVALIDARG;
-    if (model_->sections.entries.empty()) return E_ACCESSDENIED;
+    if (model_->closed() || model_->sections.entries.empty()) return E_ACCESSDENIED;
     model_->sections.entries.back().props = CopyPropertyBlock(*list, model_->arena);
     return S_OK;
 }
@@ -90,6 +96,7 @@ HRESULT CTxioDocument::SetCurrentSectionFormat(TxioSectionFormat* format) {
 // --- Paragraphs ---
 
 HRESULT CTxioDocument::NewNormalParagraph() {
+    if (model_->closed()) return E_ACCESSDENIED;
     model_->ApplyParaProps(&kNormalParagraphBlock);
     return S_OK;
 }
@@ -97,6 +104,7 @@ HRESULT CTxioDocument::NewNormalParagraph() {
 HRESULT CTxioDocument::NewParagraph(TxioParagraphFormat* format) {
     const GrpprlWriter* list = FormatList(format);
     if (list == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
     model_->ApplyParaFormat(*list);
     return S_OK;
 }
@@ -104,6 +112,7 @@ HRESULT CTxioDocument::NewParagraph(TxioParagraphFormat* format) {
 HRESULT CTxioDocument::SetCurrentParagraphFormat(TxioParagraphFormat* format) {
     const GrpprlWriter* list = FormatList(format);
     if (list == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
     SubDocumentStore* story = model_->current();
     if (story == nullptr) return E_FAIL;
     return story->ReplaceLastParaProps(CopyParagraphBlockWith(*list, story->frame, model_->arena));
@@ -112,12 +121,14 @@ HRESULT CTxioDocument::SetCurrentParagraphFormat(TxioParagraphFormat* format) {
 // --- Character runs ---
 
 HRESULT CTxioDocument::NewNormalSpan() {
+    if (model_->closed()) return E_ACCESSDENIED;
     model_->ResetRunProps();
     return S_OK;
 }
 
 HRESULT CTxioDocument::NewSpan(TxioSpanFormat* format) {
     if (format == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
     const GrpprlWriter* list = FormatList(format);
     if (list == nullptr) return S_OK;  // an object of another implementation changes nothing
     model_->ApplyRunProps(list);
@@ -127,6 +138,7 @@ HRESULT CTxioDocument::NewSpan(TxioSpanFormat* format) {
 HRESULT CTxioDocument::SetCurrentSpanFormat(TxioSpanFormat* format) {
     const GrpprlWriter* list = FormatList(format);
     if (list == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
     const PropertyBlock* block = CopyPropertyBlock(*list, model_->arena);
     SubDocumentStore* story = model_->current();
     if (story == nullptr) return E_FAIL;
@@ -137,13 +149,13 @@ HRESULT CTxioDocument::SetCurrentSpanFormat(TxioSpanFormat* format) {
 
 HRESULT CTxioDocument::AddText(const WCHAR* text, UINT count) {
     if (text == nullptr && count != 0) return E_INVALIDARG;
-    model_->AddText(text, count);
-    return S_OK;
+    if (model_->closed()) return E_ACCESSDENIED;
+    return model_->AddText(text, count);
 }
 
 HRESULT CTxioDocument::AddChar(WCHAR wch) {
-    model_->AddChar(wch);
-    return S_OK;
+    if (model_->closed()) return E_ACCESSDENIED;
+    return model_->AddChar(wch);
 }
 
 HRESULT CTxioDocument::get_CharacterPosition(LONG* prop) {
@@ -153,15 +165,22 @@ HRESULT CTxioDocument::get_CharacterPosition(LONG* prop) {
 }
 
 HRESULT CTxioDocument::InsertBreak(TxioBreakType breaktype) {
-    // Through the object's own table, so that the break always starts a run without properties.
-    this->NewNormalSpan();
+    if (model_->closed()) return E_ACCESSDENIED;
+    WCHAR unit = 0;
     switch (breaktype) {
-        case txioPageBreak: this->AddChar(kSectionBreak); break;
-        case txioColumnBreak: this->AddChar(kColumnBreak); break;
-        case txioTextWrappingBreak: this->AddChar(kTextWrappingBreak); break;
+        case txioPageBreak: unit = kSectionBreak; break;
+        case txioColumnBreak: unit = kColumnBreak; break;
+        case txioTextWrappingBreak: unit = kTextWrappingBreak; break;
         default: break;
     }
-    return S_OK;
+    // A break refused at the text limit leaves the character properties as they were.
+    if (unit != 0 && model_->current() != nullptr) {
+        const HRESULT room = model_->CheckTextRoom(1);
+        if (FAILED(room)) return room;
+    }
+    // Through the object's own table, so that the break always starts a run without properties.
+    this->NewNormalSpan();
+    return unit != 0 ? this->AddChar(unit) : S_OK;
 }
 
 // --- Document-wide facades ---
@@ -193,6 +212,7 @@ TxioSubDocumentType CTxioDocument::get_CurSubdocType() {
 
 HRESULT CTxioDocument::Finalize() {
     DocumentModel& m = *model_;
+    if (m.closed()) return E_ACCESSDENIED;
     if (m.main() == nullptr) return S_OK;  // nothing opened yet: nothing to close
     for (SubDocumentStore* story : m.stories)
         if (story != nullptr) story->TrimTrailingProps();

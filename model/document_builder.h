@@ -3,6 +3,10 @@
 // A thin object: every call becomes an operation on the model's current story. It holds the model
 // pointer (not owned), the facades of the document-wide tables (embedded, uncounted) and the views of the
 // stories. The writer embeds one over its own model; _txio_CreateDocument makes separate ones.
+//
+// Once the model is closed (the end of Save) the calls that build (text, breaks, sections, paragraphs,
+// runs, Finalize) answer E_ACCESSDENIED. Text that would pass the document's text limit is refused whole
+// with TXIO_E_LIMIT, by AddText, AddChar, InsertBreak and a NewSection that has to add its break.
 #ifndef TXIO_MODEL_DOCUMENT_BUILDER_H
 #define TXIO_MODEL_DOCUMENT_BUILDER_H
 

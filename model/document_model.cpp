@@ -30,6 +30,7 @@ HRESULT DocumentModel::ResetSaveState() {
     }
     stories[kMainStory] = new SubDocumentStore();
     currentStory = kMainStory;
+    closed_ = false;
     sections.closedTo = 0xFFFFFFFF;
     sections.headerFooterType = -1;
     return S_OK;
@@ -59,6 +60,18 @@ void DocumentModel::CloseDocument() {
     ReleasePictureBullets(*this);
     sections.entries.clear();
     DeleteStories();
+    closed_ = true;
+}
+
+uint64_t DocumentModel::TotalTextUnits() const {
+    uint64_t total = 0;
+    for (const SubDocumentStore* story : stories)
+        if (story != nullptr) total += story->text.count();
+    return total;
+}
+
+HRESULT DocumentModel::CheckTextRoom(uint64_t n) const {
+    return TotalTextUnits() + n <= textUnitLimit ? S_OK : TXIO_E_LIMIT;
 }
 
 }  // namespace txio

@@ -27,6 +27,7 @@
 #include "model/sub_document_store.h"
 #include "model/txio_base.h"
 #include "model/user_table.h"
+#include "txioapi/txio_types.h"
 #include "txioapi/win/storage.h"
 
 namespace txio {
@@ -55,6 +56,17 @@ enum StoryType : uint32_t {
     kHeaderTextBoxStory = 7,
 };
 constexpr uint32_t kStoryCount = 8;
+
+// How much text a document can hold. The saved text of all stories is one piece from WordDocument
+// offset 0x800, two bytes a unit, followed by the formatted disk pages and the section properties, and
+// every offset of the format is a 32-bit signed stream offset. The units the builder accepts, summed
+// over all stories, leave room for the paragraph marks the save adds (at most one per story) and for a
+// reserve of pages behind the text; the save checks the offsets it really writes as well, so a document
+// whose pages outgrow the reserve fails there instead of wrapping.
+constexpr uint32_t kMaxStreamOffset = 0x7FFFFFFF;
+constexpr uint32_t kTextStreamStart = 0x800;
+constexpr uint32_t kTextTailReserve = 16u << 20;
+constexpr uint32_t kMaxTextUnits = (kMaxStreamOffset - kTextStreamStart - kTextTailReserve) / 2 - kStoryCount;
 
 struct SectionEntry {
     uint32_t position;  // main-story position at which the section begins
@@ -156,15 +168,25 @@ public:
     // Deletes every story and resets the arena.
     void DeleteStories();
     // Frees the per-document pieces: inline pictures, drawings, range tables, picture bullets, section
-    // entries, then the stories and the arena. Safe to call on a model that holds none of them.
+    // entries, then the stories and the arena, and marks the document closed. Safe to call on a model
+    // that holds none of them.
     void CloseDocument();
+    // After the close (the end of Save) the document takes no more building: the builder's calls answer
+    // E_ACCESSDENIED instead of dropping what they are given. An open clears it.
+    bool closed() const { return closed_; }
+
+    // S_OK when n more units fit in the text of all stories (textUnitLimit), TXIO_E_LIMIT otherwise.
+    HRESULT CheckTextRoom(uint64_t n) const;
+    // Units in all existing stories.
+    uint64_t TotalTextUnits() const;
 
     // --- Operations on the current story (nothing happens, or null/0, without a store) ---
     // Makes type current, creating its store on first use; returns the previous current story.
     uint32_t SwitchStory(uint32_t type);
-    void AddText(const WCHAR* units, uint32_t n);
-    void AddChar(uint32_t value);
-    void AddCharIfNew(WCHAR unit);
+    // Text that would pass the text limit is refused whole with TXIO_E_LIMIT; otherwise S_OK.
+    HRESULT AddText(const WCHAR* units, uint32_t n);
+    HRESULT AddChar(uint32_t value);
+    HRESULT AddCharIfNew(WCHAR unit);
     uint32_t CharacterPosition() const;
     void SetFrameProps(const PropertyBlock* block);
     const PropertyBlock* FrameProps() const;
@@ -177,8 +199,9 @@ public:
     HRESULT SetParaProps(const PropertyBlock* block);
 
     // Special characters in a run of their own with sprmCFSpec; the text after them keeps the
-    // properties that were current before.
-    void WriteSpecialChar(WCHAR unit);
+    // properties that were current before. At the text limit nothing changes: WriteSpecialChar answers
+    // TXIO_E_LIMIT and the other two give null instead of the applied block.
+    HRESULT WriteSpecialChar(WCHAR unit);
     const PropertyBlock* WriteSpecialCharWithProps(WCHAR unit, const PropertyBlock* extra);
     const PropertyBlock* WritePictureChar(uint32_t location);
 
@@ -231,8 +254,14 @@ public:
     DocumentVariables variables;
     CommandCustomizations commands;
 
+    // The limit CheckTextRoom applies: kMaxTextUnits; tests lower it to reach the edge.
+    uint32_t textUnitLimit = kMaxTextUnits;
+
 private:
     void FreeRangeTables();
+    bool NoRoomForSpecialChar() const;
+
+    bool closed_ = false;
 };
 
 // Release of the drawing layer's per-document records (inline pictures; the drawing group with its two

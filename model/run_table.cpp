@@ -2,23 +2,27 @@
 
 namespace txio {
 
-void RunTable::ReopenPending(uint32_t cp) {
+void RunTable::ReopenPendingIfTextCame(uint32_t cp) {
     if (pending_ == nullptr) return;
-    const PropertyBlock* block = pending_;
-    pending_ = nullptr;
     const uint32_t end = positions_.back();
-    if (cp > end) {
-        positions_.push_back(end);
-        props_.push_back(block);
-    }
+    // Without text since the close the run stays pending: it is still the current property set, and a
+    // further close must not lose it.
+    if (cp <= end) return;
+    positions_.push_back(end);
+    props_.push_back(pending_);
+    pending_ = nullptr;
 }
 
 void RunTable::Set(uint32_t cp, const PropertyBlock* block) {
-    ReopenPending(cp);
-    // Compare with the start of the last run, not with the last position: after TrimAt the last position
-    // is the end of the text, and replacing there would change text already written.
-    if (hasRun() && positions_[positions_.size() - 2] == cp && positions_.back() == cp) {
+    ReopenPendingIfTextCame(cp);
+    pending_ = nullptr;  // a pending run that got no text is superseded by the new block
+    // A change at the start of the last run replaces its block. The start is compared, not the last
+    // position: after TrimAt the last position is the closed end, and the run from cp to there is then
+    // either empty or only the trailing comment references that the new paragraph properties claim, so
+    // replacing (and re-opening the run at cp) changes no text already written and leaves no empty run.
+    if (hasRun() && positions_[positions_.size() - 2] == cp) {
         props_.back() = block;
+        positions_.back() = cp;
         return;
     }
     positions_.back() = cp;
@@ -27,7 +31,7 @@ void RunTable::Set(uint32_t cp, const PropertyBlock* block) {
 }
 
 void RunTable::TrimAt(uint32_t cp) {
-    ReopenPending(cp);
+    ReopenPendingIfTextCame(cp);
     if (hasRun() && positions_[positions_.size() - 2] == cp) {
         pending_ = props_.back();
         positions_.pop_back();
@@ -37,11 +41,12 @@ void RunTable::TrimAt(uint32_t cp) {
 }
 
 HRESULT RunTable::ReplaceLast(const PropertyBlock* block) {
+    // A table whose only run was dropped by a close has no run to replace.
+    if (!hasRun()) return E_ACCESSDENIED;
     if (pending_ != nullptr) {
         pending_ = block;
         return S_OK;
     }
-    if (!hasRun()) return E_ACCESSDENIED;
     props_.back() = block;
     return S_OK;
 }
@@ -49,6 +54,11 @@ HRESULT RunTable::ReplaceLast(const PropertyBlock* block) {
 const PropertyBlock* RunTable::LastProps() const {
     if (pending_ != nullptr) return pending_;
     return hasRun() ? props_.back() : nullptr;
+}
+
+uint32_t RunTable::CurrentRunStart() const {
+    if (pending_ != nullptr) return positions_.back();
+    return hasRun() ? positions_[positions_.size() - 2] : 0;
 }
 
 }  // namespace txio

@@ -20,16 +20,20 @@ public:
 
     RunTable() : positions_{kNoPosition} {}
 
-    // Properties block from cp on. A change at the start of the last run replaces its block; otherwise
-    // the previous run ends at cp and a new run starts there.
+    // Properties block from cp on. A change at the start of the last run replaces its block (and
+    // re-opens that run when the table was closed); otherwise the previous run ends at cp and a new run
+    // starts there.
     void Set(uint32_t cp, const PropertyBlock* block);
     // Closes the table at cp: an empty last run (starting at cp) is removed, and the last position
     // becomes cp.
     void TrimAt(uint32_t cp);
-    // E_ACCESSDENIED without a run; otherwise the last run's block becomes block.
+    // E_ACCESSDENIED without a run; otherwise the block of the current run (the pending one, when a
+    // close dropped it) becomes block.
     HRESULT ReplaceLast(const PropertyBlock* block);
     // The properties that apply to text appended now, or null when there is no run.
     const PropertyBlock* LastProps() const;
+    // Where the current run starts (a pending run at the closed end), 0 when there is none.
+    uint32_t CurrentRunStart() const;
 
     size_t runCount() const { return props_.size(); }
     bool hasRun() const { return !props_.empty(); }
@@ -37,8 +41,8 @@ public:
     const std::deque<const PropertyBlock*>& props() const { return props_; }
 
 private:
-    // Re-opens the run that TrimAt dropped when text came after the close.
-    void ReopenPending(uint32_t cp);
+    // Re-opens the run that TrimAt dropped once text came after the close (cp past the closed end).
+    void ReopenPendingIfTextCame(uint32_t cp);
 
     std::deque<uint32_t> positions_;
     std::deque<const PropertyBlock*> props_;

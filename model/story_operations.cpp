@@ -13,6 +13,8 @@ void AppendBlock(GrpprlWriter& w, const PropertyBlock* block) {
 }
 }  // namespace
 
+bool DocumentModel::NoRoomForSpecialChar() const { return current() != nullptr && FAILED(CheckTextRoom(1)); }
+
 uint32_t DocumentModel::SwitchStory(uint32_t type) {
     const uint32_t previous = currentStory;
     currentStory = type;
@@ -20,19 +22,29 @@ uint32_t DocumentModel::SwitchStory(uint32_t type) {
     return previous;
 }
 
-void DocumentModel::AddText(const WCHAR* units, uint32_t n) {
-    if (SubDocumentStore* s = current()) s->text.AppendUnits(units, n);
-}
-
-void DocumentModel::AddChar(uint32_t value) {
-    if (SubDocumentStore* s = current()) s->text.Append(static_cast<WCHAR>(value & 0xFFFF));
-}
-
-void DocumentModel::AddCharIfNew(WCHAR unit) {
+HRESULT DocumentModel::AddText(const WCHAR* units, uint32_t n) {
     SubDocumentStore* s = current();
-    if (s == nullptr) return;
-    if (s->text.count() != 0 && s->text.Last() == unit) return;
-    s->text.Append(unit);
+    if (s == nullptr) return S_OK;
+    const HRESULT room = CheckTextRoom(n);
+    if (FAILED(room)) return room;
+    s->text.AppendUnits(units, n);
+    return S_OK;
+}
+
+HRESULT DocumentModel::AddChar(uint32_t value) {
+    SubDocumentStore* s = current();
+    if (s == nullptr) return S_OK;
+    const HRESULT room = CheckTextRoom(1);
+    if (FAILED(room)) return room;
+    s->text.Append(static_cast<WCHAR>(value & 0xFFFF));
+    return S_OK;
+}
+
+HRESULT DocumentModel::AddCharIfNew(WCHAR unit) {
+    SubDocumentStore* s = current();
+    if (s == nullptr) return S_OK;
+    if (s->text.count() != 0 && s->text.Last() == unit) return S_OK;
+    return AddChar(unit);
 }
 
 uint32_t DocumentModel::CharacterPosition() const {
@@ -89,7 +101,9 @@ HRESULT DocumentModel::SetParaProps(const PropertyBlock* block) {
     return S_OK;
 }
 
-void DocumentModel::WriteSpecialChar(WCHAR unit) {
+HRESULT DocumentModel::WriteSpecialChar(WCHAR unit) {
+    // The room is checked first, so that a refused character leaves no run behind.
+    if (NoRoomForSpecialChar()) return TXIO_E_LIMIT;
     const PropertyBlock* cur = CurrentRunProps();
     GrpprlWriter w;
     AppendBlock(w, cur);
@@ -97,9 +111,11 @@ void DocumentModel::WriteSpecialChar(WCHAR unit) {
     ApplyRunProps(&w);
     AddChar(unit);
     RestoreRunProps(cur != nullptr ? cur : &kEmptyPropertyBlock);
+    return S_OK;
 }
 
 const PropertyBlock* DocumentModel::WriteSpecialCharWithProps(WCHAR unit, const PropertyBlock* extra) {
+    if (NoRoomForSpecialChar()) return nullptr;
     const PropertyBlock* cur = CurrentRunProps();
     GrpprlWriter w;
     AppendBlock(w, extra);
@@ -112,6 +128,7 @@ const PropertyBlock* DocumentModel::WriteSpecialCharWithProps(WCHAR unit, const 
 }
 
 const PropertyBlock* DocumentModel::WritePictureChar(uint32_t location) {
+    if (NoRoomForSpecialChar()) return nullptr;
     const PropertyBlock* cur = CurrentRunProps();
     GrpprlWriter w;
     // sprmCPicLocation first, so that its operand lies at byte 6 of the block for the save to patch.

@@ -13,7 +13,9 @@ uint32_t SubDocumentStore::TrailingCommentReferences() const {
 }
 
 void SubDocumentStore::SetMainParaProps(const PropertyBlock* block, uint32_t sectionEnd) {
-    const uint32_t e = paragraphs.hasRun() ? paragraphs.positions().back() : 0;
+    // The start of the current paragraph run: after a close the last position is the end of the text,
+    // which would hide a section boundary that no paragraph run has started at yet.
+    const uint32_t e = paragraphs.CurrentRunStart();
     uint32_t position;
     if (sectionEnd > e) {
         position = sectionEnd;

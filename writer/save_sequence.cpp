@@ -6,10 +6,22 @@
 
 namespace txio {
 
+static_assert(kFcMin == kTextStreamStart, "the model's text limit assumes the text starts at fcMin");
+
 namespace {
 
 const uint8_t kParagraphMark[2] = {0x0D, 0x00};
 const uint8_t kNoParagraphProps[2] = {0x00, 0x00};  // style 0, no sprms
+
+void RequireWithinStreamOffsets(uint64_t end) {
+    if (!WithinStreamOffsets(end)) throw FormatLimitError();
+}
+
+// Adds a story's characters to the running count; the text so far must stay addressable.
+void CountText(uint64_t& cp, uint64_t n) {
+    cp += n;
+    RequireWithinStreamOffsets(kFcMin + 2 * cp);
+}
 
 void WriteFormattedDiskPages(SaveSource& source, OutputStreams& streams, const TextLayout& t) {
     FkpBuilder builder(streams, t.fcMac);
@@ -36,6 +48,8 @@ void WriteFormattedDiskPages(SaveSource& source, OutputStreams& streams, const T
         builder.AddRun(fcFinal, last.bytes, last.count);
     }
     builder.Finish(t.fcMac);
+    // The pages are numbered in 512-byte units of WordDocument; the last one must end in reach.
+    RequireWithinStreamOffsets(uint64_t{builder.pageNumber()} * kFkpPageSize);
 }
 
 }  // namespace
@@ -43,35 +57,36 @@ void WriteFormattedDiskPages(SaveSource& source, OutputStreams& streams, const T
 TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& w) {
     TextLayout t;
     w.WriteZeros(kFibRoomSize);
-    uint32_t cp = 0;
+    // Counted in 64 bits and checked after every story, so that no position below wraps.
+    uint64_t cp = 0;
     t.fcStart[0] = kFcMin;
     t.ccp[0] = source.StoryExists(0) ? source.WriteStoryText(0, w) : 0;
-    cp += t.ccp[0];
+    CountText(cp, t.ccp[0]);
     bool anySubStory = false;
     for (uint32_t i = 1; i < kStoryCount; ++i) {
-        t.fcStart[i] = kFcMin + 2 * cp;
+        t.fcStart[i] = static_cast<uint32_t>(kFcMin + 2 * cp);
         if (!source.StoryExists(i)) continue;
         anySubStory = true;
-        uint32_t n = source.WriteStoryText(i, w);
+        const uint64_t n = source.WriteStoryText(i, w);
+        CountText(cp, n + 1);
         w.Write(kParagraphMark, sizeof kParagraphMark);
-        t.ccp[i] = n + 1;
-        cp += t.ccp[i];
+        t.ccp[i] = static_cast<uint32_t>(n + 1);
     }
-    t.fcStart[kStoryCount] = kFcMin + 2 * cp;
+    t.fcStart[kStoryCount] = static_cast<uint32_t>(kFcMin + 2 * cp);
     if (anySubStory) {
+        CountText(cp, 1);
         w.Write(kParagraphMark, sizeof kParagraphMark);
         t.finalMark = true;
-        cp += 1;
     }
-    t.totalCP = cp;
-    t.fcMac = kFcMin + 2 * cp;
+    t.totalCP = static_cast<uint32_t>(cp);
+    t.fcMac = static_cast<uint32_t>(kFcMin + 2 * cp);
     return t;
 }
 
-HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind) {
+namespace {
+
+HRESULT WriteDocument(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind) {
     CryptContext* crypt = source.crypt();
-    HRESULT hr = streams.Open(crypt);
-    if (FAILED(hr)) return hr;
 
     source.FinishStories();
     source.WriteLists(streams);
@@ -106,10 +121,27 @@ HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& 
         c.obfuscated = IsXorEncryption(crypt);
         c.key = FibKeyFromEncryption(crypt);
     }
-    c.cbMac = static_cast<uint32_t>(streams.wordDocument().GetPosition());
+    // Every fc of the FIB and of the tables lies below the end of its stream.
+    const uint64_t cbMac = streams.wordDocument().GetPosition();
+    RequireWithinStreamOffsets(cbMac);
+    RequireWithinStreamOffsets(streams.table().GetPosition());
+    if (streams.HasDataStream()) RequireWithinStreamOffsets(streams.data().GetPosition());
+    c.cbMac = static_cast<uint32_t>(cbMac);
     fib.Complete(c);
     fib.Write(streams.wordDocument(), fibTable);
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind) {
+    HRESULT hr = streams.Open(source.crypt());
+    if (FAILED(hr)) return hr;
+    try {
+        return WriteDocument(source, streams, fibTable, documentKind);
+    } catch (const FormatLimitError&) {
+        return TXIO_E_LIMIT;
+    }
 }
 
 }  // namespace txio

@@ -9,6 +9,7 @@
 #define TXIO_WRITER_SAVE_SEQUENCE_H
 
 #include <cstdint>
+#include <exception>
 
 #include "model/document_model.h"
 #include "writer/fkp_builder.h"
@@ -69,12 +70,24 @@ public:
     virtual void WriteMailMergeVariablesCommands(OutputStreams&) {}
 };
 
-// Runs the whole sequence. Returns S_OK, or the failure of opening the streams (nothing is written
-// then); every failure after that arrives as an exception. The streams stay open: the caller closes
-// them.
+// Runs the whole sequence. Returns S_OK; the failure of opening the streams (nothing is written then);
+// or TXIO_E_LIMIT when the document passes what the format's 32-bit signed offsets can address (its
+// text, its pages, or the end of a stream), in which case the FIB is not written. Every other failure
+// arrives as an exception. The streams stay open: the caller closes them.
 HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind);
 
-// The text step alone: 0x800 zero bytes for the FIB, the stories, the added paragraph marks.
+// Raised inside the sequence when an offset or length would pass kMaxStreamOffset; the sequence turns
+// it into TXIO_E_LIMIT.
+class FormatLimitError : public std::exception {
+public:
+    const char* what() const noexcept override { return "offset past the format's limit"; }
+};
+
+// Whether a structure ending at byte end of a stream is addressable by the format's offsets.
+constexpr bool WithinStreamOffsets(uint64_t end) { return end <= kMaxStreamOffset; }
+
+// The text step alone: 0x800 zero bytes for the FIB, the stories, the added paragraph marks. Raises
+// FormatLimitError as soon as the text written so far ends past kMaxStreamOffset.
 TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& wordDocument);
 
 }  // namespace txio

@@ -71,6 +71,8 @@ TEST_F(Builder, SectionEndsRewriteTheParagraphMark) {
         // Without a paragraph mark the break is added, so no character of the text is lost.
         {u"abc", u"abc\x0C", 4},
         {u"a\x15", u"a\x15\x0C", 3},
+        // Before trailing comment references too: the break goes behind them, the "b" stays.
+        {u"ab\x05", u"ab\x05\x0C", 4},
         // A page break at the end already is the section break.
         {u"a\x0C", u"a\x0C", 2},
     };
@@ -222,6 +224,111 @@ TEST_F(Builder, BuildingAfterFinalizeKeepsEarlierParagraphs) {
     const auto& runs = model.main()->runs;
     EXPECT_EQ(runs.positions(), (std::deque<uint32_t>{4, 8}));
     EXPECT_EQ(BytesOf(runs.props()[0]), (std::vector<uint8_t>{0x35, 0x08, 0x01}));
+}
+
+TEST_F(Builder, SecondFinalizeKeepsTheCurrentRun) {
+    txio_test::TestSpanFormat italic;
+    italic.list.AddSprm(0x0836, 1);
+    doc->NewSpan(&bold);
+    Add(u"A");
+    doc->NewSpan(&italic);
+    EXPECT_EQ(doc->Finalize(), S_OK);
+    EXPECT_EQ(doc->Finalize(), S_OK);
+    Add(u"B");
+    doc->Finalize();
+    const auto& runs = model.main()->runs;
+    EXPECT_EQ(runs.positions(), (std::deque<uint32_t>{0, 1, 2}));
+    ASSERT_EQ(runs.runCount(), 2u);
+    EXPECT_EQ(BytesOf(runs.props()[1]), (std::vector<uint8_t>{0x36, 0x08, 0x01}));
+}
+
+TEST_F(Builder, FinalizeThatDroppedTheOnlyRunLeavesNothingToReplace) {
+    txio_test::TestSpanFormat plain;
+    txio_test::TestParagraphFormat normal;
+    doc->NewSpan(&bold);
+    doc->NewParagraph(&centered);
+    doc->Finalize();
+    EXPECT_EQ(doc->SetCurrentSpanFormat(&plain), E_ACCESSDENIED);
+    EXPECT_EQ(doc->SetCurrentParagraphFormat(&normal), E_ACCESSDENIED);
+    // The formats set before the close still apply to the text that follows.
+    Add(u"x\r");
+    doc->Finalize();
+    ASSERT_EQ(model.main()->runs.runCount(), 1u);
+    EXPECT_EQ(BytesOf(model.main()->runs.props()[0]), (std::vector<uint8_t>{0x35, 0x08, 0x01}));
+    ASSERT_EQ(model.main()->paragraphs.runCount(), 1u);
+    EXPECT_EQ(BytesOf(model.main()->paragraphs.props()[0]), (std::vector<uint8_t>{0, 0, 0x03, 0x24, 0x01}));
+}
+
+TEST_F(Builder, ParagraphAfterACloseOverATrailingCommentReference) {
+    txio_test::TestParagraphFormat right;
+    right.list.AppendIstd(0);
+    right.list.AddSprm(0x2403, 2);
+    doc->NewNormalParagraph();
+    Add(u"abc");
+    doc->AddChar(0x05);
+    doc->NewParagraph(&centered);  // starts before the reference, at 3
+    doc->Finalize();
+    doc->NewParagraph(&right);  // at 3 again: replaces, no empty paragraph run
+    const auto& paras = model.main()->paragraphs;
+    EXPECT_EQ(paras.positions(), (std::deque<uint32_t>{0, 3, 3}));
+    ASSERT_EQ(paras.runCount(), 2u);
+    EXPECT_EQ(BytesOf(paras.props()[1]), (std::vector<uint8_t>{0, 0, 0x03, 0x24, 0x02}));
+    doc->Finalize();
+    EXPECT_EQ(paras.positions(), (std::deque<uint32_t>{0, 3, 4}));
+}
+
+TEST_F(Builder, BuildingCallsAfterTheCloseAreRefused) {
+    Add(u"kept\r");
+    doc->NewNormalSection();
+    model.CloseDocument();  // what Save does at its end
+    txio_test::TestParagraphFormat para;
+    const struct {
+        const char* what;
+        HRESULT got;
+    } cases[] = {
+        {"AddText", doc->AddText(u"ab", 2)},
+        {"AddChar", doc->AddChar(u'a')},
+        {"NewNormalSection", doc->NewNormalSection()},
+        {"NewSection", doc->NewSection(&section)},
+        {"SetCurrentSectionFormat", doc->SetCurrentSectionFormat(&section)},
+        {"NewNormalParagraph", doc->NewNormalParagraph()},
+        {"NewParagraph", doc->NewParagraph(&para)},
+        {"SetCurrentParagraphFormat", doc->SetCurrentParagraphFormat(&para)},
+        {"NewNormalSpan", doc->NewNormalSpan()},
+        {"NewSpan", doc->NewSpan(&bold)},
+        {"SetCurrentSpanFormat", doc->SetCurrentSpanFormat(&bold)},
+        {"InsertBreak", doc->InsertBreak(txioPageBreak)},
+        {"Finalize", doc->Finalize()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, E_ACCESSDENIED) << c.what;
+    EXPECT_EQ(doc->AddText(nullptr, 1), E_INVALIDARG);  // a bad argument is still named as such
+    LONG cp = -1;
+    EXPECT_EQ(doc->get_CharacterPosition(&cp), S_OK);
+    EXPECT_EQ(cp, 0);
+    EXPECT_EQ(model.main(), nullptr);
+    // A new open starts building again.
+    model.ResetSaveState();
+    EXPECT_EQ(doc->AddText(u"new", 3), S_OK);
+}
+
+TEST_F(Builder, TextPastTheLimitIsRefusedWithTheLimitCode) {
+    model.textUnitLimit = 8;
+    Add(u"abcde");
+    model.SwitchStory(txio::kFootnoteStory);
+    Add(u"xy");
+    EXPECT_EQ(doc->AddText(u"pq", 2), TXIO_E_LIMIT);
+    EXPECT_EQ(doc->AddChar(u'p'), S_OK);
+    EXPECT_EQ(doc->AddChar(u'q'), TXIO_E_LIMIT);
+    model.SwitchStory(txio::kMainStory);
+    doc->NewSpan(&bold);
+    const PropertyBlock* boldRun = model.CurrentRunProps();
+    // A refused break keeps the character properties; a section needing an added break is not recorded.
+    EXPECT_EQ(doc->InsertBreak(txioPageBreak), TXIO_E_LIMIT);
+    EXPECT_EQ(model.CurrentRunProps(), boldRun);
+    EXPECT_EQ(doc->NewNormalSection(), TXIO_E_LIMIT);
+    EXPECT_TRUE(model.sections.entries.empty());
+    EXPECT_EQ(MainText(), u"abcde");
+    EXPECT_EQ(doc->InsertBreak(static_cast<TxioBreakType>(7)), S_OK);  // adds no character
 }
 
 TEST_F(Builder, ParagraphFormatWithoutStyleIndexIsStyleZero) {

@@ -237,6 +237,18 @@ TEST_F(Writer, SecondOpenIsRefusedAndKeepsTheDocument) {
     doc->Release();
 }
 
+TEST_F(Writer, BuildingAfterSaveIsRefused) {
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    TxioDocument* doc = Data();
+    doc->AddText(u"Saved\r", 6);
+    ASSERT_EQ(writer->Save(), S_OK);
+    EXPECT_EQ(doc->AddText(u"lost", 4), E_ACCESSDENIED);
+    EXPECT_EQ(doc->AddChar(u'x'), E_ACCESSDENIED);
+    EXPECT_EQ(doc->NewNormalParagraph(), E_ACCESSDENIED);
+    EXPECT_EQ(Position(doc), 0);
+    doc->Release();
+}
+
 TEST_F(Writer, ReleaseWithoutSaveCommitsTheTarget) {
     EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
     TxioDocument* doc = Data();

@@ -127,6 +127,51 @@ TEST(RunTable, BuildingAfterACloseKeepsEarlierRuns) {
     EXPECT_EQ(u.props(), (std::deque<const PropertyBlock*>{a, c}));
 }
 
+TEST(RunTable, ChangesAroundACloseTraces) {
+    const PropertyBlock* const blocks[] = {Block(0), Block(1), Block(2)};
+    struct Op {
+        char kind;  // S Set, T TrimAt, R ReplaceLast
+        uint32_t cp;
+        int block;
+        HRESULT result = S_OK;  // of R
+    };
+    struct Case {
+        const char* name;
+        std::vector<Op> ops;
+        std::deque<uint32_t> positions;
+        std::vector<int> props;
+        int current;
+    };
+    const Case cases[] = {
+        // A second close with no text between keeps the pending run current.
+        {"second close", {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'T', 4, 0}, {'T', 7, 0}}, {0, 4, 7}, {0, 2}, 2},
+        {"pending superseded at the close", {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'S', 4, 1}, {'T', 6, 0}},
+         {0, 4, 6}, {0, 1}, 1},
+        {"pending replaced", {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'R', 0, 1}, {'T', 6, 0}}, {0, 4, 6}, {0, 1}, 1},
+        // A close that dropped the only run leaves no run to replace; the pending block stays.
+        {"only run dropped", {{'S', 0, 0}, {'T', 0, 0}, {'R', 0, 1, E_ACCESSDENIED}, {'T', 2, 0}}, {0, 2}, {0}, 0},
+        // A closed last run that starts at cp (only trailing comment references) is replaced and
+        // re-opened, never followed by an empty run.
+        {"closed run at cp", {{'S', 0, 0}, {'S', 3, 1}, {'T', 4, 0}, {'S', 3, 2}}, {0, 3, 3}, {0, 2}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunTable t;
+        for (const Op& op : c.ops) {
+            if (op.kind == 'S') t.Set(op.cp, blocks[op.block]);
+            if (op.kind == 'T') t.TrimAt(op.cp);
+            if (op.kind == 'R') {
+                EXPECT_EQ(t.ReplaceLast(blocks[op.block]), op.result);
+            }
+        }
+        EXPECT_EQ(t.positions(), c.positions);
+        std::deque<const PropertyBlock*> props;
+        for (int i : c.props) props.push_back(blocks[i]);
+        EXPECT_EQ(t.props(), props);
+        EXPECT_EQ(t.LastProps(), blocks[c.current]);
+    }
+}
+
 struct ModelFixture : ::testing::Test {
     void SetUp() override { model.ResetSaveState(); }
     const PropertyBlock* Props(std::initializer_list<uint8_t> bytes) {
@@ -173,6 +218,53 @@ TEST_F(ModelFixture, MainParagraphRuleStartsAtTheSectionBoundary) {
     model.AddText(u"\r", 1);
     model.ApplyParaProps(p);
     EXPECT_EQ(model.main()->paragraphs.positions().back(), 15u);
+}
+
+TEST_F(ModelFixture, SectionBoundaryRuleHoldsAfterAClose) {
+    model.ApplyParaProps(&txio::kNormalParagraphBlock);
+    model.AddText(u"abc\r", 4);
+    model.sections.entries.push_back({4, &txio::kEmptyPropertyBlock});
+    model.AddText(u"de", 2);
+    model.main()->TrimTrailingProps();  // as Finalize does
+    model.ApplyParaProps(Props({0, 0, 0x03, 0x24, 0x01}));
+    EXPECT_EQ(model.main()->paragraphs.positions(), (std::deque<uint32_t>{0, 4, 4}));
+}
+
+TEST_F(ModelFixture, TextPastTheLimitIsRefusedWhole) {
+    model.textUnitLimit = 6;
+    ASSERT_EQ(model.AddText(u"abcd", 4), S_OK);
+    model.SwitchStory(txio::kFootnoteStory);  // every story counts towards the one limit
+    EXPECT_EQ(model.AddText(u"xyz", 3), TXIO_E_LIMIT);
+    EXPECT_EQ(model.AddText(u"x", 1), S_OK);
+    EXPECT_EQ(model.AddCharIfNew(u'x'), S_OK);  // nothing new to add
+    EXPECT_EQ(model.AddChar(u'y'), S_OK);
+    EXPECT_EQ(model.AddChar(u'z'), TXIO_E_LIMIT);
+    EXPECT_EQ(model.AddCharIfNew(u'z'), TXIO_E_LIMIT);
+    EXPECT_EQ(TextOf(model.current()->text), u"xy");
+    // A refused special character leaves no run behind.
+    model.RestoreRunProps(Props({0x35, 0x08, 0x01}));
+    const auto runsBefore = model.current()->runs.positions();
+    EXPECT_EQ(model.WriteSpecialChar(0x13), TXIO_E_LIMIT);
+    EXPECT_EQ(model.WriteSpecialCharWithProps(0x14, nullptr), nullptr);
+    EXPECT_EQ(model.WritePictureChar(1), nullptr);
+    EXPECT_EQ(model.current()->runs.positions(), runsBefore);
+    EXPECT_EQ(model.current()->runs.runCount(), 1u);
+    EXPECT_EQ(model.TotalTextUnits(), 6u);
+}
+
+TEST(DocumentModelStories, TextLimitKeepsEveryOffsetOfTheSavedText) {
+    // All text, the marks the save adds and the reserve of pages stay below the largest signed offset.
+    EXPECT_LE(uint64_t{txio::kTextStreamStart} + 2 * (uint64_t{txio::kMaxTextUnits} + txio::kStoryCount) +
+                  txio::kTextTailReserve,
+              uint64_t{txio::kMaxStreamOffset});
+    DocumentModel fresh;
+    EXPECT_EQ(fresh.CheckTextRoom(txio::kMaxTextUnits), S_OK);
+    EXPECT_EQ(fresh.CheckTextRoom(uint64_t{txio::kMaxTextUnits} + 1), TXIO_E_LIMIT);
+    EXPECT_EQ(fresh.CheckTextRoom(1100000000), TXIO_E_LIMIT);  // 1.1 G characters
+    fresh.ResetSaveState();
+    // A count that would wrap the story's 32-bit length is refused before a unit is read.
+    EXPECT_EQ(fresh.AddText(u"x", 0xFFFFFFFF), TXIO_E_LIMIT);
+    EXPECT_EQ(fresh.CharacterPosition(), 0u);
 }
 
 TEST_F(ModelFixture, OtherStoriesSetParagraphsAtTheirEnd) {
