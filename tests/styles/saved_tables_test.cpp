@@ -238,6 +238,47 @@ TEST(SavedTablesBeyondTheFormat, FailTheSave) {
     }
 }
 
+// What a host keeps of a writer's document after Save and after releasing the writer: the style and
+// list objects answer E_ACCESSDENIED, never reading the freed records or model.
+TEST(HeldObjects, AnswerAFailureAfterSaveAndAfterTheWritersRelease) {
+    auto* storage = new testing::MemoryStorage;
+    auto* writer = new CTxioFileWriter;
+    ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(writer->get_data(&doc), S_OK);
+    TxioStyleSheet* sheet = nullptr;
+    TxioLists* lists = nullptr;
+    ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
+    ASSERT_EQ(doc->get_Lists(&lists), S_OK);
+    TxioStyle* style = nullptr;
+    ASSERT_EQ(sheet->Add(&style, u"Kept", txioParagraphStyle, txioStyleUser), S_OK);
+    TxioList* list = nullptr;
+    ASSERT_EQ(lists->NewList(&list, 9), S_OK);
+    TxioLevel* level = nullptr;
+    ASSERT_EQ(list->get_Level(0, &level), S_OK);
+    TxioListFormatOverride* ov = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(list, &ov), S_OK);
+    doc->AddText(u"Text\r", 5);
+    ASSERT_EQ(writer->Save(), S_OK);
+
+    const auto expectRefused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        BSTR name = nullptr;
+        LONG v = -1;
+        TxioList* out = nullptr;
+        EXPECT_EQ(style->get_StyleName(&name), E_ACCESSDENIED);
+        EXPECT_EQ(style->put_BaseStyle(0), E_ACCESSDENIED);
+        EXPECT_EQ(list->get_ListId(&v), E_ACCESSDENIED);
+        EXPECT_EQ(level->get_StartAt(&v), E_ACCESSDENIED);
+        EXPECT_EQ(ov->get_OriginList(&out), E_ACCESSDENIED);
+    };
+    expectRefused("after Save");
+    doc->Release();
+    writer->Release();  // frees the model
+    expectRefused("after the writer's release");
+    for (IUnknown* p : std::initializer_list<IUnknown*>{style, ov, level, list, storage}) p->Release();
+}
+
 TEST(StyleEntrySize, ParagraphStyleWithOddCharacterList) {
     // 18 + 2 + 12 + 2 + (2 + 2) + (2 + 4) = 44.
     DocumentModel model;
