@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/document_model.h"
+#include "txioapi/txio_types.h"
 #include "txioapi/win/oleauto.h"
 
 namespace txio {
@@ -19,20 +20,25 @@ BSTR NewBstr(const std::u16string& s) {
     return b;
 }
 
-// A paragraph format's list as a level holds it: a plain sprm list. A list that leads with the 2-byte
-// style index (a format as constructed or after Reset) loses it; a style index is never a valid sprm
-// code for the small style indexes that formats carry (its sgc bits 10-12 are 0), while every sprm of a
-// cleared format has them set.
-void PlainParagraphSprms(const std::vector<uint8_t>& list, const uint8_t** bytes, uint32_t* count) {
-    *bytes = list.data();
-    *count = static_cast<uint32_t>(list.size());
-    if (list.size() >= 2) {
-        const uint16_t lead = static_cast<uint16_t>(list[0] | list[1] << 8);
-        if (((lead >> 10) & 7) == 0) {
-            *bytes += 2;
-            *count -= 2;
-        }
+// Whether a paragraph format's list leads with its 2-byte style index (a format as constructed or after
+// Reset) or is a plain sprm list (after Clear). The bytes cannot tell, so the format is asked:
+// put_StyleId overwrites the index of a list that has one and leaves any other list as it is, and the
+// question goes to a clone, so that the host's object stays untouched.
+bool LeadsWithStyleIndex(TxioParagraphFormat* format, const std::vector<uint8_t>& list) {
+    if (list.size() < 2) return false;
+    TxioParagraphFormat* clone = nullptr;
+    if (FAILED(format->get_Clone(&clone)) || clone == nullptr) return false;
+    const GrpprlWriter* cloned = GetPrivateRecord<GrpprlWriter>(clone);
+    const uint16_t lead = static_cast<uint16_t>(list[0] | list[1] << 8);
+    // A value that differs from the lead in its low 12 bits, the ones put_StyleId writes.
+    const uint16_t probe = static_cast<uint16_t>((lead & 0x0FFF) ^ 1);
+    bool leads = false;
+    if (cloned != nullptr && SUCCEEDED(clone->put_StyleId(probe))) {
+        const std::vector<uint8_t>& after = cloned->main();
+        leads = after.size() >= 2 && static_cast<uint16_t>(after[0] | after[1] << 8) == probe;
     }
+    clone->Release();
+    return leads;
 }
 
 const uint8_t* CopyToArena(DocumentArena& arena, const uint8_t* bytes, uint32_t count) {
@@ -49,6 +55,15 @@ ListRecord* ListRecordOf(TxioList* list) {
     return own == nullptr ? nullptr : own->record();
 }
 
+namespace {
+// The record of a list object over a live record of this table (not of another document).
+ListRecord* ListRecordIn(ListTable& table, TxioList* list) {
+    auto* own = dynamic_cast<CTxioList*>(list);
+    if (own == nullptr || !own->alive().SameGeneration(table.RecordsToken())) return nullptr;
+    return own->record();
+}
+}  // namespace
+
 LevelRecord* LevelRecordOf(TxioLevel* level) {
     auto* own = dynamic_cast<CTxioLevel*>(level);
     return own == nullptr ? nullptr : own->record();
@@ -62,17 +77,18 @@ HRESULT CTxioLists::NewList(TxioList** prop, LONG nLevels) {
     // accessors overrun.
     if (nLevels < 0 || static_cast<uint32_t>(nLevels) > kMaxListLevels) return E_INVALIDARG;
     ListRecord* list = table_->NewList(static_cast<uint32_t>(nLevels));
-    *prop = new CTxioList(list, store_);
+    *prop = new CTxioList(list, store_, table_->RecordsToken());
     return S_OK;
 }
 
 HRESULT CTxioLists::NewListFormatOverride(TxioList* listOrg, TxioListFormatOverride** prop) {
     if (listOrg == nullptr || prop == nullptr) return E_INVALIDARG;
-    ListRecord* list = ListRecordOf(listOrg);
+    ListRecord* list = ListRecordIn(*table_, listOrg);
     if (list == nullptr) return E_INVALIDARG;
+    if (table_->overrides.size() >= kMaxListOverrides) return TXIO_E_LIMIT;
     OverrideRecord* record = nullptr;
     uint32_t index = table_->NewOverride(list, &record);
-    *prop = new CTxioListFormatOverride(index, record, store_);
+    *prop = new CTxioListFormatOverride(index, record, store_, table_->RecordsToken());
     return S_OK;
 }
 
@@ -85,7 +101,7 @@ HRESULT CTxioLists::get_ListCount(LONG* prop) {
 HRESULT CTxioLists::get_List(LONG Index, TxioList** prop) {
     if (prop == nullptr) return E_INVALIDARG;
     if (static_cast<ULONG>(Index) >= table_->lists.size()) return E_ACCESSDENIED;
-    *prop = new CTxioList(table_->lists[static_cast<ULONG>(Index)], store_);
+    *prop = new CTxioList(table_->lists[static_cast<ULONG>(Index)], store_, table_->RecordsToken());
     return S_OK;
 }
 
@@ -99,7 +115,7 @@ HRESULT CTxioLists::get_ListFormatOverride(LONG Index, TxioListFormatOverride** 
     if (prop == nullptr) return E_INVALIDARG;
     if (static_cast<ULONG>(Index) >= table_->overrides.size()) return E_ACCESSDENIED;
     const ULONG i = static_cast<ULONG>(Index);
-    *prop = new CTxioListFormatOverride(i + 1, table_->overrides[i], store_);
+    *prop = new CTxioListFormatOverride(i + 1, table_->overrides[i], store_, table_->RecordsToken());
     return S_OK;
 }
 
@@ -114,6 +130,7 @@ CTxioList::~CTxioList() {
 
 HRESULT CTxioList::QueryInterface(REFIID riid, void** ppv) {
     if (ppv != nullptr && IsEqualIID(riid, PrivateImplIID)) {
+        fields_.record = record();  // null once freed
         *ppv = &fields_;
         return S_OK;
     }
@@ -122,21 +139,29 @@ HRESULT CTxioList::QueryInterface(REFIID riid, void** ppv) {
 
 HRESULT CTxioList::get_ListId(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = static_cast<LONG>(record()->index);
+    const ListRecord* list = record();
+    if (list == nullptr) return E_ACCESSDENIED;
+    *prop = static_cast<LONG>(list->index);
     return S_OK;
 }
 
 HRESULT CTxioList::get_Level(LONG Level, TxioLevel** prop) {
     if (prop == nullptr) return E_INVALIDARG;
     ListRecord* list = record();
+    if (list == nullptr) return E_ACCESSDENIED;
     if (static_cast<ULONG>(Level) >= list->levelCount) return E_FAIL;
-    *prop = new CTxioLevel(&list->levels()[static_cast<ULONG>(Level)], list->model, fields_.store);
+    *prop = new CTxioLevel(&list->levels()[static_cast<ULONG>(Level)], list->model, fields_.store, alive_);
     return S_OK;
 }
 
 HRESULT CTxioList::put_Name(LPCWSTR prop) {
     ListRecord* list = record();
-    list->name = ArenaCopyString(list->model->arena, prop != nullptr ? prop : u"");
+    if (list == nullptr) return E_ACCESSDENIED;
+    if (prop == nullptr) prop = u"";
+    uint32_t n = 0;
+    while (prop[n] != 0 && n <= kMaxListNameUnits) ++n;
+    if (n > kMaxListNameUnits) return TXIO_E_LIMIT;  // a list name is at most 255 units in the file
+    list->name = ArenaCopyString(list->model->arena, prop, n);
     return S_OK;
 }
 
@@ -166,6 +191,7 @@ HRESULT CTxioList::get_Name(BSTR*) { return E_NOTIMPL; }
 
 HRESULT CTxioList::ShrinkLevels(LONG nLevels) {
     ListRecord* list = record();
+    if (list == nullptr) return E_ACCESSDENIED;
     if (nLevels == 0 || static_cast<ULONG>(nLevels) > list->levelCount) return E_ACCESSDENIED;
     list->levelCount = static_cast<uint16_t>(nLevels);
     return S_OK;
@@ -175,6 +201,7 @@ HRESULT CTxioList::ShrinkLevels(LONG nLevels) {
 
 HRESULT CTxioLevel::QueryInterface(REFIID riid, void** ppv) {
     if (ppv != nullptr && IsEqualIID(riid, PrivateImplIID)) {
+        fields_.record = record();  // null once freed
         *ppv = &fields_;
         return S_OK;
     }
@@ -182,154 +209,204 @@ HRESULT CTxioLevel::QueryInterface(REFIID riid, void** ppv) {
 }
 
 HRESULT CTxioLevel::put_StartAt(LONG prop) {
-    level().SetStartAt(prop);
-    level().startSet = 1;
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    lv->SetStartAt(prop);
+    lv->startSet = 1;
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_StartAs(TxioLevel* prop) {
-    LevelRecord* other = prop == nullptr ? nullptr : LevelRecordOf(prop);
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    const LevelRecord* other = prop == nullptr ? nullptr : LevelRecordOf(prop);
     if (other == nullptr) return E_INVALIDARG;
-    level().SetStartAt(other->StartAt());
-    level().startSet = 1;
+    lv->SetStartAt(other->StartAt());
+    lv->startSet = 1;
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_LinkedStyle(LONG prop) {
-    level().linkedStyle = static_cast<uint16_t>(prop);
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    lv->linkedStyle = static_cast<uint16_t>(prop);
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_Legal(LONG prop) {
-    uint8_t& flags = level().lvlf[lvlf::kFlags];
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    uint8_t& flags = lv->lvlf[lvlf::kFlags];
     flags = static_cast<uint8_t>(prop != 0 ? flags | lvlf::kLegal : flags & ~lvlf::kLegal);
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_NumberFormat(TxioNumberFormat prop) {
-    level().lvlf[lvlf::kNfc] = static_cast<uint8_t>(prop);
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    lv->lvlf[lvlf::kNfc] = static_cast<uint8_t>(prop);
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_ListFormat(LPCWSTR prop) {
-    ParseNumberText(fields_.model->arena, level(), prop);
-    return S_OK;
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    return ParseNumberText(fields_.model->arena, *lv, prop);
 }
 
 HRESULT CTxioLevel::put_Alignment(TxioParagraphAlignment prop) {
-    uint8_t& flags = level().lvlf[lvlf::kFlags];
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    uint8_t& flags = lv->lvlf[lvlf::kFlags];
     flags = static_cast<uint8_t>((flags & ~3u) | (static_cast<uint32_t>(prop) & 3u));
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_TrailingCharacter(TxioTrailingCharacterType prop) {
-    level().lvlf[lvlf::kIxchFollow] = static_cast<uint8_t>(prop);
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    lv->lvlf[lvlf::kIxchFollow] = static_cast<uint8_t>(prop);
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_SpanFormat(TxioSpanFormat* prop) {
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
     const GrpprlWriter* writer = prop == nullptr ? nullptr : GetPrivateRecord<GrpprlWriter>(prop);
     if (writer == nullptr) return E_INVALIDARG;
     const std::vector<uint8_t>& list = writer->main();
     // The count is one byte, and a picture bullet adds its bytes to it in the file.
-    if (list.size() + level().pictureBulletBytes > kMaxGrpprl) return E_INVALIDARG;
+    if (list.size() + lv->pictureBulletBytes > kMaxGrpprl) return E_INVALIDARG;
     const uint32_t n = static_cast<uint32_t>(list.size());
-    level().chpx = CopyToArena(fields_.model->arena, list.data(), n);
-    level().lvlf[lvlf::kCbGrpprlChpx] = static_cast<uint8_t>(n);
+    lv->chpx = CopyToArena(fields_.model->arena, list.data(), n);
+    lv->lvlf[lvlf::kCbGrpprlChpx] = static_cast<uint8_t>(n);
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_ParaFormat(TxioParagraphFormat* prop) {
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
     const GrpprlWriter* writer = prop == nullptr ? nullptr : GetPrivateRecord<GrpprlWriter>(prop);
     if (writer == nullptr) return E_INVALIDARG;
-    const uint8_t* bytes;
-    uint32_t n;
-    PlainParagraphSprms(writer->main(), &bytes, &n);
+    // A level holds a plain sprm list: a leading style index would be read as a sprm.
+    const std::vector<uint8_t>& list = writer->main();
+    const uint32_t skip = LeadsWithStyleIndex(prop, list) ? 2 : 0;
+    const uint32_t n = static_cast<uint32_t>(list.size()) - skip;
     if (n > kMaxGrpprl) return E_INVALIDARG;
-    level().papx = CopyToArena(fields_.model->arena, bytes, n);
-    level().lvlf[lvlf::kCbGrpprlPapx] = static_cast<uint8_t>(n);
-    level().linkedStyle = kNoLinkedStyle;
+    lv->papx = CopyToArena(fields_.model->arena, list.data() + skip, n);
+    lv->lvlf[lvlf::kCbGrpprlPapx] = static_cast<uint8_t>(n);
+    lv->linkedStyle = kNoLinkedStyle;
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_NoRestart(LONG prop) {
-    uint8_t& flags = level().lvlf[lvlf::kFlags];
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    uint8_t& flags = lv->lvlf[lvlf::kFlags];
     flags = static_cast<uint8_t>(prop != 0 ? flags | lvlf::kNoRestart : flags & ~lvlf::kNoRestart);
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_RestartAfterLevel(LONG prop) {
-    level().lvlf[lvlf::kRestartLimit] = static_cast<uint8_t>(prop);
-    level().lvlf[lvlf::kRestartLimit + 1] = static_cast<uint8_t>(static_cast<uint32_t>(prop) >> 8);
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    lv->lvlf[lvlf::kRestartLimit] = static_cast<uint8_t>(prop);
+    lv->lvlf[lvlf::kRestartLimit + 1] = static_cast<uint8_t>(static_cast<uint32_t>(prop) >> 8);
     return S_OK;
 }
 
 // Picture bullets come with the drawing layer's picture store; until then a level takes none.
 HRESULT CTxioLevel::put_PictureBullet(DgioBlip* prop) {
     if (prop == nullptr) return E_INVALIDARG;
+    if (record() == nullptr) return E_ACCESSDENIED;
     return E_NOTIMPL;
 }
 
 HRESULT CTxioLevel::get_StartAt(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = level().StartAt();
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = lv->StartAt();
     return S_OK;
 }
 
 HRESULT CTxioLevel::get_LinkedStyle(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = level().linkedStyle;
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = lv->linkedStyle;
     return S_OK;
 }
 
 HRESULT CTxioLevel::get_Legal(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = (level().lvlf[lvlf::kFlags] & lvlf::kLegal) != 0 ? 1 : 0;
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = (lv->lvlf[lvlf::kFlags] & lvlf::kLegal) != 0 ? 1 : 0;
     return S_OK;
 }
 
 HRESULT CTxioLevel::get_NumberFormat(TxioNumberFormat* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = static_cast<TxioNumberFormat>(level().lvlf[lvlf::kNfc]);
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = static_cast<TxioNumberFormat>(lv->lvlf[lvlf::kNfc]);
     return S_OK;
 }
 
 HRESULT CTxioLevel::get_ListFormat(BSTR* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = NewBstr(FormatNumberText(level()));
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = NewBstr(FormatNumberText(*lv));
     return S_OK;
 }
 
 HRESULT CTxioLevel::get_Alignment(TxioParagraphAlignment* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = static_cast<TxioParagraphAlignment>(level().lvlf[lvlf::kFlags] & 3u);
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = static_cast<TxioParagraphAlignment>(lv->lvlf[lvlf::kFlags] & 3u);
     return S_OK;
 }
 
 HRESULT CTxioLevel::get_TrailingCharacter(TxioTrailingCharacterType* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = static_cast<TxioTrailingCharacterType>(level().lvlf[lvlf::kIxchFollow]);
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = static_cast<TxioTrailingCharacterType>(lv->lvlf[lvlf::kIxchFollow]);
     return S_OK;
 }
 
 // The read-only character and paragraph formats come with the property decoders.
-HRESULT CTxioLevel::get_SpanFormatRo(TxioSpanFormatRo** prop) { return prop == nullptr ? E_INVALIDARG : E_NOTIMPL; }
-HRESULT CTxioLevel::get_ParaFormatRo(TxioParagraphFormatRo** prop) { return prop == nullptr ? E_INVALIDARG : E_NOTIMPL; }
+HRESULT CTxioLevel::get_SpanFormatRo(TxioSpanFormatRo** prop) {
+    if (prop == nullptr) return E_INVALIDARG;
+    return record() == nullptr ? E_ACCESSDENIED : E_NOTIMPL;
+}
+HRESULT CTxioLevel::get_ParaFormatRo(TxioParagraphFormatRo** prop) {
+    if (prop == nullptr) return E_INVALIDARG;
+    return record() == nullptr ? E_ACCESSDENIED : E_NOTIMPL;
+}
 
 HRESULT CTxioLevel::get_NoRestart(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = (level().lvlf[lvlf::kFlags] & lvlf::kNoRestart) != 0 ? 1 : 0;
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = (lv->lvlf[lvlf::kFlags] & lvlf::kNoRestart) != 0 ? 1 : 0;
     return S_OK;
 }
 
 HRESULT CTxioLevel::get_RestartAfterLevel(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = static_cast<int16_t>(level().lvlf[lvlf::kRestartLimit] | level().lvlf[lvlf::kRestartLimit + 1] << 8);
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = static_cast<int16_t>(lv->lvlf[lvlf::kRestartLimit] | lv->lvlf[lvlf::kRestartLimit + 1] << 8);
     return S_OK;
 }
 
 HRESULT CTxioLevel::get_PictureBullet(DgioBlip** prop) {
     if (prop == nullptr) return E_INVALIDARG;
+    if (record() == nullptr) return E_ACCESSDENIED;
     return E_FAIL;  // no level has a picture bullet until the picture store can give one
 }
 
@@ -337,6 +414,7 @@ HRESULT CTxioLevel::get_PictureBullet(DgioBlip** prop) {
 
 HRESULT CTxioListFormatOverride::QueryInterface(REFIID riid, void** ppv) {
     if (ppv != nullptr && IsEqualIID(riid, PrivateImplIID)) {
+        fields_.record = record();  // null once freed
         *ppv = &fields_;
         return S_OK;
     }
@@ -351,23 +429,31 @@ HRESULT CTxioListFormatOverride::get_Index(LONG* prop) {
 
 HRESULT CTxioListFormatOverride::Override(TxioList** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    ListRecord* copy = fields_.record->origin->model->lists.MakeOverrideList(fields_.record);
-    *prop = new CTxioList(copy, fields_.store);
+    OverrideRecord* r = record();
+    if (r == nullptr) return E_ACCESSDENIED;
+    *prop = NewList(r->origin->model->lists.MakeOverrideList(r));
     return S_OK;
 }
 
-LONG CTxioListFormatOverride::IsOverrided() { return fields_.record->overrideList != nullptr ? 1 : 0; }
+LONG CTxioListFormatOverride::IsOverrided() {
+    const OverrideRecord* r = record();
+    return r != nullptr && r->overrideList != nullptr ? 1 : 0;
+}
 
 HRESULT CTxioListFormatOverride::get_OriginList(TxioList** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = new CTxioList(fields_.record->origin, fields_.store);
+    const OverrideRecord* r = record();
+    if (r == nullptr) return E_ACCESSDENIED;
+    *prop = NewList(r->origin);
     return S_OK;
 }
 
 HRESULT CTxioListFormatOverride::get_OverrideList(TxioList** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    if (fields_.record->overrideList == nullptr) return E_ACCESSDENIED;
-    *prop = new CTxioList(fields_.record->overrideList, fields_.store);
+    const OverrideRecord* r = record();
+    if (r == nullptr) return E_ACCESSDENIED;
+    if (r->overrideList == nullptr) return E_ACCESSDENIED;
+    *prop = NewList(r->overrideList);
     return S_OK;
 }
 

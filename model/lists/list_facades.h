@@ -1,11 +1,15 @@
 // The list interfaces: TxioLists (embedded in the document facade, uncounted) and the counted objects
 // TxioList, TxioLevel and TxioListFormatOverride over the model's records. Every getter makes a new
 // object over the record; objects keep no copy, so all objects of one record see each other's changes.
-// They hold no reference on the document and are used only until Save (which frees the records).
+// They hold no reference on the document. Each keeps the liveness token of the records it views: once
+// Save (or the writer's release) has freed them, every call that would reach a record answers
+// E_ACCESSDENIED (IsOverrided answers 0), while what the object holds itself (an override's index, a
+// list's picture-bullet ids) still answers.
 #ifndef TXIO_MODEL_LISTS_LIST_FACADES_H
 #define TXIO_MODEL_LISTS_LIST_FACADES_H
 
 #include <array>
+#include <utility>
 
 #include "model/lists/list_table.h"
 #include "model/txio_base.h"
@@ -34,7 +38,8 @@ private:
 
 class CTxioList final : public CTxioBase<TxioList> {
 public:
-    CTxioList(ListRecord* record, PictureBulletStore* const* store) : fields_{record, store} {}
+    CTxioList(ListRecord* record, PictureBulletStore* const* store, LivenessToken alive)
+        : fields_{record, store}, alive_(std::move(alive)) {}
     ~CTxioList() override;
 
     // PrivateImplIID answers the address of the record pointer, without a reference.
@@ -47,20 +52,23 @@ public:
     HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) override;
     HRESULT STDMETHODCALLTYPE ShrinkLevels(LONG nLevels) override;
 
-    ListRecord* record() const { return fields_.record; }
+    // The record, or null once it was freed.
+    ListRecord* record() const { return alive_.alive() ? fields_.record : nullptr; }
+    const LivenessToken& alive() const { return alive_; }
 
 private:
     struct Fields {
         ListRecord* record;
         PictureBulletStore* const* store;
     } fields_;
+    LivenessToken alive_;
     std::array<BSTR, kMaxListLevels> picBulletIds_{};  // held by this object only
 };
 
 class CTxioLevel final : public CTxioBase<TxioLevel> {
 public:
-    CTxioLevel(LevelRecord* record, DocumentModel* model, PictureBulletStore* const* store)
-        : fields_{record, model, store} {}
+    CTxioLevel(LevelRecord* record, DocumentModel* model, PictureBulletStore* const* store, LivenessToken alive)
+        : fields_{record, model, store}, alive_(std::move(alive)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     HRESULT STDMETHODCALLTYPE put_StartAt(LONG prop) override;
@@ -89,21 +97,23 @@ public:
     HRESULT STDMETHODCALLTYPE get_RestartAfterLevel(LONG* prop) override;
     HRESULT STDMETHODCALLTYPE get_PictureBullet(DgioBlip** prop) override;
 
-    LevelRecord* record() const { return fields_.record; }
+    // The record, or null once it was freed.
+    LevelRecord* record() const { return alive_.alive() ? fields_.record : nullptr; }
 
 private:
-    LevelRecord& level() const { return *fields_.record; }
     struct Fields {
         LevelRecord* record;
         DocumentModel* model;
         PictureBulletStore* const* store;
     } fields_;
+    LivenessToken alive_;
 };
 
 class CTxioListFormatOverride final : public CTxioBase<TxioListFormatOverride> {
 public:
-    CTxioListFormatOverride(uint32_t index, OverrideRecord* record, PictureBulletStore* const* store)
-        : fields_{index, record, store} {}
+    CTxioListFormatOverride(uint32_t index, OverrideRecord* record, PictureBulletStore* const* store,
+                            LivenessToken alive)
+        : fields_{index, record, store}, alive_(std::move(alive)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) override;
@@ -113,14 +123,21 @@ public:
     HRESULT STDMETHODCALLTYPE get_OverrideList(TxioList** prop) override;
 
 private:
+    // The record, or null once it was freed.
+    OverrideRecord* record() const { return alive_.alive() ? fields_.record : nullptr; }
+    // A new list object over a record of this override's generation.
+    TxioList* NewList(ListRecord* list) const { return new CTxioList(list, fields_.store, alive_); }
+
     struct Fields {
         uint32_t index;
         OverrideRecord* record;
         PictureBulletStore* const* store;
     } fields_;
+    LivenessToken alive_;
 };
 
-// The record behind one of this library's list or level objects, or null for a null or foreign object.
+// The record behind one of this library's list or level objects, or null for a null or foreign object
+// and for one whose record was freed.
 ListRecord* ListRecordOf(TxioList* list);
 LevelRecord* LevelRecordOf(TxioLevel* level);
 

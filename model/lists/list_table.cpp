@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/document_model.h"
+#include "txioapi/txio_types.h"
 
 namespace txio {
 
@@ -34,6 +36,7 @@ void ListTable::WatchArena() {
         table->lists.clear();
         table->overrides.clear();
         table->watching_ = false;
+        table->records_.End();
     });
     *static_cast<ListTable**>(p) = this;
     watching_ = true;
@@ -76,33 +79,34 @@ ListRecord* ListTable::MakeOverrideList(OverrideRecord* record) {
     return copy;
 }
 
-void ParseNumberText(DocumentArena& arena, LevelRecord& level, const WCHAR* pattern) {
-    uint32_t n = 0;
-    if (pattern != nullptr)
-        while (pattern[n] != 0) ++n;
-    uint16_t* text = static_cast<uint16_t*>(arena.Allocate(2 * (size_t(n) + 1)));
-    std::memset(text, 0, 2 * (size_t(n) + 1));
-    std::memset(level.lvlf + lvlf::kRgbxchNums, 0, lvlf::kPlaceholders);
-    uint32_t written = 0, placeholders = 0;
-    for (uint32_t i = 0; i < n; ++i) {
+HRESULT ParseNumberText(DocumentArena& arena, LevelRecord& level, const WCHAR* pattern) {
+    std::vector<uint16_t> text;
+    uint8_t positions[lvlf::kPlaceholders] = {};
+    uint32_t placeholders = 0;
+    for (size_t i = 0; pattern != nullptr && pattern[i] != 0; ++i) {
         WCHAR u = pattern[i];
         if (u != u'%') {
-            text[1 + written++] = u;
+            text.push_back(u);
             continue;
         }
-        if (i + 1 >= n) break;  // a final "%" is dropped
+        if (pattern[i + 1] == 0) break;  // a final "%" is dropped
         WCHAR next = pattern[++i];
         if (next >= u'1' && next <= u'9') {
             // The position counts the length word as 0, so it is the number of units before plus 1.
-            if (placeholders >= lvlf::kPlaceholders || written + 1 > 0xFF) continue;
-            level.lvlf[lvlf::kRgbxchNums + placeholders++] = uint8_t(written + 1);
-            text[1 + written++] = uint16_t(next - u'1');
+            if (placeholders >= lvlf::kPlaceholders || text.size() + 1 > 0xFF) continue;
+            positions[placeholders++] = uint8_t(text.size() + 1);
+            text.push_back(uint16_t(next - u'1'));
         } else {
-            text[1 + written++] = next;
+            text.push_back(next);
         }
     }
-    text[0] = uint16_t(written);
-    level.numberText = text;
+    if (text.size() > kMaxNumberTextUnits) return TXIO_E_LIMIT;
+    uint16_t* stored = static_cast<uint16_t*>(arena.Allocate(2 * (text.size() + 1)));
+    stored[0] = uint16_t(text.size());
+    if (!text.empty()) std::memcpy(stored + 1, text.data(), 2 * text.size());
+    std::memcpy(level.lvlf + lvlf::kRgbxchNums, positions, lvlf::kPlaceholders);
+    level.numberText = stored;
+    return S_OK;
 }
 
 std::u16string FormatNumberText(const LevelRecord& level) {

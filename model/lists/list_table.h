@@ -1,7 +1,8 @@
 // The lists of a document: list definitions with their levels, and the list format overrides that
 // paragraphs refer to by their 1-based index. Every record lives in the model's arena; nothing is ever
 // removed, except that the table forgets its records when the arena is reset (the end of Save), so that
-// no dangling record is reached afterwards.
+// no dangling record is reached afterwards, and ends the liveness token that the list, level and override
+// objects handed out over those records check.
 #ifndef TXIO_MODEL_LISTS_LIST_TABLE_H
 #define TXIO_MODEL_LISTS_LIST_TABLE_H
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/liveness.h"
 #include "model/property_block.h"
 
 namespace txio {
@@ -34,6 +36,16 @@ constexpr uint8_t kNoRestart = 0x08;
 constexpr uint16_t kNoLinkedStyle = 0x0FFF;
 constexpr uint32_t kMaxListLevels = 9;
 constexpr uint8_t kPictureBulletBytes = 10;  // sprmCPbiIBullet (6 bytes) and sprmCPbiGrf (4 bytes)
+
+// Limits of the saved list tables.
+// Overrides a document holds: a paragraph names one by its 1-based index in sprmPIlfo, whose operand
+// takes 1 to 0x07FE for an override (the other values mean "no list"); the lists in use (one override at
+// least each) stay below the signed 16-bit count of PlfLst with them.
+constexpr uint32_t kMaxListOverrides = 0x07FE;
+// Units of a list name (a string of SttbListNames).
+constexpr uint32_t kMaxListNameUnits = 255;
+// Units of a level's number text (the 16-bit count of its xst).
+constexpr uint32_t kMaxNumberTextUnits = 0xFFFF;
 
 struct LevelRecord {
     uint8_t lvlf[lvlf::kSize];
@@ -83,17 +95,22 @@ struct ListTable {
     // The override's own copy of its origin (made on the first call, with no start number set).
     ListRecord* MakeOverrideList(OverrideRecord* record);
 
+    // The token of the records that exist now; it stops being alive when they are freed.
+    LivenessToken RecordsToken() { return records_.Current(); }
+
 private:
     DocumentArena& arena();
     // Registers (once per arena generation) the cleanup that empties the table when the arena resets.
     void WatchArena();
     bool watching_ = false;
+    LivenessSource records_;
 };
 
 // The number text of a level from a pattern: "%1" to "%9" name the levels whose numbers they show, "%%"
 // (or "%" before any other unit) gives the unit itself, a final "%" is dropped. Placeholders beyond the
-// ninth are dropped too (the level records nine positions).
-void ParseNumberText(DocumentArena& arena, LevelRecord& level, const WCHAR* pattern);
+// ninth are dropped too (the level records nine positions). TXIO_E_LIMIT, the level unchanged, for a text
+// longer than kMaxNumberTextUnits.
+HRESULT ParseNumberText(DocumentArena& arena, LevelRecord& level, const WCHAR* pattern);
 // The pattern of a level's number text (placeholders as "%n"); empty without number text.
 std::u16string FormatNumberText(const LevelRecord& level);
 

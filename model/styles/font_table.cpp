@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/document_model.h"
+#include "txioapi/txio_types.h"
 
 namespace txio {
 
@@ -144,6 +145,7 @@ HRESULT FontTable::AddFont(const FontSummary& summary, int32_t* index) {
         i = 1;
         fonts[1] = BuildRecord(s);
     } else {
+        if (fonts.size() >= ffn::kMaxFonts) return TXIO_E_LIMIT;
         i = static_cast<int32_t>(fonts.size());
         fonts.push_back(BuildRecord(s));
     }

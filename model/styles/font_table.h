@@ -29,6 +29,8 @@ constexpr unsigned kPanoseOffset = 6;
 constexpr unsigned kPanoseSize = 10;
 constexpr unsigned kSignatureOffset = 16;
 constexpr unsigned kSignatureSize = 24;
+// Fonts a table holds at most: the count of SttbfFfn may not pass 0x7FF0.
+constexpr unsigned kMaxFonts = 0x7FF0;
 }  // namespace ffn
 
 // The unpacked form of a record.
@@ -55,7 +57,8 @@ public:
 
     // "Times New Roman" answers 0 (the record replaces font 0 only with a non-zero charset), the SongTi
     // name answers 1 (always replacing font 1), every other name is appended. Names longer than a record
-    // holds are cut, an alternate name that does not fit is dropped. Always S_OK.
+    // holds are cut, an alternate name that does not fit is dropped. TXIO_E_LIMIT, adding nothing, when
+    // the table holds ffn::kMaxFonts fonts already and the name would be appended.
     HRESULT AddFont(const FontSummary& summary, int32_t* index);
     // chs of the record, or -1 for an index that is negative or not below the count.
     int32_t Charset(int32_t index) const;

@@ -22,7 +22,8 @@ HRESULT CTxioFonts::AddFont(LPCWSTR Name, LPCWSTR altername, LONG* fontId) {
     s.name = Name;
     s.alternateName = altername != nullptr && altername[0] != 0 ? altername : nullptr;
     int32_t index = 0;
-    table_->AddFont(s, &index);
+    const HRESULT hr = table_->AddFont(s, &index);
+    if (FAILED(hr)) return hr;
     *fontId = index;
     return S_OK;
 }

@@ -37,9 +37,10 @@ const GrpprlWriter* FormatWriter(TxioBase* format) {
     return listFormat ? GetPrivateRecord<GrpprlWriter>(format) : nullptr;
 }
 
-// A plain block {count; bytes} of the writer's extension list, its length taken as a 16-bit value.
+// A plain block {count; bytes} of the writer's extension list (its length fits 16 bits: the caller
+// checked it against the style's entry).
 const PropertyBlock* TableBlock(const GrpprlWriter& writer, DocumentArena& arena) {
-    const uint32_t length = static_cast<uint16_t>(writer.extension().size());
+    const uint32_t length = static_cast<uint32_t>(writer.extension().size());
     if (length == 0) return &kEmptyPropertyBlock;
     PropertyBlock* block = AllocatePropertyBlock(arena, length);
     std::memcpy(block->bytes(), writer.extension().data(), length);
@@ -74,7 +75,9 @@ HRESULT CTxioStyleSheet::Item(LONG Index, TxioStyle** prop) {
 HRESULT CTxioStyleSheet::Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType, TxioBuiltinStyle Style) {
     if (prop == nullptr) return E_INVALIDARG;
     StyleRef ref;
-    table_->AddStyleByName(static_cast<uint16_t>(Style), StyleName, static_cast<uint16_t>(styleType), &ref);
+    const HRESULT hr =
+        table_->AddStyleByName(static_cast<uint16_t>(Style), StyleName, static_cast<uint16_t>(styleType), &ref);
+    if (FAILED(hr)) return hr;
     return HandOutStyle(ref, context_, prop);
 }
 
@@ -117,10 +120,11 @@ HRESULT CTxioStyleSheet::get_MergedChpxAll(TxioSpanFormatRo** prop, LONG, LONG) 
 // --- CTxioStyle ---
 
 CTxioStyle::CTxioStyle(const StyleRef& ref, const FormatContext* context)
-    : ref_(ref), context_(context), generation_(ref.model->styles.generation()) {}
+    : ref_(ref), context_(context), alive_(ref.model->styles.RecordsToken()) {}
 
-StyleRecord* CTxioStyle::Record() const {
-    return ref_.model->styles.generation() == generation_ ? ref_.record : nullptr;
+HRESULT CTxioStyle::CheckStyleIndex(uint16_t value, uint16_t none) const {
+    if (value == none) return S_OK;
+    return ref_.model->styles.GetStyle(value, nullptr);
 }
 
 HRESULT CTxioStyle::get_Index(LONG* prop) {
@@ -145,24 +149,35 @@ HRESULT CTxioStyle::get_BuiltinStyle(TxioBuiltinStyle* prop) {
     return S_OK;
 }
 
+// The three index setters keep the low 12 bits of the value, which must name a style of the sheet or the
+// field's "none": 0xFFF for the base style, 0 for the link. The next style has no "none".
 HRESULT CTxioStyle::put_BaseStyle(LONG prop) {
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    r->SetIstdBase(prop == ref_.istd ? kIstdNil : static_cast<uint16_t>(prop & 0x0FFF));
+    const uint16_t base = prop == ref_.istd ? kIstdNil : static_cast<uint16_t>(prop & 0x0FFF);
+    const HRESULT hr = CheckStyleIndex(base, kIstdNil);
+    if (FAILED(hr)) return hr;
+    r->SetIstdBase(base);
     return S_OK;
 }
 
 HRESULT CTxioStyle::put_NextStyle(LONG prop) {
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    r->SetIstdNext(static_cast<uint16_t>(prop & 0x0FFF));
+    const uint16_t next = static_cast<uint16_t>(prop & 0x0FFF);
+    const HRESULT hr = ref_.model->styles.GetStyle(next, nullptr);
+    if (FAILED(hr)) return hr;
+    r->SetIstdNext(next);
     return S_OK;
 }
 
 HRESULT CTxioStyle::put_LinkStyle(LONG prop) {
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    r->SetIstdLink(static_cast<uint16_t>(prop & 0x0FFF));
+    const uint16_t link = static_cast<uint16_t>(prop & 0x0FFF);
+    const HRESULT hr = CheckStyleIndex(link, 0);
+    if (FAILED(hr)) return hr;
+    r->SetIstdLink(link);
     return S_OK;
 }
 
@@ -194,10 +209,25 @@ HRESULT CTxioStyle::put_format(LONG subType, TxioBase* format) {
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
     DocumentArena& arena = ref_.model->arena;
+    // A list that would make the style's saved entry too large is refused, and the style keeps its own.
+    const size_t listBytes = writer->main().size() + writer->extension().size() +
+                             (writer->extension().empty() ? 0 : kExtendedPrefixSize);
+    const auto fits = [&](StyleListKind kind, size_t cb) {
+        return cb <= kMaxStyleEntrySize && StyleEntryFitsWith(*r, kind, static_cast<uint32_t>(cb));
+    };
     switch (subType) {
-        case kSubTypeParagraph: r->papx = CopyPropertyBlock(*writer, arena); return S_OK;
-        case kSubTypeCharacter: r->chpx = CopyPropertyBlock(*writer, arena); return S_OK;
-        case kSubTypeTable: r->tapx = TableBlock(*writer, arena); return S_OK;
+        case kSubTypeParagraph:
+            if (!fits(StyleListKind::kParagraph, listBytes)) return TXIO_E_LIMIT;
+            r->papx = CopyPropertyBlock(*writer, arena);
+            return S_OK;
+        case kSubTypeCharacter:
+            if (!fits(StyleListKind::kCharacter, listBytes)) return TXIO_E_LIMIT;
+            r->chpx = CopyPropertyBlock(*writer, arena);
+            return S_OK;
+        case kSubTypeTable:
+            if (!fits(StyleListKind::kTable, writer->extension().size())) return TXIO_E_LIMIT;
+            r->tapx = TableBlock(*writer, arena);
+            return S_OK;
         default: return E_INVALIDARG;  // the record has no other property slot
     }
 }

@@ -2,6 +2,10 @@
 // and CTxioStyle, one counted object per request over one style record. Several CTxioStyle objects may
 // name one record; a change through one is seen by all.
 //
+// A CTxioStyle may outlive its record (the end of a save frees the records, the writer's release frees
+// the model): from then on every call that would read or change the record answers E_ACCESSDENIED; the
+// style index the object holds itself still answers.
+//
 // The read-back of merged and own formats needs the property decoders and the read-only formats; until
 // they are part of the library those getters answer E_NOTIMPL.
 #ifndef TXIO_MODEL_STYLES_STYLE_SHEET_FACADE_H
@@ -63,11 +67,14 @@ public:
 
 private:
     // The record, or null when the records of the table have been freed since this object was made.
-    StyleRecord* Record() const;
+    StyleRecord* Record() const { return alive_.alive() ? ref_.record : nullptr; }
+    // S_OK when a style index field may take value: an existing style, or one of the given values that
+    // mean "none" to that field; else the table's answer for the index (TXIO_E_LIMIT, E_ACCESSDENIED).
+    HRESULT CheckStyleIndex(uint16_t value, uint16_t none) const;
 
     StyleRef ref_;
     const FormatContext* context_;
-    uint32_t generation_;
+    LivenessToken alive_;
 };
 
 }  // namespace txio

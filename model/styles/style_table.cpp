@@ -31,6 +31,45 @@ struct StyleTable::ResetGuard {
     StyleTable* table;
 };
 
+StyleUpxLists UpxListsOf(const StyleRecord& s) {
+    switch (s.stk()) {
+        case kStkParagraph: return {{s.papx, s.chpx, nullptr}, 2};
+        case kStkCharacter: return {{s.chpx, nullptr, nullptr}, 1};
+        case kStkTable: return {{s.tapx, s.papx, s.chpx}, 3};
+        case kStkList: return {{s.papx, nullptr, nullptr}, 1};
+        default: return {{nullptr, nullptr, nullptr}, 0};
+    }
+}
+
+uint32_t StyleRevisionSize(const StyleRecord& s) {
+    const StyleRecord& prior = *s.priorDefinition;
+    uint32_t n = 10;
+    if (s.stk() == kStkParagraph) n += UpxSize(prior.papx);
+    if (s.stk() == kStkParagraph || s.stk() == kStkCharacter) n += UpxSize(prior.chpx);
+    return n;
+}
+
+uint32_t StyleEntrySize(const StyleRecord& s) {
+    uint32_t n = stdf::kSize + 2 + s.name->cb + 2;
+    const StyleUpxLists lists = UpxListsOf(s);
+    for (unsigned i = 0; i < lists.count; ++i) n += UpxSize(lists.lists[i]);
+    if (s.priorDefinition != nullptr) n += StyleRevisionSize(s);
+    return n;
+}
+
+bool StyleEntryFitsWith(const StyleRecord& style, StyleListKind kind, uint32_t cb) {
+    if (cb > kMaxStyleEntrySize) return false;  // and the sum below cannot overflow
+    // Only the count of a block is measured, so a bare header stands for the list to come.
+    const PropertyBlock probe = {cb, {0, 0, 0, 0}};
+    StyleRecord s = style;
+    switch (kind) {
+        case StyleListKind::kParagraph: s.papx = &probe; break;
+        case StyleListKind::kCharacter: s.chpx = &probe; break;
+        case StyleListKind::kTable: s.tapx = &probe; break;
+    }
+    return StyleEntrySize(s) <= kMaxStyleEntrySize;
+}
+
 uint16_t CupxOfStyleType(uint16_t stk) {
     switch (stk) {
         case kStkParagraph: return 2;
@@ -73,10 +112,27 @@ void StyleTable::OnArenaReset(void* p) {
     if (table == nullptr) return;
     table->styles.assign(kFixedSlots, nullptr);
     table->guard_ = nullptr;
-    ++table->generation_;
+    table->records_.End();
+}
+
+HRESULT StyleTable::PlaceFor(uint16_t sti, uint32_t nameBytes, uint16_t stk, int32_t* slot) const {
+    *slot = FixedSlotOf(sti);
+    if (*slot < 0 && styles.size() >= kMaxStyleSlots) return TXIO_E_LIMIT;
+    // The entry of a new style: its name and the empty lists of its type.
+    const ArenaString name = {nameBytes, {0, 0, 0, 0}};
+    StyleRecord s{};
+    s.SetWord(stdf::kStkWord, stk & 0x000F);
+    s.name = &name;
+    s.papx = s.chpx = s.tapx = &kEmptyPropertyBlock;
+    s.priorDefinition = nullptr;
+    if (nameBytes > kMaxStyleEntrySize || StyleEntrySize(s) > kMaxStyleEntrySize) return TXIO_E_LIMIT;
+    return S_OK;
 }
 
 HRESULT StyleTable::AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk, StyleRef* out) {
+    int32_t istd = -1;
+    const HRESULT hr = PlaceFor(sti, name->cb, stk, &istd);
+    if (FAILED(hr)) return hr;
     if (guard_ == nullptr) WatchArena();
     auto* r = model->arena.New<StyleRecord>();
     std::memset(r->stdf, 0, sizeof r->stdf);
@@ -89,7 +145,6 @@ HRESULT StyleTable::AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk
     r->tapx = &kEmptyPropertyBlock;
     r->priorDefinition = nullptr;
 
-    int32_t istd = FixedSlotOf(sti);
     if (istd >= 0) {
         styles[static_cast<size_t>(istd)] = r;
     } else {
@@ -102,8 +157,14 @@ HRESULT StyleTable::AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk
 }
 
 HRESULT StyleTable::AddStyleByName(uint16_t sti, const WCHAR* name, uint16_t stk, StyleRef* out) {
-    const ArenaString* block = ArenaCopyString(model->arena, name != nullptr ? name : u"");
-    return AddStyle(sti, block, stk, out);
+    if (name == nullptr) name = u"";
+    // Measured first, so that a refused style leaves no copy of its name behind.
+    size_t n = 0;
+    while (name[n] != 0 && n <= kMaxStyleEntrySize) ++n;
+    int32_t slot = -1;
+    const HRESULT hr = PlaceFor(sti, static_cast<uint32_t>(2 * n), stk, &slot);
+    if (FAILED(hr)) return hr;
+    return AddStyle(sti, ArenaCopyString(model->arena, name, static_cast<uint32_t>(n)), stk, out);
 }
 
 HRESULT StyleTable::FindStyleByName(const WCHAR* name, StyleRef* out) const {

@@ -7,13 +7,18 @@
 // List, 13 and 14 never filled); user styles are appended behind them.
 //
 // The records live in the arena: when the arena is reset (the close at the end of a save) the table goes
-// back to fifteen empty slots, so that later calls find no style instead of freed memory.
+// back to fifteen empty slots, so that later calls find no style instead of freed memory, and the style
+// objects handed out before learn through their liveness token that their record is gone.
+//
+// The table never grows past what the style sheet can hold: fewer than 0x0FFE slots (istd and cstd), and
+// no style whose saved entry (cbStd, a signed 16-bit size) passes 0x7FFF bytes.
 #ifndef TXIO_MODEL_STYLES_STYLE_TABLE_H
 #define TXIO_MODEL_STYLES_STYLE_TABLE_H
 
 #include <cstdint>
 #include <vector>
 
+#include "model/liveness.h"
 #include "model/property_block.h"
 #include "txioapi/txio_types.h"
 #include "txioapi/win/types.h"
@@ -87,6 +92,32 @@ struct StyleRef {
 // The number of property lists a style of type stk carries in the file.
 uint16_t CupxOfStyleType(uint16_t stk);
 
+// The slots a style sheet holds at most: every istd, and cstd, is below 0x0FFE.
+constexpr uint32_t kMaxStyleSlots = 0x0FFD;
+// The largest saved style entry: cbStd is a signed 16-bit size.
+constexpr uint32_t kMaxStyleEntrySize = 0x7FFF;
+
+// The property lists a style writes, in file order: paragraph style papx, chpx; character style chpx;
+// table style tapx, papx, chpx; list style papx; other types none.
+struct StyleUpxLists {
+    const PropertyBlock* lists[3];
+    unsigned count;
+};
+StyleUpxLists UpxListsOf(const StyleRecord& style);
+// One saved property list: its 16-bit length, the bytes and a pad byte to an even count.
+inline uint32_t UpxSize(const PropertyBlock* block) { return 2 + block->cb + (block->cb & 1); }
+// The revision part of a style with a prior definition: its size word, the revision-mark count and
+// 6-byte mark, then the prior lists (paragraph styles: paragraph and character; character styles:
+// character).
+uint32_t StyleRevisionSize(const StyleRecord& style);
+// cbStd of a style's saved entry: the Stdf, the name with its count and terminator, each property list
+// the style type carries, and the revision part of a prior definition.
+uint32_t StyleEntrySize(const StyleRecord& style);
+// The property-list slots of a record.
+enum class StyleListKind { kParagraph, kCharacter, kTable };
+// Whether the style's entry stays within kMaxStyleEntrySize with a list of cb bytes in the given slot.
+bool StyleEntryFitsWith(const StyleRecord& style, StyleListKind kind, uint32_t cb);
+
 class StyleTable {
 public:
     static constexpr uint32_t kFixedSlots = 15;
@@ -98,9 +129,11 @@ public:
     StyleTable& operator=(const StyleTable&) = delete;
 
     // Places a new record: a fixed sti (0-9, 65, 105, 107) replaces its slot, any other is appended.
-    // Always S_OK.
+    // TXIO_E_LIMIT, placing nothing, when an appended style would pass kMaxStyleSlots or the name makes
+    // the style's entry pass kMaxStyleEntrySize.
     HRESULT AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk, StyleRef* out = nullptr);
-    // The zero-terminated name is copied into the arena; a null name counts as empty.
+    // The zero-terminated name is copied into the arena (only when the style is placed); a null name
+    // counts as empty.
     HRESULT AddStyleByName(uint16_t sti, const WCHAR* name, uint16_t stk, StyleRef* out = nullptr);
     // S_OK with the first style in istd order whose name is exactly the given one, else S_FALSE.
     HRESULT FindStyleByName(const WCHAR* name, StyleRef* out = nullptr) const;
@@ -110,8 +143,8 @@ public:
     const PropertyBlock* StylePapx(int32_t istd) const;
 
     uint32_t count() const { return static_cast<uint32_t>(styles.size()); }
-    // Bumped when the arena that held the records was reset; style handles compare it.
-    uint32_t generation() const { return generation_; }
+    // The token of the records that exist now; it stops being alive when they are freed.
+    LivenessToken RecordsToken() { return records_.Current(); }
 
     std::vector<StyleRecord*> styles;
     DocumentModel* model;
@@ -123,8 +156,12 @@ private:
     static void OnArenaReset(void* guard);
     void WatchArena();
 
+    // Where a new record of sti goes: its fixed slot, or -1 to be appended; TXIO_E_LIMIT when neither
+    // fits, or the name does not.
+    HRESULT PlaceFor(uint16_t sti, uint32_t nameBytes, uint16_t stk, int32_t* slot) const;
+
     ResetGuard* guard_ = nullptr;
-    uint32_t generation_ = 0;
+    LivenessSource records_;
 };
 
 }  // namespace txio

@@ -6,6 +6,7 @@
 
 #include "model/document_builder.h"
 #include "model/lists/list_facades.h"
+#include "txioapi/txio_types.h"
 #include "txioapi/win/oleauto.h"
 
 namespace txio {
@@ -286,6 +287,202 @@ TEST_F(Lists, TheTableForgetsItsRecordsWhenTheArenaIsReset) {
     EXPECT_EQ(again->get_ListId(&id), S_OK);
     EXPECT_EQ(id, 0);
     again->Release();
+}
+
+// A level holds a plain sprm list: the style index that leads a paragraph format's list (after
+// construction or Reset, whatever its value) is dropped, a cleared format's list is kept whole, and the
+// host's format is left as it was.
+TEST_F(Lists, LevelParagraphListsDropTheStyleIndexWhereverTheFormatHasOne) {
+    using Setup = void (*)(TxioParagraphFormat*);
+    const struct {
+        const char* what;
+        Setup setup;
+        bool leadsWithIstd;
+    } cases[] = {
+        {"style index 0x400", [](TxioParagraphFormat* p) { p->put_StyleId(0x400); p->put_LeftIndent(720); }, true},
+        {"style index 0xFFF", [](TxioParagraphFormat* p) { p->put_StyleId(0xFFF); p->put_RightIndent(360); }, true},
+        {"style index 0x1C00", [](TxioParagraphFormat* p) { p->Reset(); p->put_StyleId(0x1C00); p->put_LeftIndent(1); }, true},
+        {"style index alone", [](TxioParagraphFormat* p) { p->put_StyleId(0x123); }, true},
+        {"cleared", [](TxioParagraphFormat* p) { p->Clear(); p->put_LeftIndent(720); p->put_KeepFollow(1); }, false},
+        {"cleared and empty", [](TxioParagraphFormat* p) { p->Clear(); }, false},
+    };
+    TxioList* l = NewList();
+    TxioLevel* lv = Level(l, 0);
+    const LevelRecord& rec = ListRecordOf(l)->levels()[0];
+    for (const auto& c : cases) {
+        TxioParagraphFormat* para = nullptr;
+        ASSERT_EQ(factory->get_ParagraphFormat(&para), S_OK);
+        c.setup(para);
+        const std::vector<uint8_t> before = GetPrivateRecord<GrpprlWriter>(para)->main();
+        ASSERT_EQ(lv->put_ParaFormat(para), S_OK) << c.what;
+        const std::vector<uint8_t> expected(before.begin() + (c.leadsWithIstd ? 2 : 0), before.end());
+        EXPECT_EQ(std::vector<uint8_t>(rec.papx, rec.papx + rec.cbPapx()), expected) << c.what;
+        EXPECT_EQ(GetPrivateRecord<GrpprlWriter>(para)->main(), before) << c.what;
+        para->Release();
+    }
+    lv->Release();
+    l->Release();
+}
+
+// The format's limits: 0x07FE overrides (the largest index sprmPIlfo gives an override), list names of
+// 255 units, number texts of 0xFFFF units. A refused call keeps nothing.
+TEST_F(Lists, OverridesNamesAndNumberTextsStopAtTheFormatsLimits) {
+    TxioList* l = NewList();
+    for (uint32_t i = 0; i < kMaxListOverrides; ++i) {
+        TxioListFormatOverride* ov = nullptr;
+        ASSERT_EQ(lists->NewListFormatOverride(l, &ov), S_OK) << i;
+        ov->Release();
+    }
+    TxioList* fresh = NewList(1);
+    TxioListFormatOverride* refused = reinterpret_cast<TxioListFormatOverride*>(0x10);
+    EXPECT_EQ(lists->NewListFormatOverride(fresh, &refused), TXIO_E_LIMIT);
+    EXPECT_EQ(refused, reinterpret_cast<TxioListFormatOverride*>(0x10));
+    LONG count = -1;
+    EXPECT_EQ(lists->get_ListFormatOverrideCount(&count), S_OK);
+    EXPECT_EQ(count, LONG(kMaxListOverrides));
+    EXPECT_EQ(ListRecordOf(fresh)->hasOverride, 0);  // not in use: not saved
+
+    const std::u16string longest(kMaxListNameUnits, u'n');
+    EXPECT_EQ(l->put_Name(reinterpret_cast<const WCHAR*>(longest.c_str())), S_OK);
+    const std::u16string tooLong(kMaxListNameUnits + 1, u'x');
+    EXPECT_EQ(l->put_Name(reinterpret_cast<const WCHAR*>(tooLong.c_str())), TXIO_E_LIMIT);
+    EXPECT_EQ(ListRecordOf(l)->name->length(), kMaxListNameUnits);
+    EXPECT_EQ(ListRecordOf(l)->name->units()[0], u'n');
+
+    TxioLevel* lv = Level(l, 0);
+    const LevelRecord& rec = ListRecordOf(l)->levels()[0];
+    const std::u16string text(kMaxNumberTextUnits, u'a');
+    EXPECT_EQ(lv->put_ListFormat(reinterpret_cast<const WCHAR*>(text.c_str())), S_OK);
+    EXPECT_EQ(rec.numberText[0], kMaxNumberTextUnits);
+    EXPECT_EQ(lv->put_ListFormat(u"%1."), S_OK);
+    for (const std::u16string& bad : {text + u"b", text + u"%%", std::u16string(2 * kMaxNumberTextUnits, u'a')}) {
+        EXPECT_EQ(lv->put_ListFormat(reinterpret_cast<const WCHAR*>(bad.c_str())), TXIO_E_LIMIT);
+        EXPECT_EQ(Format(lv), u"%1.");
+        EXPECT_EQ(rec.lvlf[6], 1);
+    }
+    for (IUnknown* p : std::initializer_list<IUnknown*>{lv, fresh, l}) p->Release();
+}
+
+// Overrides are made only of this document's live lists: a list of another document, or one whose
+// records a save freed, would leave the override pointing into memory that goes away.
+TEST_F(Lists, OverridesRefuseListsOfOtherDocumentsAndFreedLists) {
+    DocumentModel otherModel;
+    CTxioDocument* other = new CTxioDocument(&otherModel);
+    TxioLists* otherLists = nullptr;
+    ASSERT_EQ(other->get_Lists(&otherLists), S_OK);
+    TxioList* foreign = nullptr;
+    ASSERT_EQ(otherLists->NewList(&foreign, 9), S_OK);
+    TxioList* old = NewList();
+    model.arena.Reset();
+    TxioListFormatOverride* ov = nullptr;
+    EXPECT_EQ(lists->NewListFormatOverride(foreign, &ov), E_INVALIDARG);
+    EXPECT_EQ(lists->NewListFormatOverride(old, &ov), E_INVALIDARG);
+    TxioList* mine = NewList();
+    ASSERT_EQ(lists->NewListFormatOverride(mine, &ov), S_OK);
+    LONG count = -1;
+    EXPECT_EQ(lists->get_ListFormatOverrideCount(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    for (IUnknown* p : std::initializer_list<IUnknown*>{ov, mine, old, foreign}) p->Release();
+    other->Release();
+}
+
+// Lists, levels and overrides kept past the end of their records (the reset at the end of a save, or
+// the model's destruction with the writer) answer E_ACCESSDENIED, never reading freed memory (the
+// sanitizer build proves it); what the objects hold themselves still answers.
+void ExpectEveryCallRefused(TxioList* list, TxioLevel* level, TxioListFormatOverride* ov, TxioLevel* live) {
+    LONG v = -1;
+    BSTR b = nullptr;
+    TxioList* outList = nullptr;
+    TxioLevel* outLevel = nullptr;
+    TxioNumberFormat nfc{};
+    TxioParagraphAlignment jc{};
+    TxioTrailingCharacterType follow{};
+    TxioSpanFormatRo* spanRo = nullptr;
+    TxioParagraphFormatRo* paraRo = nullptr;
+    DgioBlip* blip = nullptr;
+    const struct {
+        const char* call;
+        HRESULT hr;
+    } calls[] = {
+        {"get_ListId", list->get_ListId(&v)},
+        {"get_Level", list->get_Level(0, &outLevel)},
+        {"put_Name", list->put_Name(u"x")},
+        {"ShrinkLevels", list->ShrinkLevels(1)},
+        {"put_StartAt", level->put_StartAt(3)},
+        {"put_StartAs", level->put_StartAs(level)},
+        {"put_LinkedStyle", level->put_LinkedStyle(1)},
+        {"put_Legal", level->put_Legal(1)},
+        {"put_NumberFormat", level->put_NumberFormat(TxioNumberFormat(1))},
+        {"put_ListFormat", level->put_ListFormat(u"%1.")},
+        {"put_Alignment", level->put_Alignment(TxioParagraphAlignment(1))},
+        {"put_TrailingCharacter", level->put_TrailingCharacter(TxioTrailingCharacterType(1))},
+        {"put_NoRestart", level->put_NoRestart(1)},
+        {"put_RestartAfterLevel", level->put_RestartAfterLevel(1)},
+        {"get_StartAt", level->get_StartAt(&v)},
+        {"get_LinkedStyle", level->get_LinkedStyle(&v)},
+        {"get_Legal", level->get_Legal(&v)},
+        {"get_NumberFormat", level->get_NumberFormat(&nfc)},
+        {"get_ListFormat", level->get_ListFormat(&b)},
+        {"get_Alignment", level->get_Alignment(&jc)},
+        {"get_TrailingCharacter", level->get_TrailingCharacter(&follow)},
+        {"get_SpanFormatRo", level->get_SpanFormatRo(&spanRo)},
+        {"get_ParaFormatRo", level->get_ParaFormatRo(&paraRo)},
+        {"get_NoRestart", level->get_NoRestart(&v)},
+        {"get_RestartAfterLevel", level->get_RestartAfterLevel(&v)},
+        {"get_PictureBullet", level->get_PictureBullet(&blip)},
+        {"Override", ov->Override(&outList)},
+        {"get_OriginList", ov->get_OriginList(&outList)},
+        {"get_OverrideList", ov->get_OverrideList(&outList)},
+    };
+    for (const auto& c : calls) EXPECT_EQ(c.hr, E_ACCESSDENIED) << c.call;
+    EXPECT_EQ(outList, nullptr);
+    EXPECT_EQ(outLevel, nullptr);
+    EXPECT_EQ(ov->IsOverrided(), 0);
+    EXPECT_EQ(ov->get_Index(&v), S_OK);  // held by the object
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(list->put_PicBulletId(0, u"id"), S_OK);  // ids live in the object
+    ASSERT_EQ(list->get_PicBulletId(0, &b), S_OK);
+    SysFreeString(b);
+    EXPECT_EQ(ListRecordOf(list), nullptr);
+    EXPECT_EQ(LevelRecordOf(level), nullptr);
+    if (live != nullptr) {
+        EXPECT_EQ(live->put_StartAs(level), E_INVALIDARG);  // a freed level gives no start
+    }
+}
+
+TEST_F(Lists, ObjectsKeptPastTheArenaResetAnswerAFailure) {
+    TxioList* l = NewList();
+    TxioLevel* lv = Level(l, 0);
+    TxioListFormatOverride* ov = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(l, &ov), S_OK);
+    TxioList* copy = nullptr;
+    ASSERT_EQ(ov->Override(&copy), S_OK);
+    TxioLevel* copyLevel = Level(copy, 0);
+    model.arena.Reset();  // the close at the end of a save
+    TxioList* later = NewList();
+    TxioLevel* live = Level(later, 0);
+    ExpectEveryCallRefused(l, lv, ov, live);
+    LONG v = -1;
+    EXPECT_EQ(copy->get_ListId(&v), E_ACCESSDENIED);
+    EXPECT_EQ(copyLevel->get_StartAt(&v), E_ACCESSDENIED);
+    for (IUnknown* p : std::initializer_list<IUnknown*>{live, later, copyLevel, copy, ov, lv, l}) p->Release();
+}
+
+TEST(ListLifetime, ObjectsKeptPastTheModelAnswerAFailure) {
+    auto* model = new DocumentModel;
+    CTxioDocument* doc = new CTxioDocument(model);
+    TxioLists* lists = nullptr;
+    ASSERT_EQ(doc->get_Lists(&lists), S_OK);
+    TxioList* l = nullptr;
+    ASSERT_EQ(lists->NewList(&l, 9), S_OK);
+    TxioLevel* lv = nullptr;
+    ASSERT_EQ(l->get_Level(0, &lv), S_OK);
+    TxioListFormatOverride* ov = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(l, &ov), S_OK);
+    doc->Release();
+    delete model;  // as the writer's release frees it
+    ExpectEveryCallRefused(l, lv, ov, nullptr);
+    for (IUnknown* p : std::initializer_list<IUnknown*>{ov, lv, l}) p->Release();
 }
 
 }  // namespace

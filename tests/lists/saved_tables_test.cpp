@@ -145,13 +145,12 @@ TEST_F(SavedTables, ListsLevelsAndOverrides) {
     U32(plf, 0), U32(plf, 0);
     for (uint32_t istd : {7u, 3u, 0xFFFu, 0xFFFu, 0xFFFu, 0xFFFu, 0xFFFu, 0xFFFu, 0xFFFu}) U16(plf, istd);
     plf.push_back(0), plf.push_back(0);
+    // Entries of levels a list does not have link no style (0xFFF), like the levels it has.
     U32(plf, 2), U32(plf, 2);
-    U16(plf, 0xFFF);
-    for (int i = 0; i < 8; ++i) U16(plf, 0);
+    for (int i = 0; i < 9; ++i) U16(plf, 0xFFF);
     plf.push_back(1), plf.push_back(0);  // fSimpleList
     U32(plf, 3), U32(plf, 3);
-    for (int i = 0; i < 3; ++i) U16(plf, 0xFFF);
-    for (int i = 0; i < 6; ++i) U16(plf, 0);
+    for (int i = 0; i < 9; ++i) U16(plf, 0xFFF);
     plf.push_back(0), plf.push_back(0);
     EXPECT_EQ(Entry(fib::kPlfLst), plf);
 
@@ -221,6 +220,72 @@ TEST_F(SavedTables, PictureBulletLevel) {
     Bytes tail(chpx);
     for (uint8_t b : {0x87, 0x68, 0x02, 0x00, 0x00, 0x00, 0x88, 0x48, 0x01, 0x00, 0x00, 0x00}) tail.push_back(b);
     EXPECT_EQ(Bytes(lvl.begin() + 28, lvl.end()), tail);
+}
+
+// Lists at the format's limits save whole: 0x07FE overrides, a name of 255 units.
+TEST_F(SavedTables, ListsAtTheirLimits) {
+    TxioLists* lists = nullptr;
+    ASSERT_EQ(doc->get_Lists(&lists), S_OK);
+    TxioList* l = nullptr;
+    ASSERT_EQ(lists->NewList(&l, 1), S_OK);
+    const std::u16string name(kMaxListNameUnits, u'N');
+    ASSERT_EQ(l->put_Name(name.c_str()), S_OK);
+    for (uint32_t i = 0; i < kMaxListOverrides; ++i) {
+        TxioListFormatOverride* ov = nullptr;
+        ASSERT_EQ(lists->NewListFormatOverride(l, &ov), S_OK);
+        ov->Release();
+    }
+    l->Release();
+    Text(u"Body\r");
+    Save();
+    const Bytes lfo = Entry(fib::kPlfLfo);
+    ASSERT_EQ(lfo.size(), 4 + kMaxListOverrides * (16 + 4));
+    EXPECT_EQ(ReadU32(lfo, 0), kMaxListOverrides);
+    const Bytes names = Entry(fib::kSttbListNames);
+    ASSERT_EQ(names.size(), 6 + 2 + 2 * kMaxListNameUnits);
+    EXPECT_EQ(names[6] | names[7] << 8, int(kMaxListNameUnits));
+}
+
+// List tables beyond the format (forced into the model, which refuses to build them) fail the save
+// instead of being written with a wrapped count or length.
+TEST(SavedListsBeyondTheFormat, FailTheSave) {
+    using Force = void (*)(DocumentModel&);
+    const struct {
+        const char* what;
+        Force force;
+        bool fails;
+    } cases[] = {
+        {"overrides",
+         [](DocumentModel& m) {
+             ListRecord* list = m.lists.NewList(1);
+             for (uint32_t i = 0; i <= kMaxListOverrides; ++i) m.lists.NewOverride(list, nullptr);
+         },
+         true},
+        {"list name",
+         [](DocumentModel& m) {
+             ListRecord* list = m.lists.NewList(9);
+             m.lists.NewOverride(list, nullptr);
+             const std::u16string name(kMaxListNameUnits + 1, u'n');
+             list->name = ArenaCopyString(m.arena, name.c_str(), uint32_t(name.size()));
+         },
+         true},
+        {"a list within the limits",
+         [](DocumentModel& m) { m.lists.NewOverride(m.lists.NewList(9), nullptr); }, false},
+    };
+    for (const auto& c : cases) {
+        auto* storage = new MemoryStorage;
+        auto* writer = new CTxioFileWriter;
+        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+        TxioDocument* doc = nullptr;
+        ASSERT_EQ(writer->get_data(&doc), S_OK);
+        ASSERT_EQ(doc->AddText(u"Body\r", 5), S_OK);
+        c.force(writer->model());
+        const HRESULT hr = writer->Save();
+        EXPECT_EQ(FAILED(hr), c.fails) << c.what;
+        doc->Release();
+        writer->Release();
+        storage->Release();
+    }
 }
 
 TEST_F(SavedTables, SectionsAndTheirPropertiesBehindThePages) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/document_builder.h"
+#include "txioapi/txio_types.h"
 
 namespace txio {
 namespace {
@@ -147,6 +148,19 @@ TEST_F(FontsTest, LongNamesStayInsideTheRecord) {
     LONG id = Add(name.c_str());
     TxioFont f = Font(id);
     EXPECT_EQ(std::u16string(f.Name).size(), 106u);
+}
+
+// The font table holds at most 0x7FF0 fonts (its saved count may not pass it): a font that would be
+// appended beyond is refused, while the two seeded names still answer their fonts.
+TEST_F(FontsTest, AppendedFontsStopAtTheTablesLimit) {
+    for (LONG n = Count(); n < LONG(ffn::kMaxFonts); ++n) ASSERT_EQ(Add(u"Arial"), n);
+    LONG id = -7;
+    EXPECT_EQ(fonts->AddFont(u"Courier New", u"", &id), TXIO_E_LIMIT);
+    EXPECT_EQ(id, -7);
+    EXPECT_EQ(Count(), LONG(ffn::kMaxFonts));
+    EXPECT_EQ(Add(u"Times New Roman"), 0);
+    EXPECT_EQ(Add(kSongTi), 1);
+    EXPECT_EQ(Count(), LONG(ffn::kMaxFonts));
 }
 
 TEST(FontTableLifetime, ArenaResetLeavesTheSeededFonts) {

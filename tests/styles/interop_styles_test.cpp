@@ -1,5 +1,6 @@
-// A document with a user paragraph style based on Normal with bold, and a run in an added font, saved to
-// a .doc file and opened by LibreOffice, wvWare, antiword and Apache POI.
+// A document with a user paragraph style based on Normal with bold, and a run in an added font, and one
+// with the style sheet, font table and list overrides filled to the format's limits, saved to .doc files
+// and opened by LibreOffice, wvWare, antiword and Apache POI.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -8,6 +9,7 @@
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/interop/flat_odt.h"
 #include "tests/interop/interop.h"
+#include "txioapi/txio_types.h"
 #include "txioapi/win/storage.h"
 #include "writer/file_writer.h"
 
@@ -27,65 +29,127 @@ std::u16string Filler(const char* tag) {
     return t;
 }
 
-void Build(const std::string& path) {
+// A writer on a file with its builder and factory.
+struct FileDocument {
     CTxioFileWriter* writer = new CTxioFileWriter;
-    std::u16string wide = Wide(path);
-    ASSERT_EQ(writer->NewWordDocfile(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE), S_OK);
     TxioDocument* doc = nullptr;
     TxioFactory* factory = nullptr;
-    ASSERT_EQ(writer->get_data(&doc), S_OK);
-    ASSERT_EQ(doc->get_Factory(&factory), S_OK);
 
+    explicit FileDocument(const std::string& path) {
+        const std::u16string wide = Wide(path);
+        EXPECT_EQ(writer->NewWordDocfile(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE), S_OK);
+        EXPECT_EQ(writer->get_data(&doc), S_OK);
+        EXPECT_EQ(doc->get_Factory(&factory), S_OK);
+    }
+    void Text(const std::u16string& s) { EXPECT_EQ(doc->AddText(s.c_str(), UINT(s.size())), S_OK); }
+    // The first section and a plain paragraph of filler text.
+    void Intro() {
+        doc->NewNormalSection();
+        doc->NewNormalParagraph();
+        doc->NewNormalSpan();
+        Text(Filler("Intro"));
+    }
+    // A paragraph in the given paragraph format, then one with a run in the given font.
+    void StyledAndFontParagraphs(TxioParagraphFormat* styled, const std::u16string& styledText, LONG font,
+                                 const std::u16string& fontText) {
+        ASSERT_EQ(doc->NewParagraph(styled), S_OK);
+        Text(styledText + u"\r");
+        doc->NewNormalParagraph();
+        TxioSpanFormat* inFont = nullptr;
+        ASSERT_EQ(factory->get_SpanFormat(&inFont), S_OK);
+        inFont->put_AsciiFont(font);
+        ASSERT_EQ(doc->NewSpan(inFont), S_OK);
+        Text(fontText);
+        doc->NewNormalSpan();
+        Text(u"\r");
+        inFont->Release();
+    }
+    void SaveWithOutro() {
+        doc->NewNormalParagraph();
+        Text(Filler("Outro"));
+        EXPECT_EQ(writer->Save(), S_OK);
+        doc->Release();
+        writer->Release();
+    }
+};
+
+// Makes style a paragraph style based on Normal with bold; returns a paragraph format of that style.
+TxioParagraphFormat* MakeBoldStyle(FileDocument& d, TxioStyle* style) {
+    LONG istd = 0;
+    style->get_Index(&istd);
+    EXPECT_EQ(style->put_BaseStyle(0), S_OK);
+    EXPECT_EQ(style->put_NextStyle(0), S_OK);
+    TxioSpanFormat* bold = nullptr;
+    EXPECT_EQ(d.factory->get_SpanFormat(&bold), S_OK);
+    bold->put_Bold(1);
+    EXPECT_EQ(style->put_format(2, bold), S_OK);
+    bold->Release();
+    TxioParagraphFormat* para = nullptr;
+    EXPECT_EQ(d.factory->get_ParagraphFormat(&para), S_OK);
+    para->put_StyleId(istd);
+    EXPECT_EQ(style->put_format(1, para), S_OK);
+    return para;
+}
+
+void Build(const std::string& path) {
+    FileDocument d(path);
     TxioStyleSheet* sheet = nullptr;
-    ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
+    ASSERT_EQ(d.doc->get_StyleSheet(&sheet), S_OK);
     TxioStyle* quote = nullptr;
     ASSERT_EQ(sheet->Add(&quote, u"Quote Block", txioParagraphStyle, txioStyleUser), S_OK);
-    quote->put_BaseStyle(0);
-    quote->put_NextStyle(0);
-    TxioSpanFormat* bold = nullptr;
-    ASSERT_EQ(factory->get_SpanFormat(&bold), S_OK);
-    bold->put_Bold(1);
-    ASSERT_EQ(quote->put_format(2, bold), S_OK);
-    TxioParagraphFormat* quotePara = nullptr;
-    ASSERT_EQ(factory->get_ParagraphFormat(&quotePara), S_OK);
-    quotePara->put_StyleId(15);
-    ASSERT_EQ(quote->put_format(1, quotePara), S_OK);
     LONG istd = 0;
     quote->get_Index(&istd);
     ASSERT_EQ(istd, 15);
+    TxioParagraphFormat* styled = MakeBoldStyle(d, quote);
 
     TxioFonts* fonts = nullptr;
-    ASSERT_EQ(doc->get_Fonts(&fonts), S_OK);
+    ASSERT_EQ(d.doc->get_Fonts(&fonts), S_OK);
     LONG arial = 0;
     ASSERT_EQ(fonts->AddFont(u"Arial", u"", &arial), S_OK);
     ASSERT_EQ(arial, 2);
 
-    doc->NewNormalSection();
-    doc->NewNormalParagraph();
-    doc->NewNormalSpan();
-    std::u16string intro = Filler("Intro");
-    doc->AddText(intro.c_str(), UINT(intro.size()));
+    d.Intro();
+    d.StyledAndFontParagraphs(styled, u"Quoted words in the user style", arial, u"Words set in Arial");
+    styled->Release();
+    quote->Release();
+    d.SaveWithOutro();
+}
 
-    TxioParagraphFormat* styled = nullptr;
-    ASSERT_EQ(factory->get_ParagraphFormat(&styled), S_OK);
-    styled->put_StyleId(istd);
-    ASSERT_EQ(doc->NewParagraph(styled), S_OK);
-    doc->AddText(u"Quoted words in the user style\r", 31);
+// What every reader shows of a document with a paragraph in a bold user style and a run in Arial.
+struct StyledText {
+    const char* paragraph;  // the start of the paragraph in the user style
+    const char* style;      // the user style's name
+    const char* arialRun;   // the text of the run in Arial
+    const char* wvText;     // a text wvWare shows
+    const char* antiwordText;
+};
 
-    doc->NewNormalParagraph();
-    TxioSpanFormat* inArial = nullptr;
-    ASSERT_EQ(factory->get_SpanFormat(&inArial), S_OK);
-    inArial->put_AsciiFont(arial);
-    ASSERT_EQ(doc->NewSpan(inArial), S_OK);
-    doc->AddText(u"Words set in Arial", 18);
-    doc->NewNormalSpan();
-    std::u16string outro = u"\r" + Filler("Outro");
-    doc->AddText(outro.c_str(), UINT(outro.size()));
+void ExpectInEveryReader(const std::string& path, const FlatOdt& odt, const StyledText& e) {
+    const FlatOdt::Paragraph* styled = odt.find_paragraph(e.paragraph);
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(odt.paragraph_style_name(*styled), e.style);
+    EXPECT_EQ(odt.text_property(*styled, nullptr, "fo:font-weight"), "bold");
+    const FlatOdt::Span* arialSpan = odt.find_span(e.arialRun);
+    ASSERT_NE(arialSpan, nullptr);
+    EXPECT_EQ(odt.text_property(*odt.owner(arialSpan), arialSpan, "style:font-name"), "Arial");
 
-    for (IUnknown* p : std::initializer_list<IUnknown*>{bold, quotePara, styled, inArial, quote}) p->Release();
-    EXPECT_EQ(writer->Save(), S_OK);
-    doc->Release();
-    writer->Release();
+    TextResult wv = wvware_text(path);
+    ASSERT_TRUE(wv.ok) << wv.error;
+    EXPECT_NE(wv.text.find(e.wvText), std::string::npos);
+    TextResult aw = antiword_text(path);
+    ASSERT_TRUE(aw.ok) << aw.error;
+    EXPECT_NE(aw.text.find(e.antiwordText), std::string::npos);
+
+    PoiDocument poi = poi_read(path);
+    ASSERT_TRUE(poi.ok) << poi.error;
+    EXPECT_NE(poi.text.find(e.paragraph), std::string::npos);
+    bool sawBold = false, sawArial = false;
+    for (const PoiRun& r : poi.run_list) {
+        if (r.text.find(e.paragraph) != std::string::npos) sawBold = r.bold;
+        if (r.text.find(e.arialRun) != std::string::npos) sawArial = r.font == "Arial";
+    }
+    EXPECT_TRUE(sawBold);
+    EXPECT_TRUE(sawArial);
 }
 
 TEST(StylesInterop, UserStyleAndAddedFontInFourReaders) {
@@ -98,36 +162,94 @@ TEST(StylesInterop, UserStyleAndAddedFontInFourReaders) {
     ASSERT_TRUE(conv.ok) << conv.error;
     FlatOdt odt;
     ASSERT_TRUE(odt.load_file(conv.files[0].output)) << odt.error();
-    const FlatOdt::Paragraph* quoted = odt.find_paragraph("Quoted words");
-    ASSERT_NE(quoted, nullptr);
-    EXPECT_EQ(odt.paragraph_style_name(*quoted), "Quote Block");
-    EXPECT_EQ(odt.text_property(*quoted, nullptr, "fo:font-weight"), "bold");
     const FlatOdt::Paragraph* intro = odt.find_paragraph("Intro line 3");
     ASSERT_NE(intro, nullptr);
     EXPECT_NE(odt.text_property(*intro, nullptr, "fo:font-weight"), "bold");
     EXPECT_EQ(odt.paragraph_property(*intro, "fo:text-align"), "justify");  // Normal is justified
     EXPECT_EQ(odt.text_property(*intro, nullptr, "fo:font-size"), "10.5pt");
-    const FlatOdt::Span* arialSpan = odt.find_span("Words set in Arial");
-    ASSERT_NE(arialSpan, nullptr);
-    EXPECT_EQ(odt.text_property(*odt.owner(arialSpan), arialSpan, "style:font-name"), "Arial");
+    ExpectInEveryReader(path, odt,
+                        {"Quoted words in the user style", "Quote Block", "Words set in Arial",
+                         "Quoted words in the user style", "Words set in Arial"});
+}
 
-    TextResult wv = wvware_text(path);
-    ASSERT_TRUE(wv.ok) << wv.error;
-    EXPECT_NE(wv.text.find("Quoted words in the user style"), std::string::npos);
-    TextResult aw = antiword_text(path);
-    ASSERT_TRUE(aw.ok) << aw.error;
-    EXPECT_NE(aw.text.find("Words set in Arial"), std::string::npos);
-
-    PoiDocument poi = poi_read(path);
-    ASSERT_TRUE(poi.ok) << poi.error;
-    EXPECT_NE(poi.text.find("Quoted words in the user style"), std::string::npos);
-    bool sawBold = false, sawArial = false;
-    for (const PoiRun& r : poi.run_list) {
-        if (r.text.find("Quoted words") != std::string::npos) sawBold = r.bold;
-        if (r.text.find("Words set in Arial") != std::string::npos) sawArial = r.font == "Arial";
+// A document at the format's limits: every style slot filled (the last one a bold style the text uses),
+// a style with the longest name, every font slot filled (the last one the font of a run), and as many
+// list overrides as a paragraph can name (the last one numbers a paragraph). Every reader opens it and
+// finds what the last entries of each table give.
+void BuildAtTheLimits(const std::string& path) {
+    FileDocument d(path);
+    TxioStyleSheet* sheet = nullptr;
+    ASSERT_EQ(d.doc->get_StyleSheet(&sheet), S_OK);
+    TxioStyle* s = nullptr;
+    ASSERT_EQ(sheet->Add(&s, std::u16string(16370, u'L').c_str(), txioParagraphStyle, txioStyleUser), S_OK);
+    s->Release();
+    LONG count = 0;
+    for (sheet->get_count(&count); count < 0x0FFC; sheet->get_count(&count)) {
+        ASSERT_EQ(sheet->Add(&s, Wide("Filler " + std::to_string(count)).c_str(), txioCharacterStyle, txioStyleUser), S_OK);
+        s->Release();
     }
-    EXPECT_TRUE(sawBold);
-    EXPECT_TRUE(sawArial);
+    TxioStyle* last = nullptr;
+    ASSERT_EQ(sheet->Add(&last, u"Last Style", txioParagraphStyle, txioStyleUser), S_OK);
+    ASSERT_EQ(sheet->Add(&s, u"Beyond", txioParagraphStyle, txioStyleUser), TXIO_E_LIMIT);
+    LONG lastIstd = 0;
+    last->get_Index(&lastIstd);
+    ASSERT_EQ(lastIstd, 0x0FFC);
+    TxioParagraphFormat* styled = MakeBoldStyle(d, last);
+
+    TxioFonts* fonts = nullptr;
+    ASSERT_EQ(d.doc->get_Fonts(&fonts), S_OK);
+    LONG font = 0;
+    for (int i = 2; i < 0x7FEF; ++i) ASSERT_EQ(fonts->AddFont(u"Courier New", u"", &font), S_OK);
+    ASSERT_EQ(fonts->AddFont(u"Arial", u"", &font), S_OK);
+    ASSERT_EQ(font, 0x7FEF);
+    ASSERT_EQ(fonts->AddFont(u"Verdana", u"", &font), TXIO_E_LIMIT);
+
+    TxioLists* lists = nullptr;
+    ASSERT_EQ(d.doc->get_Lists(&lists), S_OK);
+    TxioList* list = nullptr;
+    ASSERT_EQ(lists->NewList(&list, 1), S_OK);
+    ASSERT_EQ(list->put_Name(std::u16string(255, u'N').c_str()), S_OK);
+    TxioLevel* level = nullptr;
+    ASSERT_EQ(list->get_Level(0, &level), S_OK);
+    ASSERT_EQ(level->put_ListFormat(u"(%1)"), S_OK);
+    ASSERT_EQ(level->put_StartAt(4), S_OK);
+    TxioListFormatOverride* ovr = nullptr;
+    for (int i = 0; i < 0x07FE; ++i) {
+        if (ovr != nullptr) ovr->Release();
+        ASSERT_EQ(lists->NewListFormatOverride(list, &ovr), S_OK);
+    }
+    LONG ilfo = 0;
+    ovr->get_Index(&ilfo);
+    ASSERT_EQ(ilfo, 0x07FE);
+
+    d.Intro();
+    d.StyledAndFontParagraphs(styled, u"Words in the last style", font, u"Words in the last font");
+    TxioParagraphFormat* numbered = nullptr;
+    ASSERT_EQ(d.factory->get_ParagraphFormat(&numbered), S_OK);
+    numbered->put_ListFormatOverride(ovr);
+    numbered->put_ListLevel(0);
+    ASSERT_EQ(d.doc->NewParagraph(numbered), S_OK);
+    d.Text(u"Numbered by the last override\r");
+    for (IUnknown* p : std::initializer_list<IUnknown*>{styled, numbered, last, ovr, level, list}) p->Release();
+    d.SaveWithOutro();
+}
+
+TEST(StylesInterop, TablesAtTheFormatsLimitsInFourReaders) {
+    TempDir dir("txio-limits");
+    const std::string path = dir.file("limits.doc");
+    BuildAtTheLimits(path);
+    if (HasFatalFailure()) return;
+
+    ConvertResult conv = libreoffice_fodt({path}, dir.path());
+    ASSERT_TRUE(conv.ok) << conv.error;
+    FlatOdt odt;
+    ASSERT_TRUE(odt.load_file(conv.files[0].output)) << odt.error();
+    TextResult txt = libreoffice_text(path);
+    ASSERT_TRUE(txt.ok) << txt.error;
+    EXPECT_NE(txt.text.find("(4) Numbered by the last override"), std::string::npos);
+    ExpectInEveryReader(path, odt,
+                        {"Words in the last style", "Last Style", "Words in the last font", "Words in the last style",
+                         "Numbered by the last override"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/doc_reader/memory_storage.h"
 #include "writer/file_writer.h"
 #include "writer/tables/style_sheet_writer.h"
+#include "txioapi/txio_types.h"
 
 namespace txio {
 namespace {
@@ -153,6 +154,129 @@ TEST_F(SavedTables, UserStyleAndAddedFont) {
     ASSERT_EQ(ffn.size(), 4u + 72 + 60 + 70);
     EXPECT_EQ(ffn[4 + 72 + 60], 69);      // cbFfnM1
     EXPECT_EQ(ffn[4 + 72 + 60 + 5], 12);  // ixchSzAlt
+}
+
+uint16_t U16At(const Bytes& b, size_t at) { return static_cast<uint16_t>(b.at(at) | b.at(at + 1) << 8); }
+
+// A style sheet and a font table filled to the format's limits save whole: cstd and the font count
+// hold the real numbers, and walking the entries by their own sizes ends exactly at each table's end.
+TEST_F(SavedTables, StyleSheetAndFontTableAtTheirLimits) {
+    TxioStyleSheet* sheet = nullptr;
+    ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
+    TxioStyle* s = nullptr;
+    ASSERT_EQ(sheet->Add(&s, std::u16string(16370, u'L').c_str(), txioParagraphStyle, txioStyleUser), S_OK);
+    s->Release();
+    for (LONG n = 16; n < LONG(kMaxStyleSlots); ++n) {
+        ASSERT_EQ(sheet->Add(&s, u"Filler", txioCharacterStyle, txioStyleUser), S_OK);
+        s->Release();
+    }
+    TxioFonts* fonts = nullptr;
+    ASSERT_EQ(doc->get_Fonts(&fonts), S_OK);
+    for (uint32_t n = 2; n < ffn::kMaxFonts; ++n) {
+        LONG id = 0;
+        ASSERT_EQ(fonts->AddFont(u"Arial", u"", &id), S_OK);
+    }
+    Save();
+
+    const Bytes stsh = Entry(1);
+    ASSERT_EQ(U16At(stsh, 2), kMaxStyleSlots);  // cstd
+    size_t at = 2 + U16At(stsh, 0);
+    uint32_t entries = 0;
+    for (; at + 2 <= stsh.size(); ++entries) {
+        const uint16_t cbStd = U16At(stsh, at);
+        if (entries == 15) {
+            EXPECT_EQ(cbStd, kMaxStyleEntrySize - 1);  // the longest name
+        }
+        at += 2 + cbStd;
+    }
+    EXPECT_EQ(at, stsh.size());
+    EXPECT_EQ(entries, kMaxStyleSlots);
+
+    const Bytes ffn = Entry(15);
+    ASSERT_EQ(U16At(ffn, 0), ffn::kMaxFonts);
+    at = 4;
+    uint32_t records = 0;
+    for (; at < ffn.size(); ++records) at += ffn.at(at) + 1u;
+    EXPECT_EQ(at, ffn.size());
+    EXPECT_EQ(records, ffn::kMaxFonts);
+}
+
+// Tables beyond the format (the model refuses to build them; here they are forced into it) fail the
+// save instead of being written with a wrapped count or size.
+TEST(SavedTablesBeyondTheFormat, FailTheSave) {
+    using Force = void (*)(DocumentModel&);
+    const struct {
+        const char* what;
+        Force force;
+    } cases[] = {
+        {"fonts", [](DocumentModel& m) { m.fonts.fonts.resize(ffn::kMaxFonts + 1, m.fonts.fonts[0]); }},
+        {"style slots", [](DocumentModel& m) { m.styles.styles.resize(kMaxStyleSlots + 1, nullptr); }},
+        {"style entry",
+         [](DocumentModel& m) {
+             const std::u16string name(kMaxStyleEntrySize / 2, u'n');
+             m.styles.styles[0]->name = ArenaCopyString(m.arena, name.c_str(), uint32_t(name.size()));
+         }},
+        {"nothing", [](DocumentModel&) {}},
+    };
+    for (const auto& c : cases) {
+        auto* storage = new testing::MemoryStorage;
+        auto* writer = new CTxioFileWriter;
+        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+        TxioDocument* doc = nullptr;
+        ASSERT_EQ(writer->get_data(&doc), S_OK);
+        doc->AddText(u"Text\r", 5);
+        c.force(writer->model());
+        const HRESULT hr = writer->Save();
+        if (std::string(c.what) == "nothing") {
+            EXPECT_EQ(hr, S_OK);
+        } else {
+            EXPECT_TRUE(FAILED(hr)) << c.what;
+        }
+        doc->Release();
+        writer->Release();
+        storage->Release();
+    }
+}
+
+// What a host keeps of a writer's document after Save and after releasing the writer: the style and
+// list objects answer E_ACCESSDENIED, never reading the freed records or model.
+TEST(HeldObjects, AnswerAFailureAfterSaveAndAfterTheWritersRelease) {
+    auto* storage = new testing::MemoryStorage;
+    auto* writer = new CTxioFileWriter;
+    ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(writer->get_data(&doc), S_OK);
+    TxioStyleSheet* sheet = nullptr;
+    TxioLists* lists = nullptr;
+    ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
+    ASSERT_EQ(doc->get_Lists(&lists), S_OK);
+    TxioStyle* style = nullptr;
+    ASSERT_EQ(sheet->Add(&style, u"Kept", txioParagraphStyle, txioStyleUser), S_OK);
+    TxioList* list = nullptr;
+    ASSERT_EQ(lists->NewList(&list, 9), S_OK);
+    TxioLevel* level = nullptr;
+    ASSERT_EQ(list->get_Level(0, &level), S_OK);
+    TxioListFormatOverride* ov = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(list, &ov), S_OK);
+    doc->AddText(u"Text\r", 5);
+    ASSERT_EQ(writer->Save(), S_OK);
+
+    const auto expectRefused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        BSTR name = nullptr;
+        LONG v = -1;
+        TxioList* out = nullptr;
+        EXPECT_EQ(style->get_StyleName(&name), E_ACCESSDENIED);
+        EXPECT_EQ(style->put_BaseStyle(0), E_ACCESSDENIED);
+        EXPECT_EQ(list->get_ListId(&v), E_ACCESSDENIED);
+        EXPECT_EQ(level->get_StartAt(&v), E_ACCESSDENIED);
+        EXPECT_EQ(ov->get_OriginList(&out), E_ACCESSDENIED);
+    };
+    expectRefused("after Save");
+    doc->Release();
+    writer->Release();  // frees the model
+    expectRefused("after the writer's release");
+    for (IUnknown* p : std::initializer_list<IUnknown*>{style, ov, level, list, storage}) p->Release();
 }
 
 TEST(StyleEntrySize, ParagraphStyleWithOddCharacterList) {

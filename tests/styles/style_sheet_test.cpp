@@ -4,6 +4,8 @@
 
 #include "model/document_builder.h"
 #include "model/format/txio_format.h"
+#include "model/styles/style_table.h"
+#include "txioapi/txio_types.h"
 #include "txioapi/win/oleauto.h"
 
 namespace txio {
@@ -173,6 +175,7 @@ TEST_F(StyleSheetTest, AddPlacesFixedStylesInTheirSlotsAndAppendsOthers) {
 }
 
 TEST_F(StyleSheetTest, FlagsAndIndicesReadBackThroughEveryObject) {
+    for (int sti : {2, 5}) Add(u"Heading", txioParagraphStyle, static_cast<TxioBuiltinStyle>(sti))->Release();
     TxioStyle* s = Add(u"Quote", txioParagraphStyle);
     TxioStyle* t = Item(15);
     s->put_BaseStyle(15);  // its own index: no base
@@ -206,6 +209,50 @@ TEST_F(StyleSheetTest, FlagsAndIndicesReadBackThroughEveryObject) {
     EXPECT_EQ(v, 1);
     s->put_HiddenUI(0);
     EXPECT_EQ(r->Word(stdf::kGrfstdWord), 0x0001);
+    s->Release();
+    t->Release();
+}
+
+// Base, next and linked styles name styles of the sheet (or the field's "none"); any other index is
+// refused with the answer Item gives for it, and the style keeps what it had.
+TEST_F(StyleSheetTest, StyleIndexSettersRefuseStylesThatDoNotExist) {
+    TxioStyle* s = Add(u"Quote", txioParagraphStyle);  // 15
+    TxioStyle* t = Add(u"Aside", txioCharacterStyle);  // 16
+    ASSERT_EQ(s->put_BaseStyle(16), S_OK);
+    ASSERT_EQ(s->put_NextStyle(16), S_OK);
+    ASSERT_EQ(s->put_LinkStyle(16), S_OK);
+    using Setter = HRESULT (STDMETHODCALLTYPE TxioStyle::*)(LONG);
+    using Getter = HRESULT (STDMETHODCALLTYPE TxioStyle::*)(LONG*);
+    const struct {
+        const char* field;
+        Setter put;
+        Getter get;
+        LONG value;
+        HRESULT hr;
+        LONG after;
+    } cases[] = {
+        {"base", &TxioStyle::put_BaseStyle, &TxioStyle::get_BaseStyle, 17, TXIO_E_LIMIT, 16},
+        {"base", &TxioStyle::put_BaseStyle, &TxioStyle::get_BaseStyle, 0xFFE, TXIO_E_LIMIT, 16},
+        {"base", &TxioStyle::put_BaseStyle, &TxioStyle::get_BaseStyle, 2, E_ACCESSDENIED, 16},   // empty slot
+        {"base", &TxioStyle::put_BaseStyle, &TxioStyle::get_BaseStyle, 13, E_ACCESSDENIED, 16},  // never filled
+        {"base", &TxioStyle::put_BaseStyle, &TxioStyle::get_BaseStyle, 0xFFF, S_OK, 0xFFF},      // none
+        {"base", &TxioStyle::put_BaseStyle, &TxioStyle::get_BaseStyle, 0, S_OK, 0},
+        {"next", &TxioStyle::put_NextStyle, &TxioStyle::get_NextStyle, 17, TXIO_E_LIMIT, 16},
+        {"next", &TxioStyle::put_NextStyle, &TxioStyle::get_NextStyle, 0xFFF, TXIO_E_LIMIT, 16},  // no "none"
+        {"next", &TxioStyle::put_NextStyle, &TxioStyle::get_NextStyle, 9, E_ACCESSDENIED, 16},
+        {"next", &TxioStyle::put_NextStyle, &TxioStyle::get_NextStyle, 15, S_OK, 15},
+        {"link", &TxioStyle::put_LinkStyle, &TxioStyle::get_LinkStyle, 0x1011, TXIO_E_LIMIT, 16},  // 17
+        {"link", &TxioStyle::put_LinkStyle, &TxioStyle::get_LinkStyle, 0xFFF, TXIO_E_LIMIT, 16},
+        {"link", &TxioStyle::put_LinkStyle, &TxioStyle::get_LinkStyle, 14, E_ACCESSDENIED, 16},
+        {"link", &TxioStyle::put_LinkStyle, &TxioStyle::get_LinkStyle, 0, S_OK, 0},  // no link
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ((s->*c.put)(16), S_OK) << c.field;  // start each case from style 16
+        EXPECT_EQ((s->*c.put)(c.value), c.hr) << c.field << " " << c.value;
+        LONG v = -1;
+        EXPECT_EQ((s->*c.get)(&v), S_OK);
+        EXPECT_EQ(v, c.after) << c.field << " " << c.value;
+    }
     s->Release();
     t->Release();
 }
@@ -262,6 +309,81 @@ TEST_F(StyleSheetTest, DefaultFontsAndMergedGetters) {
     EXPECT_EQ(span, nullptr);
 }
 
+// The style sheet holds fewer than 0x0FFE slots (cstd, and every istd, is below it); a style appended
+// beyond is refused, while the fixed slots can still be replaced.
+TEST_F(StyleSheetTest, AppendedStylesStopBelowTheFormatsIstdRange) {
+    while (Count() < LONG(kMaxStyleSlots)) {
+        TxioStyle* s = nullptr;
+        ASSERT_EQ(sheet->Add(&s, u"Many", txioParagraphStyle, txioStyleUser), S_OK) << Count();
+        s->Release();
+    }
+    TxioStyle* sentinel = reinterpret_cast<TxioStyle*>(0x10);
+    TxioStyle* s = sentinel;
+    EXPECT_EQ(sheet->Add(&s, u"One more", txioCharacterStyle, txioStyleUser), TXIO_E_LIMIT);
+    EXPECT_EQ(sheet->Add(&s, u"Other", txioParagraphStyle, static_cast<TxioBuiltinStyle>(30)), TXIO_E_LIMIT);
+    EXPECT_EQ(s, sentinel);
+    EXPECT_EQ(Count(), LONG(kMaxStyleSlots));
+    EXPECT_EQ(sheet->get_Style(u"One more", &s), S_FALSE);
+    s = Add(u"Heading", txioParagraphStyle, txioStyleHeading1);  // a fixed slot still takes a new style
+    EXPECT_EQ(Index(s), 1);
+    // The last slot is a style like any other: the index setters reach it.
+    EXPECT_EQ(s->put_BaseStyle(LONG(kMaxStyleSlots) - 1), S_OK);
+    EXPECT_EQ(s->put_BaseStyle(LONG(kMaxStyleSlots)), TXIO_E_LIMIT);
+    s->Release();
+}
+
+// A style's saved entry has a signed 16-bit size (at most 0x7FFF bytes): a name, or a property list,
+// that would pass it is refused and the style keeps what it had.
+TEST_F(StyleSheetTest, NamesAndPropertyListsStayWithinTheStylesEntry) {
+    // 18 (Stdf) + 2 + 2 x units + 2, and 2 for each (empty) list of the type.
+    const struct {
+        TxioStyleType type;
+        uint32_t longestName;
+    } types[] = {{txioParagraphStyle, 16370}, {txioCharacterStyle, 16371}, {txioTextTableStyle, 16369},
+                 {txioListStyle, 16371}};
+    for (const auto& t : types) {
+        const LONG before = Count();
+        std::u16string name(t.longestName + 1, u'x');
+        TxioStyle* s = nullptr;
+        EXPECT_EQ(sheet->Add(&s, name.c_str(), t.type, txioStyleUser), TXIO_E_LIMIT) << t.type;
+        EXPECT_EQ(sheet->Add(&s, name.c_str(), t.type, txioStyleHeading2), TXIO_E_LIMIT) << t.type;
+        EXPECT_EQ(Count(), before);
+        name.pop_back();
+        s = Add(name.c_str(), t.type);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(StyleEntrySize(*model.styles.styles[size_t(Index(s))]), kMaxStyleEntrySize - 1);  // even
+        s->Release();
+    }
+    EXPECT_EQ(sheet->Add(nullptr, std::u16string(33000, u'y').c_str(), txioParagraphStyle, txioStyleUser),
+              E_INVALIDARG);
+    TxioStyle* refused = nullptr;
+    EXPECT_EQ(sheet->Add(&refused, std::u16string(33000, u'y').c_str(), txioParagraphStyle, txioStyleUser),
+              TXIO_E_LIMIT);
+
+    // A paragraph style of 16 360 units: 32 746 bytes with its two empty lists, room for 21 more.
+    TxioStyle* s = Add(std::u16string(16360, u'z').c_str(), txioParagraphStyle);
+    const StyleRecord& r = *model.styles.styles[size_t(Index(s))];
+    TxioSpanFormat* span = NewSpanFormat();
+    for (int i = 0; i < 6; ++i) span->put_Bold(1);  // 18 bytes
+    EXPECT_EQ(s->put_format(2, span), S_OK);
+    EXPECT_EQ(r.chpx->cb, 18u);
+    span->put_Bold(1);  // 21 bytes, 22 with the pad
+    EXPECT_EQ(s->put_format(2, span), TXIO_E_LIMIT);
+    EXPECT_EQ(r.chpx->cb, 18u);
+    TxioParagraphFormat* para = NewParagraphFormat();  // the style index alone: 2 bytes, 32 766 in all
+    EXPECT_EQ(s->put_format(1, para), S_OK);
+    para->put_KeepFollow(1);  // 2 + 3 bytes, 6 with the pad
+    EXPECT_EQ(s->put_format(1, para), TXIO_E_LIMIT);
+    EXPECT_EQ(r.papx->cb, 2u);
+    EXPECT_LE(StyleEntrySize(r), kMaxStyleEntrySize);
+    // A list far beyond the entry, on a short style: refused, not kept with a length cut to 16 bits.
+    TxioStyle* shortStyle = Add(u"Short", txioCharacterStyle);
+    for (int i = 0; i < 11000; ++i) span->put_Bold(1);  // 33 021 bytes
+    EXPECT_EQ(shortStyle->put_format(2, span), TXIO_E_LIMIT);
+    EXPECT_EQ(model.styles.styles[size_t(Index(shortStyle))]->chpx->cb, 0u);
+    for (IUnknown* p : std::initializer_list<IUnknown*>{span, para, s, shortStyle}) p->Release();
+}
+
 TEST(StyleSheetLifetime, ArenaResetLeavesEmptySlotsNotFreedRecords) {
     DocumentModel model;
     CTxioDocument* doc = new CTxioDocument(&model);
@@ -287,6 +409,44 @@ TEST(StyleSheetLifetime, ArenaResetLeavesEmptySlotsNotFreedRecords) {
     SysFreeString(b);
     s->Release();
     doc->Release();
+}
+
+// A style kept past the model (the writer's release frees it) answers E_ACCESSDENIED without reading
+// the freed table (the sanitizer build proves it); its index, held by the object, still answers.
+TEST(StyleSheetLifetime, StylesKeptPastTheModelAnswerAFailure) {
+    auto* model = new DocumentModel;
+    CTxioDocument* doc = new CTxioDocument(model);
+    TxioStyleSheet* sheet = nullptr;
+    ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
+    TxioStyle* s = nullptr;
+    ASSERT_EQ(sheet->Add(&s, u"Kept", txioParagraphStyle, txioStyleUser), S_OK);
+    TxioSpanFormat* span = NewSpanFormat();
+    doc->Release();
+    delete model;
+    LONG v = -1;
+    BSTR b = nullptr;
+    TxioStyleType type{};
+    TxioBuiltinStyle sti{};
+    TxioBase* f = nullptr;
+    const struct {
+        const char* call;
+        HRESULT hr;
+    } calls[] = {
+        {"get_type", s->get_type(&type)},           {"get_BuiltinStyle", s->get_BuiltinStyle(&sti)},
+        {"put_BaseStyle", s->put_BaseStyle(0)},     {"put_NextStyle", s->put_NextStyle(0)},
+        {"put_LinkStyle", s->put_LinkStyle(0)},     {"put_HiddenUI", s->put_HiddenUI(1)},
+        {"put_SemiHidden", s->put_SemiHidden(1)},   {"put_AutoRedefine", s->put_AutoRedefine(1)},
+        {"put_format", s->put_format(2, span)},     {"get_BaseStyle", s->get_BaseStyle(&v)},
+        {"get_NextStyle", s->get_NextStyle(&v)},    {"get_LinkStyle", s->get_LinkStyle(&v)},
+        {"get_HiddenUI", s->get_HiddenUI(&v)},      {"get_SemiHidden", s->get_SemiHidden(&v)},
+        {"get_AutoRedefine", s->get_AutoRedefine(&v)}, {"get_format", s->get_format(2, &f)},
+        {"get_StyleName", s->get_StyleName(&b)},
+    };
+    for (const auto& c : calls) EXPECT_EQ(c.hr, E_ACCESSDENIED) << c.call;
+    EXPECT_EQ(s->get_Index(&v), S_OK);
+    EXPECT_EQ(v, 15);
+    span->Release();
+    s->Release();
 }
 
 }  // namespace

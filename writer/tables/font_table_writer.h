@@ -7,7 +7,8 @@
 
 namespace txio {
 
-// The 16-bit count of fonts, a 16-bit 0, then every FFN record as the table holds it.
+// The 16-bit count of fonts, a 16-bit 0, then every FFN record as the table holds it. Raises
+// UfxException(TXIO_E_LIMIT) for more fonts than the table may hold.
 void WriteFontTable(TableStreamWriter& table, const FontTable& fonts);
 
 }  // namespace txio

@@ -7,6 +7,7 @@
 #include "writer/fib_table.h"
 #include "writer/output_streams.h"
 #include "writer/structure_writers.h"
+#include "writer/ufx_exception.h"
 
 namespace txio {
 
@@ -57,6 +58,9 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
     for (const ListRecord* list : lists.lists)
         if (list->hasOverride != 0) used.push_back(list);
     if (used.empty()) return false;
+    // The model keeps within this limit, which also bounds the lists in use (each has an override); a
+    // table beyond it fails the save rather than wrap a count.
+    if (lists.overrides.size() > kMaxListOverrides) throw UfxException(TXIO_E_LIMIT);
 
     // PlfLst: the count and one LSTF per list in use.
     std::vector<uint8_t> plf;
@@ -64,8 +68,9 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
     for (const ListRecord* list : used) {
         PutU32(plf, list->index);  // lsid
         PutU32(plf, list->index);  // tplc
+        // Levels the list does not have link no style, as the padding levels in the file do.
         for (uint32_t i = 0; i < kMaxListLevels; ++i)
-            PutU16(plf, i < list->levelCount ? list->levels()[i].linkedStyle : 0);
+            PutU16(plf, i < list->levelCount ? list->levels()[i].linkedStyle : kNoLinkedStyle);
         plf.push_back(list->levelCount == 1 ? kSimpleList : 0);
         plf.push_back(0);  // grfhic
     }
@@ -112,8 +117,8 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
     PutU16(names, uint16_t(used.size()));
     PutU16(names, 0);
     for (const ListRecord* list : used) {
-        uint32_t n = list->name != nullptr ? list->name->length() : 0;
-        if (n > 0xFFFF) n = 0xFFFF;
+        const uint32_t n = list->name != nullptr ? list->name->length() : 0;
+        if (n > kMaxListNameUnits) throw UfxException(TXIO_E_LIMIT);
         PutU16(names, uint16_t(n));
         for (uint32_t i = 0; i < n; ++i) PutU16(names, list->name->units()[i]);
     }

@@ -9,7 +9,8 @@
 namespace txio {
 
 // Writes the tables of the lists that an override refers to; returns false, writing nothing, when no
-// list is in use.
+// list is in use. Raises UfxException(TXIO_E_LIMIT) for tables beyond the format's counts and lengths
+// (the model refuses what would lead there).
 bool WriteListTables(TableStreamWriter& table, const ListTable& lists);
 // One LVL, outside any FIB entry.
 void WriteListLevel(TableStreamWriter& table, const LevelRecord& level);

@@ -19,10 +19,8 @@ constexpr uint16_t kIstdMaxFixedWhenSaved = 15;
 constexpr uint16_t kNVerBuiltInNamesWhenSaved = 4;
 }  // namespace stshi
 
-// cbStd of a style's LPStd: the Stdf, the name with its count and terminator, and each property list the
-// style type carries, as a 16-bit length and the bytes padded to an even count.
-uint32_t StyleEntrySize(const StyleRecord& style);
-
+// Raises UfxException(TXIO_E_LIMIT) for a table that the style sheet cannot hold (the model refuses
+// such styles when they are added or given properties).
 void WriteStyleSheet(TableStreamWriter& table, const StyleTable& styles);
 
 }  // namespace txio
