@@ -6,12 +6,16 @@
 
 #include <txioapi/txioapi.h>
 
+#include <ostream>
+
 namespace txio::golden {
 
 struct GoldenDocument {
     const char* name;
     HRESULT (*build)(TxioDocument* doc, TxioFactory* factory);
 };
+
+inline void PrintTo(const GoldenDocument& d, std::ostream* os) { *os << d.name; }
 
 extern const GoldenDocument kGoldenDocuments[];
 extern const size_t kGoldenDocumentCount;
