@@ -55,6 +55,7 @@ check_prefix() {
     cmake --build "$out/cmake" >/dev/null
     run_host "$out/cmake/host"
     # The umbrella header alone, as C++.
+    # shellcheck disable=SC2046
     echo '#include <txioapi/txioapi.h>' |
         g++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ $(pkg-config --cflags txioapi) -
 }
