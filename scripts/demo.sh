@@ -4,5 +4,5 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
-bash "$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"$top/build/release/examples/sample_host" "$@"
+bash "$top/scripts/build.sh" "$top/build/relwithdebinfo" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$top/build/relwithdebinfo/examples/sample_host" "$@"

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the library and runs the whole test suite twice: as built, and built with
-# AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail the run).
+# Sets up the machine, builds the library and runs the whole test suite three times: built as the
+# project's developers build it (RelWithDebInfo), as users and packagers usually build it (Release, where
+# the optimiser is most aggressive), and with AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail
+# the run). Every build treats warnings as errors. This is what CI runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 jobs=$(nproc)
 
-bash "$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash "$top/scripts/build.sh" "$top/build/relwithdebinfo" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd "$top/build/relwithdebinfo" && ctest --output-on-failure -j"$jobs")
+
+bash "$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=Release
 (cd "$top/build/release" && ctest --output-on-failure -j"$jobs")
 
 bash "$top/scripts/build.sh" "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTXIO_SANITIZE=ON -DTXIO_BUILD_BENCH=OFF

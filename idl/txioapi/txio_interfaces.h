@@ -142,7 +142,8 @@ struct TxioTable;
 struct TxioRow;
 struct TxioFileWriter;
 
-// Creates empty format objects; reached through get_Factory of any document object.
+// Creates empty format objects; reached through get_Factory of any document object. Each getter makes a new object
+// with one reference, which the caller releases. A new paragraph format holds style index 0 (Normal).
 struct TxioFactory : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_SpanFormat(TxioSpanFormat** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ParagraphFormat(TxioParagraphFormat** prop) = 0;
@@ -151,15 +152,18 @@ struct TxioFactory : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_RowFormat(TxioRowFormat** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CellFormat(TxioCellFormat** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FrameFormat(TxioFrameFormat** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_SectionFormatRo(TxioSectionFormatRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SectionFormatRo(TxioSectionFormatRo** prop) = 0;  // E_NOTIMPL
 };
 
-// Character properties to apply to a run or a style; every setter appends its modifiers.
+// Character properties to apply to a run (NewSpan, SetCurrentSpanFormat), a style or a list level. Every setter
+// appends its modifiers: a property set twice is kept twice and the later value wins. A value is cut to the width
+// of its field, with no range check. The document copies the properties when the format is passed, so the format
+// may be changed, reused or released afterwards. On/off properties (bold, italic, caps...) take 1 for on, 0 for off.
 struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_FontSize(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Color(UINT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;  // character style index (istd)
+    virtual HRESULT STDMETHODCALLTYPE put_FontSize(LONG prop) = 0;  // half-points: 21 is 10.5 pt
+    virtual HRESULT STDMETHODCALLTYPE put_Color(UINT prop) = 0;  // COLORREF 0x00BBGGRR
     virtual HRESULT STDMETHODCALLTYPE put_Bold(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Italic(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Strike(LONG prop) = 0;
@@ -172,28 +176,36 @@ struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Imprint(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Emboss(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Underline(TxioUnderline prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_UnderlineColor(UINT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_UnderlineColor(UINT prop) = 0;  // COLORREF 0x00BBGGRR
+    // An index into Word's 16-colour palette, not a COLORREF: 0 automatic, 1 black, 2 blue, 3 turquoise, 4 bright
+    // green, 5 pink, 6 red, 7 yellow, 8 white, 9 dark blue, 10 teal, 11 green, 12 violet, 13 dark red, 14 dark yellow,
+    // 15 gray 50 %, 16 gray 25 %. The low byte is stored as it is.
     virtual HRESULT STDMETHODCALLTYPE put_Highlight(UINT prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Border(TxioBorder prop) = 0;
+    // Twips added between characters; negative condenses.
     virtual HRESULT STDMETHODCALLTYPE put_CharaterSpace(LONG prop) = 0;
+    // Half-points above the baseline; negative lowers.
     virtual HRESULT STDMETHODCALLTYPE put_SpanPosition(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_CharaterScale(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CharaterScale(LONG prop) = 0;  // percent of the normal width: 100 is normal
     virtual HRESULT STDMETHODCALLTYPE put_CharaterSnapToGrid(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_TextAnimation(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDelete(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteAuthorId(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteDateTime(DATE prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteAuthorId(LONG prop) = 0;  // index into get_RevisionUsers
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteDateTime(DATE prop) = 0;  // OLE DATE, kept to the minute
     virtual HRESULT STDMETHODCALLTYPE put_RevisionMark(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkAuthorId(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDateTime(DATE prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkAuthorId(LONG prop) = 0;  // index into get_RevisionUsers
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDateTime(DATE prop) = 0;  // OLE DATE, kept to the minute
     virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_AsciiFont(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_FarEastFont(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_OtherFont(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AsciiFont(LONG prop) = 0;  // index in the font table (TxioFonts)
+    virtual HRESULT STDMETHODCALLTYPE put_FarEastFont(LONG prop) = 0;  // index in the font table (TxioFonts)
+    virtual HRESULT STDMETHODCALLTYPE put_OtherFont(LONG prop) = 0;  // index in the font table (TxioFonts)
     virtual HRESULT STDMETHODCALLTYPE put_SSScript(TxioSSSubscript prop) = 0;
+    // Windows language id, e.g. 0x0409.
     virtual HRESULT STDMETHODCALLTYPE put_NonFarEastLanguageID(TxioLanguageID prop) = 0;
+    // Windows language id, e.g. 0x0804.
     virtual HRESULT STDMETHODCALLTYPE put_FarEastLanguageID(TxioLanguageID prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Emphasize(TxioEmphasisMark prop) = 0;
+    // Half-points: text of this size and larger is kerned.
     virtual HRESULT STDMETHODCALLTYPE put_Kerning(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TxioSpanFormatRo(TxioSpanFormatRo** prop) = 0;
     virtual LONG STDMETHODCALLTYPE get_Size() = 0;  // the value itself, not an HRESULT
@@ -204,7 +216,7 @@ struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_ShortKey(UINT prop) = 0;
 };
 
-// Read-only character properties; a getter answers E_FAIL for a property never set.
+// Read-only character properties, in the units of TxioSpanFormat; a getter answers E_FAIL for a property never set.
 struct TxioSpanFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FontSize(LONG* prop) = 0;
@@ -249,17 +261,22 @@ struct TxioSpanFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;
 };
 
-// Paragraph properties to apply to a paragraph, a style or a list level.
+// Paragraph properties to apply to a paragraph (NewParagraph, SetCurrentParagraphFormat), a style or a list level,
+// under the rules of TxioSpanFormat. Lengths are in twips (1440 to the inch, 567 to the centimetre) unless a setter
+// says otherwise. The properties begin with the paragraph's style index: a new format and Reset give style 0
+// (Normal), put_StyleId replaces it, and Clear removes it with everything else, so use Reset, not Clear, to empty a
+// format for the next paragraph. A non-zero character-unit indent or spacing, or automatic spacing, takes the place
+// of the twips value of the same property.
 struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
     virtual void STDMETHODCALLTYPE Clear() = 0;  // returns nothing
-    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_FirstLineIndent(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitFirstLineIndent(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitLeftIndent(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RightIndent(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitRightIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;  // paragraph style index (istd); appends nothing
+    virtual HRESULT STDMETHODCALLTYPE put_FirstLineIndent(LONG prop) = 0;  // twips from the left indent; negative hangs
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitFirstLineIndent(LONG prop) = 0;  // hundredths of a character
+    virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitLeftIndent(LONG prop) = 0;  // hundredths of a character
+    virtual HRESULT STDMETHODCALLTYPE put_RightIndent(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitRightIndent(LONG prop) = 0;  // hundredths of a character
     virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
@@ -267,13 +284,13 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_BorderBetween(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ParagraphAlignment(TxioParagraphAlignment prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_TextAlignment(TextAlignment prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingBefore(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingBefore(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingBeforeAuto(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfter(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingAfter(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfterAuto(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingContext(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingBefore(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingBefore(LONG prop) = 0;  // hundredths of a line
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingBeforeAuto(LONG prop) = 0;  // 1: automatic space before
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfter(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingAfter(LONG prop) = 0;  // hundredths of a line
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfterAuto(LONG prop) = 0;  // 1: automatic space after
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingContext(LONG prop) = 0;  // 1: no space between paragraphs of one style
     virtual HRESULT STDMETHODCALLTYPE put_LineSpacing(TxioLineSpacing prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SnapToGrid(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AddSpaceBetweenFarEastAndDigit(LONG prop) = 0;
@@ -282,7 +299,7 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_KeepFollow(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_KeepLine(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PageBreakBefore(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_OutLineLevel(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_OutLineLevel(LONG prop) = 0;  // 0-8 for levels 1-9, 9 for body text
     virtual HRESULT STDMETHODCALLTYPE put_NoLineNumber(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_NoAutoHyphens(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;
@@ -291,28 +308,35 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Kinsoku(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AdjustRight(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;
+    // Adds and removes tab stops at positions in twips. One call's change must fit 255 bytes: 2 + 2 * removals + 3 *
+    // additions.
     virtual HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop* arrayTabStopPosToAdd,
                                                    UINT cTabStopPosToAdd, const LONG* arrayTabStopPosToDel = 0,
                                                    UINT cTabStopPosToDel = 0) = 0;
+    // The paragraph's list, by its override.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* prop) = 0;
+    // The override's 1-based index (its get_Index); 0 for none.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverrideId(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;  // list level, 0 (level 1) to 8
     virtual HRESULT STDMETHODCALLTYPE put_Around(enumWrapCode prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(tagPositionCode prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_HorizontalPositions(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_VerticalPositions(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalPositions(LONG prop) = 0;  // frame position, twips
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalPositions(LONG prop) = 0;  // frame position, twips
     virtual HRESULT STDMETHODCALLTYPE put_Locked(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_FrameWith(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FrameWith(LONG prop) = 0;  // frame width, twips
+    // Twips in bits 0-14; bit 15 set: at least, clear: exact.
     virtual HRESULT STDMETHODCALLTYPE put_FrameHeight(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_HorizontalFromText(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalFromText(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_DropCap(const tagDropCapSpecifier* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DiagonalSep(LONG prop) = 0;
+    // Numbering revision mark: uid is a revision author index (get_RevisionUsers), time an OLE DATE.
     virtual HRESULT STDMETHODCALLTYPE put_NumRMData(LONG uid, DATE time) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Clone(TxioParagraphFormat** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ShortKey(UINT prop) = 0;
 };
 
-// A list override (lfo) over one list.
+// A list override (lfo) over one list. Paragraphs join the list through the override, by its 1-based index
+// (TxioParagraphFormat::put_ListFormatOverride or put_ListFormatOverrideId) and a level (put_ListLevel).
 struct TxioListFormatOverride : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE Override(TxioList** prop) = 0;
@@ -321,10 +345,10 @@ struct TxioListFormatOverride : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_OverrideList(TxioList** prop) = 0;
 };
 
-// A list definition with its levels.
+// A list definition with its levels, counted from 0 (level 1) to 8. Only lists that an override refers to are saved.
 struct TxioList : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ListId(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Level(LONG Level, TxioLevel** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Level(LONG Level, TxioLevel** prop) = 0;  // Level from 0
     virtual HRESULT STDMETHODCALLTYPE put_Name(LPCWSTR prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PicBulletId(LONG ilvl, LPCWSTR id) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PicBulletId(LONG ilvl, BSTR* id) = 0;
@@ -332,17 +356,21 @@ struct TxioList : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE ShrinkLevels(LONG nLevels) = 0;
 };
 
-// One level of a list.
+// One level of a list: its numbering and the properties of its paragraphs.
 struct TxioLevel : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE put_StartAt(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StartAt(LONG prop) = 0;  // the level's first number
     virtual HRESULT STDMETHODCALLTYPE put_StartAs(TxioLevel* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_LinkedStyle(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LinkedStyle(LONG prop) = 0;  // paragraph style index (istd); 0xFFF none
     virtual HRESULT STDMETHODCALLTYPE put_Legal(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_NumberFormat(TxioNumberFormat prop) = 0;
+    // The number text: %1 to %9 stand for the numbers of levels 1 to 9 ("%1.%2."), %% for a percent sign.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormat(LPCWSTR prop) = 0;
+    // Alignment of the number: left, centre or right.
     virtual HRESULT STDMETHODCALLTYPE put_Alignment(TxioParagraphAlignment prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_TrailingCharacter(TxioTrailingCharacterType prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SpanFormat(TxioSpanFormat* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SpanFormat(TxioSpanFormat* prop) = 0;  // character properties of the number
+    // Paragraph properties of the level's paragraphs (indents, tab stops); the format's style index is not kept, and
+    // LinkedStyle becomes none.
     virtual HRESULT STDMETHODCALLTYPE put_ParaFormat(TxioParagraphFormat* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_NoRestart(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RestartAfterLevel(LONG prop) = 0;
@@ -361,7 +389,7 @@ struct TxioLevel : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_PictureBullet(DgioBlip** prop) = 0;
 };
 
-// Read-only paragraph properties.
+// Read-only paragraph properties, in the units of TxioParagraphFormat.
 struct TxioParagraphFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FirstLineIndent(LONG* prop) = 0;
@@ -428,31 +456,38 @@ struct TxioParagraphFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_DiagonalSep(LONG* prop) = 0;
 };
 
-// Section properties for NewSection and SetCurrentSectionFormat.
+// Section properties for NewSection and SetCurrentSectionFormat, under the rules of TxioSpanFormat. Lengths are in
+// twips (1440 to the inch): US Letter is 12240 x 15840, A4 11906 x 16838. A section given no page size or margins
+// takes the format's defaults (US Letter; 1-inch top and bottom, 1.25-inch left and right margins); give the page
+// width and height to match the orientation. The properties that the Word format has no field for
+// (put_OddAndEvenPagesHeaderFooter, put_ManuScript, put_fLtoRTtoB0E90WTextFlow, the separator line) are kept in a
+// private modifier that other readers skip.
 struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_EvenlySpaced(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Columns(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_EvenlySpaced(LONG prop) = 0;  // 1: columns of equal width
+    virtual HRESULT STDMETHODCALLTYPE put_Columns(LONG prop) = 0;  // number of columns
     virtual HRESULT STDMETHODCALLTYPE put_ColumnsWidth(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_LineBetween(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_PageWidth(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_PageHeight(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_LeftMargin(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RightMargin(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_TopMargin(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_BottomMargin(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_HeaderDistance(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_FooterDistance(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Gutter(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) = 0;  // icol from 0; width in twips
+    virtual HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) = 0;  // icol from 0; space in twips
+    virtual HRESULT STDMETHODCALLTYPE put_LineBetween(LONG prop) = 0;  // 1: a line between columns
+    virtual HRESULT STDMETHODCALLTYPE put_PageWidth(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_PageHeight(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_LeftMargin(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_RightMargin(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_TopMargin(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_BottomMargin(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_HeaderDistance(LONG prop) = 0;  // twips from the page's top edge
+    virtual HRESULT STDMETHODCALLTYPE put_FooterDistance(LONG prop) = 0;  // twips from the page's bottom edge
+    virtual HRESULT STDMETHODCALLTYPE put_Gutter(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DifferentFirstPageHeaderFooter(LONG prop) = 0;
+    // Private: readers take odd and even headers from TxioDocumentSettings::put_OddAndEvenPagesHeaderFooter.
     virtual HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LayoutMode(TxioLayoutMode prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_LinePitch(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LinePitch(LONG prop) = 0;  // twips between lines of the document grid
     virtual HRESULT STDMETHODCALLTYPE put_CharSpace(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_TextOrientation(TxioTextOrientation prop) = 0;
+    // First page number, with put_PageNumberRestart.
     virtual HRESULT STDMETHODCALLTYPE put_PageNumberStart(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ChapterPageSeparator(TxioSeparatorType prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HeadingLevelForChapter(LONG prop) = 0;
@@ -476,11 +511,11 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_PageBottomBorderEX(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PageBorderProp(TxiotagSpgbProp prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_fLtoRTtoB0E90WTextFlow(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_DxaColumns(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DxaColumns(LONG prop) = 0;  // twips between columns
     virtual HRESULT STDMETHODCALLTYPE put_SeparateLineWidth(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SeparateLineHeight(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SeparateLinePosition(TxioSeparatorLinePosition prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT prop) = 0;  // COLORREF 0x00BBGGRR
 };
 
 // The floating position of a table, for StartTable.
@@ -634,18 +669,23 @@ struct TxioCellFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderStyle2(UINT index, TxioDiagonal* prop) = 0;
 };
 
-// Frame properties, for EnterFrame.
+// Frame properties, for EnterFrame: a positioned frame around the paragraphs built until LeaveFrame, under the rules
+// of TxioSpanFormat. Lengths are in twips.
 struct TxioFrameFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Width(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Width(LONG prop) = 0;  // twips
+    // Twips, up to 32767; at least (the default) or exact.
     virtual HRESULT STDMETHODCALLTYPE put_Height(LONG height, TxioFrameSizeRule rule = txioFrameAtLeast) = 0;
+    // Twips from the reference, or -4 centre, -8 right, -12 inside, -16 outside; another negative value gives 0.
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalPosition(LONG prop) = 0;
+    // Twips from the reference, or -4 top, -8 centre, -12 bottom, -16 inside, -20 outside; another negative value gives
+    // 0.
     virtual HRESULT STDMETHODCALLTYPE put_VerticalPosition(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal,
                                                            enumTxioRelativeVerticalPosition vertical) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_HorizontalDistanceFromText(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_VerticalDistanceFromText(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_TextWrap(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalDistanceFromText(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalDistanceFromText(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_TextWrap(LONG prop) = 0;  // non-zero: text wraps around the frame
     virtual HRESULT STDMETHODCALLTYPE put_LockAnchor(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
@@ -709,10 +749,24 @@ struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SeparateLineColor(UINT* prop) = 0;
 };
 
-// The document builder: stories, sections, paragraphs, runs, text, fields, tables, notes and shapes.
+// The document builder: stories, sections, paragraphs, runs, text, fields, tables, notes and shapes. Each call works
+// at the end of the current story; a format passed in is copied, so it may be changed or released afterwards.
+// - Sections belong to the main story. NewSection (or NewNormalSection) opens a section at the current end of the
+//   main text: its format holds for the text that follows, up to the next NewSection or the end. Give the first
+//   section its properties with a NewSection on the still empty main text. A NewSection with no text since the
+//   previous one answers S_FALSE and records nothing (SetCurrentSectionFormat changes the open section instead).
+// - A paragraph ends with the character 13 in the text; NewParagraph sets the properties of the paragraphs from
+//   the current position on, NewSpan those of the characters.
+// - InsertBreak resets the character format as NewNormalSpan does: the break and the text after it have no
+//   character properties until the next NewSpan.
+// - One document per writer: Save ends it, and the objects reached through it (styles, lists) serve only until
+//   then. The facades that the getters hand out (fonts, style sheet, lists, settings, users) are not counted:
+//   they live as long as the document and need no Release.
 struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE NewNormalSection() = 0;
+    // S_FALSE when no text came since the previous section.
     virtual HRESULT STDMETHODCALLTYPE NewSection(TxioSectionFormat* format) = 0;
+    // Replaces the open section's properties.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentSectionFormat(TxioSectionFormat* format) = 0;
     virtual HRESULT STDMETHODCALLTYPE NewNormalParagraph() = 0;
     virtual HRESULT STDMETHODCALLTYPE NewParagraph(TxioParagraphFormat* format) = 0;
@@ -720,8 +774,9 @@ struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE NewNormalSpan() = 0;
     virtual HRESULT STDMETHODCALLTYPE NewSpan(TxioSpanFormat* format) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetCurrentSpanFormat(TxioSpanFormat* format) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) = 0;  // count in UTF-16 units
     virtual HRESULT STDMETHODCALLTYPE AddChar(WCHAR wch) = 0;
+    // The current story's length: where the next character goes.
     virtual HRESULT STDMETHODCALLTYPE get_CharacterPosition(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Fonts(TxioFonts** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_StyleSheet(TxioStyleSheet** prop) = 0;
@@ -767,27 +822,36 @@ struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Metas(TxioMetas** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE EnterAnnotation(LONG UserId, DATE time, UINT cchRef) = 0;
     virtual HRESULT STDMETHODCALLTYPE LeaveAnnotation() = 0;
+    // 12 page, 14 column or 11 text-wrapping break, with no character properties.
     virtual HRESULT STDMETHODCALLTYPE InsertBreak(TxioBreakType breaktype) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SubDocument(TxioSubDocumentType subdoc, TxioSubDocument** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Finalize() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unfinalize() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Finalize() = 0;  // building may go on; Save closes the stories again
+    virtual HRESULT STDMETHODCALLTYPE Unfinalize() = 0;  // E_NOTIMPL
     virtual HRESULT STDMETHODCALLTYPE get_TableLayer(LONG* prop) = 0;
     virtual TxioSubDocumentType STDMETHODCALLTYPE get_CurSubdocType() = 0;  // the value itself, not an HRESULT
 };
 
-// The font table.
+// The font table. A new document has two fonts: 0 "Times New Roman" and 1 the Chinese SongTi face (alternate name
+// "SimSun"). AddFont answers the font's index: 0 or 1 for those two names, else a new entry, even for a name
+// added before (names compare exactly).
 struct TxioFonts : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // The font's character set; -1 for an unknown index.
     virtual HRESULT STDMETHODCALLTYPE get_Charset(LONG fontId, LONG* Charset) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddFont(LPCWSTR Name, LPCWSTR altername, LONG* fontId) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Font(LONG fontId, TxioFont* font) = 0;
 };
 
-// The style sheet, with the merged properties of style chains.
+// The style sheet, with the merged properties of style chains. Styles are numbered by their style index (istd):
+// 0 Normal, 1-9 Heading 1-9, 10 Default Paragraph Font, 11 Normal Table and 12 No List (filled when added with
+// that built-in id), 13 and 14 never filled, user styles from 15. get_count counts empty slots too. 0xFFF stands
+// for no style.
 struct TxioStyleSheet : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Style(LPCWSTR StyleName, TxioStyle** prop) = 0;
+    // E_ACCESSDENIED for an empty slot, TXIO_E_LIMIT past the last.
     virtual HRESULT STDMETHODCALLTYPE Item(LONG Index, TxioStyle** prop) = 0;
+    // Style: the built-in id, or txioStyleUser for a style of the host's own; an existing name is not looked for.
     virtual HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType,
                                           TxioBuiltinStyle Style = txioStyleUser) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpx(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
@@ -795,6 +859,7 @@ struct TxioStyleSheet : TxioBase {
                                                        TxioSpanFormatRo* baseon) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedPapx(TxioParagraphFormatRo** prop, LONG istd) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpxAtPStyle(TxioSpanFormatRo** prop, LONG istdPara) = 0;
+    // The default font's index in the font table, for idx 0 (ASCII), 1 (East Asian) or 2 (other).
     virtual HRESULT STDMETHODCALLTYPE get_DefaultFont(LONG idx, UINT* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpxAll(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
 };
@@ -804,12 +869,13 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_type(TxioStyleType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BuiltinStyle(TxioBuiltinStyle* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_BaseStyle(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BaseStyle(LONG prop) = 0;  // style index (istd); its own index or 0xFFF: none
+    virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;  // style index (istd) of the next paragraph
+    virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;  // style index (istd)
     virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SemiHidden(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AutoRedefine(LONG prop) = 0;
+    // SubType 1 paragraph, 2 span (character), 3 table format.
     virtual HRESULT STDMETHODCALLTYPE put_format(LONG subType, TxioBase* format) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BaseStyle(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NextStyle(LONG* prop) = 0;
@@ -817,17 +883,19 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_HiddenUI(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SemiHidden(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AutoRedefine(LONG* prop) = 0;
+    // SubType 1 paragraph, 2 span: the style's own properties.
     virtual HRESULT STDMETHODCALLTYPE get_format(LONG subType, TxioBase** format) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_StyleName(BSTR* prop) = 0;
 };
 
-// The lists and list overrides of the document.
+// The lists and list overrides of the document. Indexes count from 0.
 struct TxioLists : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE NewList(TxioList** prop, LONG nLevels = 9) = 0;
     virtual HRESULT STDMETHODCALLTYPE NewListFormatOverride(TxioList* listOrg, TxioListFormatOverride** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListCount(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_List(LONG Index, TxioList** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverrideCount(LONG* prop) = 0;
+    // The override of 1-based index Index + 1.
     virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverride(LONG Index, TxioListFormatOverride** prop) = 0;
 };
 
@@ -855,27 +923,30 @@ struct TxioProtRange : TxioBase {
 };
 #endif
 
-// Document-wide settings, write side.
+// Document-wide settings, write side. A value is cut to the width of its field, with no error.
 struct TxioDocumentSettings : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE put_ZoomPercentage(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ZoomPercentage(LONG prop) = 0;  // hundredths of a percent: 10000 is 100 %
     virtual HRESULT STDMETHODCALLTYPE put_ZoomPageFit(TxioPageFitType prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ViewType(TxioViewType prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_DefaultTabStop(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_DefaultTabStop(LONG prop) = 0;  // twips; 420 in a new document
     virtual HRESULT STDMETHODCALLTYPE put_TrackRevisions(LONG prop) = 0;
+    // Characters that may not begin a line; up to 101 units.
     virtual HRESULT STDMETHODCALLTYPE put_PunctuateRuleBefore(LPCWSTR prop) = 0;
+    // Characters that may not end a line; up to 51 units.
     virtual HRESULT STDMETHODCALLTYPE put_PunctuateRuleAfter(LPCWSTR prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_KerningByAlgorithm(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_JustificationMode(TxioJustificationMode prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SnapToGrid(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SnapToShapes(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_GridDistanceHorizontal(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_GridDistanceVertical(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridDistanceHorizontal(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_GridDistanceVertical(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_GridOriginFromMargin(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_GridOriginHorizontal(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_GridOriginVertical(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GridOriginHorizontal(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_GridOriginVertical(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenHorizontalLines(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenVerticalLines(LONG prop) = 0;
+    // 1 sets the option, 0 clears it.
     virtual HRESULT STDMETHODCALLTYPE put_Compatibility(TxioCompatibility type, LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_MirrorMargins(LONG prop) = 0;
@@ -886,7 +957,7 @@ struct TxioDocumentSettings : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_BookFoldPrintSheets(SHORT prop) = 0;
 };
 
-// Document-wide settings, read side.
+// Document-wide settings, read side, in the units of TxioDocumentSettings.
 struct TxioDocumentSettingsRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ZoomPercentage(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ZoomPageFit(TxioPageFitType* prop) = 0;
@@ -1149,13 +1220,17 @@ struct TxioRow : TxioBase {
 };
 
 // The writer: opens a target, gives the document builder and saves (default interface of CTxioFileWriter).
+// One writer serves one document: open a target, build through get_data, Save once, release the writer. Save ends
+// the document; use a new writer for the next one.
 struct TxioFileWriter : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE NewDocument() = 0;
-    virtual HRESULT STDMETHODCALLTYPE NewWordDocument(IStorage* storage) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewDocument() = 0;  // a compound file in memory
+    virtual HRESULT STDMETHODCALLTYPE NewWordDocument(IStorage* storage) = 0;  // the host's own storage
+    // The path in file is zero-terminated UTF-16; grfMode holds STGM_ flags.
     virtual HRESULT STDMETHODCALLTYPE NewWordDocfile(const WCHAR* file, UINT grfMode) = 0;
+    // The builder, with one reference for the caller.
     virtual HRESULT STDMETHODCALLTYPE get_data(TxioDocument** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE Save() = 0;
-    virtual HRESULT STDMETHODCALLTYPE SaveAsRtf(IStream* stream) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SaveAsRtf(IStream* stream) = 0;  // answers S_OK and writes nothing
 };
 
 TXIO_INTERFACE_ID(TxioFactory, IID_TxioFactory);

@@ -1000,9 +1000,9 @@ typedef struct TxioBorder {
 } TxioBorder;
 
 typedef struct TxioShading {
-    UINT crFore;
-    UINT crBack;
-    TxioPatType ipat;
+    UINT crFore;      /* COLORREF 0x00BBGGRR of the pattern; 0xFF000000 is automatic */
+    UINT crBack;      /* COLORREF 0x00BBGGRR of the background; 0xFF000000 is automatic */
+    TxioPatType ipat; /* Word's shading pattern */
 } TxioShading;
 
 /* A symbol character: the font index in the low 16 bits of opval, the character in the high 16 bits. */
@@ -1021,6 +1021,8 @@ typedef struct TxioAsianLayout {
     UINT lFELayoutID;
 } TxioAsianLayout;
 
+/* Line spacing: with fMultLinespace 0, dyaLine is in twips, at least that much when positive and exactly that
+ * much when negative; with fMultLinespace 1, dyaLine is in 240ths of a line (240 single, 360 one and a half). */
 typedef struct {
     SHORT dyaLine;
     SHORT fMultLinespace;

@@ -44,12 +44,15 @@ HRESULT CTxioFonts::get_Font(LONG fontId, TxioFont* font) {
     std::memcpy(&font->panose, s.panose, sizeof s.panose);
     static_assert(sizeof font->panose == sizeof s.panose, "PANOSE layout");
     static_assert(sizeof font->signature == sizeof s.signature, "font signature layout");
-    // The signature is six 32-bit words, little-endian in the record.
-    for (int w = 0; w < 6; ++w) {
+    // The signature is six 32-bit words, little-endian in the record: four of Unicode ranges, then two of
+    // code pages. Each array is filled by its own loop so that no index runs past either.
+    auto word = [&s](int w) {
         uint32_t v = 0;
         for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(s.signature[4 * w + b]) << (8 * b);
-        if (w < 4) font->signature.fsUsb[w] = v; else font->signature.fsCsb[w - 4] = v;
-    }
+        return v;
+    };
+    for (int w = 0; w < 4; ++w) font->signature.fsUsb[w] = word(w);
+    for (int w = 0; w < 2; ++w) font->signature.fsCsb[w] = word(4 + w);
     return S_OK;
 }
 

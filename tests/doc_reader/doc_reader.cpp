@@ -87,13 +87,13 @@ void ParseFkps(const DocStreams& s, const ParsedFib& fib, int id, bool papx, std
                     start = at + 2;
                 }
                 Require(start + len <= base + 511, "PAPX beyond its page");
-                run.props.assign(w.begin() + start, w.begin() + start + len);
+                run.props = std::vector<uint8_t>(w.begin() + start, w.begin() + start + len);
                 ResolveHugePapx(s, run);
             } else if (off != 0) {
                 size_t at = base + off;
                 uint32_t cb = w[at];
                 Require(at + 1 + cb <= base + 511, "CHPX beyond its page");
-                run.props.assign(w.begin() + at + 1, w.begin() + at + 1 + cb);
+                run.props = std::vector<uint8_t>(w.begin() + at + 1, w.begin() + at + 1 + cb);
             }
             if (!runs.empty()) Require(runs.back().fcEnd == run.fcStart, "FKP runs not contiguous");
             runs.push_back(run);

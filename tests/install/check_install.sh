@@ -1,28 +1,69 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and builds a small host against it twice: once with the flags
-# from pkg-config, once through find_package(txioapi).
+# check_install.sh BUILD WORK [SANITIZE]: installs the build into a scratch prefix given only at install
+# time (never the one the build was configured with) and builds hosts against it as a user would: with
+# plain g++ and the flags from pkg-config, and through find_package(txioapi). The hosts run with no
+# LD_LIBRARY_PATH. Then the whole prefix is moved and both ways are tried again from the new place.
 set -euo pipefail
 build=$1
 work=$2
-# A sanitizer build of the libraries needs hosts built with the same runtime.
-flags=""
-case "${3:-OFF}" in ON|1|TRUE|true) flags="-fsanitize=address,undefined" ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
+# A sanitizer build of the libraries needs hosts built with the same runtime. The linker drops unused
+# libraries as Debian's g++ does by default (it stops doing so under the sanitizers), so the writer host
+# lists libtxioapi alone.
+flags="-Wl,--as-needed"
+case "${3:-OFF}" in ON|1|TRUE|true) flags="-fsanitize=address,undefined $flags" ;; esac
+
+fail() { echo "installed package: $*" >&2; exit 1; }
+
+# Runs a host in its own directory with no library path from the environment; the writer host must leave
+# a Word document that an independent reader opens.
+run_host() {
+    local exe=$1 dir
+    dir=$(dirname "$exe")
+    (cd "$dir" && env -u LD_LIBRARY_PATH "$exe") || fail "$exe did not run"
+    if [ "$(basename "$exe")" != platform-host ]; then
+        /usr/bin/python3 -c 'import olefile, sys
+f = olefile.OleFileIO(sys.argv[1])
+sys.exit(0 if f.exists("WordDocument") and f.get_size("WordDocument") > 0 else 1)' "$dir/host.doc" ||
+            fail "$dir/host.doc is not a Word document"
+    fi
+}
+
+# Builds and runs the hosts against the package installed at $1, in $2.
+check_prefix() {
+    local prefix=$1 out=$2 pcdir libdir
+    mkdir -p "$out/pc" "$out/cmake"
+    pcdir=$(find "$prefix" -name txioapi.pc -printf '%h\n' | head -n 1)
+    [ -n "$pcdir" ] || fail "no txioapi.pc under $prefix"
+    export PKG_CONFIG_PATH="$pcdir"
+    [ "$(realpath "$(pkg-config --variable=prefix txioapi)")" = "$(realpath "$prefix")" ] ||
+        fail "txioapi.pc names $(pkg-config --variable=prefix txioapi), not $prefix"
+    libdir=$(pkg-config --variable=libdir txioapi)
+    # shellcheck disable=SC2046,SC2086
+    g++ -std=c++17 -Wall -Wextra -Werror $flags "$here/host.cpp" -o "$out/pc/host" \
+        $(pkg-config --cflags --libs txioapi) -Wl,-rpath,"$libdir"
+    if readelf -d "$out/pc/host" | grep -q 'NEEDED.*libtxioplatform'; then
+        fail "the writer host links libtxioplatform itself and does not show whether libtxioapi finds it"
+    fi
+    run_host "$out/pc/host"
+    # shellcheck disable=SC2046,SC2086
+    g++ -std=c++17 -Wall -Wextra -Werror $flags "$here/platform_host.cpp" -o "$out/pc/platform-host" \
+        $(pkg-config --cflags --libs txioapi) -Wl,-rpath,"$libdir"
+    run_host "$out/pc/platform-host"
+
+    cmake -S "$here" -B "$out/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+    cmake --build "$out/cmake" >/dev/null
+    run_host "$out/cmake/host"
+    # The umbrella header alone, as C++.
+    # shellcheck disable=SC2046
+    echo '#include <txioapi/txioapi.h>' |
+        g++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ $(pkg-config --cflags txioapi) -
+}
+
 rm -rf "$work"
 mkdir -p "$work"
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-libdir=$(find "$prefix" -name txioapi.pc -printf '%h\n' | head -n 1)
-export PKG_CONFIG_PATH="$libdir"
-# The pkg-config file was written for the configured prefix; point it at the scratch one.
-sed -i "s|^prefix=.*|prefix=$prefix|" "$libdir/txioapi.pc"
-g++ -std=c++17 -Wall -Wextra -Werror $flags "$here/host.cpp" -o "$work/host-pc" $(pkg-config --cflags --libs txioapi) \
-    -Wl,-rpath,"$prefix/lib" -Wl,-rpath,"$libdir"
-"$work/host-pc"
-mkdir -p "$work/cmake-host"
-cmake -S "$here" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$work/cmake-host" >/dev/null
-"$work/cmake-host/host"
-# The umbrella header alone, as C++.
-echo '#include <txioapi/txioapi.h>' | g++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ -I"$prefix/include" -
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+check_prefix "$work/prefix" "$work/first"
+mv "$work/prefix" "$work/moved"
+check_prefix "$work/moved" "$work/after-move"
 echo "installed package ok"

@@ -1,15 +1,31 @@
-// A minimal host: includes the umbrella header and calls into the installed libraries.
+// A minimal host of the writer, as a new user writes one: it calls only the library's entry point and
+// the interfaces it hands out, so it links against libtxioapi alone and libtxioapi must find
+// libtxioplatform by itself. Writes host.doc in the current directory.
 #include <txioapi/txioapi.h>
 
 #include <cstdio>
 
+namespace {
+
+bool Ok(HRESULT hr, const char* what) {
+    if (SUCCEEDED(hr)) return true;
+    std::fprintf(stderr, "host: %s failed with 0x%08X\n", what, static_cast<unsigned>(hr));
+    return false;
+}
+
+}  // namespace
+
 int main() {
-    HGLOBAL h = GlobalAlloc(GHND, 16);
-    if (h == nullptr || GlobalSize(h) != 16) return 1;
-    GlobalFree(h);
-    BSTR s = SysAllocString(u"host");
-    if (s == nullptr || SysStringLen(s) != 4 || SysStringByteLen(s) != 8) return 1;
-    SysFreeString(s);
+    TxioFileWriter* writer = nullptr;
+    if (!Ok(_txio_CreateFileWriter(&writer), "_txio_CreateFileWriter")) return 1;
+    TxioDocument* doc = nullptr;
+    bool ok = Ok(writer->NewWordDocfile(u"host.doc", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE),
+                 "NewWordDocfile") &&
+              Ok(writer->get_data(&doc), "get_data") && Ok(doc->AddText(u"Hello from a host.\r", 19), "AddText") &&
+              Ok(writer->Save(), "Save");
+    if (doc != nullptr) doc->Release();
+    writer->Release();
+    if (!ok) return 1;
     std::puts("host ok");
     return 0;
 }

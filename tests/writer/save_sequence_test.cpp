@@ -112,7 +112,7 @@ void ExpectRuns(PlainDocument& doc, const ParsedDoc& d, RunKind kind) {
 TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
     const DocCase cases[] = {
         {"empty", [](PlainDocument&) {}},
-        {"section mark only", [](PlainDocument& d) { d.main().text = u"\x0C"; }},
+        {"section mark only", [](PlainDocument& d) { d.main().text.assign(1, u'\x0C'); }},
         {"one character",
          [](PlainDocument& d) {
              d.main() = PlainStory{u"a", {{0, kPlain}}, {{0, kNormalPara}}};
