@@ -32,20 +32,9 @@ constexpr uint32_t kHugeLimit = 506;  // lists with count + 20 at or above it go
 
 uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit) {
     uint32_t pos = 0;
-    while (pos + 2 <= count) {
-        uint16_t sprm = U16At(bytes + pos);
-        int size = SprmOperandSize(sprm);
-        uint32_t len;
-        if (size >= 0) {
-            len = 2 + static_cast<uint32_t>(size);
-        } else if (sprm == 0xD606 || sprm == 0xD608) {
-            if (pos + 4 > count) break;
-            len = 4 + static_cast<uint32_t>(U16At(bytes + pos + 2)) - 1;
-        } else {
-            if (pos + 3 > count) break;
-            len = 3 + bytes[pos + 2];
-        }
-        if (pos + len > count || pos + len > limit) break;
+    while (pos < count) {
+        const uint32_t len = SprmLength(bytes + pos, count - pos);
+        if (len == 0 || pos + len > limit) break;
         pos += len;
     }
     return pos;
