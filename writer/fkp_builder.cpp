@@ -40,6 +40,36 @@ uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit) {
     return pos;
 }
 
+bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
+    struct Sprm {
+        uint32_t at, length;
+    };
+    std::vector<Sprm> sprms;
+    uint32_t pos = 2;  // behind the style index
+    while (pos < count) {
+        const uint32_t len = SprmLength(bytes + pos, count - pos);
+        if (len == 0) break;  // an unreadable tail stays where it is
+        sprms.push_back({pos, len});
+        pos += len;
+    }
+    size_t firstReference = sprms.size();
+    bool levelBehind = false;
+    for (size_t i = 0; i < sprms.size(); ++i) {
+        const uint16_t code = U16At(bytes + sprms[i].at);
+        if (code == kSprmPIlfo && firstReference == sprms.size()) firstReference = i;
+        if (code == kSprmPIlvl && firstReference < i) levelBehind = true;
+    }
+    if (!levelBehind) return false;
+    out.assign(bytes, bytes + sprms[firstReference].at);
+    const auto append = [&](const Sprm& sp) { out.insert(out.end(), bytes + sp.at, bytes + sp.at + sp.length); };
+    for (size_t i = firstReference; i < sprms.size(); ++i)
+        if (U16At(bytes + sprms[i].at) == kSprmPIlvl) append(sprms[i]);
+    for (size_t i = firstReference; i < sprms.size(); ++i)
+        if (U16At(bytes + sprms[i].at) != kSprmPIlvl) append(sprms[i]);
+    out.insert(out.end(), bytes + pos, bytes + count);
+    return true;
+}
+
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
     if (count < 8 || U16At(bytes) != kSprmPTableProps) return false;
     uint32_t extLength = U16At(bytes + 6);
@@ -87,6 +117,10 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
     if (WriteTablePropsToData(streams_, bytes, count, scratch_)) {
         bytes = scratch_.data();
         count = static_cast<uint32_t>(scratch_.size());
+    }
+    if (LevelBeforeListReference(bytes, count, ordered_)) {
+        bytes = ordered_.data();
+        count = static_cast<uint32_t>(ordered_.size());
     }
     uint8_t replacement[8];
     if (count >= 2 && count + 20 >= kHugeLimit) {

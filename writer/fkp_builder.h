@@ -20,8 +20,10 @@ constexpr uint32_t kFkpPageSize = 512;
 constexpr uint16_t kSprmPFInTable = 0x2416;
 constexpr uint16_t kSprmPHugePapx = 0x6645;
 constexpr uint16_t kSprmPTableHugePapx = 0x6646;
+constexpr uint16_t kSprmPIlvl = 0x260A;
+constexpr uint16_t kSprmPIlfo = 0x460B;
 // The longest character list a page can store: its count is one byte.
-constexpr uint32_t kMaxChpxList = 255;
+constexpr uint32_t kMaxChpxList = kMaxCharacterList;
 
 class FkpBuilder {
 public:
@@ -66,6 +68,7 @@ private:
     uint8_t offsets_[kFkpPageSize];
     std::vector<uint32_t> pageNumbers_;
     std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> ordered_;
     std::vector<uint8_t> lastList_;  // the list of the last AddRun as pages store it
 };
 
@@ -76,6 +79,12 @@ bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_
 
 // The length of the longest prefix of a sprm list that ends on a sprm boundary and is at most limit.
 uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit);
+
+// A paragraph list (style index first) whose list level (sprmPIlvl) follows its list reference
+// (sprmPIlfo): readers apply the list when they meet the reference, at the level read so far, so every
+// sprmPIlvl behind the first sprmPIlfo moves in front of it, their order kept. Puts the new list into out
+// and returns true; returns false, leaving out alone, when the level already comes first.
+bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out);
 
 }  // namespace txio
 

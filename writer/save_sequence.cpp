@@ -10,6 +10,10 @@ namespace {
 
 const uint8_t kParagraphMark[2] = {0x0D, 0x00};
 const uint8_t kNoParagraphProps[2] = {0x00, 0x00};  // style 0, no sprms
+// Readers take a FIB pair whose offset is 0 for a structure that is absent, so no structure may begin
+// at offset 0 of 0Table: when nothing leads it (the encryption header does), these bytes of no
+// structure do.
+const uint8_t kTableStreamLead[4] = {};
 
 void WriteFormattedDiskPages(SaveSource& source, OutputStreams& streams, const TextLayout& t) {
     FkpBuilder builder(streams, t.fcMac);
@@ -72,6 +76,7 @@ HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& 
     CryptContext* crypt = source.crypt();
     HRESULT hr = streams.Open(crypt);
     if (FAILED(hr)) return hr;
+    if (streams.table().fc() == 0) streams.table().AppendOutsideFibEntry(kTableStreamLead, sizeof kTableStreamLead);
 
     source.FinishStories();
     source.WriteLists(streams);

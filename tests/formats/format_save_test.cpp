@@ -121,5 +121,21 @@ TEST_F(FormatSave, ClearedParagraphFormatGivesStyleZero) {
     EXPECT_EQ(papx[19], (Bytes{0x00, 0x00}));
 }
 
+// Readers apply a paragraph's list when they meet its list reference, at the level read so far: the
+// saved list has the level first, whatever the order of the calls.
+TEST_F(FormatSave, ListLevelIsSavedBeforeTheListReference) {
+    TxioParagraphFormat* item = nullptr;
+    ASSERT_EQ(factory->get_ParagraphFormat(&item), S_OK);
+    ASSERT_EQ(item->put_ListFormatOverrideId(1), S_OK);
+    ASSERT_EQ(item->put_KeepLine(1), S_OK);
+    ASSERT_EQ(item->put_ListLevel(2), S_OK);
+    ASSERT_EQ(doc->NewParagraph(item), S_OK);
+    item->Release();
+    doc->AddText(u"Item\r", 5);
+
+    testing::ParsedDoc d = SaveAndRead();
+    EXPECT_EQ(RunsByCp(d, d.papx)[0], (Bytes{0x00, 0x00, 0x0A, 0x26, 0x02, 0x0B, 0x46, 0x01, 0x00, 0x05, 0x24, 0x01}));
+}
+
 }  // namespace
 }  // namespace txio

@@ -187,6 +187,38 @@ TEST_F(FkpFixture, CharacterListOver255BytesKeepsWholeSprms) {
     EXPECT_EQ(WholeSprmPrefix(list.data(), 300, 255), 252u);
 }
 
+// The list level moves in front of the first list reference, whatever the order the properties were set.
+TEST(LevelBeforeListReference, MovesEveryLaterLevelInFrontOfTheFirstReference) {
+    using Bytes = std::vector<uint8_t>;
+    const Bytes istd = {0x05, 0x00}, ilfo1 = {0x0B, 0x46, 0x01, 0x00}, ilfo2 = {0x0B, 0x46, 0x02, 0x00};
+    const Bytes ilvl1 = {0x0A, 0x26, 0x01}, ilvl2 = {0x0A, 0x26, 0x02}, jc = {0x03, 0x24, 0x01};
+    const auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Bytes list;
+        Bytes expected;  // empty: left alone
+    };
+    const Case cases[] = {
+        {"reference then level", cat({istd, ilfo1, ilvl1}), cat({istd, ilvl1, ilfo1})},
+        {"level first", cat({istd, ilvl1, ilfo1}), {}},
+        {"no reference", cat({istd, jc, ilvl1}), {}},
+        {"no level", cat({istd, ilfo1, jc}), {}},
+        {"others keep their places", cat({istd, jc, ilfo1, jc, ilvl1, ilfo2, ilvl2}),
+         cat({istd, jc, ilvl1, ilvl2, ilfo1, jc, ilfo2})},
+        {"unreadable tail kept", cat({istd, ilfo1, ilvl1, {0x43, 0x4A}}), cat({istd, ilvl1, ilfo1, {0x43, 0x4A}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out = {0xEE};
+        EXPECT_EQ(LevelBeforeListReference(c.list.data(), uint32_t(c.list.size()), out), !c.expected.empty());
+        EXPECT_EQ(out, c.expected.empty() ? Bytes{0xEE} : c.expected);
+    }
+}
+
 struct SplitCase {
     const char* name;
     uint32_t paragraphs;  // of three characters each, the mark last

@@ -180,6 +180,12 @@ TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
         EXPECT_TRUE(std::all_of(word.begin() + kFibSize, word.begin() + 0x800, [](uint8_t b) { return b == 0; }));
         EXPECT_EQ(f.pairs[0].fc, f.pairs[1].fc);
         EXPECT_EQ(f.pairs[0].lcb, f.pairs[1].lcb);
+        // Readers take an offset of 0 for an absent structure: none starts there.
+        for (size_t i = 0; i < f.pairs.size(); ++i) {
+            if (f.pairs[i].lcb != 0) {
+                EXPECT_NE(f.pairs[i].fc, 0u) << "FIB pair " << i;
+            }
+        }
         if (!d.chpxPages.empty()) {
             EXPECT_EQ(d.chpxPages[0], (f.fcMac + 511) / 512);
         }
