@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "model/grpprl_writer.h"
+#include "txioapi/txio_types.h"
 #include "writer/fib_table.h"
+#include "writer/ufx_exception.h"
 
 namespace txio {
 
@@ -124,6 +126,8 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
     }
     uint8_t replacement[8];
     if (count >= 2 && count + 20 >= kHugeLimit) {
+        // The Data stream's record holds no more; a longer list is not saved with a count beyond it.
+        if (count - 2 > kMaxParagraphSprms) throw UfxException(TXIO_E_LIMIT);
         BufferedStreamWriter& data = streams_.GetDataStream();
         uint32_t p = static_cast<uint32_t>(data.GetPosition());
         data.WriteU16(static_cast<uint16_t>(count - 2));
@@ -157,6 +161,17 @@ void FkpBuilder::AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limi
                                  uint32_t count, const std::vector<uint32_t>& ends) {
     AddRun(fcStart + 2 * start, bytes, count);
     if (start != 0 && !std::binary_search(ends.begin(), ends.end(), start - 1)) return;
+    ContinueAfterMarks(fcStart, start, limit, ends);
+}
+
+void FkpBuilder::AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes,
+                                 uint32_t count, const std::vector<uint32_t>& ends) {
+    AddRun(fcStart + 2 * start, bytes, count);
+    ContinueAfterMarks(fcStart, start, limit, ends);
+}
+
+void FkpBuilder::ContinueAfterMarks(uint32_t fcStart, uint32_t start, uint32_t limit,
+                                    const std::vector<uint32_t>& ends) {
     for (auto it = std::lower_bound(ends.begin(), ends.end(), start); it != ends.end() && *it + 1 < limit; ++it)
         ContinueRun(fcStart + 2 * (*it + 1));
 }

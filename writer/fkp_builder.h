@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/grpprl_writer.h"
 #include "model/property_block.h"
 #include "writer/output_streams.h"
 
@@ -34,7 +35,8 @@ public:
     // follow the character pages.
     void Begin(int32_t fibId, int kind);
     // Appends the run that starts at fc with the given property list (for paragraphs: the style index
-    // first). The bytes are not changed.
+    // first). The bytes are not changed. A paragraph list whose sprms pass kMaxParagraphSprms raises
+    // UfxException(TXIO_E_LIMIT); a character list past kMaxChpxList keeps its whole sprms up to it.
     void AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
     // Appends a run that starts at fc with the property list of the previous AddRun. While the page
     // has room the entry points at the list already stored there; on a new page the list is stored
@@ -46,6 +48,10 @@ public:
     // the properties to each paragraph; a run that starts inside a paragraph stays one entry.
     void AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
                          const std::vector<uint32_t>& ends);
+    // The same for a character run: it gets a new entry behind every paragraph-ending mark inside it
+    // (some readers apply a run's properties only up to its first mark).
+    void AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
+                         const std::vector<uint32_t>& ends);
     void FlushPage(uint32_t fcLimit);
     // Ends the kind: the last page and the page numbers of the bin table. A kind without runs writes
     // nothing and leaves its FIB pair at 0.
@@ -55,6 +61,8 @@ public:
 
 private:
     void StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
+    // A new entry with the last list behind every mark in ends from start on that lies before limit - 1.
+    void ContinueAfterMarks(uint32_t fcStart, uint32_t start, uint32_t limit, const std::vector<uint32_t>& ends);
 
     OutputStreams& streams_;
     BufferedStreamWriter& wordDocument_;

@@ -50,6 +50,13 @@ TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& w) {
     uint32_t cp = 0;
     t.fcStart[0] = kFcMin;
     t.ccp[0] = source.StoryExists(0) ? source.WriteStoryText(0, w) : 0;
+    // Readers drop a last paragraph that no mark ends: a main text without a final mark gets one, as every
+    // sub-story does, in the properties of the text before it (FIB byte 0x13 still records that it had
+    // none).
+    if (source.noFinalParagraphMark()) {
+        w.Write(kParagraphMark, sizeof kParagraphMark);
+        t.ccp[0] += 1;
+    }
     cp += t.ccp[0];
     bool anySubStory = false;
     for (uint32_t i = 1; i < kStoryCount; ++i) {

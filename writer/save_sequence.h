@@ -74,7 +74,8 @@ public:
 // them.
 HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind);
 
-// The text step alone: 0x800 zero bytes for the FIB, the stories, the added paragraph marks.
+// The text step alone: 0x800 zero bytes for the FIB, the stories, the added paragraph marks (behind every
+// sub-story, behind a main text that does not end with one, and one behind all sub-stories).
 TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& wordDocument);
 
 }  // namespace txio

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "tests/doc_reader/memory_storage.h"
+#include "txioapi/txio_types.h"
 #include "writer/fkp_builder.h"
+#include "writer/ufx_exception.h"
 
 namespace txio {
 namespace {
@@ -169,6 +171,23 @@ TEST_F(FkpFixture, RunsThatDoNotFitOpenTheNextPage) {
     EXPECT_EQ(word[5 * 512 + 511], 56);
     EXPECT_EQ(word[6 * 512 + 511], 4);
     EXPECT_EQ(U32(word, 5 * 512 + 4 * 56), 0x800u + 2 * 56);
+}
+
+// The Data stream's record of a paragraph list holds at most 0x3FA2 bytes of sprms: a longer list fails
+// the save instead of a record the format does not allow.
+TEST_F(FkpFixture, ParagraphListBeyondTheDataRecordFailsTheSave) {
+    Open(0x800);
+    FkpBuilder b(out, 0x800);
+    b.Begin(13, kFkpParagraph);
+    std::vector<uint8_t> list(2 + kMaxParagraphSprms, 0x11);
+    EXPECT_NO_THROW(b.AddRun(0x800, list.data(), static_cast<uint32_t>(list.size())));
+    list.push_back(0x11);
+    try {
+        b.AddRun(0x802, list.data(), static_cast<uint32_t>(list.size()));
+        ADD_FAILURE() << "no exception";
+    } catch (const UfxException& e) {
+        EXPECT_EQ(e.result(), TXIO_E_LIMIT);
+    }
 }
 
 TEST_F(FkpFixture, CharacterListOver255BytesKeepsWholeSprms) {
