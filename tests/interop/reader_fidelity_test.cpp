@@ -8,45 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/document_file.h"
 #include "tests/interop/flat_odt.h"
 #include "tests/interop/interop.h"
-#include "txioapi/win/storage.h"
-#include "writer/file_writer.h"
 
 namespace txio {
 namespace {
 
 using namespace txio::interop;
 
-// About 2000 characters of plain paragraphs (antiword refuses very short text).
-std::u16string Filler(const char* tag) {
-    std::u16string t;
-    for (int i = 0; i < 15; ++i) {
-        std::string line = std::string(tag) + " filler " + std::to_string(i) +
-                           ": the quick brown fox jumps over the lazy dog, again and again.\r";
-        t += std::u16string(line.begin(), line.end());
-    }
-    return t;
-}
-
-// A document opened on a file; Save writes it and lets go of everything.
-struct Doc {
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
-    TxioFactory* factory = nullptr;
-    explicit Doc(const std::string& path) {
-        std::u16string wide(path.begin(), path.end());
-        EXPECT_EQ(writer->NewWordDocfile(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE), S_OK);
-        EXPECT_EQ(writer->get_data(&doc), S_OK);
-        EXPECT_EQ(doc->get_Factory(&factory), S_OK);
-    }
-    void Text(const std::u16string& s) { EXPECT_EQ(doc->AddText(s.data(), UINT(s.size())), S_OK); }
-    void Save() {
-        EXPECT_EQ(writer->Save(), S_OK);
-        doc->Release();
-        writer->Release();
-    }
-};
+using Doc = DocumentFile;
 
 // A two-level numbered list, its items' formats setting the list reference before the level.
 void BuildList(const std::string& path) {
@@ -260,8 +231,8 @@ TEST_F(ReaderFidelity, ExplicitlyPortraitPagesArePortrait) {
     EXPECT_EQ(Poi(kPages).sections, 2);
     for (auto reader : {wvware_text, antiword_text}) {
         std::string text = Run(reader, kPages).text;
-        EXPECT_NE(text.find("Portrait filler 14"), std::string::npos);
-        EXPECT_NE(text.find("Landscape filler 0"), std::string::npos);
+        EXPECT_NE(text.find("Portrait line 29"), std::string::npos);
+        EXPECT_NE(text.find("Landscape line 0"), std::string::npos);
     }
 }
 
