@@ -17,6 +17,30 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
 
 int SprmOperandSize(uint16_t sprm) { return kOperandSizes[(sprm >> 13) & 7]; }
 
+uint32_t SprmLength(const uint8_t* bytes, uint32_t available) {
+    if (available < 2) return 0;
+    const uint16_t sprm = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    const int size = SprmOperandSize(sprm);
+    uint64_t length;
+    if (size >= 0) {
+        length = 2 + static_cast<uint32_t>(size);
+    } else if (sprm == kSprmTDefTable10 || sprm == kSprmTDefTable) {
+        if (available < 4) return 0;
+        length = 4 + static_cast<uint64_t>(bytes[2] | bytes[3] << 8) - 1;
+    } else {
+        if (available < 3) return 0;
+        length = 3 + static_cast<uint64_t>(bytes[2]);
+        if (sprm == kSprmPChgTabs && bytes[2] == 0xFF) {
+            // {deletions, then 4 bytes per deletion}, {additions, then 3 bytes per addition}.
+            if (available < 4) return 0;
+            const uint64_t del = 4 + 4 * uint64_t(bytes[3]);
+            if (available < del + 1) return 0;
+            length = del + 1 + 3 * uint64_t(bytes[del]);
+        }
+    }
+    return length <= available ? static_cast<uint32_t>(length) : 0;
+}
+
 void GrpprlWriter::AppendBytes(const void* bytes, uint32_t length, int selector) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     uint32_t n = length & 0xFFFFu;
@@ -48,6 +72,19 @@ void GrpprlWriter::AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t le
     AppendBytes(bytes, length, selector);
 }
 
-void GrpprlWriter::AppendIstd(uint16_t istd) { put16(main_, static_cast<uint16_t>(istd & 0x0FFF)); }
+void GrpprlWriter::AppendIstd(uint16_t istd) {
+    leadsWithIstd_ = leadsWithIstd_ || main_.empty();
+    put16(main_, static_cast<uint16_t>(istd & 0x0FFF));
+}
+
+void GrpprlWriter::SetIstd(uint16_t istd) {
+    if (!leadsWithIstd_ || main_.size() < 2) return;
+    main_[0] = static_cast<uint8_t>(istd & 0xFF);
+    main_[1] = static_cast<uint8_t>((istd & 0x0FFF) >> 8);
+}
+
+void GrpprlWriter::TruncateMain(size_t length) {
+    if (length < main_.size()) main_.resize(length);
+}
 
 }  // namespace txio

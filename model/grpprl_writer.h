@@ -5,6 +5,7 @@
 #ifndef TXIO_MODEL_GRPPRL_WRITER_H
 #define TXIO_MODEL_GRPPRL_WRITER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,20 @@ namespace txio {
 // Operand size of a sprm in bytes from its spra (the top three bits): 1, 1, 2, 4, 2, 2, variable, 3.
 // Returns -1 for the variable kind.
 int SprmOperandSize(uint16_t sprm);
+
+// The whole length (code and operand) of the sprm at the start of bytes, or 0 when fewer than available
+// bytes hold it. A variable operand is led by its count byte, except sprmTDefTable and sprmTDefTable10
+// (a 16-bit count that includes itself less one) and sprmPChgTabs with the count 255 (its deletions
+// and additions give the length).
+uint32_t SprmLength(const uint8_t* bytes, uint32_t available);
+
+// The longest property lists that their saved forms can hold, in bytes: a character list in a page (a
+// one-byte count), the sprms of a paragraph list behind its style index (the Data stream's record of a
+// paragraph list too large for a page has a 16-bit count of at most 0x3FA2), a section list (a signed
+// 16-bit count).
+constexpr uint32_t kMaxCharacterList = 255;
+constexpr uint32_t kMaxParagraphSprms = 0x3FA2;
+constexpr uint32_t kMaxSectionList = 0x7FFF;
 
 class GrpprlWriter {
 public:
@@ -29,12 +44,20 @@ public:
     void AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t length, int selector = kMain);
     // Appends istd & 0x0FFF as a 16-bit value to the main list (the leading style index of a paragraph list).
     void AppendIstd(uint16_t istd);
+    // Whether the main list leads with a style index: it was empty when AppendIstd was called, and has not
+    // been cleared since.
+    bool leadsWithIstd() const { return leadsWithIstd_; }
+    // Overwrites the leading style index with istd & 0x0FFF; a list without one is left alone.
+    void SetIstd(uint16_t istd);
+    // Drops the main list's bytes from length on (a refused append taken back).
+    void TruncateMain(size_t length);
 
     const std::vector<uint8_t>& main() const { return main_; }
     const std::vector<uint8_t>& extension() const { return extension_; }
     void Clear() {
         main_.clear();
         extension_.clear();
+        leadsWithIstd_ = false;
     }
 
 private:
@@ -42,6 +65,7 @@ private:
 
     std::vector<uint8_t> main_;
     std::vector<uint8_t> extension_;
+    bool leadsWithIstd_ = false;
 };
 
 }  // namespace txio

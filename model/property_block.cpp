@@ -62,7 +62,14 @@ const PropertyBlock* CopyParagraphBlockWith(const GrpprlWriter& writer, const Pr
                                             DocumentArena& arena) {
     if (writer.extension().empty() && writer.main().size() < 2)
         return AppendPropertyBlock(&kNormalParagraphBlock, second, arena);
-    return CopyPropertyBlockWith(writer, second, arena);
+    if (writer.leadsWithIstd() || writer.main().empty()) return CopyPropertyBlockWith(writer, second, arena);
+    // Sprms without the leading style index (a cleared paragraph format): style 0 goes in front.
+    GrpprlWriter led;
+    led.AppendIstd(0);
+    led.AppendBytes(writer.main().data(), static_cast<uint32_t>(writer.main().size()));
+    led.AppendBytes(writer.extension().data(), static_cast<uint32_t>(writer.extension().size()),
+                    GrpprlWriter::kExtension);
+    return CopyPropertyBlockWith(led, second, arena);
 }
 
 const ArenaString* ArenaCopyString(DocumentArena& arena, const WCHAR* units, uint32_t count) {

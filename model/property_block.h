@@ -48,8 +48,9 @@ const PropertyBlock* AppendPropertyBlock(const PropertyBlock* block, const Prope
 // CopyPropertyBlock of the writer followed by second (the current frame properties of a story).
 const PropertyBlock* CopyPropertyBlockWith(const GrpprlWriter& writer, const PropertyBlock* second,
                                            DocumentArena& arena);
-// A paragraph list: like CopyPropertyBlockWith, but a main list too short to hold the leading style index
-// is taken as style 0 so that every paragraph block starts with one.
+// A paragraph list: like CopyPropertyBlockWith, but a main list that does not lead with a style index
+// (too short to hold one, or sprms only, GrpprlWriter::leadsWithIstd) is taken as style 0 so that every
+// paragraph block starts with one.
 const PropertyBlock* CopyParagraphBlockWith(const GrpprlWriter& writer, const PropertyBlock* second,
                                             DocumentArena& arena);
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "model/grpprl_writer.h"
+#include "txioapi/txio_types.h"
 #include "writer/fib_table.h"
+#include "writer/ufx_exception.h"
 
 namespace txio {
 
@@ -32,23 +34,42 @@ constexpr uint32_t kHugeLimit = 506;  // lists with count + 20 at or above it go
 
 uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit) {
     uint32_t pos = 0;
-    while (pos + 2 <= count) {
-        uint16_t sprm = U16At(bytes + pos);
-        int size = SprmOperandSize(sprm);
-        uint32_t len;
-        if (size >= 0) {
-            len = 2 + static_cast<uint32_t>(size);
-        } else if (sprm == 0xD606 || sprm == 0xD608) {
-            if (pos + 4 > count) break;
-            len = 4 + static_cast<uint32_t>(U16At(bytes + pos + 2)) - 1;
-        } else {
-            if (pos + 3 > count) break;
-            len = 3 + bytes[pos + 2];
-        }
-        if (pos + len > count || pos + len > limit) break;
+    while (pos < count) {
+        const uint32_t len = SprmLength(bytes + pos, count - pos);
+        if (len == 0 || pos + len > limit) break;
         pos += len;
     }
     return pos;
+}
+
+bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
+    struct Sprm {
+        uint32_t at, length;
+    };
+    std::vector<Sprm> sprms;
+    uint32_t pos = 2;  // behind the style index
+    while (pos < count) {
+        const uint32_t len = SprmLength(bytes + pos, count - pos);
+        if (len == 0) break;  // an unreadable tail stays where it is
+        sprms.push_back({pos, len});
+        pos += len;
+    }
+    size_t firstReference = sprms.size();
+    bool levelBehind = false;
+    for (size_t i = 0; i < sprms.size(); ++i) {
+        const uint16_t code = U16At(bytes + sprms[i].at);
+        if (code == kSprmPIlfo && firstReference == sprms.size()) firstReference = i;
+        if (code == kSprmPIlvl && firstReference < i) levelBehind = true;
+    }
+    if (!levelBehind) return false;
+    out.assign(bytes, bytes + sprms[firstReference].at);
+    const auto append = [&](const Sprm& sp) { out.insert(out.end(), bytes + sp.at, bytes + sp.at + sp.length); };
+    for (size_t i = firstReference; i < sprms.size(); ++i)
+        if (U16At(bytes + sprms[i].at) == kSprmPIlvl) append(sprms[i]);
+    for (size_t i = firstReference; i < sprms.size(); ++i)
+        if (U16At(bytes + sprms[i].at) != kSprmPIlvl) append(sprms[i]);
+    out.insert(out.end(), bytes + pos, bytes + count);
+    return true;
 }
 
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
@@ -99,8 +120,14 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
         bytes = scratch_.data();
         count = static_cast<uint32_t>(scratch_.size());
     }
+    if (LevelBeforeListReference(bytes, count, ordered_)) {
+        bytes = ordered_.data();
+        count = static_cast<uint32_t>(ordered_.size());
+    }
     uint8_t replacement[8];
     if (count >= 2 && count + 20 >= kHugeLimit) {
+        // The Data stream's record holds no more; a longer list is not saved with a count beyond it.
+        if (count - 2 > kMaxParagraphSprms) throw UfxException(TXIO_E_LIMIT);
         BufferedStreamWriter& data = streams_.GetDataStream();
         uint32_t p = static_cast<uint32_t>(data.GetPosition());
         data.WriteU16(static_cast<uint16_t>(count - 2));
@@ -134,6 +161,17 @@ void FkpBuilder::AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limi
                                  uint32_t count, const std::vector<uint32_t>& ends) {
     AddRun(fcStart + 2 * start, bytes, count);
     if (start != 0 && !std::binary_search(ends.begin(), ends.end(), start - 1)) return;
+    ContinueAfterMarks(fcStart, start, limit, ends);
+}
+
+void FkpBuilder::AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes,
+                                 uint32_t count, const std::vector<uint32_t>& ends) {
+    AddRun(fcStart + 2 * start, bytes, count);
+    ContinueAfterMarks(fcStart, start, limit, ends);
+}
+
+void FkpBuilder::ContinueAfterMarks(uint32_t fcStart, uint32_t start, uint32_t limit,
+                                    const std::vector<uint32_t>& ends) {
     for (auto it = std::lower_bound(ends.begin(), ends.end(), start); it != ends.end() && *it + 1 < limit; ++it)
         ContinueRun(fcStart + 2 * (*it + 1));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/grpprl_writer.h"
 #include "model/property_block.h"
 #include "writer/output_streams.h"
 
@@ -20,8 +21,10 @@ constexpr uint32_t kFkpPageSize = 512;
 constexpr uint16_t kSprmPFInTable = 0x2416;
 constexpr uint16_t kSprmPHugePapx = 0x6645;
 constexpr uint16_t kSprmPTableHugePapx = 0x6646;
+constexpr uint16_t kSprmPIlvl = 0x260A;
+constexpr uint16_t kSprmPIlfo = 0x460B;
 // The longest character list a page can store: its count is one byte.
-constexpr uint32_t kMaxChpxList = 255;
+constexpr uint32_t kMaxChpxList = kMaxCharacterList;
 
 class FkpBuilder {
 public:
@@ -32,7 +35,8 @@ public:
     // follow the character pages.
     void Begin(int32_t fibId, int kind);
     // Appends the run that starts at fc with the given property list (for paragraphs: the style index
-    // first). The bytes are not changed.
+    // first). The bytes are not changed. A paragraph list whose sprms pass kMaxParagraphSprms raises
+    // UfxException(TXIO_E_LIMIT); a character list past kMaxChpxList keeps its whole sprms up to it.
     void AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
     // Appends a run that starts at fc with the property list of the previous AddRun. While the page
     // has room the entry points at the list already stored there; on a new page the list is stored
@@ -44,6 +48,10 @@ public:
     // the properties to each paragraph; a run that starts inside a paragraph stays one entry.
     void AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
                          const std::vector<uint32_t>& ends);
+    // The same for a character run: it gets a new entry behind every paragraph-ending mark inside it
+    // (some readers apply a run's properties only up to its first mark).
+    void AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
+                         const std::vector<uint32_t>& ends);
     void FlushPage(uint32_t fcLimit);
     // Ends the kind: the last page and the page numbers of the bin table. A kind without runs writes
     // nothing and leaves its FIB pair at 0.
@@ -53,6 +61,8 @@ public:
 
 private:
     void StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
+    // A new entry with the last list behind every mark in ends from start on that lies before limit - 1.
+    void ContinueAfterMarks(uint32_t fcStart, uint32_t start, uint32_t limit, const std::vector<uint32_t>& ends);
 
     OutputStreams& streams_;
     BufferedStreamWriter& wordDocument_;
@@ -66,6 +76,7 @@ private:
     uint8_t offsets_[kFkpPageSize];
     std::vector<uint32_t> pageNumbers_;
     std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> ordered_;
     std::vector<uint8_t> lastList_;  // the list of the last AddRun as pages store it
 };
 
@@ -76,6 +87,12 @@ bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_
 
 // The length of the longest prefix of a sprm list that ends on a sprm boundary and is at most limit.
 uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit);
+
+// A paragraph list (style index first) whose list level (sprmPIlvl) follows its list reference
+// (sprmPIlfo): readers apply the list when they meet the reference, at the level read so far, so every
+// sprmPIlvl behind the first sprmPIlfo moves in front of it, their order kept. Puts the new list into out
+// and returns true; returns false, leaving out alone, when the level already comes first.
+bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out);
 
 }  // namespace txio
 

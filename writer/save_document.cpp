@@ -76,19 +76,19 @@ public:
         // no character properties and the Normal paragraph style.
         const uint32_t count = s->text.count();
         const bool defaultsFirst = count != 0 && (props.empty() || positions[0] != 0);
-        if (kind == RunKind::kCharacter) {
-            if (defaultsFirst) builder.AddRun(fcStart, kEmptyPropertyBlock.bytes(), kEmptyPropertyBlock.cb);
-            for (size_t i = 0; i < props.size(); ++i)
-                builder.AddRun(fcStart + 2 * positions[i], props[i]->bytes(), props[i]->cb);
-            return;
-        }
         const std::vector<uint32_t> ends = ParagraphEnds(story);
+        // Paragraph runs get one entry per paragraph, character runs one behind every paragraph end; the
+        // last character run of a story also covers the mark the save adds behind it (behind every
+        // sub-story, behind a main text without one).
+        const bool character = kind == RunKind::kCharacter;
+        const auto add = character ? &FkpBuilder::AddCharacterRun : &FkpBuilder::AddParagraphRun;
+        const PropertyBlock& defaults = character ? kEmptyPropertyBlock : kNormalParagraphBlock;
+        const uint32_t end = count + (character && (story != kMainStory || m_.noFinalParagraphMark != 0) ? 1 : 0);
         if (defaultsFirst)
-            builder.AddParagraphRun(fcStart, 0, props.empty() ? count : positions[0], kNormalParagraphBlock.bytes(),
-                                    kNormalParagraphBlock.cb, ends);
+            (builder.*add)(fcStart, 0, props.empty() ? end : positions[0], defaults.bytes(), defaults.cb, ends);
         for (size_t i = 0; i < props.size(); ++i) {
-            uint32_t limit = i + 1 < props.size() ? positions[i + 1] : count;
-            builder.AddParagraphRun(fcStart, positions[i], limit, props[i]->bytes(), props[i]->cb, ends);
+            uint32_t limit = i + 1 < props.size() ? positions[i + 1] : end;
+            (builder.*add)(fcStart, positions[i], limit, props[i]->bytes(), props[i]->cb, ends);
         }
     }
 

@@ -12,6 +12,10 @@ namespace {
 
 const uint8_t kParagraphMark[2] = {0x0D, 0x00};
 const uint8_t kNoParagraphProps[2] = {0x00, 0x00};  // style 0, no sprms
+// Readers take a FIB pair whose offset is 0 for a structure that is absent, so no structure may begin
+// at offset 0 of 0Table: when nothing leads it (the encryption header does), these bytes of no
+// structure do.
+const uint8_t kTableStreamLead[4] = {};
 
 void RequireWithinStreamOffsets(uint64_t end) {
     if (!WithinStreamOffsets(end)) throw FormatLimitError();
@@ -61,6 +65,13 @@ TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& w) {
     uint64_t cp = 0;
     t.fcStart[0] = kFcMin;
     t.ccp[0] = source.StoryExists(0) ? source.WriteStoryText(0, w) : 0;
+    // Readers drop a last paragraph that no mark ends: a main text without a final mark gets one, as every
+    // sub-story does, in the properties of the text before it (FIB byte 0x13 still records that it had
+    // none).
+    if (source.noFinalParagraphMark()) {
+        w.Write(kParagraphMark, sizeof kParagraphMark);
+        t.ccp[0] += 1;
+    }
     CountText(cp, t.ccp[0]);
     bool anySubStory = false;
     for (uint32_t i = 1; i < kStoryCount; ++i) {
@@ -87,6 +98,7 @@ namespace {
 
 HRESULT WriteDocument(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind) {
     CryptContext* crypt = source.crypt();
+    if (streams.table().fc() == 0) streams.table().AppendOutsideFibEntry(kTableStreamLead, sizeof kTableStreamLead);
 
     source.FinishStories();
     source.WriteLists(streams);

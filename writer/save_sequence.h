@@ -86,7 +86,8 @@ public:
 // Whether a structure ending at byte end of a stream is addressable by the format's offsets.
 constexpr bool WithinStreamOffsets(uint64_t end) { return end <= kMaxStreamOffset; }
 
-// The text step alone: 0x800 zero bytes for the FIB, the stories, the added paragraph marks. Raises
+// The text step alone: 0x800 zero bytes for the FIB, the stories, the added paragraph marks (behind every
+// sub-story, behind a main text that does not end with one, and one behind all sub-stories). Raises
 // FormatLimitError as soon as the text written so far ends past kMaxStreamOffset.
 TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& wordDocument);
 

@@ -27,30 +27,27 @@ public:
     // The height in bits 0-14; bit 15 set for an at-least height.
     HRESULT STDMETHODCALLTYPE put_Height(LONG height, TxioFrameSizeRule rule) override {
         uint32_t v = (uint32_t(height) & 0x7FFF) | (rule == txioFrameAtLeast ? 0x8000u : 0u);
-        writer_.AddSprm(ROW("put_Height").code, v);
-        return S_OK;
+        return Append([&] { writer_.AddSprm(ROW("put_Height").code, v); });
     }
     HRESULT STDMETHODCALLTYPE put_HorizontalPosition(LONG v) override {
-        writer_.AddSprm(ROW("put_HorizontalPosition").code, FramePosition(v, -16));
-        return S_OK;
+        return Append([&] { writer_.AddSprm(ROW("put_HorizontalPosition").code, FramePosition(v, -16)); });
     }
     HRESULT STDMETHODCALLTYPE put_VerticalPosition(LONG v) override {
-        writer_.AddSprm(ROW("put_VerticalPosition").code, FramePosition(v, -20));
-        return S_OK;
+        return Append([&] { writer_.AddSprm(ROW("put_VerticalPosition").code, FramePosition(v, -20)); });
     }
     // The paragraph position code with both line-border flags clear.
     HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal,
                                                    enumTxioRelativeVerticalPosition vertical) override {
-        writer_.AddSprm(ROW("put_RelativePosition").code,
-                        (uint32_t(vertical) & 3) << 4 | (uint32_t(horizontal) & 3) << 6);
-        return S_OK;
+        return Append([&] {
+            writer_.AddSprm(ROW("put_RelativePosition").code,
+                            (uint32_t(vertical) & 3) << 4 | (uint32_t(horizontal) & 3) << 6);
+        });
     }
     TXIO_VALUE_SETTER(kFrameSprms, put_HorizontalDistanceFromText, LONG)
     TXIO_VALUE_SETTER(kFrameSprms, put_VerticalDistanceFromText, LONG)
     // Wrapping on: wr 2 (around); off: wr 3 (none beside).
     HRESULT STDMETHODCALLTYPE put_TextWrap(LONG v) override {
-        writer_.AddSprm(ROW("put_TextWrap").code, v != 0 ? 2 : 3);
-        return S_OK;
+        return Append([&] { writer_.AddSprm(ROW("put_TextWrap").code, v != 0 ? 2 : 3); });
     }
     TXIO_VALUE_SETTER(kFrameSprms, put_LockAnchor, LONG)
     TXIO_SHADING_SETTER(kFrameSprms, put_Shading)
@@ -59,6 +56,10 @@ public:
     TXIO_BORDER_SETTER(kFrameSprms, put_BorderBottom)
     TXIO_BORDER_SETTER(kFrameSprms, put_BorderRight)
     TXIO_BORDER_SETTER(kFrameSprms, put_BorderBetween)
+
+private:
+    // The frame's sprms join the lists of the paragraphs in the frame.
+    size_t ListLimit() const override { return kMaxParagraphSprms; }
 };
 
 }  // namespace

@@ -16,26 +16,15 @@ public:
     HRESULT STDMETHODCALLTYPE Reset() override {
         writer_.Clear();
         writer_.AppendIstd(0);
-        hasIstd_ = true;
         return S_OK;
     }
-    // Leaves a list without the style index (list levels use such lists).
-    void STDMETHODCALLTYPE Clear() override {
-        writer_.Clear();
-        hasIstd_ = false;
-    }
-    // Overwrites the style index. A cleared format has none: its first bytes are a sprm, which must not be
-    // overwritten, so the call changes nothing there.
+    // Leaves a list without the style index (list levels use such lists; a paragraph built from it takes
+    // style 0).
+    void STDMETHODCALLTYPE Clear() override { writer_.Clear(); }
+    // Overwrites the style index in place. A cleared format has none: its first bytes are a sprm, which
+    // must not be overwritten, so the call changes nothing there.
     HRESULT STDMETHODCALLTYPE put_StyleId(LONG v) override {
-        if (!hasIstd_ || writer_.main().size() < 2) return S_OK;
-        std::vector<uint8_t> main = writer_.main();
-        std::vector<uint8_t> extension = writer_.extension();
-        uint16_t istd = uint16_t(v) & 0x0FFF;
-        main[0] = uint8_t(istd);
-        main[1] = uint8_t(istd >> 8);
-        writer_.Clear();
-        writer_.AppendBytes(main.data(), uint32_t(main.size()));
-        writer_.AppendBytes(extension.data(), uint32_t(extension.size()), GrpprlWriter::kExtension);
+        writer_.SetIstd(uint16_t(v));
         return S_OK;
     }
     TXIO_VALUE_SETTER(kParagraphSprms, put_FirstLineIndent, LONG)
@@ -60,8 +49,10 @@ public:
     TXIO_VALUE_SETTER(kParagraphSprms, put_SpacingContext, LONG)
     // LSPD: dyaLine in the low 16 bits, fMultLinespace in the high 16 bits.
     HRESULT STDMETHODCALLTYPE put_LineSpacing(TxioLineSpacing v) override {
-        writer_.AddSprm(ROW("put_LineSpacing").code, uint32_t(uint16_t(v.dyaLine)) | uint32_t(uint16_t(v.fMultLinespace)) << 16);
-        return S_OK;
+        return Append([&] {
+            writer_.AddSprm(ROW("put_LineSpacing").code,
+                            uint32_t(uint16_t(v.dyaLine)) | uint32_t(uint16_t(v.fMultLinespace)) << 16);
+        });
     }
     TXIO_VALUE_SETTER(kParagraphSprms, put_SnapToGrid, LONG)
     TXIO_VALUE_SETTER(kParagraphSprms, put_AddSpaceBetweenFarEastAndDigit, LONG)
@@ -101,8 +92,7 @@ public:
         }
         for (UINT i = 0; i < addCount; ++i)
             operand.push_back(uint8_t((uint32_t(add[i].tabLeader) & 7) << 3 | (uint32_t(add[i].tabAlign) & 7)));
-        writer_.AddSprmVariable(ROW("put_TabStops").code, operand.data(), uint32_t(operand.size()));
-        return S_OK;
+        return Append([&] { writer_.AddSprmVariable(ROW("put_TabStops").code, operand.data(), uint32_t(operand.size())); });
     }
     // The override's index as the list format override id.
     HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* v) override {
@@ -110,8 +100,7 @@ public:
         LONG index = 0;
         HRESULT hr = v->get_Index(&index);
         if (FAILED(hr)) return hr;
-        writer_.AddSprm(ROW("put_ListFormatOverride").code, uint32_t(index));
-        return S_OK;
+        return Append([&] { writer_.AddSprm(ROW("put_ListFormatOverride").code, uint32_t(index)); });
     }
     TXIO_VALUE_SETTER(kParagraphSprms, put_ListFormatOverrideId, LONG)
     TXIO_VALUE_SETTER(kParagraphSprms, put_ListLevel, UINT)
@@ -120,8 +109,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_RelativePosition(tagPositionCode v) override {
         uint32_t pc = (uint32_t(v.fBrLnAbove) & 1) | (uint32_t(v.fBrLnBelow) & 1) << 1 | (uint32_t(v.pcVert) & 3) << 4 |
                       (uint32_t(v.pcHorz) & 3) << 6;
-        writer_.AddSprm(ROW("put_RelativePosition").code, pc);
-        return S_OK;
+        return Append([&] { writer_.AddSprm(ROW("put_RelativePosition").code, pc); });
     }
     TXIO_VALUE_SETTER(kParagraphSprms, put_HorizontalPositions, LONG)
     TXIO_VALUE_SETTER(kParagraphSprms, put_VerticalPositions, LONG)
@@ -132,14 +120,14 @@ public:
     // DCS: lines in bits 3-7, fdct in bits 0-2.
     HRESULT STDMETHODCALLTYPE put_DropCap(const tagDropCapSpecifier* v) override {
         if (v == nullptr) return E_FAIL;
-        writer_.AddSprm(ROW("put_DropCap").code, (uint32_t(v->lines) & 31) << 3 | (uint32_t(v->fdct) & 7));
-        return S_OK;
+        return Append([&] {
+            writer_.AddSprm(ROW("put_DropCap").code, (uint32_t(v->lines) & 31) << 3 | (uint32_t(v->fdct) & 7));
+        });
     }
     // Marks a diagonal separator paragraph; 0 marks nothing.
     HRESULT STDMETHODCALLTYPE put_DiagonalSep(LONG v) override {
         if (v == 0) return S_FALSE;
-        AppendPrivate(writer_, ROW("put_DiagonalSep"), nullptr, 0);
-        return S_OK;
+        return Append([&] { AppendPrivate(writer_, ROW("put_DiagonalSep"), nullptr, 0); });
     }
     // Numbering revision: sprmPFNumRMIns = 1, then the 128-byte NumRM with the author and the DTTM.
     HRESULT STDMETHODCALLTYPE put_NumRMData(LONG uid, DATE time) override {
@@ -148,28 +136,29 @@ public:
         uint8_t numRM[128] = {};
         PutLE(numRM + 2, uint32_t(uid), 2);
         PutLE(numRM + 4, DttmFromDate(time), 4);
-        writer_.AddSprm(row.code, 1);
-        writer_.AddSprmVariable(row.code2, numRM, sizeof numRM);
-        return S_OK;
+        return Append([&] {
+            writer_.AddSprm(row.code, 1);
+            writer_.AddSprmVariable(row.code2, numRM, sizeof numRM);
+        });
     }
     HRESULT STDMETHODCALLTYPE get_Clone(TxioParagraphFormat** prop) override {
         if (prop == nullptr) return E_FAIL;
         auto* clone = new CTxioParagraphFormat;
         clone->writer_ = writer_;
-        clone->hasIstd_ = hasIstd_;
         *prop = clone;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
         uint8_t key[4];
         PutLE(key, v, 4);
-        AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key);
-        return S_OK;
+        return Append([&] { AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key); });
     }
 
 private:
-    // Whether the main list leads with the style index (from construction and Reset; not after Clear).
-    bool hasIstd_ = true;
+    // The sprms behind the style index must fit the Data stream's record of a paragraph list too large
+    // for a page. A list without the index (after Clear) takes style 0 in a paragraph, so it leaves room
+    // for one.
+    size_t ListLimit() const override { return kMaxParagraphSprms + (writer_.leadsWithIstd() ? 2 : 0); }
 };
 
 }  // namespace

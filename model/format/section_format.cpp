@@ -7,7 +7,6 @@ namespace {
 
 #define ROW(NAME) TXIO_SPRM_ROW(kSectionSprms, NAME)
 
-void AppendPrivateByte(GrpprlWriter& w, const SprmRow& row, uint8_t value) { AppendPrivate(w, row, &value, 1); }
 
 // A line measure of the column separator: a negative value is 0, else the low byte.
 uint8_t SeparatorMeasure(LONG v) { return v < 0 ? 0 : uint8_t(v); }
@@ -21,18 +20,19 @@ public:
     TXIO_VALUE_SETTER(kSectionSprms, put_EvenlySpaced, LONG)
     // Word stores the number of columns minus one.
     HRESULT STDMETHODCALLTYPE put_Columns(LONG v) override {
-        writer_.AddSprm(ROW("put_Columns").code, uint32_t(v) - 1u);
-        return S_OK;
+        return Append([&] { writer_.AddSprm(ROW("put_Columns").code, uint32_t(v) - 1u); });
     }
     HRESULT STDMETHODCALLTYPE put_ColumnsWidth(LONG) override { return E_NOTIMPL; }
     // {icol (byte), width (16-bit)}.
     HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) override {
-        writer_.AddSprm(ROW("put_ColumnWidth").code, (uint32_t(icol) & 0xFF) | (uint32_t(width) & 0xFFFF) << 8);
-        return S_OK;
+        return Append([&] {
+            writer_.AddSprm(ROW("put_ColumnWidth").code, (uint32_t(icol) & 0xFF) | (uint32_t(width) & 0xFFFF) << 8);
+        });
     }
     HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) override {
-        writer_.AddSprm(ROW("put_ColumnSpaceAfter").code, (uint32_t(icol) & 0xFF) | (uint32_t(space) & 0xFFFF) << 8);
-        return S_OK;
+        return Append([&] {
+            writer_.AddSprm(ROW("put_ColumnSpaceAfter").code, (uint32_t(icol) & 0xFF) | (uint32_t(space) & 0xFFFF) << 8);
+        });
     }
     TXIO_VALUE_SETTER(kSectionSprms, put_LineBetween, LONG)
     TXIO_VALUE_SETTER(kSectionSprms, put_PageWidth, LONG)
@@ -47,8 +47,7 @@ public:
     TXIO_VALUE_SETTER(kSectionSprms, put_GutterPos, TxioGutterStyle)
     TXIO_VALUE_SETTER(kSectionSprms, put_DifferentFirstPageHeaderFooter, LONG)
     HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG v) override {
-        AppendPrivateByte(writer_, ROW("put_OddAndEvenPagesHeaderFooter"), uint8_t(v));
-        return S_OK;
+        return AppendPrivateByte(ROW("put_OddAndEvenPagesHeaderFooter"), uint8_t(v));
     }
     TXIO_VALUE_SETTER(kSectionSprms, put_LayoutMode, TxioLayoutMode)
     TXIO_VALUE_SETTER(kSectionSprms, put_LinePitch, LONG)
@@ -81,41 +80,42 @@ public:
         PutLE(payload + 9, v.GirdLineType, 2);
         PutLE(payload + 11, v.GirdLineColor, 4);
         PutLE(payload + 15, v.ChineseLayout, 4);
-        AppendPrivate(writer_, ROW("put_ManuScript"), payload, sizeof payload);
-        return S_OK;
+        return Append([&] { AppendPrivate(writer_, ROW("put_ManuScript"), payload, sizeof payload); });
     }
     TXIO_BORDER_SETTER(kSectionSprms, put_PageLeftBorderEX)
     TXIO_BORDER_SETTER(kSectionSprms, put_PageRightBorderEX)
     TXIO_BORDER_SETTER(kSectionSprms, put_PageTopBorderEX)
     TXIO_BORDER_SETTER(kSectionSprms, put_PageBottomBorderEX)
     HRESULT STDMETHODCALLTYPE put_PageBorderProp(TxiotagSpgbProp v) override {
-        writer_.AddSprm(ROW("put_PageBorderProp").code, v.spData);
-        return S_OK;
+        return Append([&] { writer_.AddSprm(ROW("put_PageBorderProp").code, v.spData); });
     }
     // Only a set flag is stored, always as the text flow 9.
     HRESULT STDMETHODCALLTYPE put_fLtoRTtoB0E90WTextFlow(LONG v) override {
-        if (v != 0) AppendPrivateByte(writer_, ROW("put_fLtoRTtoB0E90WTextFlow"), 9);
-        return S_OK;
+        if (v == 0) return S_OK;
+        return AppendPrivateByte(ROW("put_fLtoRTtoB0E90WTextFlow"), 9);
     }
     TXIO_VALUE_SETTER(kSectionSprms, put_DxaColumns, LONG)
     HRESULT STDMETHODCALLTYPE put_SeparateLineWidth(LONG v) override {
-        AppendPrivateByte(writer_, ROW("put_SeparateLineWidth"), SeparatorMeasure(v));
-        return S_OK;
+        return AppendPrivateByte(ROW("put_SeparateLineWidth"), SeparatorMeasure(v));
     }
     HRESULT STDMETHODCALLTYPE put_SeparateLineHeight(LONG v) override {
-        AppendPrivateByte(writer_, ROW("put_SeparateLineHeight"), SeparatorMeasure(v));
-        return S_OK;
+        return AppendPrivateByte(ROW("put_SeparateLineHeight"), SeparatorMeasure(v));
     }
     HRESULT STDMETHODCALLTYPE put_SeparateLinePosition(TxioSeparatorLinePosition v) override {
         uint8_t position = v == txioSeparatorLineTop ? 1 : v == txioSeparatorLineBottom ? 2 : 0;
-        AppendPrivateByte(writer_, ROW("put_SeparateLinePosition"), position);
-        return S_OK;
+        return AppendPrivateByte(ROW("put_SeparateLinePosition"), position);
     }
     HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT v) override {
         uint8_t color[4];
         PutLE(color, v, 4);
-        AppendPrivate(writer_, ROW("put_SeparateLineColor"), color, sizeof color);
-        return S_OK;
+        return Append([&] { AppendPrivate(writer_, ROW("put_SeparateLineColor"), color, sizeof color); });
+    }
+
+private:
+    // A section's list is saved behind a signed 16-bit count.
+    size_t ListLimit() const override { return kMaxSectionList; }
+    HRESULT AppendPrivateByte(const SprmRow& row, uint8_t value) {
+        return Append([&] { AppendPrivate(writer_, row, &value, 1); });
     }
 };
 

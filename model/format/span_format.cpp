@@ -15,7 +15,7 @@ public:
     }
     TXIO_VALUE_SETTER(kSpanSprms, put_StyleId, LONG)
     TXIO_VALUE_SETTER(kSpanSprms, put_FontSize, LONG)
-    TXIO_VALUE_SETTER(kSpanSprms, put_Color, UINT)
+    TXIO_COLOR_SETTER(kSpanSprms, put_Color)
     TXIO_VALUE_SETTER(kSpanSprms, put_Bold, LONG)
     TXIO_VALUE_SETTER(kSpanSprms, put_Italic, LONG)
     TXIO_VALUE_SETTER(kSpanSprms, put_Strike, LONG)
@@ -67,8 +67,7 @@ public:
         operand[0] = uint8_t(v.type);
         operand[1] = uint8_t((uint32_t(v.brackets) & 0x0F) | uint32_t(v.compress) << 4);
         PutLE(operand + 2, v.lFELayoutID, 4);
-        writer_.AddSprmVariable(ROW("put_AsianLoyout").code, operand, sizeof operand);
-        return S_OK;
+        return Append([&] { writer_.AddSprmVariable(ROW("put_AsianLoyout").code, operand, sizeof operand); });
     }
     HRESULT STDMETHODCALLTYPE get_Clone(TxioSpanFormat** prop) override {
         if (prop == nullptr) return E_FAIL;
@@ -79,15 +78,17 @@ public:
     }
     // ftcSym in the low 16 bits, xchSym in the high 16 bits.
     HRESULT STDMETHODCALLTYPE put_Symbol(TxioSymbol v) override {
-        AppendValue(writer_, ROW("put_Symbol"), v.opval);
-        return S_OK;
+        return Append([&] { AppendValue(writer_, ROW("put_Symbol"), v.opval); });
     }
     HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
         uint8_t key[4];
         PutLE(key, v, 4);
-        AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key);
-        return S_OK;
+        return Append([&] { AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key); });
     }
+
+private:
+    // A run's list is stored in a page behind a one-byte count.
+    size_t ListLimit() const override { return kMaxCharacterList; }
 };
 
 }  // namespace

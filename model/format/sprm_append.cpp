@@ -9,6 +9,11 @@ void AppendValue(GrpprlWriter& w, const SprmRow& row, uint32_t value) {
     if (row.code2 != 0) w.AddSprm(row.code2, value);
 }
 
+void AppendColor(GrpprlWriter& w, const SprmRow& row, uint32_t color) {
+    w.AddSprm(row.code, IcoFromColor(color));
+    w.AddSprm(row.code2, color);
+}
+
 void AppendBorder(GrpprlWriter& w, const SprmRow& row, const BorderValue& border) {
     BorderPair pair = EncodeBorderPair(border);
     w.AddSprm(row.code, pair.brc80);

@@ -12,6 +12,9 @@ namespace txio {
 
 // The value truncated to the operand size of each code of the row (the same value twice for a pair).
 void AppendValue(GrpprlWriter& w, const SprmRow& row, uint32_t value);
+// The ico of the colour under the older code (readers of the 16-colour index see the nearest one), then
+// the COLORREF under the newer one.
+void AppendColor(GrpprlWriter& w, const SprmRow& row, uint32_t color);
 // BRC80 under the older code, then count 8 and the BRC under the newer one.
 void AppendBorder(GrpprlWriter& w, const SprmRow& row, const BorderValue& border);
 // SHD80 under the older code, then count 10 and the SHD under the newer one.

@@ -13,6 +13,7 @@ namespace txio {
 
 enum class OperandKind : uint8_t {
     kValue,     // the argument truncated to the operand size of the code(s); a pair gets the same value twice
+    kColor,     // the nearest ico of a COLORREF with the first code, then the COLORREF with the second
     kBorder,    // BRC80 with the first code, then count 8 and the BRC with the second
     kShading,   // SHD80 with the first code, then count 10 and the SHD with the second
     kDate,      // the DTTM of an OLE date
@@ -38,7 +39,7 @@ constexpr uint16_t kSprmTPrivate = 0xD5FF;
 inline constexpr SprmRow kSpanSprms[] = {
     {"put_StyleId", 0x4A30, 0, OperandKind::kValue, 0},               // sprmCIstd
     {"put_FontSize", 0x4A43, 0, OperandKind::kValue, 0},              // sprmCHps
-    {"put_Color", 0x6870, 0, OperandKind::kValue, 0},                 // sprmCCv
+    {"put_Color", 0x2A42, 0x6870, OperandKind::kColor, 0},            // sprmCIco, sprmCCv
     {"put_Bold", 0x0835, 0, OperandKind::kValue, 0},                  // sprmCFBold
     {"put_Italic", 0x0836, 0, OperandKind::kValue, 0},                // sprmCFItalic
     {"put_Strike", 0x0837, 0, OperandKind::kValue, 0},                // sprmCFStrike

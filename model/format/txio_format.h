@@ -1,8 +1,13 @@
 // The class template of the four list-based format objects (span, paragraph, section, frame): a counted
 // object whose whole content is the property-modifier list its setters build. The document reaches that
 // list by QueryInterface with PrivateImplIID and copies it; it keeps no pointer to the format object.
+//
+// Every setter appends through Append, which keeps the list within the longest list that the format's
+// saved form can hold: a setter whose sprms would pass it answers TXIO_E_LIMIT and appends nothing.
 #ifndef TXIO_MODEL_FORMAT_TXIO_FORMAT_H
 #define TXIO_MODEL_FORMAT_TXIO_FORMAT_H
+
+#include <cstddef>
 
 #include "model/format/sprm_append.h"
 #include "model/grpprl_writer.h"
@@ -26,6 +31,20 @@ public:
     GrpprlWriter& writer() { return writer_; }
 
 protected:
+    // The longest main list the format's saved form can hold.
+    virtual size_t ListLimit() const = 0;
+
+    // Runs append (which adds the setter's sprms to the main list) and keeps what it added while the
+    // list stays within ListLimit; otherwise takes it back and answers TXIO_E_LIMIT.
+    template <class F>
+    HRESULT Append(F&& append, HRESULT kept = S_OK) {
+        const size_t before = writer_.main().size();
+        append();
+        if (writer_.main().size() <= ListLimit()) return kept;
+        writer_.TruncateMain(before);
+        return TXIO_E_LIMIT;
+    }
+
     GrpprlWriter writer_;
 };
 
@@ -43,34 +62,22 @@ TxioFrameFormat* NewFrameFormat();
 
 }  // namespace txio
 
-// Setters whose row in the format's table says everything: a value, a border, a shading or a date.
-#define TXIO_VALUE_SETTER(TABLE, NAME, TYPE)                                 \
+// Setters whose row in the format's table says everything: a value, a colour, a border, a shading or a
+// date.
+#define TXIO_ROW_SETTER(TABLE, NAME, TYPE, KIND, APPEND)                     \
     HRESULT STDMETHODCALLTYPE NAME(TYPE v) override {                       \
         constexpr const ::txio::SprmRow& row = ::txio::SprmOf(TABLE, #NAME); \
-        static_assert(row.kind == ::txio::OperandKind::kValue);              \
-        ::txio::AppendValue(writer_, row, static_cast<uint32_t>(v));         \
-        return S_OK;                                                         \
+        static_assert(row.kind == ::txio::OperandKind::KIND);                \
+        return Append([&] { APPEND; });                                      \
     }
-#define TXIO_BORDER_SETTER(TABLE, NAME)                                      \
-    HRESULT STDMETHODCALLTYPE NAME(TxioBorder v) override {                 \
-        constexpr const ::txio::SprmRow& row = ::txio::SprmOf(TABLE, #NAME); \
-        static_assert(row.kind == ::txio::OperandKind::kBorder);             \
-        ::txio::AppendBorder(writer_, row, ::txio::BorderOf(v));             \
-        return S_OK;                                                         \
-    }
-#define TXIO_SHADING_SETTER(TABLE, NAME)                                     \
-    HRESULT STDMETHODCALLTYPE NAME(TxioShading v) override {                \
-        constexpr const ::txio::SprmRow& row = ::txio::SprmOf(TABLE, #NAME); \
-        static_assert(row.kind == ::txio::OperandKind::kShading);            \
-        ::txio::AppendShading(writer_, row, ::txio::ShadingOf(v));           \
-        return S_OK;                                                         \
-    }
-#define TXIO_DATE_SETTER(TABLE, NAME)                                        \
-    HRESULT STDMETHODCALLTYPE NAME(DATE v) override {                       \
-        constexpr const ::txio::SprmRow& row = ::txio::SprmOf(TABLE, #NAME); \
-        static_assert(row.kind == ::txio::OperandKind::kDate);               \
-        ::txio::AppendDate(writer_, row, v);                                 \
-        return S_OK;                                                         \
-    }
+#define TXIO_VALUE_SETTER(TABLE, NAME, TYPE) \
+    TXIO_ROW_SETTER(TABLE, NAME, TYPE, kValue, ::txio::AppendValue(writer_, row, static_cast<uint32_t>(v)))
+#define TXIO_COLOR_SETTER(TABLE, NAME) \
+    TXIO_ROW_SETTER(TABLE, NAME, UINT, kColor, ::txio::AppendColor(writer_, row, static_cast<uint32_t>(v)))
+#define TXIO_BORDER_SETTER(TABLE, NAME) \
+    TXIO_ROW_SETTER(TABLE, NAME, TxioBorder, kBorder, ::txio::AppendBorder(writer_, row, ::txio::BorderOf(v)))
+#define TXIO_SHADING_SETTER(TABLE, NAME) \
+    TXIO_ROW_SETTER(TABLE, NAME, TxioShading, kShading, ::txio::AppendShading(writer_, row, ::txio::ShadingOf(v)))
+#define TXIO_DATE_SETTER(TABLE, NAME) TXIO_ROW_SETTER(TABLE, NAME, DATE, kDate, ::txio::AppendDate(writer_, row, v))
 
 #endif

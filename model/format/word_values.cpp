@@ -77,7 +77,11 @@ BorderPair EncodeBorderPair(const BorderValue& b) {
     BorderPair pair;
     pair.brc = EncodeBrc(b);
     if (b.borderType == 0) pair.brc.setSecond(0);
-    pair.brc80 = EncodeBrc80(pair.brc);
+    // The BRC80 names the BRC's colour whatever the rest of its second word holds; the none border's
+    // automatic colour gives ico 0, so that it is 0 throughout.
+    const Brc& brc = pair.brc;
+    pair.brc80 = uint32_t(brc.dptLineWidth) | uint32_t(brc.brcType) << 8 | uint32_t(IcoFromColor(brc.cv)) << 16 |
+                 uint32_t(brc.flags & 0x7F) << 24;
     return pair;
 }
 

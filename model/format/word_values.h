@@ -75,7 +75,8 @@ Brc EncodeBrc(const BorderValue& b);
 // BRC80 (as a little-endian 32-bit value) of a BRC; the nil BRC gives the nil BRC80 0xFFFFFFFF.
 uint32_t EncodeBrc80(const Brc& brc);
 
-// The two forms a border setter writes: no border gives BRC {0xFF000000, 0} and BRC80 0.
+// The two forms a border setter writes: no border gives BRC {0xFF000000, 0} and BRC80 0; the BRC80's ico
+// is always that of the BRC's colour.
 struct BorderPair {
     uint32_t brc80;
     Brc brc;

@@ -27,15 +27,32 @@ std::map<uint32_t, Bytes> RunsByCp(const testing::ParsedDoc& d, const std::vecto
     return out;
 }
 
-TEST(FormatSave, RunsAndParagraphsCarryTheFormatsLists) {
-    auto* storage = new testing::MemoryStorage;
-    auto* writer = new CTxioFileWriter;
-    ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-    TxioDocument* doc = nullptr;
-    ASSERT_EQ(writer->get_data(&doc), S_OK);
-    TxioFactory* factory = nullptr;
-    ASSERT_EQ(doc->get_Factory(&factory), S_OK);
+// A document saved into memory and read back.
+class FormatSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+        ASSERT_EQ(writer->get_data(&doc), S_OK);
+        ASSERT_EQ(doc->get_Factory(&factory), S_OK);
+    }
+    void TearDown() override {
+        if (doc != nullptr) doc->Release();
+        writer->Release();
+        storage->Release();
+    }
+    testing::ParsedDoc SaveAndRead() {
+        EXPECT_EQ(writer->Save(), S_OK);
+        return testing::ParseDoc(
+            {storage->bytes(u"WordDocument"), storage->bytes(u"0Table"), storage->bytes(u"Data")});
+    }
 
+    testing::MemoryStorage* storage = new testing::MemoryStorage;
+    CTxioFileWriter* writer = new CTxioFileWriter;
+    TxioDocument* doc = nullptr;
+    TxioFactory* factory = nullptr;
+};
+
+TEST_F(FormatSave, RunsAndParagraphsCarryTheFormatsLists) {
     TxioSpanFormat *strong = nullptr, *quiet = nullptr;
     TxioParagraphFormat *indented = nullptr, *ruled = nullptr;
     ASSERT_EQ(factory->get_SpanFormat(&strong), S_OK);
@@ -69,9 +86,7 @@ TEST(FormatSave, RunsAndParagraphsCarryTheFormatsLists) {
     // Changing a format after use does not reach the text built with it.
     strong->put_Underline(txioUnderlineSingle);
 
-    ASSERT_EQ(writer->Save(), S_OK);
-    testing::ParsedDoc d = testing::ParseDoc(
-        {storage->bytes(u"WordDocument"), storage->bytes(u"0Table"), storage->bytes(u"Data")});
+    testing::ParsedDoc d = SaveAndRead();
     EXPECT_EQ(d.story[0].substr(0, 42), u"Bold large italic struck\rSecond paragraph\r");
 
     auto chpx = RunsByCp(d, d.chpx);
@@ -85,9 +100,41 @@ TEST(FormatSave, RunsAndParagraphsCarryTheFormatsLists) {
     for (IUnknown* f : {static_cast<IUnknown*>(strong), static_cast<IUnknown*>(quiet),
                         static_cast<IUnknown*>(indented), static_cast<IUnknown*>(ruled)})
         f->Release();
-    doc->Release();
-    writer->Release();
-    storage->Release();
+}
+
+// A cleared paragraph format holds sprms without the leading style index; the paragraph built from it
+// takes style 0, so that the saved list still begins with one and its sprms stay whole.
+TEST_F(FormatSave, ClearedParagraphFormatGivesStyleZero) {
+    TxioParagraphFormat* cleared = nullptr;
+    ASSERT_EQ(factory->get_ParagraphFormat(&cleared), S_OK);
+    cleared->Clear();
+    ASSERT_EQ(cleared->put_KeepFollow(1), S_OK);
+    ASSERT_EQ(doc->NewParagraph(cleared), S_OK);
+    doc->AddText(u"Kept with the next\r", 19);
+    doc->NewNormalParagraph();
+    doc->AddText(u"Next\r", 5);
+    cleared->Release();
+
+    testing::ParsedDoc d = SaveAndRead();
+    auto papx = RunsByCp(d, d.papx);
+    EXPECT_EQ(papx[0], (Bytes{0x00, 0x00, 0x06, 0x24, 0x01}));
+    EXPECT_EQ(papx[19], (Bytes{0x00, 0x00}));
+}
+
+// Readers apply a paragraph's list when they meet its list reference, at the level read so far: the
+// saved list has the level first, whatever the order of the calls.
+TEST_F(FormatSave, ListLevelIsSavedBeforeTheListReference) {
+    TxioParagraphFormat* item = nullptr;
+    ASSERT_EQ(factory->get_ParagraphFormat(&item), S_OK);
+    ASSERT_EQ(item->put_ListFormatOverrideId(1), S_OK);
+    ASSERT_EQ(item->put_KeepLine(1), S_OK);
+    ASSERT_EQ(item->put_ListLevel(2), S_OK);
+    ASSERT_EQ(doc->NewParagraph(item), S_OK);
+    item->Release();
+    doc->AddText(u"Item\r", 5);
+
+    testing::ParsedDoc d = SaveAndRead();
+    EXPECT_EQ(RunsByCp(d, d.papx)[0], (Bytes{0x00, 0x00, 0x0A, 0x26, 0x02, 0x0B, 0x46, 0x01, 0x00, 0x05, 0x24, 0x01}));
 }
 
 }  // namespace

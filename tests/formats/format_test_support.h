@@ -39,11 +39,33 @@ F* NewFormat(HRESULT (STDMETHODCALLTYPE TxioFactory::*get)(F**)) {
     return f;
 }
 
+// A setter that appends one short sprm, called again and again to fill a format (not deduced from).
+template <class F>
+struct Filler {
+    using type = std::function<HRESULT(F*)>;
+};
+
+// Fills a new object with filler until the format refuses it at its list limit; the refusal must be
+// TXIO_E_LIMIT and keep the list as it was.
+template <class F>
+F* FilledToLimit(HRESULT (STDMETHODCALLTYPE TxioFactory::*get)(F**), const std::function<HRESULT(F*)>& filler) {
+    F* f = NewFormat(get);
+    HRESULT hr = S_OK;
+    for (int i = 0; i < 100000 && hr == S_OK; ++i) hr = filler(f);
+    Bytes before = ListOf(f);
+    EXPECT_EQ(hr, TXIO_E_LIMIT);
+    EXPECT_EQ(filler(f), TXIO_E_LIMIT);
+    EXPECT_EQ(ListOf(f), before);
+    return f;
+}
+
 // Runs every case on a new object; checks its result and exactly the bytes it appends, that the first code
-// it appends is its table row's, and that the cases name every row of the table.
+// it appends is its table row's, and that the cases name every row of the table. With a filler, every case
+// also runs on an object filled up to the format's list limit: a case that appends is refused with
+// TXIO_E_LIMIT and keeps nothing, any other answers as before.
 template <class F, size_t N>
 void RunSetterTable(HRESULT (STDMETHODCALLTYPE TxioFactory::*get)(F**), const std::vector<SetterCase<F>>& cases,
-                    const SprmRow (&table)[N]) {
+                    const SprmRow (&table)[N], const typename Filler<F>::type& filler = {}) {
     std::set<std::string> covered;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setter);
@@ -65,6 +87,14 @@ void RunSetterTable(HRESULT (STDMETHODCALLTYPE TxioFactory::*get)(F**), const st
         EXPECT_TRUE(known) << "no table row";
         covered.insert(c.setter);
         f->Release();
+        if (filler) {
+            SCOPED_TRACE("at the list limit");
+            F* full = FilledToLimit(get, filler);
+            Bytes atLimit = ListOf(full);
+            EXPECT_EQ(c.call(full), c.appended.empty() ? c.result : TXIO_E_LIMIT);
+            EXPECT_EQ(ListOf(full), atLimit);
+            full->Release();
+        }
     }
     for (const SprmRow& row : table) EXPECT_TRUE(covered.count(std::string(row.setter))) << row.setter;
 }

@@ -42,7 +42,7 @@ TEST(FrameFormat, EverySetterAppendsItsSprm) {
         {"put_BorderRight", [](F* f) { return f->put_BorderRight(RedBorder()); }, RedPair(0x6427, 0xC651)},
         {"put_BorderBetween", [](F* f) { return f->put_BorderBetween(NoBorder()); }, NonePair(0x6428, 0xC652)},
     };
-    RunSetterTable(&TxioFactory::get_FrameFormat, cases, txio::kFrameSprms);
+    RunSetterTable(&TxioFactory::get_FrameFormat, cases, txio::kFrameSprms, [](F* f) { return f->put_LockAnchor(1); });
 }
 
 }  // namespace

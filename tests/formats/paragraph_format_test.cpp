@@ -128,7 +128,8 @@ TEST(ParagraphFormat, EverySetterAppendsItsSprm) {
         {"put_NumRMData", [](F* f) { return f->put_NumRMData(3, kMarch15); }, numRM},
         {"put_ShortKey", [](F* f) { return f->put_ShortKey(7); }, {0xFF, 0xC5, 0x05, 0x02, 0x07, 0x00, 0x00, 0x00}},
     };
-    RunSetterTable(&TxioFactory::get_ParagraphFormat, cases, txio::kParagraphSprms);
+    RunSetterTable(&TxioFactory::get_ParagraphFormat, cases, txio::kParagraphSprms,
+                   [](F* f) { return f->put_KeepFollow(1); });
 }
 
 TEST(ParagraphFormat, RefusedArgumentsChangeNothing) {
@@ -200,6 +201,30 @@ TEST(ParagraphFormat, StyleIndexPrefix) {
     EXPECT_EQ(WriterOf(f)->extension(), (Bytes{0xAA, 0xBB}));
     EXPECT_EQ(ListOf(f), (Bytes{0x04, 0x00}));
     c->Release();
+    f->Release();
+}
+
+// The sprms behind the style index stop at 0x3FA2 bytes, the most the saved form of a paragraph list too
+// large for a page holds; a cleared list (which a paragraph gives style 0) stops 2 bytes earlier.
+// put_StyleId keeps a full list whole.
+TEST(ParagraphFormat, ListStopsAtTheLongestSavedParagraphList) {
+    const auto keep = [](F* f) { return f->put_KeepFollow(1); };
+    F* f = FilledToLimit<F>(&TxioFactory::get_ParagraphFormat, keep);
+    Bytes full = ListOf(f);
+    EXPECT_EQ(full.size(), 2u + 3u * (0x3FA2 / 3));
+    EXPECT_EQ(f->put_StyleId(0x0123), S_OK);
+    full[0] = 0x23;
+    full[1] = 0x01;
+    EXPECT_EQ(ListOf(f), full);
+    EXPECT_EQ(f->put_NumRMData(1, kMarch15), TXIO_E_LIMIT);
+    EXPECT_EQ(ListOf(f), full);
+
+    f->Clear();
+    int calls = 0;
+    while (f->put_KeepFollow(1) == S_OK) ++calls;
+    EXPECT_EQ(ListOf(f).size(), 3u * calls);
+    EXPECT_LE(ListOf(f).size() + 2, 2u + 0x3FA2);
+    EXPECT_GT(ListOf(f).size() + 2 + 3, 2u + 0x3FA2);
     f->Release();
 }
 

@@ -103,7 +103,8 @@ TEST(SectionFormat, EverySetterAppendsItsSprm) {
         {"put_SeparateLineColor", [](F* f) { return f->put_SeparateLineColor(0xFF); },
          {0xFF, 0xD1, 0x05, 0x0C, 0xFF, 0x00, 0x00, 0x00}},
     };
-    RunSetterTable(&TxioFactory::get_SectionFormat, cases, txio::kSectionSprms);
+    RunSetterTable(&TxioFactory::get_SectionFormat, cases, txio::kSectionSprms,
+                   [](F* f) { return f->put_LineBetween(1); });
 }
 
 TEST(SectionFormat, ColumnsWidthIsNotImplemented) {

@@ -19,7 +19,13 @@ TEST(SpanFormat, EverySetterAppendsItsSprm) {
     const std::vector<SetterCase<F>> cases = {
         {"put_StyleId", [](F* f) { return f->put_StyleId(0x10025); }, {0x30, 0x4A, 0x25, 0x00}},
         {"put_FontSize", [](F* f) { return f->put_FontSize(0x10015); }, {0x43, 0x4A, 0x15, 0x00}},
-        {"put_Color", [](F* f) { return f->put_Color(0x00123456); }, {0x70, 0x68, 0x56, 0x34, 0x12, 0x00}},
+        // The nearest ico first (0x123456 is nearest dark red, 13), then the colour itself.
+        {"put_Color", [](F* f) { return f->put_Color(0x00123456); },
+         {0x42, 0x2A, 0x0D, 0x70, 0x68, 0x56, 0x34, 0x12, 0x00}},
+        {"put_Color", [](F* f) { return f->put_Color(0x000000FF); },
+         {0x42, 0x2A, 0x06, 0x70, 0x68, 0xFF, 0x00, 0x00, 0x00}},
+        {"put_Color", [](F* f) { return f->put_Color(0xFF000000); },
+         {0x42, 0x2A, 0x00, 0x70, 0x68, 0x00, 0x00, 0x00, 0xFF}},
         {"put_Bold", [](F* f) { return f->put_Bold(1); }, {0x35, 0x08, 0x01}},
         {"put_Italic", [](F* f) { return f->put_Italic(0x101); }, {0x36, 0x08, 0x01}},
         {"put_Strike", [](F* f) { return f->put_Strike(1); }, {0x37, 0x08, 0x01}},
@@ -75,7 +81,19 @@ TEST(SpanFormat, EverySetterAppendsItsSprm) {
         {"put_Symbol", [=](F* f) { return f->put_Symbol(symbol); }, {0x09, 0x6A, 0x03, 0x00, 0x20, 0xF0}},
         {"put_ShortKey", [](F* f) { return f->put_ShortKey(0x0201); }, {0xFF, 0xC9, 0x05, 0x00, 0x01, 0x02, 0x00, 0x00}},
     };
-    RunSetterTable(&TxioFactory::get_SpanFormat, cases, txio::kSpanSprms);
+    RunSetterTable(&TxioFactory::get_SpanFormat, cases, txio::kSpanSprms, [](F* f) { return f->put_Bold(1); });
+}
+
+// A run's list is saved behind a one-byte count: 85 sprms of 3 bytes fit, the 86th is refused.
+TEST(SpanFormat, ListStopsAtTheLongestSavedRunList) {
+    F* f = NewFormat(&TxioFactory::get_SpanFormat);
+    for (int i = 0; i < 85; ++i) ASSERT_EQ(f->put_Bold(1), S_OK) << i;
+    EXPECT_EQ(f->get_Size(), 255);
+    EXPECT_EQ(f->put_Italic(1), TXIO_E_LIMIT);
+    EXPECT_EQ(f->get_Size(), 255);
+    f->Clear();
+    EXPECT_EQ(f->put_Italic(1), S_OK);
+    f->Release();
 }
 
 TEST(SpanFormat, SettersOnlyAppend) {

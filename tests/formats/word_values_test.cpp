@@ -65,6 +65,12 @@ TEST(WordValues, BorderPairOfNoBorderIsZeroNotNil) {
     BorderPair autoColour = EncodeBorderPair({3, kAutoColor, 4, 0, 0, 0});
     EXPECT_EQ(autoColour.brc80, 0x00000304u);
     EXPECT_EQ(B(autoColour.brc.bytes()), (Bytes{0x00, 0x00, 0x00, 0xFF, 0x04, 0x03, 0x00, 0x00}));
+
+    // A border whose type has only its high byte set is not a none border: its BRC keeps the colour, and
+    // the BRC80 names the same colour although the rest of its second word is 0.
+    BorderPair highType = EncodeBorderPair({0x100, 0x0000FF, 0, 0, 0, 0});
+    EXPECT_EQ(B(highType.brc.bytes()), (Bytes{0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(highType.brc80, 0x00060000u);
 }
 
 TEST(WordValues, Shading) {

@@ -9,6 +9,9 @@
 //   counts <sections> <paragraphs> <runs>
 //   para <index> <text>
 //   run <paragraph> <bold 0|1> <italic 0|1> <half points> <font> <text>
+//   list <index> <in list 0|1> <ilfo> <ilvl> <list found 0|1> <number text of the level, %1 for a
+//        level placeholder> <start at>          after each para line
+//   color <paragraph> <ico> <ico24>     after each run line
 import java.io.FileInputStream;
 import java.io.InputStream;
 import java.io.PrintStream;
@@ -17,6 +20,7 @@ import java.nio.charset.StandardCharsets;
 import org.apache.poi.hwpf.HWPFDocument;
 import org.apache.poi.hwpf.extractor.WordExtractor;
 import org.apache.poi.hwpf.usermodel.CharacterRun;
+import org.apache.poi.hwpf.usermodel.HWPFList;
 import org.apache.poi.hwpf.usermodel.Paragraph;
 import org.apache.poi.hwpf.usermodel.Range;
 
@@ -37,6 +41,36 @@ public class PoiProbe {
         return b.toString();
     }
 
+    // The paragraph's list reference and, when the document's list tables resolve it, its level's number
+    // text (a level placeholder written as %1 to %9) and start number.
+    static String listRecord(int index, Paragraph p) {
+        String numberText = "";
+        String startAt = "";
+        int found = 0;
+        try {
+            HWPFList list = p.getList();
+            if (list != null) {
+                char level = (char) p.getIlvl();
+                String raw = list.getNumberText(level);
+                StringBuilder t = new StringBuilder();
+                for (int k = 0; raw != null && k < raw.length(); ++k) {
+                    char c = raw.charAt(k);
+                    if (c < 9) t.append('%').append((int) c + 1); else t.append(c);
+                }
+                numberText = t.toString();
+                startAt = Integer.toString(list.getStartAt(level));
+                found = 1;
+            }
+        } catch (Throwable t) {
+            found = 0;
+        }
+        StringBuilder b = new StringBuilder();
+        b.append("list\t").append(index).append('\t').append(p.isInList() ? 1 : 0).append('\t').append(p.getIlfo())
+            .append('\t').append(p.getIlvl()).append('\t').append(found).append('\t').append(esc(numberText))
+            .append('\t').append(startAt).append('\n');
+        return b.toString();
+    }
+
     static void probe(String path, PrintStream out) {
         StringBuilder b = new StringBuilder();
         try (InputStream in = new FileInputStream(path)) {
@@ -50,12 +84,15 @@ public class PoiProbe {
             for (int i = 0; i < np; ++i) {
                 Paragraph p = range.getParagraph(i);
                 b.append("para\t").append(i).append('\t').append(esc(p.text())).append('\n');
+                b.append(listRecord(i, p));
                 int nr = p.numCharacterRuns();
                 for (int j = 0; j < nr; ++j) {
                     CharacterRun r = p.getCharacterRun(j);
                     b.append("run\t").append(i).append('\t').append(r.isBold() ? 1 : 0).append('\t')
                         .append(r.isItalic() ? 1 : 0).append('\t').append(r.getFontSize()).append('\t')
                         .append(esc(r.getFontName())).append('\t').append(esc(r.text())).append('\n');
+                    b.append("color\t").append(i).append('\t').append(r.getColor()).append('\t')
+                        .append(r.getIco24()).append('\n');
                 }
             }
         } catch (Throwable t) {

@@ -439,18 +439,32 @@ ConvertResult libreoffice_fodt(const std::vector<std::string>& files, const std:
 
 // ---- wvWare and antiword ------------------------------------------------------------------------------
 
-TextResult wvware_text(const std::string& file) {
+namespace {
+
+// The output of a text-producing reader run on one file: argv, then the file's absolute path.
+TextResult reader_output(const char* tool, std::vector<std::string> argv, const std::string& file) {
   TextResult r;
-  if (missing_file(file, "wvWare", &r.error)) return r;
-  return text_from(run_process({"wvWare", "-x", "/usr/share/wv/wvText.xml", absolute_path(file)}, kReaderTimeout),
-                   "wvWare");
+  if (missing_file(file, tool, &r.error)) return r;
+  argv.push_back(absolute_path(file));
+  return text_from(run_process(argv, kReaderTimeout), tool);
+}
+
+}  // namespace
+
+TextResult wvware_text(const std::string& file) {
+  return reader_output("wvWare", {"wvWare", "-x", "/usr/share/wv/wvText.xml"}, file);
 }
 
 TextResult antiword_text(const std::string& file) {
-  TextResult r;
-  if (missing_file(file, "antiword", &r.error)) return r;
-  return text_from(run_process({"antiword", "-m", "UTF-8.txt", "-w", "0", absolute_path(file)}, kReaderTimeout),
-                   "antiword");
+  return reader_output("antiword", {"antiword", "-m", "UTF-8.txt", "-w", "0"}, file);
+}
+
+TextResult wvware_html(const std::string& file) {
+  return reader_output("wvWare", {"wvWare", "-x", "/usr/share/wv/wvHtml.xml"}, file);
+}
+
+TextResult antiword_docbook(const std::string& file) {
+  return reader_output("antiword", {"antiword", "-x", "db", "-m", "UTF-8.txt"}, file);
 }
 
 // ---- compound-file readers ----------------------------------------------------------------------------
@@ -588,6 +602,18 @@ std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
       run.font = unescape(f[5]);
       run.text = unescape(f[6]);
       d.run_list.push_back(std::move(run));
+    } else if (f[0] == "list" && f.size() >= 8) {
+      PoiList list;
+      list.in_list = f[2] == "1";
+      list.ilfo = std::atoi(std::string(f[3]).c_str());
+      list.ilvl = std::atoi(std::string(f[4]).c_str());
+      list.found = f[5] == "1";
+      list.number_text = unescape(f[6]);
+      list.start_at = std::atoi(std::string(f[7]).c_str());
+      d.paragraph_lists.push_back(std::move(list));
+    } else if (f[0] == "color" && f.size() >= 4 && !d.run_list.empty()) {
+      d.run_list.back().ico = std::atoi(std::string(f[2]).c_str());
+      d.run_list.back().ico24 = std::atoi(std::string(f[3]).c_str());
     }
   }
   for (std::size_t i = 0; i < docs.size(); ++i) {

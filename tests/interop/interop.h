@@ -132,6 +132,10 @@ ConvertResult libreoffice_fodt(const std::vector<std::string>& files, const std:
 TextResult wvware_text(const std::string& file);
 // `antiword -m UTF-8.txt -w 0 file`. antiword refuses documents whose text is very short.
 TextResult antiword_text(const std::string& file);
+// wvWare's HTML output (`-x /usr/share/wv/wvHtml.xml`): shows bold, italic and the ico colour of runs.
+TextResult wvware_html(const std::string& file);
+// antiword's DocBook output (`-x db`): shows bold and italic as emphasis elements.
+TextResult antiword_docbook(const std::string& file);
 
 // ---- compound-file readers -------------------------------------------------------------------------
 
@@ -152,6 +156,18 @@ struct PoiRun {
   bool italic = false;
   int half_points = 0;  // font size in half points
   std::string font;
+  int ico = -1;    // CharacterRun.getColor(): the 16-colour index, 0 automatic
+  int ico24 = -1;  // CharacterRun.getIco24(): the 24-bit colour
+};
+
+// A paragraph's list reference as POI resolves it.
+struct PoiList {
+  bool in_list = false;     // Paragraph.isInList()
+  int ilfo = 0;
+  int ilvl = 0;
+  bool found = false;       // Paragraph.getList() resolved it through the document's list tables
+  std::string number_text;  // the level's number text, a level placeholder written as %1 to %9
+  int start_at = 0;
 };
 
 struct PoiDocument {
@@ -162,6 +178,7 @@ struct PoiDocument {
   int paragraphs = 0;
   int runs = 0;
   std::vector<std::string> paragraph_texts;  // Range.getParagraph(i).text()
+  std::vector<PoiList> paragraph_lists;      // one per paragraph, in the same order
   std::vector<PoiRun> run_list;
 };
 

@@ -47,6 +47,7 @@ TEST(SampleHost, EveryReaderShowsWhatTheHostBuilt) {
     ASSERT_GE(pages.size(), 2u);
     auto inches = [](const std::string& v) { return std::stod(v); };
     EXPECT_GT(inches(pages[0].height), inches(pages[0].width));
+    EXPECT_EQ(pages[0].orientation, "portrait");
     EXPECT_GT(inches(pages[1].width), inches(pages[1].height));
     EXPECT_EQ(pages[1].orientation, "landscape");
     // The numbered list starts at 3: LibreOffice's text export shows the numbers.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/interop/document_file.h"
 #include "tests/interop/flat_odt.h"
 #include "tests/interop/interop.h"
 #include "txioapi/win/storage.h"
@@ -16,40 +17,7 @@ namespace {
 
 using namespace txio::interop;
 
-// About 4000 characters of body text in paragraphs (antiword refuses very short text).
-std::u16string Filler(const char* tag) {
-    std::u16string t;
-    for (int i = 0; i < 30; ++i) {
-        std::string line = std::string(tag) + " line " + std::to_string(i) +
-                           ": the quick brown fox jumps over the lazy dog, again and again.\r";
-        t += std::u16string(line.begin(), line.end());
-    }
-    return t;
-}
-
-struct Built {
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
-    TxioFactory* factory = nullptr;
-    explicit Built(const std::string& path) {
-        std::u16string wide(path.begin(), path.end());
-        EXPECT_EQ(writer->NewWordDocfile(reinterpret_cast<const WCHAR*>(wide.c_str()),
-                                         STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE),
-                  S_OK);
-        EXPECT_EQ(writer->get_data(&doc), S_OK);
-        EXPECT_EQ(doc->get_Factory(&factory), S_OK);
-    }
-    void Text(const std::u16string& s) { EXPECT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(s.data()), UINT(s.size())), S_OK); }
-    void Plain() {
-        EXPECT_EQ(doc->NewNormalParagraph(), S_OK);
-        EXPECT_EQ(doc->NewNormalSpan(), S_OK);
-    }
-    void Save() {
-        EXPECT_EQ(writer->Save(), S_OK);
-        doc->Release();
-        writer->Release();
-    }
-};
+using Built = DocumentFile;
 
 void BuildNumberedList(const std::string& path) {
     Built b(path);

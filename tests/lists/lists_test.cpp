@@ -232,9 +232,10 @@ TEST_F(Lists, LevelPropertiesAndTheirFields) {
     EXPECT_EQ(std::vector<uint8_t>(rec.papx, rec.papx + rec.cbPapx()), GetPrivateRecord<GrpprlWriter>(para)->main());
     EXPECT_EQ(lv->put_SpanFormat(nullptr), E_INVALIDARG);
     EXPECT_EQ(lv->put_ParaFormat(nullptr), E_INVALIDARG);
-    // A list longer than the one-byte count is refused and changes nothing.
+    // A span format stops at 255 bytes itself, the most the level's one-byte count holds.
     for (int i = 0; i < 90; ++i) span->put_Italic(1);
-    EXPECT_EQ(lv->put_SpanFormat(span), E_INVALIDARG);
+    EXPECT_EQ(chpx.size(), 255u);
+    EXPECT_EQ(lv->put_SpanFormat(span), S_OK);
     EXPECT_EQ(std::vector<uint8_t>(rec.chpx, rec.chpx + rec.cbChpx()), std::vector<uint8_t>(chpx.begin(), chpx.begin() + rec.cbChpx()));
     EXPECT_EQ(lv->put_PictureBullet(nullptr), E_INVALIDARG);
     DgioBlip* blip = nullptr;

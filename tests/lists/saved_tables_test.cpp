@@ -384,9 +384,9 @@ TEST(HeaderCpArray, ResizesKeepsAndCloses) {
     SectionTable t;
     t.entries = {{0, &kEmptyPropertyBlock}, {5, &kEmptyPropertyBlock}};
     t.headerPositions.assign(30, 7);  // more than 2 x 6 + 8: cut
-    EXPECT_EQ(HeaderCpArray(t, 9), (std::vector<uint32_t>{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 12}));
+    EXPECT_EQ(HeaderCpArray(t, SectionsToSave(t, 10), 9), (std::vector<uint32_t>{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 12}));
     t.headerPositions = {1, 2};
-    EXPECT_EQ(HeaderCpArray(t, 9).size(), 20u);
+    EXPECT_EQ(HeaderCpArray(t, SectionsToSave(t, 10), 9).size(), 20u);
     EXPECT_EQ(t.headerPositions[1], 2u);
     EXPECT_EQ(t.headerPositions[2], 9u);
     EXPECT_EQ(t.headerPositions[19], 12u);

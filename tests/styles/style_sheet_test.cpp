@@ -376,11 +376,12 @@ TEST_F(StyleSheetTest, NamesAndPropertyListsStayWithinTheStylesEntry) {
     EXPECT_EQ(s->put_format(1, para), TXIO_E_LIMIT);
     EXPECT_EQ(r.papx->cb, 2u);
     EXPECT_LE(StyleEntrySize(r), kMaxStyleEntrySize);
-    // A list far beyond the entry, on a short style: refused, not kept with a length cut to 16 bits.
+    // A span format stops growing at the longest list a character run can hold, so a short style takes
+    // all of it: nothing is ever kept with a length cut to 16 bits.
     TxioStyle* shortStyle = Add(u"Short", txioCharacterStyle);
-    for (int i = 0; i < 11000; ++i) span->put_Bold(1);  // 33 021 bytes
-    EXPECT_EQ(shortStyle->put_format(2, span), TXIO_E_LIMIT);
-    EXPECT_EQ(model.styles.styles[size_t(Index(shortStyle))]->chpx->cb, 0u);
+    for (int i = 0; i < 11000; ++i) span->put_Bold(1);
+    EXPECT_EQ(shortStyle->put_format(2, span), S_OK);
+    EXPECT_EQ(model.styles.styles[size_t(Index(shortStyle))]->chpx->cb, 255u);
     for (IUnknown* p : std::initializer_list<IUnknown*>{span, para, s, shortStyle}) p->Release();
 }
 

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "tests/doc_reader/memory_storage.h"
+#include "txioapi/txio_types.h"
 #include "writer/fkp_builder.h"
+#include "writer/ufx_exception.h"
 
 namespace txio {
 namespace {
@@ -171,6 +173,23 @@ TEST_F(FkpFixture, RunsThatDoNotFitOpenTheNextPage) {
     EXPECT_EQ(U32(word, 5 * 512 + 4 * 56), 0x800u + 2 * 56);
 }
 
+// The Data stream's record of a paragraph list holds at most 0x3FA2 bytes of sprms: a longer list fails
+// the save instead of a record the format does not allow.
+TEST_F(FkpFixture, ParagraphListBeyondTheDataRecordFailsTheSave) {
+    Open(0x800);
+    FkpBuilder b(out, 0x800);
+    b.Begin(13, kFkpParagraph);
+    std::vector<uint8_t> list(2 + kMaxParagraphSprms, 0x11);
+    EXPECT_NO_THROW(b.AddRun(0x800, list.data(), static_cast<uint32_t>(list.size())));
+    list.push_back(0x11);
+    try {
+        b.AddRun(0x802, list.data(), static_cast<uint32_t>(list.size()));
+        ADD_FAILURE() << "no exception";
+    } catch (const UfxException& e) {
+        EXPECT_EQ(e.result(), TXIO_E_LIMIT);
+    }
+}
+
 TEST_F(FkpFixture, CharacterListOver255BytesKeepsWholeSprms) {
     std::vector<uint8_t> list;
     while (list.size() < 300) list.insert(list.end(), {0x43, 0x4A, 0x18, 0x00});  // sprmCHps, 4 bytes each
@@ -185,6 +204,38 @@ TEST_F(FkpFixture, CharacterListOver255BytesKeepsWholeSprms) {
     EXPECT_EQ(word[at], 252);
     EXPECT_FALSE(storage->has(u"Data"));
     EXPECT_EQ(WholeSprmPrefix(list.data(), 300, 255), 252u);
+}
+
+// The list level moves in front of the first list reference, whatever the order the properties were set.
+TEST(LevelBeforeListReference, MovesEveryLaterLevelInFrontOfTheFirstReference) {
+    using Bytes = std::vector<uint8_t>;
+    const Bytes istd = {0x05, 0x00}, ilfo1 = {0x0B, 0x46, 0x01, 0x00}, ilfo2 = {0x0B, 0x46, 0x02, 0x00};
+    const Bytes ilvl1 = {0x0A, 0x26, 0x01}, ilvl2 = {0x0A, 0x26, 0x02}, jc = {0x03, 0x24, 0x01};
+    const auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Bytes list;
+        Bytes expected;  // empty: left alone
+    };
+    const Case cases[] = {
+        {"reference then level", cat({istd, ilfo1, ilvl1}), cat({istd, ilvl1, ilfo1})},
+        {"level first", cat({istd, ilvl1, ilfo1}), {}},
+        {"no reference", cat({istd, jc, ilvl1}), {}},
+        {"no level", cat({istd, ilfo1, jc}), {}},
+        {"others keep their places", cat({istd, jc, ilfo1, jc, ilvl1, ilfo2, ilvl2}),
+         cat({istd, jc, ilvl1, ilvl2, ilfo1, jc, ilfo2})},
+        {"unreadable tail kept", cat({istd, ilfo1, ilvl1, {0x43, 0x4A}}), cat({istd, ilvl1, ilfo1, {0x43, 0x4A}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out = {0xEE};
+        EXPECT_EQ(LevelBeforeListReference(c.list.data(), uint32_t(c.list.size()), out), !c.expected.empty());
+        EXPECT_EQ(out, c.expected.empty() ? Bytes{0xEE} : c.expected);
+    }
 }
 
 struct SplitCase {

@@ -117,13 +117,23 @@ TEST_F(WriterFixture, EmptyDocumentIsOneSectionMarkWithDefaultProperties) {
     EXPECT_EQ(writer->Save(), E_ACCESSDENIED);  // the storage went with the first save
 }
 
+// Readers drop a last paragraph that no mark ends: the save ends the main text with one, in the
+// properties of the text before it, and FIB byte 0x13 still records that the text had none.
 TEST_F(WriterFixture, TextWithoutFinalParagraphMark) {
-    ASSERT_EQ(doc->AddText(u"ab", 2), S_OK);
+    const std::vector<uint8_t> bold = {0x35, 0x08, 0x01};
+    ASSERT_EQ(doc->AddText(u"a", 1), S_OK);
+    SetRuns(bold);
+    ASSERT_EQ(doc->AddText(u"b", 1), S_OK);
+    SetRuns({});  // properties set after the last text are dropped, not given to the mark
     ASSERT_EQ(writer->Save(), S_OK);
     ParsedDoc d = Parse();
-    EXPECT_EQ(d.text, u"ab");
+    EXPECT_EQ(d.text, u"ab\r");
+    EXPECT_EQ(d.fib.ccp[0], 3u);
     EXPECT_EQ(d.fib.byte13, 0x30);
-    EXPECT_EQ(d.fib.fcMac, 0x804u);
+    EXPECT_EQ(d.fib.fcMac, 0x806u);
+    ASSERT_EQ(d.chpx.size(), 2u);
+    EXPECT_EQ(d.chpx[1].props, bold);
+    EXPECT_EQ(d.chpx[1].fcEnd, 0x806u);
 }
 
 TEST_F(WriterFixture, RunsAndStoriesReadBack) {
@@ -161,6 +171,25 @@ TEST_F(WriterFixture, RunsAndStoriesReadBack) {
     papx.push_back({d.fib.fcMac - 4, {0, 0}});  // the footnote's added mark
     papx.push_back({d.fib.fcMac - 2, {0, 0}});
     EXPECT_EQ(RunsOf(d.papx), papx);
+}
+
+// Some readers apply a character run only up to its first paragraph mark: a run over several
+// paragraphs gets an entry behind each mark, the mark the save adds behind a sub-story included.
+TEST_F(WriterFixture, CharacterRunsGetAnEntryBehindEveryParagraphMark) {
+    const std::vector<uint8_t> bold = {0x35, 0x08, 0x01};
+    SetRuns(bold);
+    doc->AddText(u"one\rtwo\rthree", 13);
+    model().SwitchStory(kFootnoteStory);
+    SetRuns(bold);
+    doc->AddText(u"n\r", 2);
+    model().SwitchStory(kMainStory);
+    ASSERT_EQ(writer->Save(), S_OK);
+    ParsedDoc d = Parse();
+    EXPECT_EQ(d.text, u"one\rtwo\rthree\rn\r\r\r");
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> expected;
+    for (uint32_t cp : {0, 4, 8, 14, 16, 17}) expected.push_back({0x800 + 2 * cp, bold});
+    EXPECT_EQ(RunsOf(d.chpx), expected);
+    EXPECT_EQ(d.chpx.back().fcEnd, d.fib.fcMac);
 }
 
 TEST_F(WriterFixture, TextBeforeTheFirstRunIsDescribedFromItsStart) {

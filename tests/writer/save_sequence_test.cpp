@@ -84,6 +84,9 @@ struct ExpectedRun {
     bool operator==(const ExpectedRun& o) const { return fc == o.fc && props == o.props; }
 };
 
+// The mark the save adds behind a main text that does not end with one.
+uint32_t AddedMainMark(PlainDocument& doc) { return doc.noFinalParagraphMark() ? 1 : 0; }
+
 void ExpectRuns(PlainDocument& doc, const ParsedDoc& d, RunKind kind) {
     std::vector<ExpectedRun> expected;
     uint32_t fc = 0x800;
@@ -91,10 +94,10 @@ void ExpectRuns(PlainDocument& doc, const ParsedDoc& d, RunKind kind) {
         if (!doc.stories[i]) continue;
         const PlainStory& s = *doc.stories[i];
         for (const PlainRun& r : kind == RunKind::kCharacter ? s.chpx : s.papx) expected.push_back({fc + 2 * r.cp, r.props});
-        fc += 2 * static_cast<uint32_t>(s.text.size()) + (i > 0 ? 2 : 0);
+        fc += 2 * static_cast<uint32_t>(s.text.size()) + (i > 0 ? 2 : 2 * AddedMainMark(doc));
         if (i > 0 && kind == RunKind::kParagraph) expected.push_back({fc - 2, kNormalPara});
     }
-    if (fc != 0x800 + 2 * doc.stories[0]->text.size()) {
+    if (fc != 0x800 + 2 * (doc.stories[0]->text.size() + AddedMainMark(doc))) {
         auto& last = kind == RunKind::kCharacter ? doc.stories[0]->chpx : doc.stories[0]->papx;
         expected.push_back({fc, last.empty() ? (kind == RunKind::kCharacter ? kPlain : kNormalPara) : last.back().props});
         fc += 2;
@@ -165,7 +168,13 @@ TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
                 continue;
             }
             EXPECT_EQ(d.story[i].substr(0, doc.stories[i]->text.size()), doc.stories[i]->text) << "story " << i;
-            EXPECT_EQ(f.ccp[i], doc.stories[i]->text.size() + (i > 0 ? 1 : 0));
+            // Every story the save writes ends with a paragraph mark: a sub-story's and a main text
+            // without one get it added.
+            if (!d.story[i].empty()) {
+                EXPECT_EQ(d.story[i].back(), u'\r') << "story " << i;
+            }
+            EXPECT_EQ(d.story[i].empty(), i == 0 && doc.stories[i]->text.empty());
+            EXPECT_EQ(f.ccp[i], doc.stories[i]->text.size() + (i > 0 ? 1 : AddedMainMark(doc)));
             total += f.ccp[i];
         }
         if (total != f.ccp[0]) ++total;  // the final paragraph mark
@@ -180,6 +189,12 @@ TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
         EXPECT_TRUE(std::all_of(word.begin() + kFibSize, word.begin() + 0x800, [](uint8_t b) { return b == 0; }));
         EXPECT_EQ(f.pairs[0].fc, f.pairs[1].fc);
         EXPECT_EQ(f.pairs[0].lcb, f.pairs[1].lcb);
+        // Readers take an offset of 0 for an absent structure: none starts there.
+        for (size_t i = 0; i < f.pairs.size(); ++i) {
+            if (f.pairs[i].lcb != 0) {
+                EXPECT_NE(f.pairs[i].fc, 0u) << "FIB pair " << i;
+            }
+        }
         if (!d.chpxPages.empty()) {
             EXPECT_EQ(d.chpxPages[0], (f.fcMac + 511) / 512);
         }
@@ -195,7 +210,7 @@ TEST(SaveSequence, DocumentsReadBackWithTheirTextAndRuns) {
 
 TEST(SaveSequence, FootnoteArithmetic) {
     PlainDocument doc;
-    doc.main().text = u"0123456789";
+    doc.main().text = u"012345678\r";
     doc.stories[1] = PlainStory{u"note", {}, {}};
     FibRgFcLcb fib;
     auto* storage = new MemoryStorage;
@@ -204,7 +219,7 @@ TEST(SaveSequence, FootnoteArithmetic) {
     EXPECT_EQ(d.fib.ccp[0], 10u);
     EXPECT_EQ(d.fib.ccp[1], 5u);
     EXPECT_EQ(d.fib.fcMac, 0x800u + 32);
-    EXPECT_EQ(d.text, u"0123456789note\r\r");
+    EXPECT_EQ(d.text, u"012345678\rnote\r\r");
     EXPECT_EQ(d.pieces[0].cpEnd, 16u);
     storage->Release();
 }
