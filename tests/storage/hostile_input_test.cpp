@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "tests/storage/storage_test_util.h"
 #include "tests/storage/storage_walk.h"
@@ -99,6 +101,56 @@ TEST(HostileInput, TruncationsAndFlippedBytesNeverFault) {
             bad[at] = static_cast<uint8_t>(x >> 16);
         }
         WalkCompoundBytes(bad.data(), bad.size());
+    }
+}
+
+// The most memory this process has held since the last call, in KiB (0 where the system does not say).
+long PeakResidentSinceLastCall() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long peak = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+    std::ofstream("/proc/self/clear_refs") << "5";  // starts the peak again from what is held now
+    return peak;
+}
+
+// A file of a few KiB of structures and data whose apparent size is 1 TiB (sparse) opens at the cost of
+// what its structures reference, not of its size, and so does a damaged one whose header or directory
+// claims what the file's size would allow.
+TEST(HostileInput, SparseFileCostsWhatItsStructuresReference) {
+    ScratchDir dir;
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<uint8_t>*);
+        HRESULT expected;
+    } cases[] = {
+        {"as written", [](std::vector<uint8_t>*) {}, S_OK},
+        {"2^31 FAT sectors", [](std::vector<uint8_t>* b) { Put32(b, 0x2C, 0x80000000u); }, STG_E_DOCFILECORRUPT},
+        {"a stream of 4 GiB", [](std::vector<uint8_t>* b) { Put32(b, DirEntry(1) + 0x78, 0xFFFFFFF0u); },
+         STG_E_DOCFILECORRUPT},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = SmallFile();
+        c.damage(&bytes);
+        WriteFileBytes(dir.Path("sparse.cfb"), bytes);
+        if (truncate(dir.Path("sparse.cfb").c_str(), off_t{1} << 40) != 0) {
+            GTEST_SKIP() << "no sparse file of 1 TiB here";
+        }
+        RunInChild([&] {
+            PeakResidentSinceLastCall();
+            long start = PeakResidentSinceLastCall();
+            if (start == 0) GTEST_SKIP() << "the peak memory of a process cannot be read here";
+            Ref<IStorage> root;
+            ASSERT_EQ(StgOpenStorage(dir.WPath("sparse.cfb").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                     nullptr, 0, root.out()),
+                      c.expected)
+                << c.what;
+            if (root.get() != nullptr) {
+                EXPECT_EQ(ListTree(root.get()).size(), 4u);
+            }
+            EXPECT_LT(PeakResidentSinceLastCall() - start, 64 * 1024) << c.what;
+        });
     }
 }
 
