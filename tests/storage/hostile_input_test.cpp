@@ -1,7 +1,6 @@
 // Damaged and hostile compound files give an error, never a crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -154,20 +153,38 @@ TEST(HostileInput, SparseFileCostsWhatItsStructuresReference) {
     }
 }
 
-// Inputs that once made the reader fault, kept as they were found.
-TEST(HostileInput, CorpusOfFoundFaults) {
+// The regression inputs: those that make_corpus.py writes (named *.cfb: the valid ones open, the damaged
+// ones are refused) and any the fuzz target found (any result, but no fault).
+TEST(HostileInput, RegressionCorpus) {
     std::string dir = std::string(TXIO_SOURCE_DIR) + "/tests/storage/corpus";
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr);
-    int files = 0;
-    while (dirent* ent = readdir(d)) {
-        if (ent->d_name[0] == '.') continue;
-        auto bytes = ReadFileBytes(dir + "/" + ent->d_name);
-        WalkCompoundBytes(bytes.data(), bytes.size());
-        ++files;
+    std::vector<std::string> names = DirectoryNames(dir);
+    EXPECT_GE(names.size(), 20u);
+    for (const std::string& name : names) {
+        auto bytes = ReadFileBytes(dir + "/" + name);
+        HRESULT hr = WalkCompoundBytes(bytes.data(), bytes.size());
+        bool generated = name.size() > 4 && name.compare(name.size() - 4, 4, ".cfb") == 0;
+        if (name.rfind("valid", 0) == 0) {
+            EXPECT_EQ(hr, S_OK) << name;
+        } else if (generated) {
+            EXPECT_TRUE(FAILED(hr)) << name;
+        }
     }
-    closedir(d);
-    RecordProperty("files", files);
+}
+
+// A FAT sector that lies beyond the sectors the FAT describes is read and kept apart, once.
+TEST(HostileInput, FatSectorBeyondWhatTheFatDescribes) {
+    std::vector<uint8_t> good = SmallFile();
+    // Move the FAT (sector 0) to sector 129, past the 128 sectors one FAT sector describes.
+    std::vector<uint8_t> moved = good;
+    moved.resize(512 + 130 * 512, 0);
+    std::copy(good.begin() + 512, good.begin() + 1024, moved.begin() + 512 + 129 * 512);
+    Put32(&moved, 0x4C, 129);
+    Put32(&moved, 512 + 129 * 512, 0xFFFFFFFFu);  // sector 0 is free now
+    EXPECT_EQ(WalkCompoundBytes(moved.data(), moved.size()), S_OK);
+    std::vector<uint8_t> twice = moved;
+    Put32(&twice, 0x2C, 2);
+    Put32(&twice, 0x50, 129);
+    EXPECT_EQ(WalkCompoundBytes(twice.data(), twice.size()), STG_E_DOCFILECORRUPT);
 }
 
 }  // namespace
