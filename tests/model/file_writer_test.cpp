@@ -507,27 +507,54 @@ TEST_F(RealFiles, OpenedDocumentKeepsNoElementOfTheOldOne) {
     EXPECT_EQ(TopNames(path16()), (std::vector<std::u16string>{u"0Table", u"WordDocument"}));
 }
 
-// Under a file-size limit, as on a full disk, a save that cannot be written fails, and the file keeps
-// what it held: the empty compound file of the open, or the document saved into it before.
+// When the disk has no room left (a full file system, or the process's file-size limit, which fails
+// writes the same way), a save that cannot be written fails, and the file keeps what it held: the
+// document saved into it before, or the empty compound file of its open; an open that cannot write that
+// empty file fails and leaves no file.
 TEST_F(RealFiles, SaveThatDoesNotReachTheDiskFails) {
     const std::u16string earlier = scratch.WPath("earlier.doc");
-    ASSERT_EQ(SaveText(earlier, kExclusive, u"first\r").save, S_OK);
-    const auto saved = ReadFileBytes(scratch.Path("earlier.doc"));
     const std::u16string longText(20000, u'x');
-    RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {8192, 8192};
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        SaveResult fresh = SaveText(path16(), kExclusive, longText);
-        EXPECT_EQ(fresh.open, S_OK);
-        EXPECT_EQ(fresh.save, STG_E_MEDIUMFULL);
-        SaveResult again = SaveText(earlier, kExclusive, longText);
-        EXPECT_EQ(again.open, S_OK);
-        EXPECT_EQ(again.save, STG_E_MEDIUMFULL);
-    });
-    EXPECT_EQ(ReadFileBytes(scratch.Path("earlier.doc")), saved);
-    EXPECT_TRUE(TopNames(path16()).empty());
-    EXPECT_EQ(DirectoryNames(scratch.Path("")), (std::vector<std::string>{"a.doc", "earlier.doc"}));
+    struct Case {
+        const char* what;
+        bool fullFileSystem;
+        HRESULT freshOpen;  // the open of a new path once there is no room
+    } cases[] = {
+        {"file-size limit", false, S_OK},
+        {"full file system", true, STG_E_MEDIUMFULL},
+    };
+    for (const Case& c : cases) {
+        RunInChild([&] {
+            if (c.fullFileSystem) {
+                std::string refused = txio::storage_test::MountPrivately("tmpfs", scratch.Path(""), "tmpfs", 0, "size=256k");
+                if (!refused.empty()) GTEST_SKIP() << refused;
+            }
+            ASSERT_EQ(SaveText(earlier, kExclusive, u"first\r").save, S_OK) << c.what;
+            const auto saved = ReadFileBytes(scratch.Path("earlier.doc"));
+            if (c.fullFileSystem) {
+                txio::storage_test::FillFileSystem(scratch.Path("filler"));
+            } else {
+                signal(SIGXFSZ, SIG_IGN);
+                struct rlimit limit = {8192, 8192};
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            }
+            SaveResult again = SaveText(earlier, kExclusive, longText);
+            EXPECT_EQ(again.open, S_OK) << c.what;
+            EXPECT_EQ(again.save, STG_E_MEDIUMFULL) << c.what;
+            EXPECT_EQ(ReadFileBytes(scratch.Path("earlier.doc")), saved) << c.what;
+            SaveResult fresh = SaveText(path16(), kExclusive, longText);
+            EXPECT_EQ(fresh.open, c.freshOpen) << c.what;
+            if (SUCCEEDED(c.freshOpen)) {
+                EXPECT_EQ(fresh.save, STG_E_MEDIUMFULL) << c.what;
+                EXPECT_TRUE(TopNames(path16()).empty()) << c.what;
+            }
+            std::vector<std::string> names = {"earlier.doc"};
+            if (SUCCEEDED(c.freshOpen)) names.insert(names.begin(), "a.doc");
+            if (c.fullFileSystem) names.push_back("filler");
+            EXPECT_EQ(DirectoryNames(scratch.Path("")), names) << c.what;
+        });
+        unlink(path8().c_str());
+        unlink(scratch.Path("earlier.doc").c_str());
+    }
 }
 
 // Two writers in two processes on one path, each opening it exclusively: the second open is refused

@@ -2,8 +2,6 @@
 // writes keeps a half-written one from looking whole; a replaced file keeps its permissions and names.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -39,16 +37,6 @@ HRESULT AddAndCommit(const std::u16string& path, size_t n) {
     if (FAILED(hr)) return hr;
     WriteStream(root.get(), "added", Pattern(n, 2));
     return root->Commit(STGC_DEFAULT);
-}
-
-// In the child: mounts what is given in a mount namespace of its own. Why that is not allowed here, or "".
-std::string MountPrivately(const char* source, const std::string& target, const char* type, unsigned long flags,
-                           const std::string& options) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("no private mount namespace here (") + std::strerror(errno) + "); needs root";
-    if (mount(source, target.c_str(), type, flags, options.empty() ? nullptr : options.c_str()) != 0)
-        return std::string("cannot mount ") + source + " here (" + std::strerror(errno) + ")";
-    return "";
 }
 
 // A commit into lock bytes clears the header's place first and writes the header last, after every other
@@ -111,13 +99,7 @@ TEST(DiskFailures, FullFileSystemFailsTheCommitAndKeepsTheFile) {
         if (!refused.empty()) GTEST_SKIP() << refused;
         MakeDocument(dir.WPath("doc.cfb"), 20000);
         const auto before = ReadFileBytes(dir.Path("doc.cfb"));
-        // Fill what is left.
-        int fd = open(dir.Path("filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        ASSERT_GE(fd, 0);
-        std::vector<uint8_t> block(4096, 1);
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        close(fd);
+        FillFileSystem(dir.Path("filler"));
         EXPECT_EQ(AddAndCommit(dir.WPath("doc.cfb"), 100000), STG_E_MEDIUMFULL);
         EXPECT_EQ(ReadFileBytes(dir.Path("doc.cfb")), before);
         Ref<IStorage> made;

@@ -2,9 +2,12 @@
 #include "tests/storage/storage_test_util.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <openssl/evp.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,6 +402,24 @@ bool Companion::Step(int n) {
         text.push_back(c);
     }
     return ReportResults(text);
+}
+
+std::string MountPrivately(const char* source, const std::string& target, const char* type, unsigned long flags,
+                           const std::string& options) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("no private mount namespace here (") + std::strerror(errno) + "); needs root";
+    if (mount(source, target.c_str(), type, flags, options.empty() ? nullptr : options.c_str()) != 0)
+        return std::string("cannot mount ") + source + " here (" + std::strerror(errno) + ")";
+    return "";
+}
+
+void FillFileSystem(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path;
+    std::vector<uint8_t> block(4096, 1);
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
 }
 
 bool RunInChild(const std::function<void()>& body) {

@@ -65,6 +65,14 @@ private:
     int from_ = -1;
 };
 
+// In a child process: mounts source on target (mount(2)'s arguments) in a mount namespace of the child's
+// own. "" when done, else why it is not allowed here (it needs root).
+std::string MountPrivately(const char* source, const std::string& target, const char* type, unsigned long flags,
+                           const std::string& options);
+
+// Writes a file at path until the file system has no room left.
+void FillFileSystem(const std::string& path);
+
 // Runs body in a child process, for checks that change the process (resource limits, mount namespaces):
 // one step of a Companion.
 bool RunInChild(const std::function<void()>& body);
