@@ -131,7 +131,7 @@ HRESULT TakeLock(int fd, bool exclusive, int* lockFd) {
         int err = errno;
         close(own);
         if (err == EWOULDBLOCK) return STG_E_SHAREVIOLATION;
-        if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL) return S_OK;
+        if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL || err == EBADF) return S_OK;
         return STG_E_LOCKVIOLATION;
     }
     *lockFd = own;

@@ -116,8 +116,7 @@ TEST(DiskFailures, FullFileSystemFailsTheCommitAndKeepsTheFile) {
 
 // A commit replaces the file whole; what the file is to the system stays: its permissions, every name
 // it has (a file with several hard links is written in place), the symbolic link it was opened through,
-// and, where the directory cannot take a new file or the file is a mount point, its place (written in
-// place).
+// and, where the directory cannot take a new file, its place (written in place).
 TEST(FileReplacement, KeepsPermissionsLinksAndPlace) {
     ScratchDir dir;
     const auto path = dir.WPath("doc.cfb");
@@ -156,8 +155,14 @@ TEST(FileReplacement, KeepsPermissionsLinksAndPlace) {
     });
     ASSERT_EQ(chmod(dir.Path("").c_str(), 0700), 0);
     EXPECT_EQ(DirectoryNames(dir.Path("")), (std::vector<std::string>{"alias", "doc.cfb"}));
+}
 
-    // A file that is a mount point cannot be renamed over.
+// A file that is a mount point (a file bound into a container, say) cannot be renamed over: it is written
+// in place.
+TEST(FileReplacement, MountPointIsWrittenInPlace) {
+    ScratchDir dir;
+    const auto path = dir.WPath("doc.cfb");
+    MakeDocument(path, 3000);
     WriteFileBytes(dir.Path("mounted.cfb"), {});
     RunInChild([&] {
         std::string refused = MountPrivately(dir.Path("doc.cfb").c_str(), dir.Path("mounted.cfb"), nullptr, MS_BIND, "");
@@ -167,7 +172,7 @@ TEST(FileReplacement, KeepsPermissionsLinksAndPlace) {
         ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
         EXPECT_EQ(ReadStream(root.get(), "added"), Pattern(500, 2));
     });
-    EXPECT_EQ(DirectoryNames(dir.Path("")), (std::vector<std::string>{"alias", "doc.cfb", "mounted.cfb"}));
+    EXPECT_EQ(DirectoryNames(dir.Path("")), (std::vector<std::string>{"doc.cfb", "mounted.cfb"}));
 }
 
 }  // namespace
