@@ -1,6 +1,8 @@
 #include "writer/file_writer.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 namespace txio {
 
@@ -62,8 +64,12 @@ HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, bool encrypt) {
         if (SUCCEEDED(hr)) hr = E_UNEXPECTED;
     }
     if (IStorage* storage = model_.target.get()) {
-        // An unfinished document is not committed into the target.
-        if (SUCCEEDED(hr)) storage->Commit(STGC_DEFAULT);
+        // An unfinished document is not committed into the target. A commit that fails did not put the
+        // document where the host asked: its failure is the save's result.
+        if (SUCCEEDED(hr)) {
+            HRESULT committed = storage->Commit(STGC_DEFAULT);
+            if (FAILED(committed)) hr = committed;
+        }
         model_.target.attach(nullptr);
     }
     return hr;
@@ -89,12 +95,47 @@ HRESULT CTxioFileWriter::NewWordDocument(IStorage* storage) {
     return AttachTarget(storage);
 }
 
+namespace {
+
+// Destroys every element of storage, so that a document written into it keeps nothing of an earlier one.
+HRESULT EmptyStorage(IStorage* storage) {
+    std::vector<std::basic_string<OLECHAR>> names;
+    IEnumSTATSTG* elements = nullptr;
+    HRESULT hr = storage->EnumElements(0, nullptr, 0, &elements);
+    if (FAILED(hr)) return hr;
+    STATSTG st;
+    ULONG fetched = 0;
+    while (elements->Next(1, &st, &fetched) == S_OK && fetched == 1) {
+        if (st.pwcsName != nullptr) names.emplace_back(st.pwcsName);
+        CoTaskMemFree(st.pwcsName);
+    }
+    elements->Release();
+    for (const auto& name : names) {
+        hr = storage->DestroyElement(name.c_str());
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+}  // namespace
+
 HRESULT CTxioFileWriter::OpenOrCreateDocfile(IStorage** out, const WCHAR* file, UINT grfMode) {
     *out = nullptr;
     if ((grfMode & STGM_CREATE) == 0) {
         HRESULT hr = Storage().openStorage(file, nullptr, grfMode, nullptr, 0, out);
-        if (SUCCEEDED(hr)) return hr;
+        if (SUCCEEDED(hr)) {
+            // The file is there: the new document replaces the old one, element by element.
+            hr = EmptyStorage(*out);
+            if (FAILED(hr)) {
+                (*out)->Release();
+                *out = nullptr;
+            }
+            return hr;
+        }
         *out = nullptr;
+        // Only a missing file is created: a file that is there and does not open (not a compound file, a
+        // damaged one, one open elsewhere) is never replaced unless the host asks for STGM_CREATE.
+        if (hr != STG_E_FILENOTFOUND) return hr;
         grfMode |= STGM_CREATE;
     }
     return Storage().createDocfile(file, grfMode, 0, out);

@@ -51,7 +51,8 @@ public:
     DocumentModel& model() { return model_; }
 
     // Opens (or, when that fails because the file is missing, creates) the compound file at a path,
-    // without attaching it.
+    // without attaching it. An opened file is emptied of its elements: the document saved into it is the
+    // only one it holds. Any other failure of the open is returned and nothing is created.
     static HRESULT OpenOrCreateDocfile(IStorage** out, const WCHAR* file, UINT grfMode);
 
 private:
@@ -59,7 +60,8 @@ private:
     // start an empty main story.
     HRESULT AttachTarget(IStorage* storage);
     // Frees the per-document pieces and closes the output streams, then commits (when the result so far
-    // is a success) and releases the target. Returns hr, or E_UNEXPECTED when closing the streams raised.
+    // is a success) and releases the target. Returns hr, E_UNEXPECTED when closing the streams raised, or
+    // the commit's failure.
     HRESULT CloseTarget(HRESULT hr, bool encrypt);
 
     DocumentModel model_;

@@ -78,12 +78,15 @@ void OutputStreams::ReleaseStreams(CryptContext* crypt) {
         msoDataStore_->Release();
         msoDataStore_ = nullptr;
     }
+    // Once a flush has failed the document is incomplete: the writers after it drop what they hold, so
+    // that WordDocument, flushed last, never receives the File Information Block of a document whose
+    // other streams are short.
     std::exception_ptr failure;
     for (BufferedStreamWriter* w : {&data_, static_cast<BufferedStreamWriter*>(&table_), &wordDocument_}) {
         try {
-            w->Flush();
+            if (!failure) w->Flush();
         } catch (...) {
-            if (!failure) failure = std::current_exception();
+            failure = std::current_exception();
         }
         w->ReleaseStream();
     }
@@ -99,17 +102,18 @@ void OutputStreams::DetachStorage() {
     storage->Release();
 }
 
-void OutputStreams::Close(CryptContext* crypt) {
-    if (storage_ == nullptr) return;
+HRESULT OutputStreams::Close(CryptContext* crypt) {
+    if (storage_ == nullptr) return S_OK;
     std::exception_ptr failure;
     try {
         ReleaseStreams(crypt);
     } catch (...) {
         failure = std::current_exception();
     }
-    storage_->Commit(STGC_DEFAULT);
+    HRESULT hr = storage_->Commit(STGC_DEFAULT);
     DetachStorage();
     if (failure) std::rethrow_exception(failure);
+    return hr;
 }
 
 }  // namespace txio

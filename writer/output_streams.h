@@ -33,11 +33,12 @@ public:
     // The "MsoDataStore" sub-storage, created on first use; null when it cannot be created.
     IStorage* OpenMsoDataStore();
     // Flushes and releases Data, 0Table and WordDocument, encrypts when crypt is given, then commits
-    // and releases the storage. Everything is released even when a flush raises; the first exception
-    // is passed on afterwards. Does nothing without a storage.
-    void Close(CryptContext* crypt);
+    // and releases the storage; returns the commit's result. Everything is released even when a flush
+    // raises (ReleaseStreams); the exception is passed on afterwards. Does nothing without a storage (S_OK).
+    HRESULT Close(CryptContext* crypt);
     // The first steps of Close: the streams are flushed and released and, when crypt is given and the
-    // flushes succeeded, the storage is encrypted; the storage stays held.
+    // flushes succeeded, the storage is encrypted; the storage stays held. After a flush that raises, the
+    // streams that follow it are released without their buffered bytes.
     void ReleaseStreams(CryptContext* crypt);
     // Releases the storage without committing it.
     void DetachStorage();

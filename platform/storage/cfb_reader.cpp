@@ -2,13 +2,16 @@
 //
 // Every sector and mini sector may belong to one chain only; a chain that reaches a sector already taken,
 // a sector outside the file or a special value before it has delivered what its owner needs makes the
-// file corrupt. This is what bounds the work and the memory by the file's size: each byte of the file is
-// copied into the tree at most once.
+// file corrupt. This is what bounds the work and the memory: each byte of the file is copied into the tree
+// at most once. The bookkeeping of taken sectors is sized by the sectors the FAT describes (the header's
+// count of FAT sectors, each of which is read), never by the file's apparent size, which a sparse file
+// makes as large as it likes without holding any data.
 #include "platform/storage/cfb_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "platform/storage/cfb_format.h"
@@ -45,6 +48,8 @@ private:
     // Follows a chain of the FAT from start, taking each sector; stops after `limit` sectors (0: at the
     // end of the chain).
     HRESULT Chain(uint32_t start, uint64_t limit, std::vector<uint32_t>* out);
+    // Takes a FAT or DIFAT sector; false when it lies outside the file or is taken already.
+    bool TakeTableSector(uint32_t s);
     HRESULT MiniChain(uint32_t start, uint64_t limit, std::vector<uint32_t>* out);
     HRESULT ReadHeader();
     HRESULT ReadFat();
@@ -61,7 +66,8 @@ private:
     uint32_t sectorCount_ = 0;  // sectors that begin inside the file
     bool version3_ = true;
     std::vector<uint32_t> fat_;
-    std::vector<uint8_t> taken_;
+    std::vector<uint8_t> taken_;             // per sector that the FAT describes
+    std::set<uint32_t> takenBeyondFat_;      // FAT and DIFAT sectors beyond those (a FAT that misses them)
     std::vector<DirEntry> dir_;
     std::vector<uint8_t> miniStream_;
     std::vector<uint32_t> miniFat_;
@@ -106,34 +112,47 @@ HRESULT Reader::ReadHeader() {
     return S_OK;
 }
 
+bool Reader::TakeTableSector(uint32_t s) {
+    if (s >= sectorCount_) return false;
+    if (s < taken_.size()) {
+        if (taken_[s]) return false;
+        taken_[s] = 1;
+        return true;
+    }
+    return takenBeyondFat_.insert(s).second;
+}
+
 HRESULT Reader::ReadFat() {
-    uint32_t fatCount = cfb::Get32(header_ + cfb::kHdrFatSectorCount);
+    const uint32_t fatCount = cfb::Get32(header_ + cfb::kHdrFatSectorCount);
     if (fatCount > sectorCount_) return STG_E_DOCFILECORRUPT;
-    taken_.assign(sectorCount_, 0);
-    std::vector<uint32_t> fatSectors;
-    fatSectors.reserve(fatCount);
+    const uint32_t entriesPerSector = sectorSize_ / 4;
+    // The numbers of the FAT's sectors: the header's 109, then the chain of DIFAT sectors, each ending with
+    // the next one's number. Nothing is sized by the count the header claims until they are read.
+    std::vector<uint32_t> fatSectors, difatSectors;
+    std::set<uint32_t> difatSeen;
     for (uint32_t i = 0; i < cfb::kHeaderDifatCount && fatSectors.size() < fatCount; ++i)
         fatSectors.push_back(cfb::Get32(header_ + cfb::kHdrDifat + 4 * i));
-    // Further FAT sector numbers come from the chain of DIFAT sectors, each ending with the next one.
     uint32_t difat = cfb::Get32(header_ + cfb::kHdrFirstDifat);
     std::vector<uint8_t> buf(sectorSize_);
-    uint32_t perSector = sectorSize_ / 4 - 1;
+    const uint32_t perSector = entriesPerSector - 1;
     while (fatSectors.size() < fatCount) {
-        if (difat >= sectorCount_ || taken_[difat]) return STG_E_DOCFILECORRUPT;
-        taken_[difat] = 1;
+        if (difat >= sectorCount_ || !difatSeen.insert(difat).second) return STG_E_DOCFILECORRUPT;
+        difatSectors.push_back(difat);
         HRESULT hr = ReadSector(difat, buf.data());
         if (FAILED(hr)) return hr;
         for (uint32_t i = 0; i < perSector && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(cfb::Get32(buf.data() + 4 * i));
         difat = cfb::Get32(buf.data() + 4 * perSector);
     }
-    uint32_t entriesPerSector = sectorSize_ / 4;
+    // Chains reach only sectors that both the FAT describes and the file holds.
+    taken_.assign(static_cast<size_t>(std::min<uint64_t>(sectorCount_, uint64_t{fatCount} * entriesPerSector)), 0);
+    for (uint32_t d : difatSectors)
+        if (!TakeTableSector(d)) return STG_E_DOCFILECORRUPT;
     fat_.resize(static_cast<size_t>(fatCount) * entriesPerSector);
     for (uint32_t i = 0; i < fatCount; ++i) {
-        uint32_t s = fatSectors[i];
-        if (s >= sectorCount_ || taken_[s]) return STG_E_DOCFILECORRUPT;
-        taken_[s] = 1;
-        HRESULT hr = ReadSector(s, buf.data());
+        uint32_t f = fatSectors[i];
+        if (!TakeTableSector(f)) return STG_E_DOCFILECORRUPT;
+        HRESULT hr = ReadSector(f, buf.data());
         if (FAILED(hr)) return hr;
         for (uint32_t j = 0; j < entriesPerSector; ++j)
             fat_[static_cast<size_t>(i) * entriesPerSector + j] = cfb::Get32(buf.data() + 4 * j);
@@ -145,7 +164,7 @@ HRESULT Reader::Chain(uint32_t start, uint64_t limit, std::vector<uint32_t>* out
     uint32_t s = start;
     while (limit == 0 || out->size() < limit) {
         if (s == cfb::kEndOfChain) return limit == 0 ? S_OK : STG_E_DOCFILECORRUPT;
-        if (s >= sectorCount_ || s >= fat_.size() || taken_[s]) return STG_E_DOCFILECORRUPT;
+        if (s >= taken_.size() || taken_[s]) return STG_E_DOCFILECORRUPT;
         taken_[s] = 1;
         out->push_back(s);
         s = fat_[s];
@@ -255,7 +274,7 @@ HRESULT Reader::ReadMiniStream() {
 HRESULT Reader::LoadStream(const DirEntry& e, Node* node) {
     if (e.size == 0) return S_OK;
     if (e.size > fileSize_) return STG_E_DOCFILECORRUPT;
-    if (!node->data.Resize(e.size)) return STG_E_INSUFFICIENTMEMORY;
+    // Nothing is sized by the stream's claimed size before its chain is known to hold it.
     if (e.size < cfb::kMiniStreamCutoff) {
         uint64_t needed = (e.size + cfb::kMiniSectorSize - 1) / cfb::kMiniSectorSize;
         std::vector<uint32_t> sectors;
@@ -274,6 +293,7 @@ HRESULT Reader::LoadStream(const DirEntry& e, Node* node) {
     std::vector<uint32_t> sectors;
     HRESULT hr = Chain(e.start, needed, &sectors);
     if (FAILED(hr)) return hr;
+    if (!node->data.Resize(e.size)) return STG_E_INSUFFICIENTMEMORY;
     // Runs of consecutive sectors are read straight into the stream's chunks.
     uint64_t pos = 0;
     size_t i = 0;

@@ -1,8 +1,10 @@
 // Compound-file writer.
 //
 // File layout: header, FAT sectors, DIFAT sectors, directory, mini FAT, mini stream, then the large
-// streams, each in consecutive sectors. The layout is computed first, then the file is written front to
-// back in one pass with the size of the backing set beforehand.
+// streams, each in consecutive sectors. The layout is computed first. Then the header's place is cleared,
+// the size of the backing set, everything after the header written front to back in one pass, and the
+// header written last: until the last write the backing holds no compound file, so that a write that fails
+// leaves nothing a reader takes for a whole file.
 #include "platform/storage/cfb_writer.h"
 
 #include <algorithm>
@@ -43,10 +45,20 @@ int BuildRange(int lo, int hi, int depth, int redDepth, SiblingTree* t) {
     return mid;
 }
 
-// Gathers the output bytes in a buffer and passes large blocks straight through.
+// Writes all n bytes at offset.
+HRESULT WriteAllAt(ILockBytes* lb, uint64_t offset, const void* p, ULONG n) {
+    ULARGE_INTEGER at;
+    at.QuadPart = offset;
+    ULONG written = 0;
+    HRESULT hr = lb->WriteAt(at, p, n, &written);
+    if (SUCCEEDED(hr) && written != n) hr = STG_E_MEDIUMFULL;
+    return hr;
+}
+
+// Gathers the output bytes in a buffer and passes large blocks straight through, from position `start`.
 class Output {
 public:
-    explicit Output(ILockBytes* lb) : lb_(lb), buf_(1u << 20) {}
+    Output(ILockBytes* lb, uint64_t start) : lb_(lb), buf_(1u << 20), pos_(start) {}
     HRESULT Append(const void* p, size_t n) {
         if (FAILED(hr_)) return hr_;
         if (n >= kDirectWrite) {
@@ -80,22 +92,10 @@ private:
         used_ = 0;
     }
     void Put(const void* p, size_t n) {
-        if (FAILED(hr_)) return;
         const auto* b = static_cast<const uint8_t*>(p);
-        while (n > 0) {
+        while (n > 0 && SUCCEEDED(hr_)) {
             ULONG part = static_cast<ULONG>(std::min<size_t>(n, 1u << 30));
-            ULONG written = 0;
-            ULARGE_INTEGER at;
-            at.QuadPart = pos_;
-            HRESULT hr = lb_->WriteAt(at, b, part, &written);
-            if (FAILED(hr)) {
-                hr_ = hr;
-                return;
-            }
-            if (written != part) {
-                hr_ = STG_E_MEDIUMFULL;
-                return;
-            }
+            hr_ = WriteAllAt(lb_, pos_, b, part);
             pos_ += part;
             b += part;
             n -= part;
@@ -105,7 +105,7 @@ private:
     ILockBytes* lb_;
     std::vector<uint8_t> buf_;
     size_t used_ = 0;
-    uint64_t pos_ = 0;
+    uint64_t pos_;
     HRESULT hr_ = S_OK;
 };
 
@@ -114,7 +114,7 @@ void AppendChain(std::vector<uint32_t>* table, uint32_t first, uint64_t count) {
         (*table)[first + i] = i + 1 == count ? cfb::kEndOfChain : static_cast<uint32_t>(first + i + 1);
 }
 
-HRESULT Write(const Node& root, ILockBytes* lb) {
+HRESULT Write(const Node& root, ILockBytes* lb, bool ordered) {
     // Directory entries in depth-first order; each storage's children keep the compound-file order of
     // the map and are linked as a balanced tree.
     std::vector<OutEntry> entries;
@@ -191,11 +191,15 @@ HRESULT Write(const Node& root, ILockBytes* lb) {
     entries[0].start = miniStreamSectors > 0 ? firstMiniStream : cfb::kEndOfChain;
     entries[0].size = miniStreamBytes;
 
+    static const uint8_t kClearedHeader[cfb::kHeaderSize] = {};
+    HRESULT hr = WriteAllAt(lb, 0, kClearedHeader, sizeof(kClearedHeader));
+    if (SUCCEEDED(hr) && ordered) hr = lb->Flush();
+    if (FAILED(hr)) return hr;
     ULARGE_INTEGER fileSize;
     fileSize.QuadPart = (1 + total) * kSector;
-    HRESULT hr = lb->SetSize(fileSize);
+    hr = lb->SetSize(fileSize);
     if (FAILED(hr)) return hr;
-    Output out(lb);
+    Output out(lb, cfb::kHeaderSize);
 
     uint8_t header[cfb::kHeaderSize] = {};
     std::memcpy(header, cfb::kSignature, sizeof(cfb::kSignature));
@@ -213,7 +217,6 @@ HRESULT Write(const Node& root, ILockBytes* lb) {
     cfb::Put32(header + cfb::kHdrDifatCount, static_cast<uint32_t>(difatSectors));
     for (uint32_t i = 0; i < cfb::kHeaderDifatCount; ++i)
         cfb::Put32(header + cfb::kHdrDifat + 4 * i, i < fatSectors ? i : cfb::kFreeSector);
-    out.Append(header, sizeof(header));
 
     std::vector<uint8_t> sector(kSector);
     auto putTable = [&](const std::vector<uint32_t>& table) {
@@ -285,7 +288,10 @@ HRESULT Write(const Node& root, ILockBytes* lb) {
     if (miniStreamBytes % kSector != 0) out.Zeros(kSector - miniStreamBytes % kSector);
     for (const OutEntry& e : entries)
         if (e.type == cfb::kEntryStream && e.size >= cfb::kMiniStreamCutoff) putStream(*e.node, kSector);
-    return out.Finish();
+    hr = out.Finish();
+    if (SUCCEEDED(hr) && ordered) hr = lb->Flush();
+    if (FAILED(hr)) return hr;
+    return WriteAllAt(lb, 0, header, sizeof(header));
 }
 
 }  // namespace
@@ -304,10 +310,10 @@ SiblingTree BuildSiblingTree(size_t count) {
     return t;
 }
 
-HRESULT WriteCompoundFile(const Node& root, ILockBytes* lb) {
+HRESULT WriteCompoundFile(const Node& root, ILockBytes* lb, bool ordered) {
     if (lb == nullptr) return STG_E_INVALIDPOINTER;
     try {
-        return Write(root, lb);
+        return Write(root, lb, ordered);
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
     }

@@ -11,8 +11,10 @@ namespace txio::storage {
 
 // Replaces the content of lb with the tree under root: 512-byte sectors, streams below 4096 bytes in the
 // mini stream, DIFAT sectors once the FAT needs more than 109 sectors. The size of lb becomes exactly the
-// size of the file.
-HRESULT WriteCompoundFile(const Node& root, ILockBytes* lb);
+// size of the file. The header's place is cleared first and the header written last; with `ordered`, lb is
+// flushed after the clearing and before the header, so that a header never reaches the backing ahead of
+// what it describes.
+HRESULT WriteCompoundFile(const Node& root, ILockBytes* lb, bool ordered);
 
 // The sibling tree of one storage's children, given in the compound-file order: for each position its
 // left and right neighbours in the tree (positions, or -1) and its colour, and the position at the top.

@@ -3,6 +3,7 @@
 
 #include "platform/storage/cfb_reader.h"
 #include "platform/storage/cfb_writer.h"
+#include "platform/storage/file_lock_bytes.h"
 
 namespace txio::storage {
 
@@ -41,11 +42,13 @@ HRESULT CompoundFile::Commit(DWORD flags) {
     if (flags > (STGC_OVERWRITE | STGC_ONLYIFCURRENT | STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE | STGC_CONSOLIDATE))
         return STG_E_INVALIDFLAG;
     if (!writable() || !dirty_) return S_OK;
-    HRESULT hr = WriteCompoundFile(*root_, lb_);
+    const bool sync = (flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0;
+    HRESULT hr = ReplaceContent(lb_, sync, [this](ILockBytes* into, bool ordered) {
+        return WriteCompoundFile(*root_, into, ordered);
+    });
     if (FAILED(hr)) return hr;
     dirty_ = false;
-    if ((flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0) hr = lb_->Flush();
-    return hr;
+    return S_OK;
 }
 
 HRESULT CompoundFile::Revert() {

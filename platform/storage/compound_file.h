@@ -25,8 +25,10 @@ public:
     // The tree read from the backing.
     HRESULT Load();
 
-    // Writes the tree when it changed since the last commit (or the load), then flushes the backing
-    // unless STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE is given.
+    // Writes the tree when it changed since the last commit (or the load) and makes it reach the disk
+    // unless STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE is given. A file is replaced whole, so that a commit
+    // that fails leaves it as the last commit did (ReplaceContent); the tree stays changed and a later
+    // commit tries again.
     HRESULT Commit(DWORD flags);
     // Transacted mode: drops every change since the last commit and reloads the tree; element objects
     // opened before answer STG_E_REVERTED from then on. Direct mode: nothing to do.
@@ -35,6 +37,8 @@ public:
     void RootReleased();
 
     void Touch() { dirty_ = true; }
+    // The root was never handed out: nothing is written when the file goes.
+    void Abandon() { dirty_ = false; }
     bool writable() const { return (mode_ & 3u) != STGM_READ; }
     bool transacted() const { return (mode_ & STGM_TRANSACTED) != 0; }
     DWORD mode() const { return mode_; }

@@ -25,7 +25,10 @@ HRESULT MakeRoot(ILockBytes* lb, DWORD mode, bool create, IStorage** out) {
         return E_OUTOFMEMORY;
     }
     HRESULT hr = create ? file->InitEmpty() : file->Load();
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+        file->Abandon();
+        return hr;
+    }
     return MakeRootStorage(std::move(file), out);
 }
 
@@ -45,7 +48,10 @@ HRESULT StgCreateDocfile(const WCHAR* pwcsName, DWORD grfMode, DWORD reserved, I
     FileOpen how = (grfMode & STGM_CREATE) != 0 ? FileOpen::kCreateAlways : FileOpen::kCreateNew;
     hr = OpenFileLockBytes(pwcsName, grfMode, how, (grfMode & STGM_DELETEONRELEASE) != 0, &lb);
     if (FAILED(hr)) return hr;
+    // The empty file is written at once; when that fails, a file this call made goes again and a file
+    // that was there keeps its content.
     hr = MakeRoot(lb, grfMode, true, ppstgOpen);
+    if (FAILED(hr)) RemoveFileIfCreated(lb);
     lb->Release();
     return hr;
 }

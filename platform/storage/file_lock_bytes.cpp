@@ -1,13 +1,31 @@
-// File lock bytes and the table of files this process holds open as compound files.
+// File lock bytes, the table of files this process holds open as compound files, and the replacement of
+// a file's whole content by a commit.
+//
+// Sharing. The opens of one file in this process are checked against each other in a table kept per file
+// (device and inode). Against other processes, the first open of a file in this process takes an advisory
+// lock on it (flock), held until the last open of the file in this process goes: exclusive for an
+// STGM_SHARE_EXCLUSIVE open, shared otherwise. An exclusive open conflicts with every other open whatever
+// its mode, and that is what the two kinds of lock express; the finer sharing modes hold within the process.
+// A file system without locks is used without them.
+//
+// Replacement. A commit writes the whole file. The new content goes to a new file in the same directory,
+// which reaches the disk and takes this process's lock before it takes the file's name (rename); the
+// directory is synced after. Until the rename the file keeps its old content, and on any failure the new
+// file is removed, so that a commit that fails leaves the file as it was. The table and the lock then follow
+// the new file; an open in another process that locked the old file just as it was replaced finds that its
+// path names another file now, and opens again.
 #include "platform/storage/file_lock_bytes.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -18,14 +36,27 @@
 namespace txio::storage {
 namespace {
 
+// Opens tried when the path keeps naming another file than the one just locked.
+constexpr int kOpenAttempts = 16;
+
+using FileKey = std::pair<dev_t, ino_t>;
+
 struct ShareEntry {
     const void* owner;
     bool reads, writes, denyRead, denyWrite;
 };
 
+// One file that this process holds open as compound files.
+struct OpenFile {
+    FileKey key{};
+    bool exclusive = false;
+    int lockFd = -1;  // holds this process's lock on the file; -1 where the file system has no locks
+    std::vector<ShareEntry> opens;
+};
+
 struct ShareTable {
     std::mutex mutex;
-    std::map<std::pair<dev_t, ino_t>, std::vector<ShareEntry>> files;
+    std::map<FileKey, std::shared_ptr<OpenFile>> files;
 };
 
 ShareTable& Shares() {
@@ -46,6 +77,14 @@ bool Conflicts(const ShareEntry& a, const ShareEntry& b) {
            (b.denyWrite && a.writes);
 }
 
+FileKey KeyOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+// Whether path names the file that key identifies.
+bool PathNames(const std::string& path, const FileKey& key) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && KeyOf(st) == key;
+}
+
 HRESULT ErrnoResult(int err, const std::string& path) {
     switch (err) {
         case ENOENT: {
@@ -64,41 +103,57 @@ HRESULT ErrnoResult(int err, const std::string& path) {
         case EISDIR: return STG_E_ACCESSDENIED;
         case EMFILE:
         case ENFILE: return STG_E_TOOMANYOPENFILES;
-        case ENOSPC: return STG_E_MEDIUMFULL;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return STG_E_MEDIUMFULL;
         default: return STG_E_UNKNOWN;
     }
 }
 
-class FileLockBytes final : public RefCounted<ILockBytes> {
+// The result of a write, a size change or a sync that failed with err: no room (a full disk, a quota, the
+// process's file-size limit) or a failure of the device.
+HRESULT WriteResult(int err) {
+    return err == ENOSPC || err == EDQUOT || err == EFBIG ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+}
+
+// Takes this process's lock on fd's file, on a descriptor of its own that keeps the lock while it stays
+// open. S_OK with *lockFd -1 where the file system has no locks; STG_E_SHAREVIOLATION when another
+// process holds a lock that excludes this one.
+HRESULT TakeLock(int fd, bool exclusive, int* lockFd) {
+    *lockFd = -1;
+    int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return ErrnoResult(errno, "");
+    int rc;
+    do {
+        rc = flock(own, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        int err = errno;
+        close(own);
+        if (err == EWOULDBLOCK) return STG_E_SHAREVIOLATION;
+        if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL || err == EBADF) return S_OK;
+        return STG_E_LOCKVIOLATION;
+    }
+    *lockFd = own;
+    return S_OK;
+}
+
+// Syncs the directory entry of a file that was just renamed into dir. A directory this process may not
+// open or that cannot be synced on its file system is left as it is.
+HRESULT SyncDirectory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return S_OK;
+    int rc = fsync(fd);
+    int err = errno;
+    close(fd);
+    return rc == 0 || err == EINVAL || err == EROFS ? S_OK : WriteResult(err);
+}
+
+// Lock bytes over an open descriptor: the reads, writes and size changes that file lock bytes and the new
+// file of a replacement share. The descriptor stays its owner's.
+class DescriptorBytes : public RefCounted<ILockBytes> {
 public:
-    FileLockBytes(int fd, std::u16string name, std::string path)
-        : fd_(fd), name_(std::move(name)), path_(std::move(path)) {}
-    ~FileLockBytes() override {
-        Unregister();
-        if (deleteOnRelease_) unlink(path_.c_str());
-        close(fd_);
-    }
-
-    void SetDeleteOnRelease(bool on) { deleteOnRelease_ = on; }
-
-    HRESULT Register(DWORD mode) {
-        struct stat st;
-        if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
-        if (!S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
-        key_ = {st.st_dev, st.st_ino};
-        ShareEntry mine = EntryFor(this, mode);
-        auto& t = Shares();
-        std::lock_guard<std::mutex> g(t.mutex);
-        auto& list = t.files[key_];
-        for (const auto& other : list)
-            if (Conflicts(mine, other)) {
-                if (list.empty()) t.files.erase(key_);
-                return STG_E_SHAREVIOLATION;
-            }
-        list.push_back(mine);
-        registered_ = true;
-        return S_OK;
-    }
+    explicit DescriptorBytes(int fd) : fd_(fd) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         return Query(riid, out, IID_ILockBytes);
@@ -120,6 +175,7 @@ public:
     HRESULT STDMETHODCALLTYPE WriteAt(ULARGE_INTEGER offset, const void* pv, ULONG cb, ULONG* pcbWritten) override {
         if (pcbWritten != nullptr) *pcbWritten = 0;
         if (pv == nullptr && cb > 0) return STG_E_INVALIDPOINTER;
+        if (offset.QuadPart > static_cast<uint64_t>(INT64_MAX) - cb) return STG_E_MEDIUMFULL;
         ULONG done = 0;
         while (done < cb) {
             ssize_t n = pwrite(fd_, static_cast<const uint8_t*>(pv) + done, cb - done,
@@ -127,17 +183,21 @@ public:
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 if (pcbWritten != nullptr) *pcbWritten = done;
-                return errno == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+                return n < 0 ? WriteResult(errno) : STG_E_WRITEFAULT;
             }
             done += static_cast<ULONG>(n);
         }
         if (pcbWritten != nullptr) *pcbWritten = done;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Flush() override { return fdatasync(fd_) == 0 ? S_OK : STG_E_WRITEFAULT; }
+    HRESULT STDMETHODCALLTYPE Flush() override { return fdatasync(fd_) == 0 ? S_OK : WriteResult(errno); }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER cb) override {
         if (cb.QuadPart > static_cast<uint64_t>(INT64_MAX)) return STG_E_MEDIUMFULL;
-        return ftruncate(fd_, static_cast<off_t>(cb.QuadPart)) == 0 ? S_OK : STG_E_MEDIUMFULL;
+        int rc;
+        do {
+            rc = ftruncate(fd_, static_cast<off_t>(cb.QuadPart));
+        } while (rc != 0 && errno == EINTR);
+        return rc == 0 ? S_OK : errno == EINVAL ? STG_E_MEDIUMFULL : WriteResult(errno);
     }
     HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
         return STG_E_INVALIDFUNCTION;
@@ -153,7 +213,7 @@ public:
         *st = STATSTG{};
         st->type = STGTY_LOCKBYTES;
         st->cbSize.QuadPart = static_cast<uint64_t>(fs.st_size);
-        if ((flag & STATFLAG_NONAME) == 0) {
+        if ((flag & STATFLAG_NONAME) == 0 && !name_.empty()) {
             auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((name_.size() + 1) * sizeof(OLECHAR)));
             if (p == nullptr) return STG_E_INSUFFICIENTMEMORY;
             std::copy(name_.begin(), name_.end(), p);
@@ -163,26 +223,218 @@ public:
         return S_OK;
     }
 
-private:
-    void Unregister() {
-        if (!registered_) return;
-        auto& t = Shares();
-        std::lock_guard<std::mutex> g(t.mutex);
-        auto it = t.files.find(key_);
-        if (it == t.files.end()) return;
-        auto& list = it->second;
-        list.erase(std::remove_if(list.begin(), list.end(), [this](const ShareEntry& e) { return e.owner == this; }),
-                   list.end());
-        if (list.empty()) t.files.erase(it);
-    }
-
+protected:
     int fd_;
     std::u16string name_;
-    std::string path_;
-    bool deleteOnRelease_ = false;
-    bool registered_ = false;
-    std::pair<dev_t, ino_t> key_{};
 };
+
+class FileLockBytes final : public DescriptorBytes {
+public:
+    FileLockBytes(int fd, std::u16string name, std::string path, bool created)
+        : DescriptorBytes(fd), path_(std::move(path)), created_(created) {
+        name_ = std::move(name);
+        // The file's own path, the one a replacement renames onto: a symbolic link stays a link and its
+        // target gets the content, and a later change of the working directory does not matter.
+        if (char* real = realpath(path_.c_str(), nullptr)) {
+            target_ = real;
+            free(real);
+        }
+    }
+    ~FileLockBytes() override {
+        if (deleteOnRelease_) {
+            unlink(path_.c_str());
+        } else if (removeIfCreated_ && created_ && file_ && !target_.empty() && PathNames(target_, file_->key)) {
+            unlink(target_.c_str());
+        }
+        Unregister();
+        close(fd_);
+    }
+
+    void SetDeleteOnRelease(bool on) { deleteOnRelease_ = on; }
+    void RemoveIfCreated() { removeIfCreated_ = true; }
+
+    // Joins the table of open files. S_FALSE: the path names another file than the one opened, which
+    // another process has just put in its place; the caller opens again.
+    HRESULT Register(DWORD mode) {
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
+        if (!S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
+        const FileKey key = KeyOf(st);
+        const ShareEntry mine = EntryFor(this, mode);
+        auto& t = Shares();
+        std::lock_guard<std::mutex> g(t.mutex);
+        auto it = t.files.find(key);
+        std::shared_ptr<OpenFile> file;
+        if (it != t.files.end()) {
+            for (const auto& other : it->second->opens)
+                if (Conflicts(mine, other)) return STG_E_SHAREVIOLATION;
+            file = it->second;
+        } else {
+            file = std::make_shared<OpenFile>();
+            file->key = key;
+            file->exclusive = (mode & 0x70u) == STGM_SHARE_EXCLUSIVE;
+            HRESULT hr = TakeLock(fd_, file->exclusive, &file->lockFd);
+            if (FAILED(hr)) return hr;
+        }
+        if (!PathNames(path_, key)) {
+            if (it == t.files.end() && file->lockFd >= 0) close(file->lockFd);
+            return S_FALSE;
+        }
+        if (it == t.files.end()) t.files.emplace(key, file);
+        file->opens.push_back(mine);
+        file_ = std::move(file);
+        return S_OK;
+    }
+
+    HRESULT Replace(bool sync, const ContentWriter& write) {
+        bool inPlace = false;
+        HRESULT hr = ReplaceByRename(sync, write, &inPlace);
+        if (!inPlace) return hr;
+        hr = write(this, sync);
+        if (SUCCEEDED(hr) && sync) hr = Flush();
+        return hr;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        if (IsEqualIID(riid, kOwnFileLockBytes)) return QueryOwn(this, out);
+        return DescriptorBytes::QueryInterface(riid, out);
+    }
+
+private:
+    // Writes the content into a new file beside this one and renames it over this one. *inPlace is set,
+    // with nothing changed, where the new file cannot keep this one's permissions, owner and names or
+    // cannot take its name; the content is then to be written in place.
+    HRESULT ReplaceByRename(bool sync, const ContentWriter& write, bool* inPlace) {
+        *inPlace = false;
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
+        if (target_.empty() || st.st_nlink != 1) {
+            *inPlace = true;
+            return S_OK;
+        }
+        const std::string dir = target_.substr(0, std::max<size_t>(target_.find_last_of('/'), 1));
+        std::string staging = dir + (dir == "/" ? "" : "/") + ".txio-XXXXXX";
+        int fd = mkostemp(&staging[0], O_CLOEXEC);
+        if (fd < 0) {
+            *inPlace = errno == EACCES || errno == EPERM || errno == EROFS;
+            return *inPlace ? S_OK : ErrnoResult(errno, staging);
+        }
+        int lockFd = -1;
+        bool locking = false;
+        {
+            std::lock_guard<std::mutex> g(Shares().mutex);
+            locking = file_ && file_->lockFd >= 0;
+        }
+        HRESULT hr = S_OK;
+        if (fchmod(fd, st.st_mode & 07777) != 0 ||
+            ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd, st.st_uid, st.st_gid) != 0)) {
+            *inPlace = true;
+        } else if (locking) {
+            hr = TakeLock(fd, file_->exclusive, &lockFd);
+        }
+        if (SUCCEEDED(hr) && !*inPlace) {
+            DescriptorBytes* into = new (std::nothrow) DescriptorBytes(fd);
+            hr = into == nullptr ? E_OUTOFMEMORY : write(into, false);
+            if (into != nullptr) into->Release();
+            if (SUCCEEDED(hr) && sync && fsync(fd) != 0) hr = WriteResult(errno);
+        }
+        if (SUCCEEDED(hr) && !*inPlace) {
+            int err = 0;
+            {
+                // Under the table's lock, so that an open in this process finds the old file under its
+                // entry or the new one under its entry.
+                std::lock_guard<std::mutex> g(Shares().mutex);
+                if (rename(staging.c_str(), target_.c_str()) == 0) {
+                    Adopt(fd, lockFd);
+                } else {
+                    err = errno;
+                }
+            }
+            if (err == 0) return sync ? SyncDirectory(dir) : S_OK;
+            *inPlace = err == EBUSY || err == EXDEV || err == EPERM || err == EACCES;
+            hr = *inPlace ? S_OK : ErrnoResult(err, target_);
+        }
+        unlink(staging.c_str());
+        if (lockFd >= 0) close(lockFd);
+        close(fd);
+        return hr;
+    }
+
+    // The new file fd has taken this one's name: it becomes this object's descriptor, lockFd the lock of
+    // every open of the file in this process, and the table finds the opens under the new file.
+    // Called with the table's lock held.
+    void Adopt(int fd, int lockFd) {
+        struct stat st;
+        if (file_) {
+            auto& files = Shares().files;
+            auto it = files.find(file_->key);
+            if (it != files.end() && it->second == file_) files.erase(it);
+            if (file_->lockFd >= 0) close(file_->lockFd);
+            file_->lockFd = lockFd;
+            if (fstat(fd, &st) == 0) file_->key = KeyOf(st);
+            files.emplace(file_->key, file_);
+        } else if (lockFd >= 0) {
+            close(lockFd);
+        }
+        close(fd_);
+        fd_ = fd;
+    }
+
+    void Unregister() {
+        if (!file_) return;
+        auto& t = Shares();
+        std::lock_guard<std::mutex> g(t.mutex);
+        auto& opens = file_->opens;
+        opens.erase(std::remove_if(opens.begin(), opens.end(), [this](const ShareEntry& e) { return e.owner == this; }),
+                    opens.end());
+        if (opens.empty()) {
+            if (file_->lockFd >= 0) close(file_->lockFd);
+            file_->lockFd = -1;
+            auto it = t.files.find(file_->key);
+            if (it != t.files.end() && it->second == file_) t.files.erase(it);
+        }
+        file_.reset();
+    }
+
+    std::string path_;    // as the caller gave it
+    std::string target_;  // the file's own path (no link on the way); empty where it cannot be had
+    bool created_;        // the open made the file
+    bool deleteOnRelease_ = false;
+    bool removeIfCreated_ = false;
+    std::shared_ptr<OpenFile> file_;
+};
+
+// Opens path for reading and, unless readOnly, writing. *created tells whether this open made the file.
+int OpenPath(const std::string& path, bool readOnly, FileOpen how, bool* created) {
+    *created = false;
+    const int base = O_CLOEXEC | O_NONBLOCK | (readOnly ? O_RDONLY : O_RDWR);
+    int fd = -1;
+    for (;;) {
+        if (how != FileOpen::kExisting) {
+            fd = open(path.c_str(), base | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0) {
+                *created = true;
+                break;
+            }
+            if (errno == EINTR) continue;
+            if (errno != EEXIST || how == FileOpen::kCreateNew) return -1;
+        }
+        fd = open(path.c_str(), base);
+        if (fd >= 0) break;
+        if (errno == EINTR) continue;
+        if (errno == ENOENT && how == FileOpen::kCreateAlways) {
+            // There and gone: a link to nothing, or a file removed just now. The name is taken as it is.
+            fd = open(path.c_str(), base | O_CREAT, 0666);
+            if (fd < 0 && errno == EINTR) continue;
+            if (fd < 0) return -1;
+            break;
+        }
+        return -1;
+    }
+    // Opened without blocking (a FIFO would block the open); the descriptor itself blocks.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 
 }  // namespace
 
@@ -224,30 +476,40 @@ HRESULT OpenFileLockBytes(const WCHAR* path, DWORD mode, FileOpen how, bool dele
     if (!Utf16ToUtf8(path, &u8) || u8.empty()) return STG_E_INVALIDNAME;
     std::u16string name;
     for (size_t i = 0; path[i] != 0; ++i) name.push_back(path[i]);
-    DWORD access = mode & 3u;
-    int flags = O_CLOEXEC | O_NONBLOCK | (access == STGM_READ && how == FileOpen::kExisting ? O_RDONLY : O_RDWR);
-    if (how == FileOpen::kCreateNew) flags |= O_CREAT | O_EXCL;
-    if (how == FileOpen::kCreateAlways) flags |= O_CREAT;
-    int fd;
-    do {
-        fd = open(u8.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return ErrnoResult(errno, u8);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    auto* lb = new (std::nothrow) FileLockBytes(fd, std::move(name), u8);
-    if (lb == nullptr) {
-        close(fd);
-        return E_OUTOFMEMORY;
+    const bool readOnly = (mode & 3u) == STGM_READ && how == FileOpen::kExisting;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        bool created = false;
+        int fd = OpenPath(u8, readOnly, how, &created);
+        if (fd < 0) return ErrnoResult(errno, u8);
+        auto* lb = new (std::nothrow) FileLockBytes(fd, name, u8, created);
+        if (lb == nullptr) {
+            if (created) unlink(u8.c_str());
+            close(fd);
+            return E_OUTOFMEMORY;
+        }
+        HRESULT hr = lb->Register(mode);
+        if (hr == S_OK) {
+            lb->SetDeleteOnRelease(deleteOnRelease);
+            *out = lb;
+            return S_OK;
+        }
+        if (created && hr != S_FALSE) unlink(u8.c_str());  // a refused open leaves no file it made
+        lb->Release();
+        if (hr != S_FALSE) return hr;
     }
-    HRESULT hr = lb->Register(mode);
-    if (SUCCEEDED(hr) && how == FileOpen::kCreateAlways && ftruncate(fd, 0) != 0) hr = STG_E_ACCESSDENIED;
-    if (FAILED(hr)) {
-        delete lb;  // never handed out: its count is still the first reference
-        return hr;
-    }
-    lb->SetDeleteOnRelease(deleteOnRelease);
-    *out = lb;
-    return S_OK;
+    return STG_E_LOCKVIOLATION;
+}
+
+void RemoveFileIfCreated(ILockBytes* lb) {
+    if (auto* file = OwnObject<FileLockBytes>(lb, kOwnFileLockBytes)) file->RemoveIfCreated();
+}
+
+HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write) {
+    if (lb == nullptr) return STG_E_INVALIDPOINTER;
+    if (auto* file = OwnObject<FileLockBytes>(lb, kOwnFileLockBytes)) return file->Replace(sync, write);
+    HRESULT hr = write(lb, false);
+    if (SUCCEEDED(hr) && sync) hr = lb->Flush();
+    return hr;
 }
 
 }  // namespace txio::storage

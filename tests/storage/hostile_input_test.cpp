@@ -1,9 +1,10 @@
 // Damaged and hostile compound files give an error, never a crash, a hang or a huge allocation.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "tests/storage/storage_test_util.h"
 #include "tests/storage/storage_walk.h"
@@ -102,20 +103,88 @@ TEST(HostileInput, TruncationsAndFlippedBytesNeverFault) {
     }
 }
 
-// Inputs that once made the reader fault, kept as they were found.
-TEST(HostileInput, CorpusOfFoundFaults) {
-    std::string dir = std::string(TXIO_SOURCE_DIR) + "/tests/storage/corpus";
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr);
-    int files = 0;
-    while (dirent* ent = readdir(d)) {
-        if (ent->d_name[0] == '.') continue;
-        auto bytes = ReadFileBytes(dir + "/" + ent->d_name);
-        WalkCompoundBytes(bytes.data(), bytes.size());
-        ++files;
+// The most memory this process has held since the last call, in KiB (0 where the system does not say).
+long PeakResidentSinceLastCall() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long peak = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+    std::ofstream("/proc/self/clear_refs") << "5";  // starts the peak again from what is held now
+    return peak;
+}
+
+// A file of a few KiB of structures and data whose apparent size is 1 TiB (sparse) opens at the cost of
+// what its structures reference, not of its size, and so does a damaged one whose header or directory
+// claims what the file's size would allow.
+TEST(HostileInput, SparseFileCostsWhatItsStructuresReference) {
+    ScratchDir dir;
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<uint8_t>*);
+        HRESULT expected;
+    } cases[] = {
+        {"as written", [](std::vector<uint8_t>*) {}, S_OK},
+        {"2^31 FAT sectors", [](std::vector<uint8_t>* b) { Put32(b, 0x2C, 0x80000000u); }, STG_E_DOCFILECORRUPT},
+        {"a stream of 4 GiB", [](std::vector<uint8_t>* b) { Put32(b, DirEntry(1) + 0x78, 0xFFFFFFF0u); },
+         STG_E_DOCFILECORRUPT},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = SmallFile();
+        c.damage(&bytes);
+        WriteFileBytes(dir.Path("sparse.cfb"), bytes);
+        if (truncate(dir.Path("sparse.cfb").c_str(), off_t{1} << 40) != 0) {
+            GTEST_SKIP() << "no sparse file of 1 TiB here";
+        }
+        RunInChild([&] {
+            PeakResidentSinceLastCall();
+            long start = PeakResidentSinceLastCall();
+            if (start == 0) GTEST_SKIP() << "the peak memory of a process cannot be read here";
+            Ref<IStorage> root;
+            ASSERT_EQ(StgOpenStorage(dir.WPath("sparse.cfb").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                     nullptr, 0, root.out()),
+                      c.expected)
+                << c.what;
+            if (root.get() != nullptr) {
+                EXPECT_EQ(ListTree(root.get()).size(), 4u);
+            }
+            EXPECT_LT(PeakResidentSinceLastCall() - start, 64 * 1024) << c.what;
+        });
     }
-    closedir(d);
-    RecordProperty("files", files);
+}
+
+// The regression inputs: those that make_corpus.py writes (named *.cfb: the valid ones open, the damaged
+// ones are refused) and any the fuzz target found (any result, but no fault).
+TEST(HostileInput, RegressionCorpus) {
+    std::string dir = std::string(TXIO_SOURCE_DIR) + "/tests/storage/corpus";
+    std::vector<std::string> names = DirectoryNames(dir);
+    EXPECT_GE(names.size(), 20u);
+    for (const std::string& name : names) {
+        auto bytes = ReadFileBytes(dir + "/" + name);
+        HRESULT hr = WalkCompoundBytes(bytes.data(), bytes.size());
+        bool generated = name.size() > 4 && name.compare(name.size() - 4, 4, ".cfb") == 0;
+        if (name.rfind("valid", 0) == 0) {
+            EXPECT_EQ(hr, S_OK) << name;
+        } else if (generated) {
+            EXPECT_TRUE(FAILED(hr)) << name;
+        }
+    }
+}
+
+// A FAT sector that lies beyond the sectors the FAT describes is read and kept apart, once.
+TEST(HostileInput, FatSectorBeyondWhatTheFatDescribes) {
+    std::vector<uint8_t> good = SmallFile();
+    // Move the FAT (sector 0) to sector 129, past the 128 sectors one FAT sector describes.
+    std::vector<uint8_t> moved = good;
+    moved.resize(512 + 130 * 512, 0);
+    std::copy(good.begin() + 512, good.begin() + 1024, moved.begin() + 512 + 129 * 512);
+    Put32(&moved, 0x4C, 129);
+    Put32(&moved, 512 + 129 * 512, 0xFFFFFFFFu);  // sector 0 is free now
+    EXPECT_EQ(WalkCompoundBytes(moved.data(), moved.size()), S_OK);
+    std::vector<uint8_t> twice = moved;
+    Put32(&twice, 0x2C, 2);
+    Put32(&twice, 0x50, 129);
+    EXPECT_EQ(WalkCompoundBytes(twice.data(), twice.size()), STG_E_DOCFILECORRUPT);
 }
 
 }  // namespace

@@ -83,6 +83,43 @@ TEST(StorageModes, SharingBetweenRootsOfOneFile) {
               STG_E_SHAREVIOLATION);
 }
 
+// An exclusive open holds against another process as it does within this one, also once a commit has
+// put a new file in the old one's place; a process's shared opens keep others from opening exclusively.
+TEST(StorageModes, ExclusiveOpensHoldAcrossProcesses) {
+    ScratchDir dir;
+    const auto path = dir.WPath("x.cfb");
+    constexpr DWORD kShared = STGM_READ | STGM_SHARE_DENY_NONE;
+    enum Step { kRefused, kExclusiveRefused, kOpensExclusively, kOpensShared };
+    // Forked before this process opens anything: it shares no open file and no table with it.
+    Companion other([&](int step) {
+        Ref<IStorage> root;
+        if (step == kRefused || step == kExclusiveRefused) {
+            EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()), STG_E_SHAREVIOLATION);
+            EXPECT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, root.out()), STG_E_SHAREVIOLATION);
+        }
+        if (step == kRefused) {
+            EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, kShared, nullptr, 0, root.out()), STG_E_SHAREVIOLATION);
+        } else if (step == kOpensExclusively) {
+            EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
+        } else {
+            EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, kShared, nullptr, 0, root.out()), S_OK);
+        }
+    });
+    Ref<IStorage> mine;
+    ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, mine.out()), S_OK);
+    other.Step(kRefused);
+    WriteStream(mine.get(), "s", Pattern(100, 1));
+    ASSERT_EQ(mine->Commit(STGC_DEFAULT), S_OK);
+    other.Step(kRefused);
+    mine.reset();
+    other.Step(kOpensExclusively);
+    // The refused create left the file alone.
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kShared, nullptr, 0, mine.out()), S_OK);
+    EXPECT_EQ(ReadStream(mine.get(), "s"), Pattern(100, 1));
+    other.Step(kOpensShared);
+    other.Step(kExclusiveRefused);
+}
+
 TEST(StorageModes, ReadOnlyStorageRefusesWrites) {
     ScratchDir dir;
     {

@@ -1,13 +1,21 @@
 // Helpers of the storage tests.
 #include "tests/storage/storage_test_util.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <openssl/evp.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -209,6 +217,214 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+HRESULT MemoryLockBytes::QueryInterface(REFIID riid, void** ppv) {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ILockBytes)) {
+        *ppv = this;
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT MemoryLockBytes::ReadAt(ULARGE_INTEGER at, void* pv, ULONG cb, ULONG* read) {
+    size_t n = at.QuadPart < bytes.size() ? std::min<size_t>(cb, bytes.size() - at.QuadPart) : 0;
+    if (n > 0) std::memcpy(pv, bytes.data() + at.QuadPart, n);
+    if (read != nullptr) *read = static_cast<ULONG>(n);
+    return S_OK;
+}
+
+HRESULT MemoryLockBytes::WriteAt(ULARGE_INTEGER at, const void* pv, ULONG cb, ULONG* written) {
+    calls.push_back("write " + std::to_string(at.QuadPart));
+    if (written != nullptr) *written = 0;
+    if (budget >= 0 && cb > budget) return STG_E_MEDIUMFULL;
+    if (budget >= 0) budget -= cb;
+    if (bytes.size() < at.QuadPart + cb) bytes.resize(at.QuadPart + cb);
+    std::memcpy(bytes.data() + at.QuadPart, pv, cb);
+    if (written != nullptr) *written = cb;
+    return S_OK;
+}
+
+HRESULT MemoryLockBytes::Flush() {
+    calls.push_back("flush");
+    return S_OK;
+}
+
+HRESULT MemoryLockBytes::SetSize(ULARGE_INTEGER cb) {
+    calls.push_back("size " + std::to_string(cb.QuadPart));
+    bytes.resize(cb.QuadPart);
+    return S_OK;
+}
+
+HRESULT MemoryLockBytes::Stat(STATSTG* st, DWORD) {
+    *st = STATSTG{};
+    st->type = STGTY_LOCKBYTES;
+    st->cbSize.QuadPart = bytes.size();
+    return S_OK;
+}
+
+std::vector<std::string> DirectoryNames(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+// One result of the child, as a line: kind letter, line number, file, message (newlines escaped).
+std::string EncodeResult(const ::testing::TestPartResult& r) {
+    std::string escaped;
+    for (const char* c = r.message(); *c != 0; ++c) {
+        if (*c == '\n') {
+            escaped += "\\n";
+        } else if (*c == '\\') {
+            escaped += "\\\\";
+        } else {
+            escaped += *c;
+        }
+    }
+    return std::string(r.skipped() ? "S " : "F ") + std::to_string(r.line_number()) + " " +
+           (r.file_name() != nullptr ? r.file_name() : "?") + " " + escaped + "\n";
+}
+
+// Reports the child's results as this test's; false when one of them is a skip.
+bool ReportResults(const std::string& text) {
+    bool skipped = false;
+    for (const std::string& line : Lines(text)) {
+        std::istringstream in(line);
+        std::string kind, file, message, plain;
+        int number = 0;
+        in >> kind >> number >> file;
+        std::getline(in >> std::ws, message);
+        for (size_t i = 0; i < message.size(); ++i) {
+            bool escape = message[i] == '\\' && i + 1 < message.size();
+            plain += escape ? (message[i + 1] == 'n' ? '\n' : message[i + 1]) : message[i];
+            i += escape ? 1 : 0;
+        }
+        plain = "in the child process: " + plain;
+        if (kind == "S") {
+            skipped = true;
+            ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, file.c_str(), number, plain.c_str()) =
+                ::testing::Message();
+        } else {
+            ADD_FAILURE_AT(file.c_str(), number) << plain;
+        }
+    }
+    return !skipped;
+}
+
+bool WriteAllTo(int fd, const void* p, size_t n) {
+    const char* b = static_cast<const char*>(p);
+    while (n > 0) {
+        ssize_t k = write(fd, b, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return false;
+        b += k;
+        n -= static_cast<size_t>(k);
+    }
+    return true;
+}
+
+}  // namespace
+
+Companion::Companion(std::function<void(int)> step) {
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return;
+    }
+    fflush(nullptr);
+    pid_ = fork();
+    if (pid_ < 0) {
+        ADD_FAILURE() << "fork failed";
+        return;
+    }
+    if (pid_ == 0) {
+        close(down[1]);
+        close(up[0]);
+        int n = 0;
+        while (read(down[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n) && n >= 0) {
+            ::testing::TestPartResultArray results;
+            {
+                ::testing::ScopedFakeTestPartResultReporter reporter(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+                step(n);
+            }
+            std::string text;
+            for (int i = 0; i < results.size(); ++i) text += EncodeResult(results.GetTestPartResult(i));
+            text.push_back('\0');
+            if (!WriteAllTo(up[1], text.data(), text.size())) break;
+        }
+        _exit(0);
+    }
+    close(down[0]);
+    close(up[1]);
+    to_ = down[1];
+    from_ = up[0];
+}
+
+Companion::~Companion() {
+    if (pid_ <= 0) return;
+    int stop = -1;
+    WriteAllTo(to_, &stop, sizeof stop);
+    close(to_);
+    close(from_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        ADD_FAILURE() << "the child process did not end normally (status " << status << ")";
+}
+
+bool Companion::Step(int n) {
+    if (pid_ <= 0) return false;
+    if (!WriteAllTo(to_, &n, sizeof n)) {
+        ADD_FAILURE() << "the child process is gone";
+        return false;
+    }
+    std::string text;
+    char c;
+    for (;;) {
+        ssize_t k = read(from_, &c, 1);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) {
+            ADD_FAILURE() << "the child process ended during step " << n;
+            return false;
+        }
+        if (c == '\0') break;
+        text.push_back(c);
+    }
+    return ReportResults(text);
+}
+
+std::string MountPrivately(const char* source, const std::string& target, const char* type, unsigned long flags,
+                           const std::string& options) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("no private mount namespace here (") + std::strerror(errno) + "); needs root";
+    if (mount(source, target.c_str(), type, flags, options.empty() ? nullptr : options.c_str()) != 0)
+        return std::string("cannot mount ") + source + " here (" + std::strerror(errno) + ")";
+    return "";
+}
+
+void FillFileSystem(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path;
+    std::vector<uint8_t> block(4096, 1);
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+}
+
+bool RunInChild(const std::function<void()>& body) {
+    Companion child([&](int) { body(); });
+    return child.Step(0);
 }
 
 }  // namespace txio::storage_test

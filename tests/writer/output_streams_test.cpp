@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/doc_reader/memory_storage.h"
+#include "tests/storage/storage_test_util.h"
 #include "writer/output_streams.h"
 #include "writer/ufx_exception.h"
 
@@ -72,10 +73,12 @@ TEST_F(OutputStreamsTest, DataStreamThatCannotBeCreatedFailsTheClose) {
         raised = e.result();
     }
     EXPECT_EQ(raised, STG_E_INVALIDPOINTER);
-    // Everything was released and committed all the same, and the other streams were flushed.
+    // Everything was released and committed all the same. The streams after the failed one were not
+    // flushed: WordDocument, which would hold the File Information Block, never tells a reader that the
+    // document is whole.
     EXPECT_EQ(out.storage(), nullptr);
     EXPECT_EQ(storage->commits, 1);
-    EXPECT_EQ(storage->bytes(u"WordDocument").size(), 2u);
+    EXPECT_EQ(storage->bytes(u"WordDocument").size(), 0u);
 }
 
 TEST_F(OutputStreamsTest, DestroyedWithoutCloseReleasesEverything) {
@@ -89,6 +92,25 @@ TEST_F(OutputStreamsTest, DestroyedWithoutCloseReleasesEverything) {
         out.OpenMsoDataStore();
     }
     EXPECT_EQ(storage->commits, 0);
+}
+
+// Close answers the commit's failure: a close whose storage did not take the document is no success.
+TEST(OutputStreamsClose, ReturnsTheCommitsFailure) {
+    storage_test::MemoryLockBytes bytes;
+    storage_test::Ref<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(&bytes, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0,
+                                           storage.out()),
+              S_OK);
+    FibRgFcLcb fib;
+    OutputStreams out(&fib);
+    ASSERT_EQ(out.AttachStorage(storage.get()), S_OK);
+    ASSERT_EQ(out.Open(nullptr), S_OK);
+    out.wordDocument().WriteU32(7);
+    bytes.budget = 0;  // the medium is full
+    EXPECT_EQ(out.Close(nullptr), STG_E_MEDIUMFULL);
+    EXPECT_EQ(out.storage(), nullptr);
+    bytes.budget = -1;
+    EXPECT_EQ(out.Close(nullptr), S_OK);  // nothing attached
 }
 
 }  // namespace
