@@ -655,10 +655,19 @@ private:
                 simple[static_cast<size_t>(i)] = (t.U8(l + 26) & 1) != 0;
             }
             // The levels follow the PlfLst: one for a simple list, nine for the others.
-            size_t at = static_cast<size_t>(lst.fc) + lst.lcb;
+            const size_t first = static_cast<size_t>(lst.fc) + lst.lcb;
+            size_t at = first;
             for (int16_t i = 0; i < cLst && at != 0; ++i)
                 for (int k = 0; k < (simple[static_cast<size_t>(i)] ? 1 : 9) && at != 0; ++k)
                     at = CheckLvl(at, "list " + std::to_string(i) + " level " + std::to_string(k));
+            // The levels are a structure of their own: no other structure of the FIB lies inside them.
+            for (size_t i = 0; at != 0 && i < pairs_.size(); ++i) {
+                const Pair& p = pairs_[i];
+                if (p.lcb == 0 || static_cast<int>(i) == kPlfLst) continue;
+                if (p.fc < at && static_cast<uint64_t>(p.fc) + p.lcb > first)
+                    Report("lvl.overlap", "the levels " + std::to_string(first) + "-" + std::to_string(at) + " run into pair " +
+                                              std::to_string(i) + " at " + std::to_string(p.fc));
+            }
         }
 
         Pair lfo;

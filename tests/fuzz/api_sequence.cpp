@@ -68,35 +68,6 @@ private:
     size_t at_ = 0;
 };
 
-// --- A compound file in memory as the save target ---
-
-class MemoryTarget {
-public:
-    MemoryTarget() {
-        if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes_)))
-            StgCreateDocfileOnILockBytes(bytes_, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root_);
-    }
-    ~MemoryTarget() {
-        if (root_ != nullptr) root_->Release();
-        if (bytes_ != nullptr) bytes_->Release();
-    }
-    IStorage* root() const { return root_; }
-    std::vector<uint8_t> Bytes() const {
-        std::vector<uint8_t> out;
-        HGLOBAL h = nullptr;
-        if (bytes_ == nullptr || FAILED(GetHGlobalFromILockBytes(bytes_, &h)) || h == nullptr) return out;
-        const SIZE_T n = GlobalSize(h);
-        const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));
-        if (p != nullptr) out.assign(p, p + n);
-        GlobalUnlock(h);
-        return out;
-    }
-
-private:
-    ILockBytes* bytes_ = nullptr;
-    IStorage* root_ = nullptr;
-};
-
 // A pool of counted objects of one interface; slots are filled lazily and released at the end.
 template <class T, size_t N>
 struct Pool {
@@ -140,19 +111,19 @@ public:
         }
         ReleaseAll();
         if (result_.saved) {
-            const std::vector<uint8_t> file = saved_;
-            result_.findings = doccheck::CheckCompoundFile(file.data(), file.size());
+            result_.file = std::move(saved_);
+            result_.findings = doccheck::CheckCompoundFile(result_.file.data(), result_.file.size());
         }
     }
 
 private:
     void Log(const char* what, HRESULT hr) {
         ++result_.calls;
-        if (options_.log) result_.log.push_back(std::string(what) + " = " + Hr(hr));
+        if (options_.log && quiet_ == 0) result_.log.push_back(std::string(what) + " = " + Hr(hr));
     }
     void Log(const std::string& what, HRESULT hr) {
         ++result_.calls;
-        if (options_.log) result_.log.push_back(what + " = " + Hr(hr));
+        if (options_.log && quiet_ == 0) result_.log.push_back(what + " = " + Hr(hr));
     }
 
     void SaveNow() {
@@ -234,6 +205,17 @@ private:
         const uint8_t kind = in_.U8() % 4;
         const uint8_t which = in_.U8();
         const int32_t value = in_.Value();
+        // One line for all the calls.
+        static const char* kKinds[] = {"paragraph setter", "section setter", "span setter", "AddChar"};
+        if (options_.log)
+            result_.log.push_back(std::to_string(n) + " times " + kKinds[kind] + " " + std::to_string(which) + "(" +
+                                  std::to_string(value) + ")");
+        struct Quiet {
+            int& depth;
+            ~Quiet() { --depth; }
+        };
+        ++quiet_;
+        Quiet quiet{quiet_};
         switch (kind) {
             case 0: {  // one paragraph setter, many times (long paragraph lists)
                 TxioParagraphFormat* p = Para();
@@ -935,6 +917,7 @@ private:
     MemoryTarget target_;
     std::vector<uint8_t> saved_;
     bool savedOnce_ = false;
+    int quiet_ = 0;
     TxioFileWriter* writer_ = nullptr;
     TxioDocument* doc_ = nullptr;
     TxioFactory* factory_ = nullptr;
@@ -950,6 +933,27 @@ private:
 
 }  // namespace
 
+MemoryTarget::MemoryTarget() {
+    if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes_)))
+        StgCreateDocfileOnILockBytes(bytes_, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root_);
+}
+
+MemoryTarget::~MemoryTarget() {
+    if (root_ != nullptr) root_->Release();
+    if (bytes_ != nullptr) bytes_->Release();
+}
+
+std::vector<uint8_t> MemoryTarget::Bytes() const {
+    std::vector<uint8_t> out;
+    HGLOBAL h = nullptr;
+    if (bytes_ == nullptr || FAILED(GetHGlobalFromILockBytes(bytes_, &h)) || h == nullptr) return out;
+    const SIZE_T n = GlobalSize(h);
+    const uint8_t* p = static_cast<const uint8_t*>(GlobalLock(h));
+    if (p != nullptr) out.assign(p, p + n);
+    GlobalUnlock(h);
+    return out;
+}
+
 SequenceResult RunSequence(const uint8_t* data, size_t size, const SequenceOptions& options) {
     SequenceResult result;
     Sequence(data, size, options, result).Run();
@@ -957,7 +961,40 @@ SequenceResult RunSequence(const uint8_t* data, size_t size, const SequenceOptio
 }
 
 bool IsOpenFinding(const std::string& rule) {
-    static const std::set<std::string> kOpen = {};
+    // Each rule is shown by the findings_test.cpp case named beside it; the rules after a case name are
+    // what the same fault breaks further on in the file.
+    static const std::set<std::string> kOpen = {
+        "sed.cp-order",             // EmptyDocument, SectionOnTheEmptyText
+        "text.main-end",            // TextWithoutFinalParagraphMark
+        "sepx.outside",             // SectionListOver32K
+        "sepx.grpprl",              // SectionListOver64K
+        "papx.istd",                // ParagraphStyleThatDoesNotExist, ClearedParagraphFormat
+        "papx.grpprl-kind",         //   ClearedParagraphFormat
+        "papx.huge-length",         // ParagraphListOver16290Bytes
+        "papx.grpprl",              // ParagraphListOver64K
+        "papx.huge-grpprl",         //   ParagraphListOver64K, when the cut list is still moved into Data
+        "papx.huge-grpprl-kind",    //   ParagraphListOver64K
+        "chpx.grpprl",              // SpanListOver64K
+        "papx.fc-order",            // ZeroLengthParagraphRun
+        "stsh.name-past-record",    // StyleNameOver16BitRecord
+        "stsh.length",              //   StyleNameOver16BitRecord
+        "stsh.std-short",           //   StyleNameOver16BitRecord
+        "stsh.past-table",          //   StyleNameOver16BitRecord
+        "stsh.style-type",          // StyleTypeOutsideTheFour
+        "stsh.cupx",                // StyleTypeWithHighBits
+        "stsh.name-empty",          // EmptyStyleName
+        "stsh.name-duplicate",      // DuplicateStyleName
+        "stsh.base-style",          // BaseStyleThatDoesNotExist
+        "stsh.next-style",          // NextStyleThatDoesNotExist
+        "stsh.link-style",          // LinkStyleThatDoesNotExist
+        "stsh.base-cycle",          // BaseStyleCycle
+        "stsh.papx-istd",           // StyleParagraphListOfAnotherStyle, StyleParagraphListFromASpanFormat
+        "stsh.upx-grpprl",          //   StyleParagraphListFromASpanFormat
+        "stsh.upx-grpprl-kind",     //   StyleParagraphListFromASpanFormat
+        "table.structure-at-zero",  // ListAtTableStreamStart
+        "lst.linked-style",         // LevelLinkedToNoStyle
+        "lvl.follow",               // LevelTrailingCharacterOutOfRange
+    };
     return kOpen.count(rule) != 0;
 }
 

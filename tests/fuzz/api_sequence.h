@@ -18,6 +18,22 @@
 
 namespace txio::apifuzz {
 
+// A compound file in memory, the target of a save: its root storage, and the file's bytes once the
+// writer has committed it.
+class MemoryTarget {
+public:
+    MemoryTarget();
+    ~MemoryTarget();
+    MemoryTarget(const MemoryTarget&) = delete;
+    MemoryTarget& operator=(const MemoryTarget&) = delete;
+    IStorage* root() const { return root_; }
+    std::vector<uint8_t> Bytes() const;
+
+private:
+    ILockBytes* bytes_ = nullptr;
+    IStorage* root_ = nullptr;
+};
+
 struct SequenceOptions {
     // Record every call and its result in SequenceResult::log (slower; for replays and reports).
     bool log = false;
@@ -32,6 +48,7 @@ struct SequenceResult {
     HRESULT saveResult = S_OK;  // the first Save
     bool saved = false;         // it answered S_OK and left a file to check
     std::vector<doccheck::Finding> findings;
+    std::vector<uint8_t> file;  // the saved compound file
     std::vector<std::string> log;
     size_t calls = 0;
 };
