@@ -70,7 +70,26 @@ struct Host {
         sheet()->Add(&s, name, type);
         return s;
     }
-    // A nine-level list (or one of `levels`) used by one paragraph through an override.
+    // A new paragraph style "Quote" changed by `change`.
+    template <class F>
+    void OnNewStyle(F change) {
+        TxioStyle* style = AddStyle(u"Quote");
+        change(style);
+        style->Release();
+    }
+    // A simple list whose level is set by `setLevel`, used by one paragraph.
+    template <class F>
+    void UseSimpleList(F setLevel) {
+        TxioList* list = nullptr;
+        lists()->NewList(&list, 1);
+        TxioLevel* level = nullptr;
+        list->get_Level(0, &level);
+        setLevel(level);
+        level->Release();
+        UseList(list);
+        list->Release();
+    }
+    // A list used by one paragraph through an override.
     void UseList(TxioList* list) {
         TxioListFormatOverride* o = nullptr;
         lists()->NewListFormatOverride(list, &o);
@@ -232,23 +251,11 @@ const FindingCase kCases[] = {
          }
      }},
     {"BaseStyleThatDoesNotExist", "stsh.base-style", "put_BaseStyle accepts an index of no style (issue 11, item 22)",
-     [](Host& h) {
-         TxioStyle* s = h.AddStyle(u"Quote");
-         s->put_BaseStyle(200);
-         s->Release();
-     }},
+     [](Host& h) { h.OnNewStyle([](TxioStyle* s) { s->put_BaseStyle(200); }); }},
     {"NextStyleThatDoesNotExist", "stsh.next-style", "put_NextStyle accepts an index of no style (issue 11, item 29)",
-     [](Host& h) {
-         TxioStyle* s = h.AddStyle(u"Quote");
-         s->put_NextStyle(200);
-         s->Release();
-     }},
+     [](Host& h) { h.OnNewStyle([](TxioStyle* s) { s->put_NextStyle(200); }); }},
     {"LinkStyleThatDoesNotExist", "stsh.link-style", "put_LinkStyle accepts an index of no style (issue 11, item 29)",
-     [](Host& h) {
-         TxioStyle* s = h.AddStyle(u"Quote");
-         s->put_LinkStyle(200);
-         s->Release();
-     }},
+     [](Host& h) { h.OnNewStyle([](TxioStyle* s) { s->put_LinkStyle(200); }); }},
     {"BaseStyleCycle", "stsh.base-cycle", "two styles based on each other make a chain of base styles that never ends",
      [](Host& h) {
          TxioStyle* a = h.AddStyle(u"A");
@@ -292,28 +299,10 @@ const FindingCase kCases[] = {
          l->Release();
      }},
     {"LevelLinkedToNoStyle", "lst.linked-style", "put_LinkedStyle accepts an index of no style",
-     [](Host& h) {
-         TxioList* l = nullptr;
-         h.lists()->NewList(&l, 1);
-         TxioLevel* v = nullptr;
-         l->get_Level(0, &v);
-         v->put_LinkedStyle(300);
-         v->Release();
-         h.UseList(l);
-         l->Release();
-     }},
+     [](Host& h) { h.UseSimpleList([](TxioLevel* v) { v->put_LinkedStyle(300); }); }},
     {"LevelTrailingCharacterOutOfRange", "lvl.follow",
      "put_TrailingCharacter accepts values other than tab, space and nothing",
-     [](Host& h) {
-         TxioList* l = nullptr;
-         h.lists()->NewList(&l, 1);
-         TxioLevel* v = nullptr;
-         l->get_Level(0, &v);
-         v->put_TrailingCharacter(static_cast<TxioTrailingCharacterType>(7));
-         v->Release();
-         h.UseList(l);
-         l->Release();
-     }},
+     [](Host& h) { h.UseSimpleList([](TxioLevel* v) { v->put_TrailingCharacter(static_cast<TxioTrailingCharacterType>(7)); }); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(ApiSequence, Findings, ::testing::ValuesIn(kCases),
