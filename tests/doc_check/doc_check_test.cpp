@@ -191,6 +191,9 @@ struct BrokenCase {
     std::function<void(DocStreams&)> breakIt;
 };
 
+// The broken rule stands for the case in test names and messages.
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.rule; }
+
 class DocCheckBroken : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(DocCheckBroken, TheBrokenRuleIsReported) {

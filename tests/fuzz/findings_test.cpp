@@ -115,6 +115,9 @@ struct FindingCase {
     std::function<void(Host&)> build;
 };
 
+// The case's name stands for it in test names and messages.
+void PrintTo(const FindingCase& c, std::ostream* os) { *os << c.name; }
+
 class Findings : public ::testing::TestWithParam<FindingCase> {};
 
 TEST_P(Findings, CallsAreRefusedOrTheFileIsWellFormed) {
