@@ -451,8 +451,11 @@ private:
             }
             at += 2 + cb;
         }
-        if (at != end)
-            Report("stsh.length", "the styles end at " + std::to_string(at - stsh.fc) + " of a " + std::to_string(stsh.lcb) + "-byte style sheet");
+        if (at != end) {
+            // The records' sizes do not add up to the sheet: what lies inside them cannot be trusted.
+            return Report("stsh.length", "the styles end at " + std::to_string(at - stsh.fc) + " of a " + std::to_string(stsh.lcb) +
+                                             "-byte style sheet");
+        }
         styleSheetRead_ = true;
 
         std::map<std::u16string, uint16_t> names;

@@ -125,6 +125,12 @@ private:
         ++result_.calls;
         if (options_.log && quiet_ == 0) result_.log.push_back(what + " = " + Hr(hr));
     }
+    // For the calls that repetitions make by the thousand: the text is made only when it is kept.
+    template <class Describe>
+    void LogCall(Describe describe, HRESULT hr) {
+        ++result_.calls;
+        if (options_.log && quiet_ == 0) result_.log.push_back(describe() + " = " + Hr(hr));
+    }
 
     void SaveNow() {
         const HRESULT hr = writer_->Save();
@@ -369,7 +375,7 @@ private:
                 break;
             }
         }
-        Log("span setter " + std::to_string(which % 44) + "(" + std::to_string(v) + ")", hr);
+        LogCall([&] { return "span setter " + std::to_string(which % 44) + "(" + std::to_string(v) + ")"; }, hr);
     }
 
     void ParaSetter(TxioParagraphFormat* p, uint8_t which) {
@@ -465,7 +471,7 @@ private:
             case 51: hr = p->put_ShortKey(u); break;
             default: hr = p->put_KeepFollow(v); break;  // the cheapest setter: grows the list 3 bytes a call
         }
-        Log("paragraph setter " + std::to_string(which % 60) + "(" + std::to_string(v) + ")", hr);
+        LogCall([&] { return "paragraph setter " + std::to_string(which % 60) + "(" + std::to_string(v) + ")"; }, hr);
     }
 
     void SectionSetter(TxioSectionFormat* s, uint8_t which) { SectionSetterValue(s, which, in_.Value()); }
@@ -532,7 +538,7 @@ private:
             case 50: hr = s->put_SeparateLineColor(u); break;
             default: hr = s->put_Break(static_cast<TxioSectionBreakCode>(v)); break;  // 3 bytes a call
         }
-        Log("section setter " + std::to_string(which % 56) + "(" + std::to_string(v) + ")", hr);
+        LogCall([&] { return "section setter " + std::to_string(which % 56) + "(" + std::to_string(v) + ")"; }, hr);
     }
 
     void FrameSetter(TxioFrameFormat* f, uint8_t which) {
@@ -976,9 +982,7 @@ bool IsOpenFinding(const std::string& rule) {
         "papx.huge-grpprl-kind",    //   ParagraphListOver64K
         "chpx.grpprl",              // SpanListOver64K
         "papx.fc-order",            // ZeroLengthParagraphRun
-        "stsh.name-past-record",    // StyleNameOver16BitRecord
-        "stsh.length",              //   StyleNameOver16BitRecord
-        "stsh.std-short",           //   StyleNameOver16BitRecord
+        "stsh.length",              // StyleNameOver16BitRecord
         "stsh.past-table",          //   StyleNameOver16BitRecord
         "stsh.style-type",          // StyleTypeOutsideTheFour
         "stsh.cupx",                // StyleTypeWithHighBits

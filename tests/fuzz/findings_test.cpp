@@ -223,7 +223,7 @@ const FindingCase kCases[] = {
          h.Text(u"b\r");
      }},
     // Style sheet.
-    {"StyleNameOver16BitRecord", "stsh.name-past-record",
+    {"StyleNameOver16BitRecord", "stsh.length",
      "a style name of 33 000 units overflows the style record's 16-bit size (issue 11, item 21)",
      [](Host& h) {
          const std::u16string name(33000, u'x');
