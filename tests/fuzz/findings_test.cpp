@@ -311,5 +311,43 @@ const FindingCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(ApiSequence, Findings, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.name); });
 
+// Objects of the lists and the style sheet kept past Save read the records that Save freed (issue 11,
+// item 24); AddressSanitizer reports it. The fuzz targets leave these calls out
+// (SequenceOptions::avoidKnownMemoryFaults). Once mended, turn these cases on and make the option's
+// default false.
+TEST(FindingsAfterSave, DISABLED_ListObjectsKeptPastSaveAnswerAFailure) {
+    Host h;
+    TxioList* list = nullptr;
+    h.lists()->NewList(&list, 9);
+    TxioListFormatOverride* o = nullptr;
+    h.lists()->NewListFormatOverride(list, &o);
+    h.Text(u"a\r");
+    ASSERT_EQ(h.writer->Save(), S_OK);
+    LONG id = 0;
+    EXPECT_TRUE(FAILED(list->get_ListId(&id)));
+    TxioLevel* level = nullptr;
+    EXPECT_TRUE(FAILED(list->get_Level(0, &level)));
+    TxioList* overrideList = nullptr;
+    EXPECT_TRUE(FAILED(o->get_OverrideList(&overrideList)));
+    if (level != nullptr) level->Release();
+    if (overrideList != nullptr) overrideList->Release();
+    o->Release();
+    list->Release();
+}
+
+TEST(FindingsAfterSave, DISABLED_AStyleKeptPastTheWriterAnswersAFailure) {
+    TxioStyle* style = nullptr;
+    {
+        Host h;
+        style = h.AddStyle(u"Quote");
+        h.Text(u"a\r");
+        ASSERT_EQ(h.writer->Save(), S_OK);
+    }
+    LONG base = 0;
+    EXPECT_TRUE(FAILED(style->get_BaseStyle(&base)));
+    EXPECT_TRUE(FAILED(style->put_BaseStyle(0)));
+    style->Release();
+}
+
 }  // namespace
 }  // namespace txio::apifuzz
