@@ -345,23 +345,21 @@ TEST_F(SavedTables, TextBeforeAnySectionGetsALeadingSection) {
 
 TEST_F(SavedTables, EmptyDocumentHasItsMarkCovered) {
     Save();
-    // The save's own section at 1 (behind the added mark), led by one at 0.
+    // One section of no properties over the added mark: CPs 0 and 1, never an empty section behind it.
     Bytes sed = Entry(fib::kPlcfSed);
-    ASSERT_EQ(sed.size(), 3 * 4 + 2 * 12u);
+    ASSERT_EQ(sed.size(), 2 * 4 + 12u);
     EXPECT_EQ(ReadU32(sed, 0), 0u);
     EXPECT_EQ(ReadU32(sed, 4), 1u);
-    EXPECT_EQ(ReadU32(sed, 8), 1u);
 }
 
 TEST_F(SavedTables, SectionOnEmptyText) {
     ASSERT_EQ(doc->NewNormalSection(), S_OK);
     Save();
-    // The save adds the mark and ends a section at 1 with no properties.
+    // The save adds the mark; the section the host recorded at 0 holds it, and no second one is added.
     Bytes sed = Entry(fib::kPlcfSed);
-    ASSERT_EQ(sed.size(), 3 * 4 + 2 * 12u);
+    ASSERT_EQ(sed.size(), 2 * 4 + 12u);
     EXPECT_EQ(ReadU32(sed, 0), 0u);
     EXPECT_EQ(ReadU32(sed, 4), 1u);
-    EXPECT_EQ(ReadU32(sed, 8), 1u);
 }
 
 TEST_F(SavedTables, HeaderPositionsAreCompleted) {

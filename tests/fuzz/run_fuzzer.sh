@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# run_fuzzer.sh SOURCE_DIR WORK_DIR [SECONDS]: builds the API-sequence fuzz target with clang (libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole library) in WORK_DIR/build and runs it for
+# a bounded time from the seed corpus. A crash, a leak, a sanitizer report or a saved file that breaks a
+# rule not known to be open fails the run and leaves its input in WORK_DIR/crashes; replay it with
+# api_sequence_replay and add a case to tests/fuzz/findings_test.cpp.
+set -euo pipefail
+src=$1
+work=$2
+seconds=${3:-60}
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "SKIPPED: clang++ is not installed, the fuzz target cannot be built"
+  exit 0
+fi
+mkdir -p "$work/crashes" "$work/corpus"
+# The shared sanitizer runtime, since the library and the platform layer are shared objects.
+san="-fsanitize=address,undefined -shared-libsan"
+# Warnings of another compiler than the project's own do not stop the fuzz build: every compile gets a
+# trailing -Wno-error through a launcher.
+launcher="$work/no-werror.sh"
+printf '#!/bin/sh\nexec "$@" -Wno-error\n' >"$launcher"
+chmod +x "$launcher"
+cmake -S "$src" -B "$work/build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" \
+  -DCMAKE_BUILD_TYPE=Debug -DTXIO_SANITIZE=ON -DTXIO_BUILD_FUZZERS=ON -DTXIO_BUILD_BENCH=OFF -DTXIO_BUILD_EXAMPLES=OFF \
+  "-DCMAKE_C_FLAGS=-O1 -fsanitize=fuzzer-no-link" "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=fuzzer-no-link" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$san" "-DCMAKE_SHARED_LINKER_FLAGS=$san" >"$work/configure.log"
+cmake --build "$work/build" --target api_sequence_fuzzer -j3 >"$work/build.log"
+find "$src/tests/fuzz/corpus" -type f ! -name '.*' -exec cp -f {} "$work/corpus/" \;
+# The shared sanitizer runtime must be the first library of the process.
+export LD_PRELOAD="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+"$work/build/tests/fuzz/api_sequence_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=60 \
+  -max_len=4096 -artifact_prefix="$work/crashes/" -print_final_stats=1 "$work/corpus"
