@@ -87,4 +87,15 @@ void GrpprlWriter::TruncateMain(size_t length) {
     if (length < main_.size()) main_.resize(length);
 }
 
+GrpprlWriter ParagraphListWithIstd(const GrpprlWriter& writer, uint16_t istd) {
+    const std::vector<uint8_t>& main = writer.main();
+    const size_t skip = writer.leadsWithIstd() && main.size() >= 2 ? 2 : 0;
+    GrpprlWriter led;
+    led.AppendIstd(istd);
+    led.AppendBytes(main.data() + skip, static_cast<uint32_t>(main.size() - skip));
+    led.AppendBytes(writer.extension().data(), static_cast<uint32_t>(writer.extension().size()),
+                    GrpprlWriter::kExtension);
+    return led;
+}
+
 }  // namespace txio

@@ -68,6 +68,10 @@ private:
     bool leadsWithIstd_ = false;
 };
 
+// A copy of a paragraph list led by the style index istd: the list's own leading index replaced, or istd
+// put in front of a list of sprms only. The extension list is copied as it is.
+GrpprlWriter ParagraphListWithIstd(const GrpprlWriter& writer, uint16_t istd);
+
 }  // namespace txio
 
 #endif

@@ -64,12 +64,7 @@ const PropertyBlock* CopyParagraphBlockWith(const GrpprlWriter& writer, const Pr
         return AppendPropertyBlock(&kNormalParagraphBlock, second, arena);
     if (writer.leadsWithIstd() || writer.main().empty()) return CopyPropertyBlockWith(writer, second, arena);
     // Sprms without the leading style index (a cleared paragraph format): style 0 goes in front.
-    GrpprlWriter led;
-    led.AppendIstd(0);
-    led.AppendBytes(writer.main().data(), static_cast<uint32_t>(writer.main().size()));
-    led.AppendBytes(writer.extension().data(), static_cast<uint32_t>(writer.extension().size()),
-                    GrpprlWriter::kExtension);
-    return CopyPropertyBlockWith(led, second, arena);
+    return CopyPropertyBlockWith(ParagraphListWithIstd(writer, 0), second, arena);
 }
 
 const ArenaString* ArenaCopyString(DocumentArena& arena, const WCHAR* units, uint32_t count) {

@@ -30,16 +30,52 @@ constexpr uint32_t kSharedRunOverhead = 5;
 constexpr uint32_t kPageRoom = 506;  // 512 less the closing rgfc entry, byte 510 and the run count
 constexpr uint32_t kHugeLimit = 506;  // lists with count + 20 at or above it go to Data
 
+// The character sprms that say what a special character stands for (a field mark, a picture, an object,
+// form-field data): without them a reader takes the character for text or loses what it points at.
+bool MarksSpecialCharacter(uint16_t sprm) {
+    switch (sprm) {
+        case 0x0855:  // sprmCFSpec
+        case 0x6A03:  // sprmCPicLocation
+        case 0x680E:  // sprmCObjLocation
+        case 0x0806:  // sprmCFData
+        case 0x080A:  // sprmCFOle2
+            return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
-uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit) {
-    uint32_t pos = 0;
-    while (pos < count) {
+uint32_t CutCharacterList(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
+    struct Sprm {
+        uint32_t at, length;
+        bool special, reserved;
+    };
+    std::vector<Sprm> sprms;
+    uint32_t room = kMaxChpxList;
+    for (uint32_t pos = 0; pos < count;) {
         const uint32_t len = SprmLength(bytes + pos, count - pos);
-        if (len == 0 || pos + len > limit) break;
+        if (len == 0) break;  // an unreadable tail is dropped
+        // The marks of a special character take their room first.
+        const bool special = MarksSpecialCharacter(U16At(bytes + pos));
+        const bool reserved = special && len <= room;
+        if (reserved) room -= len;
+        sprms.push_back({pos, len, special, reserved});
         pos += len;
     }
-    return pos;
+    out.clear();
+    bool others = true;  // the other sprms are kept from the start for as long as they fit beside the marks
+    for (const Sprm& sp : sprms) {
+        if (sp.special) {
+            if (!sp.reserved) continue;
+        } else {
+            others = others && sp.length <= room;
+            if (!others) continue;
+            room -= sp.length;
+        }
+        out.insert(out.end(), bytes + sp.at, bytes + sp.at + sp.length);
+    }
+    return static_cast<uint32_t>(out.size());
 }
 
 bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
@@ -72,11 +108,18 @@ bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<
     return true;
 }
 
+uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count) {
+    if (count < 8 || U16At(bytes) != kSprmPTableProps) return count < 2 ? count : 0;
+    // The prefix, the table properties and at least the style index of the paragraph's own list.
+    const uint32_t at = 8 + U16At(bytes + 6);
+    return at + 2 <= count ? at : count;
+}
+
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
     if (count < 8 || U16At(bytes) != kSprmPTableProps) return false;
-    uint32_t extLength = U16At(bytes + 6);
-    // The prefix, the table properties and at least the style index of the paragraph's own list.
-    if (8 + extLength + 2 > count) return false;
+    const uint32_t at = ParagraphStyleIndexAt(bytes, count);
+    if (at == count) return false;
+    const uint32_t extLength = at - 8;
     BufferedStreamWriter& data = streams.GetDataStream();
     uint32_t p = static_cast<uint32_t>(data.GetPosition());
     data.WriteU16(static_cast<uint16_t>(extLength));
@@ -110,8 +153,11 @@ void FkpBuilder::Begin(int32_t fibId, int kind) {
 
 void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
     if (extraSize_ == 0) {
-        // A character list longer than its one-byte count keeps its whole sprms up to 255 bytes.
-        if (count > kMaxChpxList) count = WholeSprmPrefix(bytes, count, kMaxChpxList);
+        // A character list longer than its one-byte count is cut to whole sprms within 255 bytes.
+        if (count > kMaxChpxList) {
+            count = CutCharacterList(bytes, count, scratch_);
+            bytes = scratch_.data();
+        }
         lastList_.assign(bytes, bytes + count);
         StoreRun(fc, bytes, count);
         return;

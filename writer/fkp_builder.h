@@ -36,7 +36,7 @@ public:
     void Begin(int32_t fibId, int kind);
     // Appends the run that starts at fc with the given property list (for paragraphs: the style index
     // first). The bytes are not changed. A paragraph list whose sprms pass kMaxParagraphSprms raises
-    // UfxException(TXIO_E_LIMIT); a character list past kMaxChpxList keeps its whole sprms up to it.
+    // UfxException(TXIO_E_LIMIT); a character list past kMaxChpxList is cut (CutCharacterList).
     void AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
     // Appends a run that starts at fc with the property list of the previous AddRun. While the page
     // has room the entry points at the list already stored there; on a new page the list is stored
@@ -85,8 +85,15 @@ private:
 // the paragraph's sprms} into out. Returns false, and leaves out alone, for a plain list.
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out);
 
-// The length of the longest prefix of a sprm list that ends on a sprm boundary and is at most limit.
-uint32_t WholeSprmPrefix(const uint8_t* bytes, uint32_t count, uint32_t limit);
+// Where the style index of a paragraph list lies: at 0, or behind the table properties of a list in the
+// extended form (it begins with sprmPTableProps); count when the list is too short to hold one there.
+uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count);
+
+// A character list longer than a page can store (kMaxChpxList) cut to whole sprms within it: the sprms
+// that make a character special (sprmCFSpec, the locations of its picture or object) are all kept, and
+// of the others those from the start that fit beside them; the order stays. Puts the list into out and
+// returns its length.
+uint32_t CutCharacterList(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out);
 
 // A paragraph list (style index first) whose list level (sprmPIlvl) follows its list reference
 // (sprmPIlfo): readers apply the list when they meet the reference, at the level read so far, so every

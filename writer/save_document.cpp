@@ -6,6 +6,7 @@
 
 #include "model/document_model.h"
 #include "model/property_block.h"
+#include "writer/fkp_builder.h"
 #include "writer/file_writer.h"
 #include "writer/output_streams.h"
 #include "writer/save_sequence.h"
@@ -90,7 +91,9 @@ public:
             (builder.*add)(fcStart, 0, props.empty() ? end : positions[0], defaults.bytes(), defaults.cb, ends);
         for (size_t i = 0; i < props.size(); ++i) {
             uint32_t limit = i + 1 < props.size() ? positions[i + 1] : end;
-            (builder.*add)(fcStart, positions[i], limit, props[i]->bytes(), props[i]->cb, ends);
+            const uint8_t* bytes = props[i]->bytes();
+            if (!character) bytes = InExistingStyle(bytes, props[i]->cb, restyled_);
+            (builder.*add)(fcStart, positions[i], limit, bytes, props[i]->cb, ends);
         }
     }
 
@@ -98,7 +101,9 @@ public:
         const RunTable& table = kind == RunKind::kCharacter ? m_.main()->runs : m_.main()->paragraphs;
         if (!table.hasRun()) return {};
         const PropertyBlock* b = table.props().back();
-        return PropertyBytes{b->bytes(), b->cb};
+        const uint8_t* bytes = b->bytes();
+        if (kind == RunKind::kParagraph) bytes = InExistingStyle(bytes, b->cb, lastRestyled_);
+        return PropertyBytes{bytes, b->cb};
     }
 
     void WriteLists(OutputStreams& s) override {
@@ -139,6 +144,17 @@ public:
     }
 
 private:
+    // A paragraph list as it is saved: readers look a paragraph's style index up in the style sheet, so a
+    // list whose index names no style there (a host may name a style it never adds) is saved in the
+    // Normal style; copy holds the changed list.
+    const uint8_t* InExistingStyle(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& copy) const {
+        const uint32_t at = ParagraphStyleIndexAt(bytes, count);
+        if (at == count || m_.styles.GetStyle(bytes[at] | bytes[at + 1] << 8, nullptr) == S_OK) return bytes;
+        copy.assign(bytes, bytes + count);
+        copy[at] = copy[at + 1] = 0;
+        return copy.data();
+    }
+
     // The positions of the marks that end a paragraph in a story: paragraph and cell marks, and in the
     // main text the section marks. A page break has the section mark's character but stays inside its
     // paragraph, so only the positions the section table closes count.
@@ -165,6 +181,8 @@ private:
     }
 
     DocumentModel& m_;
+    std::vector<uint8_t> restyled_;
+    std::vector<uint8_t> lastRestyled_;
 };
 
 }  // namespace

@@ -270,7 +270,9 @@ struct TxioSpanFormatRo : TxioBase {
 struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
     virtual void STDMETHODCALLTYPE Clear() = 0;  // returns nothing
-    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;  // paragraph style index (istd); appends nothing
+    // Paragraph style index (istd); appends nothing. A paragraph whose style the style sheet lacks at Save is
+    // saved in Normal.
+    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FirstLineIndent(LONG prop) = 0;  // twips from the left indent; negative hangs
     virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitFirstLineIndent(LONG prop) = 0;  // hundredths of a character
     virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;  // twips
@@ -360,13 +362,15 @@ struct TxioList : TxioBase {
 struct TxioLevel : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_StartAt(LONG prop) = 0;  // the level's first number
     virtual HRESULT STDMETHODCALLTYPE put_StartAs(TxioLevel* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_LinkedStyle(LONG prop) = 0;  // paragraph style index (istd); 0xFFF none
+    // Paragraph style index (istd) of a style that exists; 0xFFF none.
+    virtual HRESULT STDMETHODCALLTYPE put_LinkedStyle(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Legal(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_NumberFormat(TxioNumberFormat prop) = 0;
     // The number text: %1 to %9 stand for the numbers of levels 1 to 9 ("%1.%2."), %% for a percent sign.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormat(LPCWSTR prop) = 0;
     // Alignment of the number: left, centre or right.
     virtual HRESULT STDMETHODCALLTYPE put_Alignment(TxioParagraphAlignment prop) = 0;
+    // Tab, space or nothing; E_INVALIDARG for any other value.
     virtual HRESULT STDMETHODCALLTYPE put_TrailingCharacter(TxioTrailingCharacterType prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SpanFormat(TxioSpanFormat* prop) = 0;  // character properties of the number
     // Paragraph properties of the level's paragraphs (indents, tab stops); the format's style index is not kept, and
@@ -851,7 +855,9 @@ struct TxioStyleSheet : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Style(LPCWSTR StyleName, TxioStyle** prop) = 0;
     // E_ACCESSDENIED for an empty slot, TXIO_E_LIMIT past the last.
     virtual HRESULT STDMETHODCALLTYPE Item(LONG Index, TxioStyle** prop) = 0;
-    // Style: the built-in id, or txioStyleUser for a style of the host's own; an existing name is not looked for.
+    // Style: the built-in id, or txioStyleUser for a style of the host's own. E_INVALIDARG for a type other than
+    // the four, an empty name, or a name another style has (the part before the first comma counts; the style a
+    // built-in id replaces does not).
     virtual HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType,
                                           TxioBuiltinStyle Style = txioStyleUser) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpx(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
@@ -869,13 +875,15 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_type(TxioStyleType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BuiltinStyle(TxioBuiltinStyle* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_BaseStyle(LONG prop) = 0;  // style index (istd); its own index or 0xFFF: none
+    // Style index (istd); its own index or 0xFFF: none. E_INVALIDARG for a base whose own bases lead back here.
+    virtual HRESULT STDMETHODCALLTYPE put_BaseStyle(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;  // style index (istd) of the next paragraph
     virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;  // style index (istd)
     virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SemiHidden(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AutoRedefine(LONG prop) = 0;
-    // SubType 1 paragraph, 2 span (character), 3 table format.
+    // SubType 1 paragraph (a paragraph or frame format; saved with the style's own index), 2 span (character),
+    // 3 table format. E_INVALIDARG for a format of another kind.
     virtual HRESULT STDMETHODCALLTYPE put_format(LONG subType, TxioBase* format) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BaseStyle(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NextStyle(LONG* prop) = 0;

@@ -20,27 +20,6 @@ BSTR NewBstr(const std::u16string& s) {
     return b;
 }
 
-// Whether a paragraph format's list leads with its 2-byte style index (a format as constructed or after
-// Reset) or is a plain sprm list (after Clear). The bytes cannot tell, so the format is asked:
-// put_StyleId overwrites the index of a list that has one and leaves any other list as it is, and the
-// question goes to a clone, so that the host's object stays untouched.
-bool LeadsWithStyleIndex(TxioParagraphFormat* format, const std::vector<uint8_t>& list) {
-    if (list.size() < 2) return false;
-    TxioParagraphFormat* clone = nullptr;
-    if (FAILED(format->get_Clone(&clone)) || clone == nullptr) return false;
-    const GrpprlWriter* cloned = GetPrivateRecord<GrpprlWriter>(clone);
-    const uint16_t lead = static_cast<uint16_t>(list[0] | list[1] << 8);
-    // A value that differs from the lead in its low 12 bits, the ones put_StyleId writes.
-    const uint16_t probe = static_cast<uint16_t>((lead & 0x0FFF) ^ 1);
-    bool leads = false;
-    if (cloned != nullptr && SUCCEEDED(clone->put_StyleId(probe))) {
-        const std::vector<uint8_t>& after = cloned->main();
-        leads = after.size() >= 2 && static_cast<uint16_t>(after[0] | after[1] << 8) == probe;
-    }
-    clone->Release();
-    return leads;
-}
-
 const uint8_t* CopyToArena(DocumentArena& arena, const uint8_t* bytes, uint32_t count) {
     if (count == 0) return nullptr;
     uint8_t* p = static_cast<uint8_t*>(arena.Allocate(count));
@@ -226,10 +205,18 @@ HRESULT CTxioLevel::put_StartAs(TxioLevel* prop) {
     return S_OK;
 }
 
+// The linked style, kept in 16 bits, names a style of the sheet or none; any other index is refused with
+// the answer the style sheet gives for it (TXIO_E_LIMIT past the last slot, E_ACCESSDENIED for an empty
+// one).
 HRESULT CTxioLevel::put_LinkedStyle(LONG prop) {
     LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    lv->linkedStyle = static_cast<uint16_t>(prop);
+    const uint16_t istd = static_cast<uint16_t>(prop);
+    if (istd != kNoLinkedStyle) {
+        const HRESULT hr = fields_.model->styles.GetStyle(istd, nullptr);
+        if (FAILED(hr)) return hr;
+    }
+    lv->linkedStyle = istd;
     return S_OK;
 }
 
@@ -262,9 +249,11 @@ HRESULT CTxioLevel::put_Alignment(TxioParagraphAlignment prop) {
     return S_OK;
 }
 
+// The character behind the number is one of tab, space and nothing; the format knows no other.
 HRESULT CTxioLevel::put_TrailingCharacter(TxioTrailingCharacterType prop) {
     LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
+    if (prop != txioTrailingTab && prop != txioTrailingSpace && prop != txioTrailingNone) return E_INVALIDARG;
     lv->lvlf[lvlf::kIxchFollow] = static_cast<uint8_t>(prop);
     return S_OK;
 }
@@ -290,7 +279,7 @@ HRESULT CTxioLevel::put_ParaFormat(TxioParagraphFormat* prop) {
     if (writer == nullptr) return E_INVALIDARG;
     // A level holds a plain sprm list: a leading style index would be read as a sprm.
     const std::vector<uint8_t>& list = writer->main();
-    const uint32_t skip = LeadsWithStyleIndex(prop, list) ? 2 : 0;
+    const uint32_t skip = writer->leadsWithIstd() && list.size() >= 2 ? 2 : 0;
     const uint32_t n = static_cast<uint32_t>(list.size()) - skip;
     if (n > kMaxGrpprl) return E_INVALIDARG;
     lv->papx = CopyToArena(fields_.model->arena, list.data() + skip, n);

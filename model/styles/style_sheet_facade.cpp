@@ -19,22 +19,31 @@ HRESULT HandOutStyle(const StyleRef& ref, const FormatContext* context, TxioStyl
     return S_OK;
 }
 
-// The property lists of one of this library's list-based format objects, or null for any other object
-// (a foreign one, or one of ours whose private record is not a property list).
-const GrpprlWriter* FormatWriter(TxioBase* format) {
+// What the property lists of one of this library's list-based format objects hold.
+enum class FormatLists { kNone, kCharacter, kParagraph, kSection };
+
+// The property lists of one of this library's list-based format objects, and their kind; null for any
+// other object (a foreign one, or one of ours whose private record is not a property list). A frame
+// format holds paragraph properties.
+const GrpprlWriter* FormatWriter(TxioBase* format, FormatLists* kind) {
+    *kind = FormatLists::kNone;
     if (format == nullptr) return nullptr;
-    static const IID* const kListFormats[] = {&IID_TxioSpanFormat, &IID_TxioParagraphFormat,
-                                              &IID_TxioSectionFormat, &IID_TxioFrameFormat};
-    bool listFormat = false;
-    for (const IID* iid : kListFormats) {
+    static const struct {
+        const IID* iid;
+        FormatLists kind;
+    } kListFormats[] = {{&IID_TxioSpanFormat, FormatLists::kCharacter},
+                        {&IID_TxioParagraphFormat, FormatLists::kParagraph},
+                        {&IID_TxioSectionFormat, FormatLists::kSection},
+                        {&IID_TxioFrameFormat, FormatLists::kParagraph}};
+    for (const auto& f : kListFormats) {
         void* p = nullptr;
-        if (SUCCEEDED(format->QueryInterface(*iid, &p)) && p != nullptr) {
+        if (SUCCEEDED(format->QueryInterface(*f.iid, &p)) && p != nullptr) {
             static_cast<IUnknown*>(p)->Release();
-            listFormat = true;
-            break;
+            *kind = f.kind;
+            return GetPrivateRecord<GrpprlWriter>(format);
         }
     }
-    return listFormat ? GetPrivateRecord<GrpprlWriter>(format) : nullptr;
+    return nullptr;
 }
 
 // A plain block {count; bytes} of the writer's extension list (its length fits 16 bits: the caller
@@ -74,6 +83,8 @@ HRESULT CTxioStyleSheet::Item(LONG Index, TxioStyle** prop) {
 
 HRESULT CTxioStyleSheet::Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType, TxioBuiltinStyle Style) {
     if (prop == nullptr) return E_INVALIDARG;
+    // The style sheet knows four types; a style of another could not say which lists it carries.
+    if (styleType < txioParagraphStyle || styleType > txioListStyle) return E_INVALIDARG;
     StyleRef ref;
     const HRESULT hr =
         table_->AddStyleByName(static_cast<uint16_t>(Style), StyleName, static_cast<uint16_t>(styleType), &ref);
@@ -149,14 +160,28 @@ HRESULT CTxioStyle::get_BuiltinStyle(TxioBuiltinStyle* prop) {
     return S_OK;
 }
 
+bool CTxioStyle::LeadsBackHere(uint16_t base) const {
+    const StyleTable& table = ref_.model->styles;
+    // A chain that is already sound ends within as many steps as the table has slots.
+    for (uint32_t steps = 0; base != kIstdNil && steps < table.count(); ++steps) {
+        if (base == ref_.istd) return true;
+        const StyleRecord* r = base < table.count() ? table.styles[base] : nullptr;
+        if (r == nullptr) return false;
+        base = r->istdBase();
+    }
+    return false;
+}
+
 // The three index setters keep the low 12 bits of the value, which must name a style of the sheet or the
-// field's "none": 0xFFF for the base style, 0 for the link. The next style has no "none".
+// field's "none": 0xFFF for the base style, 0 for the link. The next style has no "none". A base style
+// must not lead back to the style through its own bases: the chain of bases has to end.
 HRESULT CTxioStyle::put_BaseStyle(LONG prop) {
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
     const uint16_t base = prop == ref_.istd ? kIstdNil : static_cast<uint16_t>(prop & 0x0FFF);
     const HRESULT hr = CheckStyleIndex(base, kIstdNil);
     if (FAILED(hr)) return hr;
+    if (LeadsBackHere(base)) return E_INVALIDARG;
     r->SetIstdBase(base);
     return S_OK;
 }
@@ -204,11 +229,24 @@ HRESULT CTxioStyle::put_AutoRedefine(LONG prop) {
 }
 
 HRESULT CTxioStyle::put_format(LONG subType, TxioBase* format) {
-    const GrpprlWriter* writer = FormatWriter(format);
+    FormatLists kind = FormatLists::kNone;
+    const GrpprlWriter* writer = FormatWriter(format, &kind);
     if (writer == nullptr) return E_INVALIDARG;
+    // The paragraph slot takes paragraph properties and the character slot character properties: a
+    // list of another kind would be read as sprms of the wrong kind.
+    if ((subType == kSubTypeParagraph && kind != FormatLists::kParagraph) ||
+        (subType == kSubTypeCharacter && kind != FormatLists::kCharacter))
+        return E_INVALIDARG;
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
     DocumentArena& arena = ref_.model->arena;
+    // A style's paragraph list carries the style's own index, whatever index the format holds (a new
+    // format holds 0, a frame format or a cleared one none).
+    GrpprlWriter led;
+    if (subType == kSubTypeParagraph) {
+        led = ParagraphListWithIstd(*writer, static_cast<uint16_t>(ref_.istd));
+        writer = &led;
+    }
     // A list that would make the style's saved entry too large is refused, and the style keeps its own.
     const size_t listBytes = writer->main().size() + writer->extension().size() +
                              (writer->extension().empty() ? 0 : kExtendedPrefixSize);

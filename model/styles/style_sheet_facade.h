@@ -71,9 +71,12 @@ private:
     // S_OK when a style index field may take value: an existing style, or one of the given values that
     // mean "none" to that field; else the table's answer for the index (TXIO_E_LIMIT, E_ACCESSDENIED).
     HRESULT CheckStyleIndex(uint16_t value, uint16_t none) const;
+    // Whether the chain of base styles from base reaches this style.
+    bool LeadsBackHere(uint16_t base) const;
 
     StyleRef ref_;
-    const FormatContext* context_;
+    // The document's styles and lists, over which get_format builds its read-only formats (see above).
+    [[maybe_unused]] const FormatContext* context_;
     LivenessToken alive_;
 };
 

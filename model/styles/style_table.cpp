@@ -25,6 +25,13 @@ int32_t FixedSlotOf(uint16_t sti) {
         default: return -1;
     }
 }
+
+// The length of a style name's primary name: the units before the first comma.
+uint32_t PrimaryNameLength(const WCHAR* units, uint32_t count) {
+    uint32_t n = 0;
+    while (n < count && units[n] != u',') ++n;
+    return n;
+}
 }  // namespace
 
 struct StyleTable::ResetGuard {
@@ -115,23 +122,35 @@ void StyleTable::OnArenaReset(void* p) {
     table->records_.End();
 }
 
-HRESULT StyleTable::PlaceFor(uint16_t sti, uint32_t nameBytes, uint16_t stk, int32_t* slot) const {
+HRESULT StyleTable::PlaceFor(uint16_t sti, const WCHAR* name, uint32_t units, uint16_t stk, int32_t* slot) const {
     *slot = FixedSlotOf(sti);
     if (*slot < 0 && styles.size() >= kMaxStyleSlots) return TXIO_E_LIMIT;
     // The entry of a new style: its name and the empty lists of its type.
-    const ArenaString name = {nameBytes, {0, 0, 0, 0}};
+    const uint32_t nameBytes = 2 * units;
+    const ArenaString measured = {nameBytes, {0, 0, 0, 0}};
     StyleRecord s{};
     s.SetWord(stdf::kStkWord, stk & 0x000F);
-    s.name = &name;
+    s.name = &measured;
     s.papx = s.chpx = s.tapx = &kEmptyPropertyBlock;
     s.priorDefinition = nullptr;
     if (nameBytes > kMaxStyleEntrySize || StyleEntrySize(s) > kMaxStyleEntrySize) return TXIO_E_LIMIT;
+    // Readers look styles up by name: each has one, and no other style has it.
+    const uint32_t primary = PrimaryNameLength(name, units);
+    if (primary == 0) return E_INVALIDARG;
+    for (size_t i = 0; i < styles.size(); ++i) {
+        const StyleRecord* other = styles[i];
+        if (other == nullptr || static_cast<int32_t>(i) == *slot) continue;
+        const ArenaString& otherName = *other->name;
+        if (PrimaryNameLength(otherName.units(), otherName.length()) == primary &&
+            std::memcmp(otherName.units(), name, 2 * primary) == 0)
+            return E_INVALIDARG;
+    }
     return S_OK;
 }
 
 HRESULT StyleTable::AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk, StyleRef* out) {
     int32_t istd = -1;
-    const HRESULT hr = PlaceFor(sti, name->cb, stk, &istd);
+    const HRESULT hr = PlaceFor(sti, name->units(), name->length(), stk, &istd);
     if (FAILED(hr)) return hr;
     if (guard_ == nullptr) WatchArena();
     auto* r = model->arena.New<StyleRecord>();
@@ -162,7 +181,7 @@ HRESULT StyleTable::AddStyleByName(uint16_t sti, const WCHAR* name, uint16_t stk
     size_t n = 0;
     while (name[n] != 0 && n <= kMaxStyleEntrySize) ++n;
     int32_t slot = -1;
-    const HRESULT hr = PlaceFor(sti, static_cast<uint32_t>(2 * n), stk, &slot);
+    const HRESULT hr = PlaceFor(sti, name, static_cast<uint32_t>(n), stk, &slot);
     if (FAILED(hr)) return hr;
     return AddStyle(sti, ArenaCopyString(model->arena, name, static_cast<uint32_t>(n)), stk, out);
 }

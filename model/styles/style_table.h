@@ -130,7 +130,10 @@ public:
 
     // Places a new record: a fixed sti (0-9, 65, 105, 107) replaces its slot, any other is appended.
     // TXIO_E_LIMIT, placing nothing, when an appended style would pass kMaxStyleSlots or the name makes
-    // the style's entry pass kMaxStyleEntrySize.
+    // the style's entry pass kMaxStyleEntrySize. E_INVALIDARG, placing nothing, for a name the style
+    // sheet cannot hold: every style has a name and no two styles share one, counting the primary name
+    // (the units before the first comma; aliases follow it). The style a fixed sti replaces does not
+    // count.
     HRESULT AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk, StyleRef* out = nullptr);
     // The zero-terminated name is copied into the arena (only when the style is placed); a null name
     // counts as empty.
@@ -157,8 +160,8 @@ private:
     void WatchArena();
 
     // Where a new record of sti goes: its fixed slot, or -1 to be appended; TXIO_E_LIMIT when neither
-    // fits, or the name does not.
-    HRESULT PlaceFor(uint16_t sti, uint32_t nameBytes, uint16_t stk, int32_t* slot) const;
+    // fits, or the name does not; E_INVALIDARG for an empty or taken name.
+    HRESULT PlaceFor(uint16_t sti, const WCHAR* name, uint32_t units, uint16_t stk, int32_t* slot) const;
 
     ResetGuard* guard_ = nullptr;
     LivenessSource records_;

@@ -386,8 +386,10 @@ private:
         }
     }
 
-    // The paragraph properties that a sprm moved into the Data stream (a PrcData).
+    // The paragraph properties that a sprm moved into the Data stream (a PrcData). Every paragraph of a
+    // run may point at one record: each record is checked once.
     void CheckHugePapx(uint32_t fc, const std::string& where) {
+        if (!hugePapxChecked_.insert(fc).second) return;
         if (!data_.Has(fc, 2))
             return Report("papx.huge-outside", where + ": the moved properties at " + std::to_string(fc) + " are past the end of Data (" +
                                                    std::to_string(data_.size()) + " bytes)");
@@ -808,6 +810,7 @@ private:
     uint64_t textStart_ = 0, textEnd_ = 0;
     std::vector<StyleSlot> styles_;
     bool styleSheetRead_ = false;
+    std::set<uint32_t> hugePapxChecked_;  // the Data offsets of the moved paragraph properties checked
     uint16_t fontCount_ = 0;
     bool fontsRead_ = false;
 };

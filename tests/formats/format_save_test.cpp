@@ -121,6 +121,49 @@ TEST_F(FormatSave, ClearedParagraphFormatGivesStyleZero) {
     EXPECT_EQ(papx[19], (Bytes{0x00, 0x00}));
 }
 
+// Readers look a paragraph's style index up in the style sheet: a paragraph that names a style the sheet
+// does not have when the document is saved is saved in Normal with its own sprms, while a style added
+// after the paragraph was begun is kept. The mark the save adds behind a main text that lacks one gets
+// the same list.
+TEST_F(FormatSave, ParagraphsOfStylesTheSheetLacksAreSavedInNormal) {
+    TxioParagraphFormat* p = nullptr;
+    ASSERT_EQ(factory->get_ParagraphFormat(&p), S_OK);
+    const Bytes keep = {0x06, 0x24, 0x01};
+    ASSERT_EQ(p->put_KeepFollow(1), S_OK);
+    const auto styled = [&](LONG istd) {
+        p->put_StyleId(istd);
+        return doc->NewParagraph(p);
+    };
+    ASSERT_EQ(styled(31), S_OK);  // past the last slot
+    doc->AddText(u"a\r", 2);
+    ASSERT_EQ(styled(2), S_OK);  // an empty fixed slot
+    doc->AddText(u"b\r", 2);
+    ASSERT_EQ(styled(15), S_OK);  // the style comes below
+    doc->AddText(u"c\r", 2);
+    ASSERT_EQ(styled(16), S_OK);
+    doc->AddText(u"d", 1);  // no final mark
+    TxioStyleSheet* sheet = nullptr;
+    ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
+    TxioStyle* later = nullptr;
+    ASSERT_EQ(sheet->Add(&later, u"Later", txioParagraphStyle, txioStyleUser), S_OK);
+    later->Release();
+    p->Release();
+
+    testing::ParsedDoc d = SaveAndRead();
+    const auto led = [&](uint8_t istd) {
+        Bytes b = {istd, 0};
+        b.insert(b.end(), keep.begin(), keep.end());
+        return b;
+    };
+    auto papx = RunsByCp(d, d.papx);
+    EXPECT_EQ(papx[0], led(0));
+    EXPECT_EQ(papx[2], led(0));
+    EXPECT_EQ(papx[4], led(15));
+    EXPECT_EQ(papx[6], led(0));
+    ASSERT_FALSE(d.papx.empty());
+    EXPECT_EQ(d.papx.back().props, led(0));  // the added final mark
+}
+
 // Readers apply a paragraph's list when they meet its list reference, at the level read so far: the
 // saved list has the level first, whatever the order of the calls.
 TEST_F(FormatSave, ListLevelIsSavedBeforeTheListReference) {

@@ -145,8 +145,7 @@ private:
         }
     }
 
-    // Objects that view the document's tables are not used after Save while the library frees those
-    // tables under them.
+    // Whether the calls on objects that view the document's tables are left out after Save.
     bool TablesGone() const { return options_.avoidKnownMemoryFaults && savedOnce_; }
 
     TxioSpanFormat* Span() {
@@ -967,21 +966,9 @@ SequenceResult RunSequence(const uint8_t* data, size_t size, const SequenceOptio
 }
 
 bool IsOpenFinding(const std::string& rule) {
-    // Each rule is shown by the findings_test.cpp case named beside it; the rules after a case name are
-    // what the same fault breaks further on in the file.
-    static const std::set<std::string> kOpen = {
-        "papx.istd",                // ParagraphStyleThatDoesNotExist, ClearedParagraphFormat
-        "stsh.style-type",          // StyleTypeOutsideTheFour
-        "stsh.cupx",                // StyleTypeWithHighBits
-        "stsh.name-empty",          // EmptyStyleName
-        "stsh.name-duplicate",      // DuplicateStyleName
-        "stsh.base-cycle",          // BaseStyleCycle
-        "stsh.papx-istd",           // StyleParagraphListOfAnotherStyle, StyleParagraphListFromASpanFormat
-        "stsh.upx-grpprl",          //   StyleParagraphListFromASpanFormat
-        "stsh.upx-grpprl-kind",     //   StyleParagraphListFromASpanFormat
-        "lst.linked-style",         // LevelLinkedToNoStyle
-        "lvl.follow",               // LevelTrailingCharacterOutOfRange
-    };
+    // Each rule listed here is shown by the findings_test.cpp case named beside it (the rules after a
+    // case name are what the same fault breaks further on in the file). None is open.
+    static const std::set<std::string> kOpen = {};
     return kOpen.count(rule) != 0;
 }
 

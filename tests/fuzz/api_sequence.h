@@ -37,9 +37,9 @@ private:
 struct SequenceOptions {
     // Record every call and its result in SequenceResult::log (slower; for replays and reports).
     bool log = false;
-    // Leave out the calls that are known to read freed memory (objects of the style sheet and the lists
-    // used after Save), so that a sanitized run can reach everything else.
-    bool avoidKnownMemoryFaults = true;
+    // Leave out the calls on objects of the style sheet and the lists after Save (they once read the
+    // records Save freed); by default the sequences make them.
+    bool avoidKnownMemoryFaults = false;
     // Upper bound on the calls of one sequence, repetitions included.
     size_t maxCalls = 60000;
 };
@@ -55,9 +55,9 @@ struct SequenceResult {
 
 SequenceResult RunSequence(const uint8_t* data, size_t size, const SequenceOptions& options = {});
 
-// The rules whose findings are known and open: each has a disabled case in findings_test.cpp that
-// reproduces it. The fuzz targets pass over these until the case is turned on (and the rule taken off
-// this list); any other finding fails.
+// The rules whose findings are known and open: each has a case in findings_test.cpp that reproduces it
+// and skips while it does. The fuzz targets pass over these until the rule is taken off this list; any
+// other finding fails.
 bool IsOpenFinding(const std::string& rule);
 std::vector<doccheck::Finding> NewFindings(const std::vector<doccheck::Finding>& findings);
 

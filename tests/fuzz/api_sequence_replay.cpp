@@ -1,27 +1,26 @@
-// api_sequence_replay [-q] [-m] FILE...: runs each fuzz input as a call sequence and prints its calls,
-// the result of Save and the findings of the saved file; exits 1 when a file has a finding that is not a
-// known open one. -q leaves the calls out; -m also makes the calls known to read freed memory (objects of
-// the style sheet and the lists used after Save). For triage of what the fuzz target keeps.
+// api_sequence_replay [-q] FILE...: runs each fuzz input as a call sequence and prints its calls, the
+// result of Save and the findings of the saved file; exits 1 when a file has a finding that is not a
+// known open one. -q leaves the calls out. For triage of what the fuzz target keeps.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/fuzz/api_sequence.h"
 
 int main(int argc, char** argv) {
     int status = 0;
-    bool quiet = false, memoryFaults = false;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "-q" || std::string(argv[i]) == "-m") {
-            (argv[i][1] == 'q' ? quiet : memoryFaults) = true;
+        if (std::string(argv[i]) == "-q") {
+            quiet = true;
             continue;
         }
         std::ifstream in(argv[i], std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         txio::apifuzz::SequenceOptions options;
         options.log = !quiet;
-        options.avoidKnownMemoryFaults = !memoryFaults;
         const auto r = txio::apifuzz::RunSequence(bytes.data(), bytes.size(), options);
         std::printf("== %s: %zu calls, Save 0x%08X, %zu finding(s)\n", argv[i], r.calls, static_cast<unsigned>(r.saveResult),
                     r.findings.size());

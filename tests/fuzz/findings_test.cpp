@@ -3,9 +3,10 @@
 // refused with a clear code or lead to a well-formed file, so every case asserts that the saved file has
 // no finding at all.
 //
-// A case whose fault is still open skips, naming the rule and the reason, while the saved file still
-// breaks that rule; once the fault is mended the case runs in full. Take its rule off the list of open
-// findings in api_sequence.cpp at the same time, so that the fuzz targets watch it again.
+// A case whose rule is on the list of open findings in api_sequence.cpp (IsOpenFinding) skips, naming
+// the rule and the reason, while the saved file still breaks that rule; a rule off that list fails the
+// case whenever it comes back. Take a rule off the list when its fault is mended, so that the fuzz
+// targets watch it again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,7 +133,8 @@ TEST_P(Findings, CallsAreRefusedOrTheFileIsWellFormed) {
             out.findings = doccheck::CheckCompoundFile(file.data(), file.size());
         }
     }
-    const bool open = std::any_of(out.findings.begin(), out.findings.end(), [&](const Finding& f) { return f.rule == c.rule; });
+    const bool open = IsOpenFinding(c.rule) &&
+                      std::any_of(out.findings.begin(), out.findings.end(), [&](const Finding& f) { return f.rule == c.rule; });
     if (open) GTEST_SKIP() << "open: " << c.rule << ": " << c.reason;
     EXPECT_TRUE(out.findings.empty()) << doccheck::Describe(out.findings);
 }
@@ -311,11 +313,9 @@ const FindingCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(ApiSequence, Findings, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.name); });
 
-// Objects of the lists and the style sheet kept past Save read the records that Save freed (issue 11,
-// item 24); AddressSanitizer reports it. The fuzz targets leave these calls out
-// (SequenceOptions::avoidKnownMemoryFaults). Once mended, turn these cases on and make the option's
-// default false.
-TEST(FindingsAfterSave, DISABLED_ListObjectsKeptPastSaveAnswerAFailure) {
+// Objects of the lists and the style sheet kept past Save once read the records that Save freed
+// (AddressSanitizer reported it); they answer a failure instead.
+TEST(FindingsAfterSave, ListObjectsKeptPastSaveAnswerAFailure) {
     Host h;
     TxioList* list = nullptr;
     h.lists()->NewList(&list, 9);
@@ -335,7 +335,7 @@ TEST(FindingsAfterSave, DISABLED_ListObjectsKeptPastSaveAnswerAFailure) {
     list->Release();
 }
 
-TEST(FindingsAfterSave, DISABLED_AStyleKeptPastTheWriterAnswersAFailure) {
+TEST(FindingsAfterSave, AStyleKeptPastTheWriterAnswersAFailure) {
     TxioStyle* style = nullptr;
     {
         Host h;

@@ -15,13 +15,8 @@ fi
 mkdir -p "$work/crashes" "$work/corpus"
 # The shared sanitizer runtime, since the library and the platform layer are shared objects.
 san="-fsanitize=address,undefined -shared-libsan"
-# Warnings of another compiler than the project's own do not stop the fuzz build: every compile gets a
-# trailing -Wno-error through a launcher.
-launcher="$work/no-werror.sh"
-printf '#!/bin/sh\nexec "$@" -Wno-error\n' >"$launcher"
-chmod +x "$launcher"
+# Warnings are not errors here (TXIO_WERROR stays off): another compiler's warnings never stop a run.
 cmake -S "$src" -B "$work/build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" \
   -DCMAKE_BUILD_TYPE=Debug -DTXIO_SANITIZE=ON -DTXIO_BUILD_FUZZERS=ON -DTXIO_BUILD_BENCH=OFF -DTXIO_BUILD_EXAMPLES=OFF \
   "-DCMAKE_C_FLAGS=-O1 -fsanitize=fuzzer-no-link" "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=fuzzer-no-link" \
   "-DCMAKE_EXE_LINKER_FLAGS=$san" "-DCMAKE_SHARED_LINKER_FLAGS=$san" >"$work/configure.log"

@@ -206,7 +206,8 @@ TEST_F(Lists, LevelPropertiesAndTheirFields) {
     EXPECT_EQ(v, -2);
     EXPECT_EQ(lv->put_TrailingCharacter(TxioTrailingCharacterType(2)), S_OK);
     EXPECT_EQ(rec.lvlf[15], 2);
-    EXPECT_EQ(lv->put_LinkedStyle(5), S_OK);
+    EXPECT_EQ(lv->put_LinkedStyle(0), S_OK);
+    EXPECT_EQ(rec.linkedStyle, 0);
 
     // Character properties as the span format holds them; paragraph properties without the style
     // index a constructed paragraph format leads with, and the linked style reset.
@@ -243,6 +244,51 @@ TEST_F(Lists, LevelPropertiesAndTheirFields) {
     span->Release();
     para->Release();
     other->Release();
+    lv->Release();
+    l->Release();
+}
+
+// A level links a style of the sheet or none, and follows its number with a tab, a space or nothing; any
+// other value is refused (a style index with the answer the style sheet gives for it) and the level keeps
+// what it had.
+TEST_F(Lists, LinkedStyleAndTrailingCharacterTakeWhatTheFormatKnows) {
+    TxioStyleSheet* sheet = nullptr;
+    ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
+    TxioStyle* heading = nullptr;
+    ASSERT_EQ(sheet->Add(&heading, u"heading 2", txioParagraphStyle, txioStyleHeading2), S_OK);
+    heading->Release();
+    TxioList* l = NewList();
+    TxioLevel* lv = Level(l, 0);
+    const LevelRecord& rec = ListRecordOf(l)->levels()[0];
+    const struct {
+        LONG value;
+        HRESULT hr;
+        uint16_t kept;
+    } linked[] = {
+        {2, S_OK, 2},                 // heading 2
+        {15, TXIO_E_LIMIT, 2},        // past the last slot
+        {300, TXIO_E_LIMIT, 2},
+        {-1, TXIO_E_LIMIT, 2},        // 0xFFFF
+        {1, E_ACCESSDENIED, 2},       // an empty slot
+        {13, E_ACCESSDENIED, 2},
+        {0xFFF, S_OK, 0xFFF},         // none
+        {0, S_OK, 0},                 // Normal
+        {0x10002, S_OK, 2},           // 16 bits kept
+    };
+    for (const auto& c : linked) {
+        EXPECT_EQ(lv->put_LinkedStyle(c.value), c.hr) << c.value;
+        EXPECT_EQ(rec.linkedStyle, c.kept) << c.value;
+    }
+    const struct {
+        int value;
+        HRESULT hr;
+        uint8_t kept;
+    } follow[] = {{txioTrailingSpace, S_OK, 1}, {3, E_INVALIDARG, 1},  {7, E_INVALIDARG, 1}, {-1, E_INVALIDARG, 1},
+                  {0x100, E_INVALIDARG, 1},     {txioTrailingNone, S_OK, 2}, {txioTrailingTab, S_OK, 0}};
+    for (const auto& c : follow) {
+        EXPECT_EQ(lv->put_TrailingCharacter(TxioTrailingCharacterType(c.value)), c.hr) << c.value;
+        EXPECT_EQ(rec.lvlf[lvlf::kIxchFollow], c.kept) << c.value;
+    }
     lv->Release();
     l->Release();
 }

@@ -115,6 +115,16 @@ TEST_F(SavedTables, ListsLevelsAndOverrides) {
     ASSERT_EQ(lists->NewList(&b, 1), S_OK);
     ASSERT_EQ(lists->NewList(&c, 3), S_OK);
     ASSERT_EQ(a->put_Name(u"Alpha"), S_OK);
+    // The headings the levels link.
+    TxioStyleSheet* sheet = nullptr;
+    ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
+    for (int sti : {3, 7}) {
+        TxioStyle* heading = nullptr;
+        ASSERT_EQ(sheet->Add(&heading, (u"heading " + std::u16string(1, char16_t(u'0' + sti))).c_str(), txioParagraphStyle,
+                             TxioBuiltinStyle(sti)),
+                  S_OK);
+        heading->Release();
+    }
     TxioLevel* a0 = nullptr;
     ASSERT_EQ(a->get_Level(0, &a0), S_OK);
     ASSERT_EQ(a0->put_ListFormat(u"%1."), S_OK);

@@ -167,7 +167,8 @@ TEST_F(SavedTables, StyleSheetAndFontTableAtTheirLimits) {
     ASSERT_EQ(sheet->Add(&s, std::u16string(16370, u'L').c_str(), txioParagraphStyle, txioStyleUser), S_OK);
     s->Release();
     for (LONG n = 16; n < LONG(kMaxStyleSlots); ++n) {
-        ASSERT_EQ(sheet->Add(&s, u"Filler", txioCharacterStyle, txioStyleUser), S_OK);
+        const std::u16string name = u"Filler " + std::u16string(1, char16_t(0x4E00 + n));
+        ASSERT_EQ(sheet->Add(&s, name.c_str(), txioCharacterStyle, txioStyleUser), S_OK);
         s->Release();
     }
     TxioFonts* fonts = nullptr;

@@ -107,13 +107,11 @@ TEST_F(StyleSheetTest, NullArguments) {
     EXPECT_EQ(sheet->get_DefaultFont(0, nullptr), E_FAIL);
     EXPECT_EQ(sheet->get_MergedPapx(nullptr, 0), E_INVALIDARG);
 
-    // A null name is the empty name.
-    s = Add(nullptr, txioCharacterStyle);
-    EXPECT_EQ(Name(s), u"");
-    TxioStyle* found = nullptr;
-    EXPECT_EQ(sheet->get_Style(nullptr, &found), S_OK);
-    EXPECT_EQ(Index(found), 15);
-    found->Release();
+    // A null name is the empty name, which no style may have.
+    EXPECT_EQ(sheet->Add(&s, nullptr, txioCharacterStyle, txioStyleUser), E_INVALIDARG);
+    EXPECT_EQ(sheet->get_Style(nullptr, &s), S_FALSE);
+    EXPECT_EQ(s, nullptr);
+    s = Add(u"S", txioCharacterStyle);
 
     LONG v = 0;
     TxioBase* f = nullptr;
@@ -135,7 +133,7 @@ TEST_F(StyleSheetTest, AddPlacesFixedStylesInTheirSlotsAndAppendsOthers) {
     } fixed[] = {{txioStyleHeading1, 1}, {static_cast<TxioBuiltinStyle>(9), 9}, {static_cast<TxioBuiltinStyle>(65), 10},
                  {txioStyleNormalTable, 11}, {txioStyleNoList, 12}};
     for (const auto& c : fixed) {
-        TxioStyle* s = Add(u"fixed", txioParagraphStyle, c.sti);
+        TxioStyle* s = Add((u"fixed " + std::u16string(1, char16_t(u'a' + c.slot))).c_str(), txioParagraphStyle, c.sti);
         EXPECT_EQ(Index(s), c.slot);
         LONG next = -1;
         s->get_NextStyle(&next);
@@ -145,17 +143,17 @@ TEST_F(StyleSheetTest, AddPlacesFixedStylesInTheirSlotsAndAppendsOthers) {
     EXPECT_EQ(Count(), 15);
 
     TxioStyle* a = Add(u"Dup", txioParagraphStyle);
-    TxioStyle* b = Add(u"Dup", txioCharacterStyle);
     TxioStyle* c = Add(u"Other", txioParagraphStyle, static_cast<TxioBuiltinStyle>(30));  // not a fixed slot
+    TxioStyle* b = Add(u"Dupe", txioCharacterStyle);
     EXPECT_EQ(Index(a), 15);
-    EXPECT_EQ(Index(b), 16);
-    EXPECT_EQ(Index(c), 17);
+    EXPECT_EQ(Index(c), 16);
+    EXPECT_EQ(Index(b), 17);
     LONG next = 0;
     b->get_NextStyle(&next);
-    EXPECT_EQ(next, 16);
+    EXPECT_EQ(next, 17);
     EXPECT_EQ(Count(), 18);
 
-    // Names compare exactly; the lower index wins.
+    // Names compare exactly.
     TxioStyle* found = nullptr;
     EXPECT_EQ(sheet->get_Style(u"Dup", &found), S_OK);
     EXPECT_EQ(Index(found), 15);
@@ -174,8 +172,55 @@ TEST_F(StyleSheetTest, AddPlacesFixedStylesInTheirSlotsAndAppendsOthers) {
     for (TxioStyle* s : {a, b, c, body, zero}) s->Release();
 }
 
+// Readers look styles up by name and type: every style has one of the four types and a name of its own
+// (the primary name, before the first comma, counts; the style a fixed slot replaces does not). A call
+// against these rules adds nothing.
+TEST_F(StyleSheetTest, AddRefusesStylesTheSheetCannotHold) {
+    TxioStyle* twin = Add(u"Twin", txioCharacterStyle);  // 15
+    twin->Release();
+    const struct {
+        const char16_t* name;
+        int type;
+        int sti;
+        HRESULT hr;
+    } cases[] = {
+        {u"", txioParagraphStyle, txioStyleUser, E_INVALIDARG},
+        {u",alias", txioParagraphStyle, txioStyleUser, E_INVALIDARG},  // no primary name
+        {u"Twin", txioParagraphStyle, txioStyleUser, E_INVALIDARG},
+        {u"Twin,other", txioCharacterStyle, txioStyleUser, E_INVALIDARG},
+        {u"Normal", txioParagraphStyle, txioStyleHeading1, E_INVALIDARG},  // taken by slot 0
+        {u"Odd", 0, txioStyleUser, E_INVALIDARG},
+        {u"Odd", 5, txioStyleUser, E_INVALIDARG},
+        {u"Odd", 7, txioStyleUser, E_INVALIDARG},
+        {u"Odd", 0x14, txioStyleUser, E_INVALIDARG},  // type 4 in the low bits
+        {u"Odd", 0x10001, txioStyleUser, E_INVALIDARG},
+        {u"Odd", -1, txioStyleUser, E_INVALIDARG},
+        {u"twin", txioParagraphStyle, txioStyleUser, S_OK},  // names compare exactly
+        {u"Twins", txioListStyle, txioStyleUser, S_OK},
+        {u"Twin2,Twin", txioTextTableStyle, txioStyleUser, S_OK},  // only primary names count
+        {u"Normal", txioParagraphStyle, txioStyleNormal, S_OK},  // replaces the style of that name
+    };
+    for (const auto& c : cases) {
+        const LONG before = Count();
+        TxioStyle* sentinel = reinterpret_cast<TxioStyle*>(0x10);
+        TxioStyle* s = sentinel;
+        const std::u16string name(c.name);
+        EXPECT_EQ(sheet->Add(&s, c.name, TxioStyleType(c.type), TxioBuiltinStyle(c.sti)), c.hr)
+            << std::string(name.begin(), name.end()) << " type " << c.type;
+        if (c.hr == S_OK) {
+            ASSERT_NE(s, sentinel);
+            s->Release();
+        } else {
+            EXPECT_EQ(s, sentinel);
+            EXPECT_EQ(Count(), before);
+        }
+    }
+    EXPECT_EQ(Count(), 19);  // Twin, twin, Twins, Twin2
+}
+
 TEST_F(StyleSheetTest, FlagsAndIndicesReadBackThroughEveryObject) {
-    for (int sti : {2, 5}) Add(u"Heading", txioParagraphStyle, static_cast<TxioBuiltinStyle>(sti))->Release();
+    Add(u"heading 2", txioParagraphStyle, txioStyleHeading2)->Release();
+    Add(u"heading 5", txioParagraphStyle, static_cast<TxioBuiltinStyle>(5))->Release();
     TxioStyle* s = Add(u"Quote", txioParagraphStyle);
     TxioStyle* t = Item(15);
     s->put_BaseStyle(15);  // its own index: no base
@@ -257,6 +302,103 @@ TEST_F(StyleSheetTest, StyleIndexSettersRefuseStylesThatDoNotExist) {
     t->Release();
 }
 
+// The chain of base styles ends: a base that leads back to the style through its own bases is refused,
+// and the style keeps the base it had.
+TEST_F(StyleSheetTest, BaseStylesNeverFormACycle) {
+    TxioStyle* a = Add(u"A", txioParagraphStyle);  // 15
+    TxioStyle* b = Add(u"B", txioParagraphStyle);  // 16
+    TxioStyle* c = Add(u"C", txioParagraphStyle);  // 17
+    TxioStyle* styles[] = {a, b, c};
+    const struct {
+        int style;  // 0 A, 1 B, 2 C
+        LONG base;
+        HRESULT hr;
+        LONG after;
+    } steps[] = {
+        {0, 16, S_OK, 16},            // A on B
+        {1, 15, E_INVALIDARG, 0xFFF},  // B on A: A is on B
+        {1, 17, S_OK, 17},            // B on C
+        {2, 15, E_INVALIDARG, 0xFFF},  // C on A: A, B, C
+        {2, 16, E_INVALIDARG, 0xFFF},  // C on B
+        {2, 17, S_OK, 0xFFF},          // C on itself: none
+        {2, 0, S_OK, 0},
+        {0, 0, S_OK, 0},               // A on Normal
+        {2, 15, S_OK, 15},             // now C on A is a chain C, A, Normal
+        {0, 0xFFF, S_OK, 0xFFF},
+        {0, 17, E_INVALIDARG, 0xFFF},  // A on C: C is on A
+    };
+    for (const auto& st : steps) {
+        TxioStyle* s = styles[st.style];
+        EXPECT_EQ(s->put_BaseStyle(st.base), st.hr) << st.style << " on " << st.base;
+        LONG v = -1;
+        EXPECT_EQ(s->get_BaseStyle(&v), S_OK);
+        EXPECT_EQ(v, st.after) << st.style << " on " << st.base;
+    }
+    for (TxioStyle* s : styles) s->Release();
+}
+
+// A style's paragraph list carries the style's own index whatever index the format held, and takes
+// paragraph properties only (a frame format's are); the character list takes character properties only.
+TEST_F(StyleSheetTest, PutFormatKeepsTheStylesOwnIndexAndItsKindOfProperties) {
+    using Bytes = std::vector<uint8_t>;
+    TxioStyle* quote = Add(u"Quote", txioParagraphStyle);                      // 15
+    TxioStyle* heading = Add(u"heading 3", txioParagraphStyle, TxioBuiltinStyle(3));  // slot 3
+    TxioParagraphFormat* para = NewParagraphFormat();                          // style index 0
+    para->put_KeepFollow(1);
+    TxioParagraphFormat* other = NewParagraphFormat();
+    other->put_StyleId(0x123);
+    other->put_KeepFollow(1);
+    TxioParagraphFormat* cleared = NewParagraphFormat();
+    cleared->Clear();
+    cleared->put_KeepFollow(1);
+    TxioParagraphFormat* empty = NewParagraphFormat();
+    empty->Clear();
+    TxioFrameFormat* frame = NewFrameFormat();
+    frame->put_Width(1440);  // sprmPDxaWidth
+    TxioSpanFormat* span = NewSpanFormat();
+    span->put_Bold(1);
+    TxioSectionFormat* section = NewSectionFormat();
+    section->put_Break(txioNewPage);
+    const Bytes keep = {0x06, 0x24, 0x01};
+    const auto led = [&](uint16_t istd, const Bytes& sprms) {
+        Bytes b = {uint8_t(istd), uint8_t(istd >> 8)};
+        b.insert(b.end(), sprms.begin(), sprms.end());
+        return b;
+    };
+    const struct {
+        const char* name;
+        TxioStyle* style;
+        LONG subType;
+        TxioBase* format;
+        HRESULT hr;
+        Bytes papx;  // the style's paragraph list afterwards
+    } cases[] = {
+        {"new format", quote, 1, para, S_OK, led(15, keep)},
+        {"another style's index", quote, 1, other, S_OK, led(15, keep)},
+        {"fixed slot", heading, 1, other, S_OK, led(3, keep)},
+        {"cleared format", quote, 1, cleared, S_OK, led(15, keep)},
+        {"cleared and empty", quote, 1, empty, S_OK, led(15, {})},
+        {"frame format", quote, 1, frame, S_OK, led(15, {0x1A, 0x84, 0xA0, 0x05})},
+        {"span format", quote, 1, span, E_INVALIDARG, led(15, {0x1A, 0x84, 0xA0, 0x05})},
+        {"section format", quote, 1, section, E_INVALIDARG, led(15, {0x1A, 0x84, 0xA0, 0x05})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.style->put_format(c.subType, c.format), c.hr) << c.name;
+        LONG istd = 0;
+        c.style->get_Index(&istd);
+        const PropertyBlock* papx = model.styles.StylePapx(istd);
+        EXPECT_EQ(Bytes(papx->bytes(), papx->bytes() + papx->cb), c.papx) << c.name;
+    }
+    // The character slot: character properties only.
+    for (TxioBase* wrong : std::initializer_list<TxioBase*>{para, cleared, frame, section})
+        EXPECT_EQ(quote->put_format(2, wrong), E_INVALIDARG);
+    EXPECT_EQ(model.styles.StyleChpx(15)->cb, 0u);
+    EXPECT_EQ(quote->put_format(2, span), S_OK);
+    EXPECT_EQ(model.styles.StyleChpx(15)->cb, 3u);
+    for (IUnknown* p : std::initializer_list<IUnknown*>{quote, heading, para, other, cleared, empty, frame, span, section})
+        p->Release();
+}
+
 TEST_F(StyleSheetTest, PutFormatStoresEachKindAndReplacesIt) {
     TxioStyle* s = Add(u"Strong", txioCharacterStyle);
     TxioSpanFormat* bold = NewSpanFormat();
@@ -314,7 +456,8 @@ TEST_F(StyleSheetTest, DefaultFontsAndMergedGetters) {
 TEST_F(StyleSheetTest, AppendedStylesStopBelowTheFormatsIstdRange) {
     while (Count() < LONG(kMaxStyleSlots)) {
         TxioStyle* s = nullptr;
-        ASSERT_EQ(sheet->Add(&s, u"Many", txioParagraphStyle, txioStyleUser), S_OK) << Count();
+        const std::u16string name = u"Many " + std::u16string(1, char16_t(0x4E00 + Count()));
+        ASSERT_EQ(sheet->Add(&s, name.c_str(), txioParagraphStyle, txioStyleUser), S_OK) << Count();
         s->Release();
     }
     TxioStyle* sentinel = reinterpret_cast<TxioStyle*>(0x10);
@@ -343,7 +486,7 @@ TEST_F(StyleSheetTest, NamesAndPropertyListsStayWithinTheStylesEntry) {
                  {txioListStyle, 16371}};
     for (const auto& t : types) {
         const LONG before = Count();
-        std::u16string name(t.longestName + 1, u'x');
+        std::u16string name(t.longestName + 1, char16_t(u'a' + t.type));
         TxioStyle* s = nullptr;
         EXPECT_EQ(sheet->Add(&s, name.c_str(), t.type, txioStyleUser), TXIO_E_LIMIT) << t.type;
         EXPECT_EQ(sheet->Add(&s, name.c_str(), t.type, txioStyleHeading2), TXIO_E_LIMIT) << t.type;

@@ -192,18 +192,67 @@ TEST_F(FkpFixture, ParagraphListBeyondTheDataRecordFailsTheSave) {
 
 TEST_F(FkpFixture, CharacterListOver255BytesKeepsWholeSprms) {
     std::vector<uint8_t> list;
-    while (list.size() < 300) list.insert(list.end(), {0x43, 0x4A, 0x18, 0x00});  // sprmCHps, 4 bytes each
+    while (list.size() < 252) list.insert(list.end(), {0x43, 0x4A, 0x18, 0x00});  // sprmCHps, 4 bytes each
+    std::vector<uint8_t> special = list;
+    special.insert(special.end(), {0x35, 0x08, 0x01, 0x55, 0x08, 0x01});  // sprmCFBold, sprmCFSpec: 258 bytes
+    while (list.size() < 300) list.insert(list.end(), {0x43, 0x4A, 0x18, 0x00});
     Open(0x800);
     FkpBuilder b(out, 0x800);
     b.Begin(12, kFkpCharacter);
     b.AddRun(0x800, list.data(), static_cast<uint32_t>(list.size()));
-    b.Finish(0x802);
+    b.AddRun(0x802, special.data(), static_cast<uint32_t>(special.size()));
+    b.Finish(0x804);
     auto word = Close(u"WordDocument");
-    size_t base = 4 * 512;
-    size_t at = base + 2u * word[base + 8];
+    const size_t first = 4 * 512, second = 5 * 512;  // a page holds one list of this size
+    size_t at = first + 2u * word[first + 8];
     EXPECT_EQ(word[at], 252);
+    at = second + 2u * word[second + 8];
+    ASSERT_EQ(word[at], 255);  // the host's sprmCFBold dropped, the special character's mark kept
+    EXPECT_EQ(std::vector<uint8_t>(word.begin() + at + 253, word.begin() + at + 256), (std::vector<uint8_t>{0x55, 0x08, 0x01}));
     EXPECT_FALSE(storage->has(u"Data"));
-    EXPECT_EQ(WholeSprmPrefix(list.data(), 300, 255), 252u);
+}
+
+// A special character's run is the host's list with the marks of the character behind it: when the two
+// pass what a page holds, the cut drops from the host's sprms and keeps the marks.
+TEST(CutCharacterList, KeepsTheMarksOfASpecialCharacter) {
+    using Bytes = std::vector<uint8_t>;
+    const Bytes hps = {0x43, 0x4A, 0x18, 0x00};    // sprmCHps 24, 4 bytes
+    const Bytes bold = {0x35, 0x08, 0x01};         // sprmCFBold, 3 bytes
+    const Bytes spec = {0x55, 0x08, 0x01};         // sprmCFSpec
+    const Bytes pic = {0x03, 0x6A, 1, 2, 3, 4};    // sprmCPicLocation
+    const auto repeat = [](const Bytes& b, int n) {
+        Bytes out;
+        for (int i = 0; i < n; ++i) out.insert(out.end(), b.begin(), b.end());
+        return out;
+    };
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const struct {
+        const char* name;
+        Bytes list;
+        Bytes kept;
+    } cases[] = {
+        // 63 x 4 = 252 bytes of the host's, then the mark: 255, all kept.
+        {"fits", join({repeat(hps, 63), spec}), join({repeat(hps, 63), spec})},
+        // 252 + 3 + 3 = 258: the host's last sprm goes, the mark stays.
+        {"mark behind", join({repeat(hps, 63), bold, spec}), join({repeat(hps, 63), spec})},
+        // 254 of the host's (62 x 4 + 2 x 3): the room left for them is 252.
+        {"254 of the host's", join({repeat(hps, 62), bold, bold, spec}), join({repeat(hps, 62), bold, spec})},
+        // Marks in front and behind: both kept, the host's sprms between them cut to the room left.
+        {"marks around", join({pic, spec, repeat(hps, 70), spec}), join({pic, spec, repeat(hps, 60), spec})},
+        // No mark: the whole sprms up to 255 bytes.
+        {"no mark", repeat(hps, 75), repeat(hps, 63)},
+    };
+    for (const auto& c : cases) {
+        Bytes out;
+        const uint32_t n = CutCharacterList(c.list.data(), static_cast<uint32_t>(c.list.size()), out);
+        EXPECT_EQ(n, out.size()) << c.name;
+        EXPECT_LE(n, kMaxChpxList) << c.name;
+        EXPECT_EQ(out, c.kept) << c.name;
+    }
 }
 
 // The list level moves in front of the first list reference, whatever the order the properties were set.
