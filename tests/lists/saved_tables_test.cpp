@@ -11,7 +11,7 @@
 #include "tests/doc_reader/memory_storage.h"
 #include "writer/fib_table.h"
 #include "writer/file_writer.h"
-#include "writer/tables/header_table_writer.h"
+#include "writer/structures/header_table_writer.h"
 
 namespace txio {
 namespace {

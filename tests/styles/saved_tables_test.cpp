@@ -7,7 +7,7 @@
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "writer/file_writer.h"
-#include "writer/tables/style_sheet_writer.h"
+#include "writer/structures/style_sheet_writer.h"
 #include "txioapi/txio_types.h"
 
 namespace txio {

@@ -9,8 +9,8 @@
 #include "model/property_block.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "writer/output_streams.h"
-#include "writer/tables/header_table_writer.h"
-#include "writer/tables/section_table_writer.h"
+#include "writer/structures/header_table_writer.h"
+#include "writer/structures/section_table_writer.h"
 #include "writer/ufx_exception.h"
 
 namespace txio {

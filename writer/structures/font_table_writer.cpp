@@ -1,4 +1,4 @@
-#include "writer/tables/font_table_writer.h"
+#include "writer/structures/font_table_writer.h"
 
 #include "writer/structure_writers.h"
 #include "writer/ufx_exception.h"

@@ -1,4 +1,4 @@
-#include "writer/tables/header_table_writer.h"
+#include "writer/structures/header_table_writer.h"
 
 #include <algorithm>
 #include <cstddef>

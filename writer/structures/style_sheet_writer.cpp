@@ -1,4 +1,4 @@
-#include "writer/tables/style_sheet_writer.h"
+#include "writer/structures/style_sheet_writer.h"
 
 #include <cstring>
 

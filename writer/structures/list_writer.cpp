@@ -1,4 +1,4 @@
-#include "writer/tables/list_writer.h"
+#include "writer/structures/list_writer.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "writer/tables/assoc_strings_writer.h"
+#include "writer/structures/assoc_strings_writer.h"
 
 #include "writer/structure_writers.h"
 

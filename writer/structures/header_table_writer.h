@@ -8,7 +8,7 @@
 
 #include "model/document_model.h"
 #include "writer/table_stream_writer.h"
-#include "writer/tables/section_table_writer.h"
+#include "writer/structures/section_table_writer.h"
 
 namespace txio {
 

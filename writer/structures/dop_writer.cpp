@@ -1,4 +1,4 @@
-#include "writer/tables/dop_writer.h"
+#include "writer/structures/dop_writer.h"
 
 #include "model/document_model.h"
 #include "model/lists/document_settings.h"

@@ -1,10 +1,10 @@
-#include "writer/tables/note_table_writer.h"
+#include "writer/structures/note_table_writer.h"
 
 #include "writer/fib_table.h"
 #include "writer/output_streams.h"
 #include "writer/save_sequence.h"
 #include "writer/structure_writers.h"
-#include "writer/tables/header_table_writer.h"
+#include "writer/structures/header_table_writer.h"
 
 namespace txio {
 

@@ -1,4 +1,4 @@
-#include "writer/tables/section_table_writer.h"
+#include "writer/structures/section_table_writer.h"
 
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
@@ -7,7 +7,7 @@
 #include "writer/output_streams.h"
 #include "writer/save_sequence.h"
 #include "writer/structure_writers.h"
-#include "writer/tables/header_table_writer.h"
+#include "writer/structures/header_table_writer.h"
 #include "writer/ufx_exception.h"
 
 namespace txio {
