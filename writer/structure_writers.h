@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "model/document_model.h"
-#include "writer/output_streams.h"
+#include "writer/streams/output_streams.h"
 #include "writer/save_sequence.h"
 
 namespace txio {

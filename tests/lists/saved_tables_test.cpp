@@ -9,7 +9,7 @@
 #include "model/lists/list_facades.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
-#include "writer/fib_table.h"
+#include "writer/streams/fib_table.h"
 #include "writer/file_writer.h"
 #include "writer/structures/header_table_writer.h"
 

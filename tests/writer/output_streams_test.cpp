@@ -2,8 +2,8 @@
 
 #include "tests/doc_reader/memory_storage.h"
 #include "tests/storage/storage_test_util.h"
-#include "writer/output_streams.h"
-#include "writer/ufx_exception.h"
+#include "writer/streams/output_streams.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tests/doc_reader/memory_storage.h"
-#include "writer/buffered_stream_writer.h"
-#include "writer/table_stream_writer.h"
-#include "writer/ufx_exception.h"
+#include "writer/streams/buffered_stream_writer.h"
+#include "writer/streams/table_stream_writer.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "model/document_model.h"
 #include "model/lists/document_settings.h"
-#include "writer/fib_table.h"
-#include "writer/output_streams.h"
+#include "writer/streams/fib_table.h"
+#include "writer/streams/output_streams.h"
 #include "writer/structure_writers.h"
 
 namespace txio {

@@ -3,7 +3,7 @@
 #define TXIO_WRITER_TABLES_DOP_WRITER_H
 
 #include "model/document_properties.h"
-#include "writer/table_stream_writer.h"
+#include "writer/streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -1,7 +1,7 @@
 #include "writer/structures/font_table_writer.h"
 
 #include "writer/structure_writers.h"
-#include "writer/ufx_exception.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

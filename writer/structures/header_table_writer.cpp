@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "writer/fib_table.h"
+#include "writer/streams/fib_table.h"
 
 namespace txio {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "model/document_model.h"
-#include "writer/fib_table.h"
-#include "writer/output_streams.h"
+#include "writer/streams/fib_table.h"
+#include "writer/streams/output_streams.h"
 #include "writer/structure_writers.h"
-#include "writer/ufx_exception.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

@@ -1,7 +1,7 @@
 #include "writer/structures/note_table_writer.h"
 
-#include "writer/fib_table.h"
-#include "writer/output_streams.h"
+#include "writer/streams/fib_table.h"
+#include "writer/streams/output_streams.h"
 #include "writer/save_sequence.h"
 #include "writer/structure_writers.h"
 #include "writer/structures/header_table_writer.h"

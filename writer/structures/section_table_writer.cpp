@@ -3,12 +3,12 @@
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
 
-#include "writer/fib_table.h"
-#include "writer/output_streams.h"
+#include "writer/streams/fib_table.h"
+#include "writer/streams/output_streams.h"
 #include "writer/save_sequence.h"
 #include "writer/structure_writers.h"
 #include "writer/structures/header_table_writer.h"
-#include "writer/ufx_exception.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

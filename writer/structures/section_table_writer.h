@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/document_model.h"
-#include "writer/buffered_stream_writer.h"
-#include "writer/table_stream_writer.h"
+#include "writer/streams/buffered_stream_writer.h"
+#include "writer/streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "writer/structure_writers.h"
-#include "writer/ufx_exception.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "model/styles/style_table.h"
-#include "writer/table_stream_writer.h"
+#include "writer/streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -1,9 +1,9 @@
-#include "writer/output_streams.h"
+#include "writer/streams/output_streams.h"
 
 #include <exception>
 #include <initializer_list>
 
-#include "writer/crypt_hooks.h"
+#include "writer/streams/crypt_hooks.h"
 
 namespace txio {
 

@@ -1,4 +1,4 @@
-#include "writer/table_stream_writer.h"
+#include "writer/streams/table_stream_writer.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The exception that every failed stream operation of the save raises. Save turns it into E_UNEXPECTED.
-#ifndef TXIO_WRITER_UFX_EXCEPTION_H
-#define TXIO_WRITER_UFX_EXCEPTION_H
+#ifndef TXIO_WRITER_STREAMS_UFX_EXCEPTION_H
+#define TXIO_WRITER_STREAMS_UFX_EXCEPTION_H
 
 #include <exception>
 

@@ -1,13 +1,13 @@
 // The target storage and the writers of the three streams of a Word binary document: WordDocument,
 // 0Table (which records the FIB entries) and Data (created on first use). The streams exist only
 // between Open and Close; the storage is held from AttachStorage to Close.
-#ifndef TXIO_WRITER_OUTPUT_STREAMS_H
-#define TXIO_WRITER_OUTPUT_STREAMS_H
+#ifndef TXIO_WRITER_STREAMS_OUTPUT_STREAMS_H
+#define TXIO_WRITER_STREAMS_OUTPUT_STREAMS_H
 
 #include "txioapi/win/storage.h"
-#include "writer/buffered_stream_writer.h"
-#include "writer/fib_table.h"
-#include "writer/table_stream_writer.h"
+#include "writer/streams/buffered_stream_writer.h"
+#include "writer/streams/fib_table.h"
+#include "writer/streams/table_stream_writer.h"
 
 namespace txio {
 

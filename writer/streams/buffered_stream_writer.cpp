@@ -1,8 +1,8 @@
-#include "writer/buffered_stream_writer.h"
+#include "writer/streams/buffered_stream_writer.h"
 
 #include <cstring>
 
-#include "writer/ufx_exception.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

@@ -1,7 +1,7 @@
 // The calls of the save into the encryption of the Word document. The encryption subsystem provides
 // them; until it does, crypt_hooks_pending.cpp gives versions that write and change nothing.
-#ifndef TXIO_WRITER_CRYPT_HOOKS_H
-#define TXIO_WRITER_CRYPT_HOOKS_H
+#ifndef TXIO_WRITER_STREAMS_CRYPT_HOOKS_H
+#define TXIO_WRITER_STREAMS_CRYPT_HOOKS_H
 
 #include <cstdint>
 

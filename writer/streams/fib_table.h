@@ -3,8 +3,8 @@
 // Slot n (n < kFibFormatPairs) is the n-th pair of the format's FibRgFcLcb (0 fcStshfOrig, 1 fcStshf,
 // ...). In the standard configuration the 31 private ids from 0x8000 up follow in slots 164 to 194;
 // the in-process server configuration writes the shorter table of 133 pairs and has no private slots.
-#ifndef TXIO_WRITER_FIB_TABLE_H
-#define TXIO_WRITER_FIB_TABLE_H
+#ifndef TXIO_WRITER_STREAMS_FIB_TABLE_H
+#define TXIO_WRITER_STREAMS_FIB_TABLE_H
 
 #include <cstdint>
 

@@ -2,13 +2,13 @@
 // length (lcb) under the structure's FIB id. The fc of an entry is never read back from the stream: it
 // is the sum of everything recorded before it, so every byte of 0Table goes through AppendToFibEntry or
 // AppendOutsideFibEntry.
-#ifndef TXIO_WRITER_TABLE_STREAM_WRITER_H
-#define TXIO_WRITER_TABLE_STREAM_WRITER_H
+#ifndef TXIO_WRITER_STREAMS_TABLE_STREAM_WRITER_H
+#define TXIO_WRITER_STREAMS_TABLE_STREAM_WRITER_H
 
 #include <cstdint>
 
-#include "writer/buffered_stream_writer.h"
-#include "writer/fib_table.h"
+#include "writer/streams/buffered_stream_writer.h"
+#include "writer/streams/fib_table.h"
 
 namespace txio {
 

@@ -1,8 +1,8 @@
 // A block buffer in front of an IStream. Bytes are gathered in blocks of blockSize; a large write sends
 // all of its whole blocks straight from the caller's bytes, so the stream receives whole blocks or the
 // final remainder. Every failed or short write raises UfxException.
-#ifndef TXIO_WRITER_BUFFERED_STREAM_WRITER_H
-#define TXIO_WRITER_BUFFERED_STREAM_WRITER_H
+#ifndef TXIO_WRITER_STREAMS_BUFFERED_STREAM_WRITER_H
+#define TXIO_WRITER_STREAMS_BUFFERED_STREAM_WRITER_H
 
 #include <cstdint>
 

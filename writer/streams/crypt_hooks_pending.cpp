@@ -1,5 +1,5 @@
 // Encryption of the saved document comes with the encryption subsystem; until then nothing is written.
-#include "writer/crypt_hooks.h"
+#include "writer/streams/crypt_hooks.h"
 
 namespace txio {
 
