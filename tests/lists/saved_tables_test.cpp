@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/lists/document_settings.h"
+#include "model/settings/document_settings.h"
 #include "model/lists/list_facades.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"

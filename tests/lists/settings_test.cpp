@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/document_builder.h"
-#include "model/lists/document_settings.h"
+#include "model/settings/document_settings.h"
 #include "txioapi/win/oleauto.h"
 
 namespace txio {

@@ -1,7 +1,7 @@
 #include "writer/structures/dop_writer.h"
 
 #include "model/document_model.h"
-#include "model/lists/document_settings.h"
+#include "model/settings/document_settings.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
 #include "writer/structure_writers.h"

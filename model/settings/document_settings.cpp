@@ -1,5 +1,5 @@
 // The document properties' defaults, field access, and the two settings facades.
-#include "model/lists/document_settings.h"
+#include "model/settings/document_settings.h"
 
 #include <cstring>
 #include <new>

@@ -1,8 +1,8 @@
 // The document settings: the fields of the document properties record that the settings facades reach,
 // and the two facades over the record (TxioDocumentSettings for changes, TxioDocumentSettingsRo for
 // reading). Both are embedded in the document facade and point at the same record.
-#ifndef TXIO_MODEL_LISTS_DOCUMENT_SETTINGS_H
-#define TXIO_MODEL_LISTS_DOCUMENT_SETTINGS_H
+#ifndef TXIO_MODEL_SETTINGS_DOCUMENT_SETTINGS_H
+#define TXIO_MODEL_SETTINGS_DOCUMENT_SETTINGS_H
 
 #include <cstdint>
 
