@@ -169,11 +169,6 @@ private:
 
 }  // namespace
 
-uint32_t StoryCpCount(const DocumentModel& model, uint32_t story) {
-    const SubDocumentStore* s = story < kStoryCount ? model.stories[story] : nullptr;
-    return s == nullptr ? 0 : s->text.count();
-}
-
 HRESULT SaveDocument(DocumentModel& model, int documentKind) {
     IStorage* target = model.target.get();
     if (target == nullptr) return E_ACCESSDENIED;

@@ -11,10 +11,6 @@
 
 namespace txio {
 
-// The character count of a story, 0 when it does not exist (for an existing sub-story one less than
-// the ccp the FIB records, which counts the paragraph mark the save adds).
-uint32_t StoryCpCount(const DocumentModel& model, uint32_t story);
-
 // Lists (PlfLst, the LVLs, PlfLfo, SttbListNames); true when lists were written.
 bool WriteListTables(DocumentModel& model, OutputStreams& streams);
 // The picture bullets, appended to the main text as hidden inline pictures under "_PictureBullets".
