@@ -17,9 +17,12 @@
 #include "platform/win/counted_object.h"
 #include "txioapi/txio_base.h"
 
-// The static factories. get_Factory and get_DgioFactory hand out these addresses.
+// The static factories. get_Factory and get_DgioFactory hand out these addresses. The drawing factory
+// belongs to the drawing layer, which registers it with SetDgioFactory before the first document is
+// made; until one is registered the getters hand out null.
 TxioFactory* TheTxioFactory();
 DgioFactory* TheDgioFactory();
+void SetDgioFactory(DgioFactory* factory);
 
 namespace txio {
 

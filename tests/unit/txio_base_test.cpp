@@ -8,6 +8,7 @@ namespace {
 // Test interfaces: one document-side, one IUnknown-only.
 TXIO_DEFINE_GUID(IID_TestDoc, 0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55);
 TXIO_DEFINE_GUID(IID_TestPlain, 0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x56);
+TXIO_DEFINE_GUID(IID_TestDrawing, 0x11111111, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x58);
 TXIO_DEFINE_GUID(IID_Other, 0x99999999, 0x2222, 0x3333, 0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x57);
 
 struct TestDoc : TxioBase {
@@ -16,11 +17,13 @@ struct TestDoc : TxioBase {
 struct TestPlain : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Ping(LONG* out) = 0;
 };
+struct TestDrawing : DgioBase {};
 
 }  // namespace
 
 TXIO_INTERFACE_ID(TestDoc, IID_TestDoc);
 TXIO_INTERFACE_ID(TestPlain, IID_TestPlain);
+TXIO_INTERFACE_ID(TestDrawing, IID_TestDrawing);
 
 namespace {
 
@@ -188,6 +191,29 @@ TEST(TxioBase, AssignInterfaceKeepsCountsBalanced) {
     }
     EXPECT_EQ(b->Release(), 0u);
     EXPECT_EQ(a->Release(), 0u);
+}
+
+class CTestDrawing : public txio::CDgioBase<TestDrawing> {};
+
+TEST(TxioBase, DrawingFactoryIsTheRegisteredOneOrNull) {
+    auto* doc = new CTestDoc();
+    auto* drawing = new CTestDrawing();
+    auto* registered = reinterpret_cast<DgioFactory*>(&record);  // never dereferenced
+    auto answers = [&](DgioFactory* expected) {
+        DgioFactory* fromDoc = registered;
+        DgioFactory* fromDrawing = registered;
+        EXPECT_EQ(doc->get_DgioFactory(&fromDoc), S_OK);
+        EXPECT_EQ(drawing->get_Factory(&fromDrawing), S_OK);
+        EXPECT_EQ(fromDoc, expected);
+        EXPECT_EQ(fromDrawing, expected);
+    };
+    answers(nullptr);
+    SetDgioFactory(registered);
+    answers(registered);
+    SetDgioFactory(nullptr);
+    answers(nullptr);
+    drawing->Release();
+    doc->Release();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The calls of the save into the encryption of the Word document. The encryption subsystem provides
-// them; until it does, crypt_hooks_pending.cpp gives versions that write and change nothing.
+// The calls of the save into the encryption of the Word document. The encryption layer (crypt/), which
+// sits above the streams, provides them by registering its hooks; while none are registered the calls
+// write and change nothing.
 #ifndef TXIO_WRITER_STREAMS_CRYPT_HOOKS_H
 #define TXIO_WRITER_STREAMS_CRYPT_HOOKS_H
 
@@ -18,6 +19,17 @@ HRESULT EncryptSavedDocument(IStorage* storage, CryptContext* crypt);
 // The FIB's lKey for the context, and whether it is XOR obfuscation (fObfuscated).
 uint32_t FibKeyFromEncryption(CryptContext* crypt);
 bool IsXorEncryption(CryptContext* crypt);
+
+// The encryption layer's implementations of the four calls above, each given.
+struct CryptHooks {
+    HRESULT (*writeEncryptionHeader)(IStream* tableStream, CryptContext* crypt, uint32_t* fc);
+    HRESULT (*encryptSavedDocument)(IStorage* storage, CryptContext* crypt);
+    uint32_t (*fibKeyFromEncryption)(CryptContext* crypt);
+    bool (*isXorEncryption)(CryptContext* crypt);
+};
+// Registers the hooks the calls use from then on (the structure must outlive its use); null withdraws
+// them, so that the calls do nothing again.
+void SetCryptHooks(const CryptHooks* hooks);
 
 }  // namespace txio
 
