@@ -7,8 +7,8 @@
 #include "model/document_model.h"
 #include "model/property_block.h"
 #include "writer/file_writer.h"
-#include "writer/streams/output_streams.h"
 #include "writer/save_sequence.h"
+#include "writer/streams/output_streams.h"
 #include "writer/structure_writers.h"
 
 namespace txio {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "model/document_model.h"
-#include "writer/streams/output_streams.h"
 #include "writer/save_sequence.h"
+#include "writer/streams/output_streams.h"
 
 namespace txio {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "model/settings/document_settings.h"
 #include "model/lists/list_facades.h"
+#include "model/settings/document_settings.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
-#include "writer/streams/fib_table.h"
 #include "writer/file_writer.h"
+#include "writer/streams/fib_table.h"
 #include "writer/structures/header_table_writer.h"
 
 namespace txio {
