@@ -25,7 +25,6 @@ CTxioDocument::CTxioDocument(DocumentModel* model, Ownership ownership)
       ownership_(ownership) {
     context_.styles = &model->styles;
     context_.lists = &model->lists;
-    context_.pictureBullets = &model->pictureBullets;
 }
 
 CTxioDocument::~CTxioDocument() {

@@ -5,8 +5,8 @@
 #ifndef TXIO_MODEL_DOCUMENT_FACADES_H
 #define TXIO_MODEL_DOCUMENT_FACADES_H
 
-#include "model/lists/document_settings.h"
 #include "model/lists/list_facades.h"
+#include "model/settings/document_settings.h"
 #include "model/styles/fonts_facade.h"
 #include "model/styles/style_sheet_facade.h"
 #include "model/txio_base.h"

@@ -1,6 +1,13 @@
 #include "model/document_model.h"
 
+#include <algorithm>
+
 namespace txio {
+
+namespace {
+constexpr WCHAR kParagraphEnd = 0x0D;
+constexpr WCHAR kSectionMark = 0x0C;
+}  // namespace
 
 void AnnotationTable::MarkTextEnd() {
     if (model == nullptr) return;
@@ -53,11 +60,60 @@ void DocumentModel::FreeRangeTables() {
     protRanges = nullptr;
 }
 
+HRESULT DocumentModel::StartDocument(IStorage* storage) {
+    if (storage != nullptr) AssignInterface(target, storage);
+    crypt = nullptr;
+    noFinalParagraphMark = 0;
+    writeReservation = 0;
+    bookmarks = nullptr;
+    protRanges = nullptr;
+    protectionBookmarks = nullptr;
+    drawingGroup = nullptr;
+    mainDrawing = nullptr;
+    headerDrawing = nullptr;
+    openTextBox = nullptr;
+    inlineShapes = nullptr;
+    annotations.model = this;
+    annotations.users = &commentUsers;
+    mailMerge.owner = this;
+    mailMerge.dataSource = -1;
+    return ResetSaveState();
+}
+
+void DocumentModel::FinishStories() {
+    if (main() == nullptr) stories[kMainStory] = new SubDocumentStore();
+    SubDocumentStore* mainStory = main();
+    if (mainStory->text.count() == 0) {
+        // An empty document gets one paragraph, turned into the mark of its one section: the section a
+        // host recorded on the empty text, or else one of no properties. Either begins at 0 (a section
+        // beginning at the end would be empty, and section positions must ascend). The default
+        // properties start at 0, before the mark, so that the pages describe it.
+        currentStory = kMainStory;
+        if (!mainStory->paragraphs.hasRun()) ApplyParaProps(&kNormalParagraphBlock);
+        if (!mainStory->runs.hasRun()) ResetRunProps();
+        AddChar(kParagraphEnd);
+        mainStory->text.Set(0, kSectionMark);
+        if (sections.entries.empty()) sections.entries.push_back({0, &kEmptyPropertyBlock});
+        sections.headerFooterType = -1;
+    } else if (mainStory->text.Last() != kParagraphEnd) {
+        noFinalParagraphMark = 1;
+    }
+    for (SubDocumentStore* s : stories)
+        if (s != nullptr) s->TrimTrailingProps();
+    annotations.MarkTextEnd();
+    sections.closedTo = mainStory->text.count();
+}
+
+void DocumentModel::AddCleanup(DocumentCleanup release) {
+    if (std::find(cleanups_.begin(), cleanups_.end(), release) == cleanups_.end()) cleanups_.push_back(release);
+}
+
 void DocumentModel::CloseDocument() {
-    ReleaseInlineShapes(*this);
-    ReleaseDrawingGroup(*this);
+    // A release registered while these run waits for the next close (at the latest the destructor's).
+    std::vector<DocumentCleanup> releases;
+    releases.swap(cleanups_);
+    for (DocumentCleanup release : releases) release(*this);
     FreeRangeTables();
-    ReleasePictureBullets(*this);
     sections.entries.clear();
     DeleteStories();
     closed_ = true;

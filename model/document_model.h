@@ -1,10 +1,11 @@
 // The whole of one document in memory: the arena of its records, the eight stories, the document-wide
 // tables, the per-document pieces of the drawing layer and of encryption, and the state of the save.
 //
-// Ownership: the model owns every member and every record its pointers name. Arena records are freed only
-// by the arena's reset. The stories, the range tables, the drawing records and the picture-bullet store
-// are per-document pieces: the close of the document (end of Save, or the writer's destructor) frees them
-// with CloseDocument; the destructor frees what is left.
+// Ownership: the model owns every member and every record its pointers name, except the records of the
+// drawing layer, which that layer frees through the cleanup it registers with the model. Arena records
+// are freed only by the arena's reset. The stories, the range tables, the drawing records and the
+// picture-bullet store are per-document pieces: the close of the document (end of Save, or the writer's
+// destructor) frees them with CloseDocument; the destructor frees what is left.
 #ifndef TXIO_MODEL_DOCUMENT_MODEL_H
 #define TXIO_MODEL_DOCUMENT_MODEL_H
 
@@ -20,10 +21,10 @@
 #include "model/document_arena.h"
 #include "model/document_properties.h"
 #include "model/field_table.h"
-#include "model/font_table.h"
-#include "model/list_table.h"
+#include "model/lists/list_table.h"
 #include "model/property_block.h"
-#include "model/style_table.h"
+#include "model/styles/font_table.h"
+#include "model/styles/style_table.h"
 #include "model/sub_document_store.h"
 #include "model/txio_base.h"
 #include "model/user_table.h"
@@ -165,12 +166,28 @@ public:
     // Every open: story slots 1 to 7 empty, a new empty main story, the main story current, the section
     // table's closing position and header/footer type -1. Stores that exist already are deleted.
     HRESULT ResetSaveState();
+    // The start of a document by an open: holds storage as the target (null keeps the target as it is),
+    // sets the per-document members to their start (no encryption, no range tables, no drawing records,
+    // the comments and mail merge tied to this model) and resets the save state. The picture-bullet
+    // store is kept: the facades reach it through the model's slot.
+    HRESULT StartDocument(IStorage* storage);
+    // Closes the text for the save: a main story exists; an empty one gets one paragraph that is the
+    // mark of its one section; a main text that does not end with a paragraph mark is noted
+    // (noFinalParagraphMark); trailing properties are trimmed; the comments' text end and the sections'
+    // closing position are recorded.
+    void FinishStories();
     // Deletes every story and resets the arena.
     void DeleteStories();
-    // Frees the per-document pieces: inline pictures, drawings, range tables, picture bullets, section
-    // entries, then the stories and the arena, and marks the document closed. Safe to call on a model
-    // that holds none of them.
+    // Frees the per-document pieces: the records released by the registered cleanups, the range tables,
+    // the section entries, then the stories and the arena, and marks the document closed. Safe to call on
+    // a model that holds none of them.
     void CloseDocument();
+    // A release of per-document records that a higher layer made and hung on the model (the drawing
+    // layer's drawings, inline pictures and picture bullets); it frees them and clears their slots. The
+    // layer registers it when it makes its records; the next close runs each registered release once,
+    // in the order of registration, and forgets it. Registering a release again changes nothing.
+    using DocumentCleanup = void (*)(DocumentModel& model);
+    void AddCleanup(DocumentCleanup release);
     // After the close (the end of Save) the document takes no more building: the builder's calls answer
     // E_ACCESSDENIED instead of dropping what they are given. An open clears it.
     bool closed() const { return closed_; }
@@ -261,14 +278,9 @@ private:
     void FreeRangeTables();
     bool NoRoomForSpecialChar() const;
 
+    std::vector<DocumentCleanup> cleanups_;
     bool closed_ = false;
 };
-
-// Release of the drawing layer's per-document records (inline pictures; the drawing group with its two
-// story drawings; the picture-bullet store). The drawing layer defines them; each clears its slots.
-void ReleaseInlineShapes(DocumentModel& model);
-void ReleaseDrawingGroup(DocumentModel& model);
-void ReleasePictureBullets(DocumentModel& model);
 
 }  // namespace txio
 

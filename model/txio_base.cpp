@@ -1,5 +1,12 @@
 #include "model/txio_base.h"
 
+namespace {
+DgioFactory* g_dgioFactory = nullptr;
+}  // namespace
+
+DgioFactory* TheDgioFactory() { return g_dgioFactory; }
+void SetDgioFactory(DgioFactory* factory) { g_dgioFactory = factory; }
+
 namespace txio {
 
 void* GetPrivateImpl(IUnknown* p) {

@@ -2,9 +2,9 @@
 //
 // CTxioBase<T> implements a document interface T (derived from TxioBase), CDgioBase<T> a drawing
 // interface (derived from DgioBase), and CUnknownBase<T> an interface derived from IUnknown alone. Each
-// counts references from 1, answers QueryInterface for T, its base interface and IUnknown, and deletes
-// itself when the count reaches 0; during that destruction the count stands at 0x7FFFFFFF so that calls
-// made by the destructor on the object itself cannot destroy it a second time.
+// is a CountedObject (platform/win/counted_object.h) used on one thread at a time: it counts references
+// from 1, answers QueryInterface for T, its base interface and IUnknown, and deletes itself when the
+// count reaches 0.
 //
 // ufx::KFakeUnknown<I> makes uncounted objects: the static factories (over their interface) and the
 // facades embedded in the document (over CTxioBase<T>, so they keep the factory getters).
@@ -13,59 +13,25 @@
 
 #include <type_traits>
 
+#include "platform/ufx/fake_unknown.h"
+#include "platform/win/counted_object.h"
 #include "txioapi/txio_base.h"
 
-// The static factories. get_Factory and get_DgioFactory hand out these addresses.
+// The static factories. get_Factory and get_DgioFactory hand out these addresses. The drawing factory
+// belongs to the drawing layer, which registers it with SetDgioFactory before the first document is
+// made; until one is registered the getters hand out null.
 TxioFactory* TheTxioFactory();
 DgioFactory* TheDgioFactory();
+void SetDgioFactory(DgioFactory* factory);
 
 namespace txio {
 
-constexpr ULONG kCountInDestruction = 0x7FFFFFFF;
-
-// Counting and interface queries for an interface T; BaseIid is the IID of T's base interface, or null
-// when T derives from IUnknown alone.
-template <class T, const IID* BaseIid>
-class CCountedBase : public T {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv == nullptr) return E_INVALIDARG;
-        if (IsEqualIID(riid, TxioInterfaceId<T>::iid()) || (BaseIid != nullptr && IsEqualIID(riid, *BaseIid)) ||
-            IsEqualIID(riid, IID_IUnknown)) {
-            *ppv = static_cast<T*>(this);
-            this->AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --count_;
-        if (left == 0) {
-            count_ = kCountInDestruction;
-            delete this;
-        }
-        return left;
-    }
-
-    // Declared after T's methods, so the destructor takes the last slots of the table.
-    virtual ~CCountedBase() = default;
-
-protected:
-    CCountedBase() = default;
-    CCountedBase(const CCountedBase&) = delete;
-    CCountedBase& operator=(const CCountedBase&) = delete;
-
-    ULONG count_ = 1;
-};
-
 // An interface derived from IUnknown alone (TxioFileWriter, DgioLockBuffer).
 template <class T>
-using CUnknownBase = CCountedBase<T, nullptr>;
+using CUnknownBase = CountedObject<T, ULONG, &TxioInterfaceId<T>::iid()>;
 
 template <class T>
-class CTxioBase : public CCountedBase<T, &IID_TxioBase> {
+class CTxioBase : public CountedObject<T, ULONG, &TxioInterfaceId<T>::iid(), &IID_TxioBase> {
     static_assert(std::is_base_of_v<TxioBase, T>, "CTxioBase implements a TxioBase interface");
 
 public:
@@ -82,7 +48,7 @@ public:
 };
 
 template <class T>
-class CDgioBase : public CCountedBase<T, &IID_DgioBase> {
+class CDgioBase : public CountedObject<T, ULONG, &TxioInterfaceId<T>::iid(), &IID_DgioBase> {
     static_assert(std::is_base_of_v<DgioBase, T>, "CDgioBase implements a DgioBase interface");
 
 public:
@@ -151,18 +117,5 @@ I* AssignInterface(InterfaceHolder<I>& slot, I* p) {
 
 }  // namespace txio
 
-namespace ufx {
-
-// An uncounted object over an interface or a class I: AddRef answers 2, Release 1, and QueryInterface
-// E_NOTIMPL without touching its out parameter. It lives exactly as long as its owner.
-template <class I>
-class KFakeUnknown : public I {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-};
-
-}  // namespace ufx
 
 #endif

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "writer/buffered_stream_writer.h"
-#include "writer/fib_table.h"
+#include "writer/streams/buffered_stream_writer.h"
+#include "writer/streams/fib_table.h"
 
 namespace txio {
 

@@ -35,25 +35,8 @@ CTxioFileWriter::~CTxioFileWriter() {
 }
 
 HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
-    if (storage != nullptr) AssignInterface(model_.target, storage);
-    model_.crypt = nullptr;
-    model_.noFinalParagraphMark = 0;
-    model_.writeReservation = 0;
-    model_.bookmarks = nullptr;
-    model_.protRanges = nullptr;
-    model_.protectionBookmarks = nullptr;
-    model_.drawingGroup = nullptr;
-    model_.mainDrawing = nullptr;
-    model_.headerDrawing = nullptr;
-    model_.openTextBox = nullptr;
-    model_.inlineShapes = nullptr;
-    model_.annotations.model = &model_;
-    model_.annotations.users = &model_.commentUsers;
-    model_.mailMerge.owner = &model_;
-    model_.mailMerge.dataSource = -1;
-    // The picture-bullet store is kept: the facades reach it through the model's slot.
     started_ = true;
-    return model_.ResetSaveState();
+    return model_.StartDocument(storage);
 }
 
 HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, bool encrypt) {

@@ -5,8 +5,8 @@
 
 #include "model/grpprl_writer.h"
 #include "txioapi/txio_types.h"
-#include "writer/fib_table.h"
-#include "writer/ufx_exception.h"
+#include "writer/streams/fib_table.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

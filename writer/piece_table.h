@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "writer/table_stream_writer.h"
+#include "writer/streams/table_stream_writer.h"
 
 namespace txio {
 

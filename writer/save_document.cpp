@@ -8,8 +8,8 @@
 #include "model/property_block.h"
 #include "writer/fkp_builder.h"
 #include "writer/file_writer.h"
-#include "writer/output_streams.h"
 #include "writer/save_sequence.h"
+#include "writer/streams/output_streams.h"
 #include "writer/structure_writers.h"
 
 namespace txio {
@@ -28,29 +28,7 @@ public:
     bool writeReservation() override { return m_.writeReservation != 0; }
     bool noFinalParagraphMark() override { return m_.noFinalParagraphMark != 0; }
 
-    void FinishStories() override {
-        if (m_.main() == nullptr) m_.stories[kMainStory] = new SubDocumentStore();
-        SubDocumentStore* main = m_.main();
-        if (main->text.count() == 0) {
-            // An empty document gets one paragraph, turned into the mark of its one section: the section
-            // a host recorded on the empty text, or else one of no properties. Either begins at 0 (a
-            // section beginning at the end would be empty, and section positions must ascend). The
-            // default properties start at 0, before the mark, so that the pages describe it.
-            m_.currentStory = kMainStory;
-            if (!main->paragraphs.hasRun()) m_.ApplyParaProps(&kNormalParagraphBlock);
-            if (!main->runs.hasRun()) m_.ResetRunProps();
-            m_.AddChar(kParagraphEnd);
-            main->text.Set(0, kSectionMark);
-            if (m_.sections.entries.empty()) m_.sections.entries.push_back({0, &kEmptyPropertyBlock});
-            m_.sections.headerFooterType = -1;
-        } else if (main->text.Last() != kParagraphEnd) {
-            m_.noFinalParagraphMark = 1;
-        }
-        for (SubDocumentStore* s : m_.stories)
-            if (s != nullptr) s->TrimTrailingProps();
-        m_.annotations.MarkTextEnd();
-        m_.sections.closedTo = main->text.count();
-    }
+    void FinishStories() override { m_.FinishStories(); }
 
     bool StoryExists(uint32_t story) override { return m_.stories[story] != nullptr; }
 
@@ -186,11 +164,6 @@ private:
 };
 
 }  // namespace
-
-uint32_t StoryCpCount(const DocumentModel& model, uint32_t story) {
-    const SubDocumentStore* s = story < kStoryCount ? model.stories[story] : nullptr;
-    return s == nullptr ? 0 : s->text.count();
-}
 
 HRESULT SaveDocument(DocumentModel& model, int documentKind) {
     IStorage* target = model.target.get();

@@ -1,8 +1,8 @@
 #include "writer/save_sequence.h"
 
-#include "writer/crypt_hooks.h"
 #include "writer/file_information_block.h"
 #include "writer/piece_table.h"
+#include "writer/streams/crypt_hooks.h"
 
 namespace txio {
 

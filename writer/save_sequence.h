@@ -13,7 +13,7 @@
 
 #include "model/document_model.h"
 #include "writer/fkp_builder.h"
-#include "writer/output_streams.h"
+#include "writer/streams/output_streams.h"
 
 namespace txio {
 

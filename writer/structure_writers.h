@@ -6,14 +6,10 @@
 #include <cstdint>
 
 #include "model/document_model.h"
-#include "writer/output_streams.h"
 #include "writer/save_sequence.h"
+#include "writer/streams/output_streams.h"
 
 namespace txio {
-
-// The character count of a story, 0 when it does not exist (for an existing sub-story one less than
-// the ccp the FIB records, which counts the paragraph mark the save adds).
-uint32_t StoryCpCount(const DocumentModel& model, uint32_t story);
 
 // Lists (PlfLst, the LVLs, PlfLfo, SttbListNames); true when lists were written.
 bool WriteListTables(DocumentModel& model, OutputStreams& streams);

@@ -1,6 +1,6 @@
 // The drawing interfaces of TxioApiLib: the drawing factory, shape formats (writable and read-only), pictures
-// and the picture store, the path parser and unparser, and shapes. DgioBase and DgioLockBuffer live in
-// txio_base.h.
+// and the picture store, the path parser and unparser, and shapes. DgioBase lives in txio_base.h, and
+// DgioLockBuffer in the platform header txioapi/win/lock_buffer.h that txio_base.h includes.
 //
 // Each interface is a struct of pure virtual methods, so that its table is the method list in declaration
 // order after the methods of its base; a C host calls through the same tables with the object as the first

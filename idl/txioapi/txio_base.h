@@ -1,8 +1,10 @@
-// The two base interfaces of TxioApiLib, the lock buffer, and the private implementation id.
+// The two base interfaces of TxioApiLib and the private implementation id, with the lock buffer of the
+// platform headers (txioapi/win/lock_buffer.h).
 #ifndef TXIOAPI_TXIO_BASE_H
 #define TXIOAPI_TXIO_BASE_H
 
 #include "txioapi/win/com.h"
+#include "txioapi/win/lock_buffer.h"
 
 // Asked of this library's own objects, QueryInterface with this id answers the object's internal record
 // without taking a reference. No interface of the type library has it.
@@ -10,7 +12,6 @@ TXIO_DEFINE_GUID(PrivateImplIID, 0x3E39A866, 0x771B, 0x4E90, 0x8B, 0x58, 0xB8, 0
 
 TXIO_DEFINE_GUID(IID_TxioBase, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF);
 TXIO_DEFINE_GUID(IID_DgioBase, 0xD0382388, 0xBF85, 0x0000, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF);
-TXIO_DEFINE_GUID(IID_DgioLockBuffer, 0xEF38DA28, 0x50A6, 0x4E96, 0xB5, 0x87, 0x6D, 0x68, 0x72, 0x04, 0x6C, 0x48);
 
 #ifdef __cplusplus
 // The IID of an interface type, for templates: TxioInterfaceId<TxioDocument>::iid() is IID_TxioDocument.
@@ -32,12 +33,6 @@ struct DgioBase : IUnknown {
 struct TxioBase : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_Factory(TxioFactory** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DgioFactory(DgioFactory** prop) = 0;
-};
-
-// A counted hold on a block of bytes: Lock gives the first byte and the byte count.
-struct DgioLockBuffer : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Lock(void** ppv, UINT* pLBSize) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Unlock() = 0;
 };
 
 TXIO_INTERFACE_ID(IUnknown, IID_IUnknown);

@@ -8,6 +8,7 @@
 #include "txioapi/win/kernel.h"
 #include "txioapi/win/oleauto.h"
 #include "txioapi/win/storage.h"
+#include "txioapi/win/lock_buffer.h"
 #include "txioapi/txio_base.h"
 #include "txioapi/dgio_types.h"
 #include "txioapi/txio_types.h"

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "platform/win/counted_object.h"
 #include "txioapi/win/storage.h"
 
 namespace txio::storage {
@@ -27,45 +28,19 @@ T* OwnObject(IUnknown* p, REFIID id) {
     return t;
 }
 
-// An object implementing Iface with a thread-safe count that starts at 1; deleted at 0.
+// The storage objects count with an atomic count, because threads share them; each one's QueryInterface
+// answers through QueryAmong with E_POINTER for a null out parameter, and its private id through QueryOwn.
 template <class Iface>
-class RefCounted : public Iface {
-public:
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
-    virtual ~RefCounted() = default;
+using RefCounted = CountedObject<Iface, std::atomic<ULONG>>;
 
-protected:
-    // Answers IUnknown and the ids given; every id names Iface or one of its bases.
-    template <class... Ids>
-    HRESULT Query(REFIID riid, void** out, const Ids&... ids) {
-        if (out == nullptr) return E_POINTER;
-        bool match = IsEqualIID(riid, IID_IUnknown);
-        ((match = match || IsEqualIID(riid, ids)), ...);
-        if (!match) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<Iface*>(this);
-        AddRef();
-        return S_OK;
-    }
-    // For the private ids above: hands out the concrete object.
-    template <class T>
-    HRESULT QueryOwn(T* self, void** out) {
-        if (out == nullptr) return E_POINTER;
-        *out = self;
-        AddRef();
-        return S_OK;
-    }
-
-private:
-    std::atomic<ULONG> refs_{1};
-};
+// For the private ids above: hands out the concrete object with a reference.
+template <class T>
+HRESULT QueryOwn(T* self, void** out) {
+    if (out == nullptr) return E_POINTER;
+    *out = self;
+    self->AddRef();
+    return S_OK;
+}
 
 }  // namespace txio::storage
 

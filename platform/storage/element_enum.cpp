@@ -14,7 +14,7 @@ public:
         : elements_(std::move(elements)), pos_(position) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        return Query(riid, out, IID_IEnumSTATSTG);
+        return QueryAmong(riid, out, E_POINTER, IID_IEnumSTATSTG);
     }
     HRESULT STDMETHODCALLTYPE Next(ULONG celt, STATSTG* rgelt, ULONG* fetched) override {
         if (fetched != nullptr) *fetched = 0;

@@ -156,7 +156,7 @@ public:
     explicit DescriptorBytes(int fd) : fd_(fd) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        return Query(riid, out, IID_ILockBytes);
+        return QueryAmong(riid, out, E_POINTER, IID_ILockBytes);
     }
     HRESULT STDMETHODCALLTYPE ReadAt(ULARGE_INTEGER offset, void* pv, ULONG cb, ULONG* pcbRead) override {
         if (pcbRead != nullptr) *pcbRead = 0;

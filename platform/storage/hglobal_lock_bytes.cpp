@@ -14,7 +14,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (IsEqualIID(riid, kOwnHGlobalLockBytes)) return QueryOwn(this, out);
-        return Query(riid, out, IID_ILockBytes);
+        return QueryAmong(riid, out, E_POINTER, IID_ILockBytes);
     }
     HRESULT STDMETHODCALLTYPE ReadAt(ULARGE_INTEGER offset, void* pv, ULONG cb, ULONG* read) override {
         return block_->ReadAt(offset.QuadPart, pv, cb, read);

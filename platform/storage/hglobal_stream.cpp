@@ -17,7 +17,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (IsEqualIID(riid, kOwnHGlobalStream)) return QueryOwn(this, out);
-        return Query(riid, out, IID_ISequentialStream, IID_IStream);
+        return QueryAmong(riid, out, E_POINTER, IID_ISequentialStream, IID_IStream);
     }
     HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         ULONG got = 0;

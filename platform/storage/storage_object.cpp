@@ -90,7 +90,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (IsEqualIID(riid, kOwnStorage)) return QueryOwn(this, out);
-        return Query(riid, out, IID_IStorage);
+        return QueryAmong(riid, out, E_POINTER, IID_IStorage);
     }
 
     HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,

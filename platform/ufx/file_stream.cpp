@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/ufx/counted_object.h"
 #include "platform/ufx/ufx12.h"
+#include "platform/win/counted_object.h"
 
 namespace ufx {
 namespace {
@@ -44,7 +44,7 @@ HRESULT error_of(int err) {
     }
 }
 
-class KFileReadStream : public KCountedObject<IStream, &IID_ISequentialStream, &IID_IStream> {
+class KFileReadStream : public txio::CountedObject<IStream, ULONG, &IID_ISequentialStream, &IID_IStream> {
 public:
     KFileReadStream(int fd, std::u16string name, DWORD mode) : fd_(fd), name_(std::move(name)), mode_(mode) {}
     ~KFileReadStream() override { close(fd_); }

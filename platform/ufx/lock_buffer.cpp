@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
-#include "platform/ufx/counted_object.h"
 #include "platform/ufx/ufx12.h"
+#include "platform/win/counted_object.h"
 
 namespace ufx {
 
-class KHGblLockBuffer : public KCountedObject<DgioLockBuffer, &IID_DgioLockBuffer> {
+class KHGblLockBuffer : public txio::CountedObject<DgioLockBuffer, ULONG, &IID_DgioLockBuffer> {
 public:
     explicit KHGblLockBuffer(HGLOBAL block) : block_(block) {}
     ~KHGblLockBuffer() override {

@@ -6,8 +6,8 @@
 
 #include <cstdarg>
 
-#include "txioapi/txio_base.h"
 #include "txioapi/win/kernel.h"
+#include "txioapi/win/lock_buffer.h"
 #include "txioapi/win/storage.h"
 
 namespace ufx {

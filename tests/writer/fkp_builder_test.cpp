@@ -5,7 +5,7 @@
 #include "tests/doc_reader/memory_storage.h"
 #include "txioapi/txio_types.h"
 #include "writer/fkp_builder.h"
-#include "writer/ufx_exception.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 namespace {

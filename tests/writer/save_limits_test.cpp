@@ -8,8 +8,8 @@
 #include "tests/doc_reader/memory_storage.h"
 #include "tests/doc_reader/plain_document.h"
 #include "writer/file_information_block.h"
-#include "writer/output_streams.h"
 #include "writer/save_sequence.h"
+#include "writer/streams/output_streams.h"
 
 namespace txio {
 namespace {

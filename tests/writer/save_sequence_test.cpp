@@ -8,8 +8,9 @@
 #include "tests/doc_reader/memory_storage.h"
 #include "tests/doc_reader/plain_document.h"
 #include "writer/file_information_block.h"
-#include "writer/output_streams.h"
 #include "writer/save_sequence.h"
+#include "writer/streams/crypt_hooks.h"
+#include "writer/streams/output_streams.h"
 
 namespace txio {
 namespace {
@@ -293,6 +294,74 @@ TEST(SaveSequence, FailingStreamGivesUnexpectedAndLeaksNothing) {
             }
         }
     }
+}
+
+// The encryption layer's side of the hooks: a four-byte header, a fixed key, XOR obfuscation, and a
+// record of the storages it was asked to encrypt.
+int g_headers = 0;
+std::vector<IStorage*> g_encrypted;
+const CryptHooks kRecordingCrypt = {
+    [](IStream* table, CryptContext*, uint32_t* fc) -> HRESULT {
+        ++g_headers;
+        *fc = 4;
+        return table->Write("HEAD", 4, nullptr);
+    },
+    [](IStorage* storage, CryptContext*) -> HRESULT {
+        g_encrypted.push_back(storage);
+        return S_OK;
+    },
+    [](CryptContext*) -> uint32_t { return 0x12345678; },
+    [](CryptContext*) { return true; },
+};
+
+TEST(SaveSequence, EncryptionGoesThroughTheRegisteredHooksOnly) {
+    int context = 0;
+    auto* crypt = reinterpret_cast<CryptContext*>(&context);
+    // Saved as Save does it: the streams closed with the document's encryption context.
+    auto save = [](CryptContext* c) {
+        PlainDocument doc;
+        doc.main().text = u"abc\r";
+        doc.cryptContext = c;
+        FibRgFcLcb fib;
+        auto* storage = new MemoryStorage;
+        OutputStreams out(&fib);
+        out.AttachStorage(storage);
+        EXPECT_EQ(RunSaveSequence(doc, out, fib, kDocumentKindNormal), S_OK);
+        out.Close(c);
+        return storage;
+    };
+    MemoryStorage* plain = save(nullptr);
+    MemoryStorage* unhooked = save(crypt);
+    SetCryptHooks(&kRecordingCrypt);
+    MemoryStorage* hooked = save(crypt);
+    SetCryptHooks(nullptr);
+
+    // Without hooks nothing is written or encrypted; the FIB says encrypted, with key 0.
+    EXPECT_EQ(unhooked->bytes(u"0Table"), plain->bytes(u"0Table"));
+    testing::ParsedFib fib = testing::ParseFib(unhooked->bytes(u"WordDocument"));
+    EXPECT_EQ(fib.flags, 0x5014 | 0x0100);  // fEncrypted
+    EXPECT_EQ(fib.lKey, 0u);
+
+    // With hooks the header takes the place of the four lead bytes, the FIB has the key and fObfuscated,
+    // and the closed storage is encrypted once.
+    EXPECT_EQ(g_headers, 1);
+    ASSERT_EQ(g_encrypted.size(), 1u);
+    EXPECT_EQ(g_encrypted[0], hooked);
+    std::vector<uint8_t> expected = plain->bytes(u"0Table");
+    ASSERT_GE(expected.size(), 4u);
+    std::copy_n("HEAD", 4, expected.begin());
+    EXPECT_EQ(hooked->bytes(u"0Table"), expected);
+    fib = testing::ParseFib(hooked->bytes(u"WordDocument"));
+    EXPECT_EQ(fib.flags, 0x5014 | 0x0100 | 0x8000);
+    EXPECT_EQ(fib.lKey, 0x12345678u);
+    const auto plainPairs = testing::ParseFib(plain->bytes(u"WordDocument")).pairs;
+    ASSERT_EQ(fib.pairs.size(), plainPairs.size());
+    for (size_t i = 0; i < plainPairs.size(); ++i) {
+        EXPECT_EQ(fib.pairs[i].fc, plainPairs[i].fc) << i;
+        EXPECT_EQ(fib.pairs[i].lcb, plainPairs[i].lcb) << i;
+    }
+    for (MemoryStorage* s : {plain, unhooked, hooked}) s->Release();
+    EXPECT_EQ(MemoryStream::live, 0);
 }
 
 }  // namespace

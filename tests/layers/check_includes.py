@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""check_includes.py [SOURCE_DIR]: fails when a source of the library includes a header of a layer above
+its own.
+
+Every source directory belongs to one layer; the layers, bottom to top, are those of the build (the top
+CMakeLists.txt lists them). A file may include headers of its own layer and of the layers below it;
+drawing and crypt stand side by side and include neither the other. An include is mapped to a layer by
+its path from the top of the tree ("model/...", "writer/streams/..."), by the public header trees
+("txioapi/win/..." is the platform's, any other "txioapi/..." the interfaces'), or, for a path written
+relative to the including file, by where it lies. Each offence is one line: the file and line, the
+include, the layer of the header and the file's own layer. Exits 1 when there is one, else 0.
+"""
+import os
+import re
+import sys
+
+# (layer, rank); a higher rank is a higher layer. Equal ranks are side by side.
+RANKS = {
+    "txioplatform": 0,
+    "ufx12": 1,
+    "interfaces": 2,
+    "model": 3,
+    "streams": 4,
+    "drawing": 5,
+    "crypt": 5,
+    "save": 6,
+    "server": 7,
+    "tests": 8,
+}
+
+# Directories of the tree, the most specific first: (path prefix, layer).
+SOURCE_DIRS = [
+    ("platform/include/", "txioplatform"),
+    ("platform/win/", "txioplatform"),
+    ("platform/storage/", "txioplatform"),
+    ("platform/ufx/", "ufx12"),
+    ("idl/", "interfaces"),
+    ("model/", "model"),
+    ("writer/streams/", "streams"),
+    ("drawing/", "drawing"),
+    ("crypt/", "crypt"),
+    ("writer/", "save"),
+    ("server/", "server"),
+]
+
+# Include paths as the sources write them: the source root, then the two public header trees.
+INCLUDE_ROOTS = SOURCE_DIRS + [
+    ("tests/", "tests"),
+    ("txioapi/win/", "txioplatform"),
+    ("txioapi/", "interfaces"),
+]
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".def", ".inc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+
+
+def layer_of(path, table):
+    for prefix, layer in table:
+        if path.startswith(prefix):
+            return layer
+    return None
+
+
+def include_layer(top, including, name):
+    """The layer of an included header, or None for a header outside the layers (the system's)."""
+    relative = os.path.normpath(os.path.join(os.path.dirname(including), name))
+    if not name.startswith(("txioapi/", "tests/")) and os.path.isfile(os.path.join(top, relative)):
+        # Written relative to the including file.
+        return layer_of(relative.replace(os.sep, "/"), SOURCE_DIRS)
+    return layer_of(name, INCLUDE_ROOTS)
+
+
+def offences(top):
+    found = []
+    for prefix, own in SOURCE_DIRS:
+        base = os.path.join(top, prefix)
+        if not os.path.isdir(base):
+            continue
+        for dirpath, _, files in os.walk(base):
+            for f in sorted(files):
+                if not f.endswith(SOURCE_SUFFIXES):
+                    continue
+                rel = os.path.relpath(os.path.join(dirpath, f), top).replace(os.sep, "/")
+                if layer_of(rel, SOURCE_DIRS) != own:
+                    continue  # a more specific directory's file, checked under its own layer
+                with open(os.path.join(top, rel), encoding="utf-8", errors="replace") as text:
+                    for number, line in enumerate(text, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        name = m.group(1) or m.group(2)
+                        other = include_layer(top, rel, name)
+                        if other is None or other == own or RANKS[other] < RANKS[own]:
+                            continue
+                        where = "above" if RANKS[other] > RANKS[own] else "beside"
+                        found.append(f'{rel}:{number}: includes "{name}" of layer {other}, {where} its own layer {own}')
+    return found
+
+
+def main():
+    top = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    found = offences(os.path.abspath(top))
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,506 @@
+// Modes, names, errors and element operations of storages and streams, on disk and in memory.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "tests/platform/storage/storage_test_util.h"
+
+namespace txio::storage_test {
+namespace {
+
+constexpr DWORD kRW = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kCreate = STGM_CREATE | kRW;
+constexpr DWORD kRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+// A root in memory with its lock bytes.
+struct MemoryRoot {
+    Ref<ILockBytes> lb;
+    Ref<IStorage> root;
+    MemoryRoot() {
+        EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, lb.out()), S_OK);
+        EXPECT_EQ(StgCreateDocfileOnILockBytes(lb.get(), kCreate, 0, root.out()), S_OK);
+    }
+};
+
+TEST(StorageModes, OpenAndCreateErrors) {
+    ScratchDir dir;
+    std::vector<uint8_t> text(600, 'x');
+    WriteFileBytes(dir.Path("plain.txt"), text);
+    {
+        Ref<IStorage> made;
+        ASSERT_EQ(StgCreateDocfile(dir.WPath("doc.cfb").c_str(), kCreate, 0, made.out()), S_OK);
+    }
+    struct Case {
+        const char* what;
+        std::string file;
+        bool create;
+        DWORD mode;
+        HRESULT expected;
+    } cases[] = {
+        {"missing file", "missing.cfb", false, kRead, STG_E_FILENOTFOUND},
+        {"missing directory", "nodir/x.cfb", false, kRead, STG_E_PATHNOTFOUND},
+        {"not a compound file", "plain.txt", false, kRead, STG_E_FILEALREADYEXISTS},
+        {"two access values", "doc.cfb", false, 3u | STGM_SHARE_EXCLUSIVE, STG_E_INVALIDFLAG},
+        {"unknown sharing", "doc.cfb", false, STGM_READ | 0x50u, STG_E_INVALIDFLAG},
+        {"create flag on open", "doc.cfb", false, kCreate, STG_E_INVALIDFLAG},
+        {"unknown bit", "doc.cfb", false, kRead | 0x80u, STG_E_INVALIDFLAG},
+        {"create read-only", "new.cfb", true, STGM_CREATE | kRead, STG_E_INVALIDFLAG},
+        {"create over existing without STGM_CREATE", "doc.cfb", true, kRW, STG_E_FILEALREADYEXISTS},
+        {"open existing", "doc.cfb", false, kRead, S_OK},
+        {"create new", "new.cfb", true, kRW, S_OK},
+    };
+    for (const Case& c : cases) {
+        Ref<IStorage> stg;
+        HRESULT hr = c.create ? StgCreateDocfile(dir.WPath(c.file).c_str(), c.mode, 0, stg.out())
+                              : StgOpenStorage(dir.WPath(c.file).c_str(), nullptr, c.mode, nullptr, 0, stg.out());
+        EXPECT_EQ(hr, c.expected) << c.what;
+        EXPECT_EQ(stg.get() == nullptr, FAILED(c.expected)) << c.what;
+    }
+    EXPECT_EQ(StgIsStorageFile(dir.WPath("doc.cfb").c_str()), S_OK);
+    EXPECT_EQ(StgIsStorageFile(dir.WPath("plain.txt").c_str()), S_FALSE);
+    EXPECT_EQ(StgIsStorageFile(dir.WPath("missing.cfb").c_str()), STG_E_FILENOTFOUND);
+}
+
+TEST(StorageModes, SharingBetweenRootsOfOneFile) {
+    ScratchDir dir;
+    Ref<IStorage> writer;
+    ASSERT_EQ(StgCreateDocfile(dir.WPath("s.cfb").c_str(), kCreate, 0, writer.out()), S_OK);
+    Ref<IStorage> other;
+    EXPECT_EQ(StgOpenStorage(dir.WPath("s.cfb").c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0,
+                             other.out()),
+              STG_E_SHAREVIOLATION);
+    EXPECT_EQ(StgCreateDocfile(dir.WPath("s.cfb").c_str(), kCreate, 0, other.out()), STG_E_SHAREVIOLATION);
+    writer.reset();
+    // Readers that deny writing share with each other, not with a writer.
+    Ref<IStorage> r1, r2, w;
+    DWORD denyWrite = STGM_READ | STGM_SHARE_DENY_WRITE;
+    ASSERT_EQ(StgOpenStorage(dir.WPath("s.cfb").c_str(), nullptr, denyWrite, nullptr, 0, r1.out()), S_OK);
+    ASSERT_EQ(StgOpenStorage(dir.WPath("s.cfb").c_str(), nullptr, denyWrite, nullptr, 0, r2.out()), S_OK);
+    EXPECT_EQ(StgOpenStorage(dir.WPath("s.cfb").c_str(), nullptr, STGM_READWRITE | STGM_SHARE_DENY_NONE, nullptr, 0,
+                             w.out()),
+              STG_E_SHAREVIOLATION);
+}
+
+// An exclusive open holds against another process as it does within this one, also once a commit has
+// put a new file in the old one's place; a process's shared opens keep others from opening exclusively.
+TEST(StorageModes, ExclusiveOpensHoldAcrossProcesses) {
+    ScratchDir dir;
+    const auto path = dir.WPath("x.cfb");
+    constexpr DWORD kShared = STGM_READ | STGM_SHARE_DENY_NONE;
+    enum Step { kRefused, kExclusiveRefused, kOpensExclusively, kOpensShared };
+    // Forked before this process opens anything: it shares no open file and no table with it.
+    Companion other([&](int step) {
+        Ref<IStorage> root;
+        if (step == kRefused || step == kExclusiveRefused) {
+            EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()), STG_E_SHAREVIOLATION);
+            EXPECT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, root.out()), STG_E_SHAREVIOLATION);
+        }
+        if (step == kRefused) {
+            EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, kShared, nullptr, 0, root.out()), STG_E_SHAREVIOLATION);
+        } else if (step == kOpensExclusively) {
+            EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
+        } else {
+            EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, kShared, nullptr, 0, root.out()), S_OK);
+        }
+    });
+    Ref<IStorage> mine;
+    ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, mine.out()), S_OK);
+    other.Step(kRefused);
+    WriteStream(mine.get(), "s", Pattern(100, 1));
+    ASSERT_EQ(mine->Commit(STGC_DEFAULT), S_OK);
+    other.Step(kRefused);
+    mine.reset();
+    other.Step(kOpensExclusively);
+    // The refused create left the file alone.
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kShared, nullptr, 0, mine.out()), S_OK);
+    EXPECT_EQ(ReadStream(mine.get(), "s"), Pattern(100, 1));
+    other.Step(kOpensShared);
+    other.Step(kExclusiveRefused);
+}
+
+TEST(StorageModes, ReadOnlyStorageRefusesWrites) {
+    ScratchDir dir;
+    {
+        Ref<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(dir.WPath("r.cfb").c_str(), kCreate, 0, root.out()), S_OK);
+        WriteStream(root.get(), "data", Pattern(10, 1));
+        Ref<IStorage> sub;
+        ASSERT_EQ(root->CreateStorage(u"sub", kRW, 0, 0, sub.out()), S_OK);
+    }
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(dir.WPath("r.cfb").c_str(), nullptr, kRead, nullptr, 0, root.out()), S_OK);
+    Ref<IStream> s;
+    Ref<IStorage> sub;
+    EXPECT_EQ(root->CreateStream(u"new", kCreate, 0, 0, s.out()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->CreateStorage(u"new", kCreate, 0, 0, sub.out()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->OpenStream(u"data", nullptr, kRW, 0, s.out()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->DestroyElement(u"data"), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->RenameElement(u"data", u"other"), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->SetClass(IID_IStream), STG_E_ACCESSDENIED);
+    ASSERT_EQ(root->OpenStream(u"data", nullptr, kRead, 0, s.out()), S_OK);
+    ULONG n = 1;
+    EXPECT_EQ(s->Write("x", 1, &n), STG_E_ACCESSDENIED);
+    EXPECT_EQ(n, 0u);
+    ULARGE_INTEGER size;
+    size.QuadPart = 0;
+    EXPECT_EQ(s->SetSize(size), STG_E_ACCESSDENIED);
+    ASSERT_EQ(root->OpenStorage(u"sub", nullptr, kRead, nullptr, 0, sub.out()), S_OK);
+    EXPECT_EQ(sub->CreateStream(u"x", kCreate, 0, 0, s.out()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+}
+
+TEST(StorageElements, NamesModesAndExclusiveOpens) {
+    MemoryRoot m;
+    IStorage* root = m.root.get();
+    Ref<IStream> s, t;
+    Ref<IStorage> g;
+    const std::u16string name31(31, u'n'), name32(32, u'n');
+    struct Case {
+        const char* what;
+        const char16_t* name;
+        DWORD mode;
+        HRESULT expected;
+    } cases[] = {
+        {"31 units", name31.c_str(), kRW, S_OK},
+        {"32 units", name32.c_str(), kRW, STG_E_INVALIDNAME},
+        {"empty", u"", kRW, STG_E_INVALIDNAME},
+        {"reserved character", u"a/b", kRW, STG_E_INVALIDNAME},
+        {"null name", nullptr, kRW, STG_E_INVALIDPOINTER},
+        {"not exclusive", u"shared", STGM_READWRITE | STGM_SHARE_DENY_NONE, STG_E_INVALIDFLAG},
+        {"transacted element", u"tx", kRW | STGM_TRANSACTED, STG_E_INVALIDFLAG},
+        {"new name", u"Data", kRW, S_OK},
+        {"same name in other case", u"DATA", kRW, STG_E_FILEALREADYEXISTS},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(root->CreateStream(c.name, c.mode, 0, 0, s.out()), c.expected) << c.what;
+        EXPECT_EQ(s.get() == nullptr, FAILED(c.expected)) << c.what;
+        s.reset();
+    }
+    // An element open once cannot be opened, replaced, renamed or destroyed until it is released.
+    ASSERT_EQ(root->OpenStream(u"data", nullptr, kRW, 0, s.out()), S_OK);
+    EXPECT_EQ(root->OpenStream(u"Data", nullptr, kRead, 0, t.out()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->CreateStream(u"Data", kCreate, 0, 0, t.out()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->RenameElement(u"Data", u"Moved"), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->DestroyElement(u"Data"), STG_E_ACCESSDENIED);
+    ASSERT_EQ(s->Write("abc", 3, nullptr), S_OK);
+    s.reset();
+    // Released streams keep their bytes and open again.
+    ASSERT_EQ(root->OpenStream(u"DaTa", nullptr, kRead, 0, s.out()), S_OK);
+    EXPECT_EQ(ReadAll(s.get()), std::vector<uint8_t>({'a', 'b', 'c'}));
+    s.reset();
+    EXPECT_EQ(root->OpenStream(u"none", nullptr, kRead, 0, s.out()), STG_E_FILENOTFOUND);
+    EXPECT_EQ(root->OpenStorage(u"Data", nullptr, kRead, nullptr, 0, g.out()), STG_E_FILENOTFOUND);
+    // STGM_CREATE replaces an element of any type with a new empty one.
+    ASSERT_EQ(root->CreateStorage(u"DATA", kCreate, 0, 0, g.out()), S_OK);
+    STATSTG st;
+    ASSERT_EQ(g->Stat(&st, STATFLAG_DEFAULT), S_OK);
+    EXPECT_EQ(std::u16string(st.pwcsName), u"DATA");
+    EXPECT_EQ(st.type, STGTY_STORAGE);
+    CoTaskMemFree(st.pwcsName);
+    EXPECT_EQ(root->CreateStorage(u"data", kRW, 0, 0, g.out()), STG_E_FILEALREADYEXISTS);
+}
+
+TEST(StorageElements, EnumerateRenameDestroyAndClass) {
+    MemoryRoot m;
+    IStorage* root = m.root.get();
+    WriteStream(root, "bb", Pattern(5, 1));
+    WriteStream(root, "a", Pattern(7000, 2));
+    Ref<IStorage> sub;
+    ASSERT_EQ(root->CreateStorage(u"C", kRW, 0, 0, sub.out()), S_OK);
+    const CLSID clsid = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    ASSERT_EQ(sub->SetClass(clsid), S_OK);
+    sub.reset();
+    EXPECT_EQ(root->RenameElement(u"bb", u"a"), STG_E_FILEALREADYEXISTS);
+    ASSERT_EQ(root->RenameElement(u"bb", u"Bee"), S_OK);
+    EXPECT_EQ(root->DestroyElement(u"bb"), STG_E_FILENOTFOUND);
+
+    Ref<IEnumSTATSTG> e;
+    ASSERT_EQ(root->EnumElements(0, nullptr, 0, e.out()), S_OK);
+    STATSTG st[4] = {};
+    ULONG got = 0;
+    EXPECT_EQ(e->Next(4, st, &got), S_FALSE);
+    ASSERT_EQ(got, 3u);
+    // Compound-file order: shorter names first.
+    EXPECT_EQ(std::u16string(st[0].pwcsName), u"a");
+    EXPECT_EQ(st[0].cbSize.QuadPart, 7000u);
+    EXPECT_EQ(std::u16string(st[1].pwcsName), u"C");
+    EXPECT_EQ(st[1].type, STGTY_STORAGE);
+    EXPECT_EQ(st[1].clsid, clsid);
+    EXPECT_EQ(std::u16string(st[2].pwcsName), u"Bee");
+    EXPECT_EQ(st[2].cbSize.QuadPart, 5u);
+    for (ULONG i = 0; i < got; ++i) CoTaskMemFree(st[i].pwcsName);
+    ASSERT_EQ(e->Reset(), S_OK);
+    EXPECT_EQ(e->Skip(2), S_OK);
+    EXPECT_EQ(e->Skip(2), S_FALSE);
+
+    ASSERT_EQ(root->DestroyElement(u"C"), S_OK);
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    Ref<IStorage> again;
+    ASSERT_EQ(StgOpenStorageOnILockBytes(m.lb.get(), nullptr, kRead, nullptr, 0, again.out()), S_OK);
+    auto rows = ListTree(again.get());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("stream Bee 5 ", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[1].rfind("stream a 7000 ", 0), 0u) << rows[1];
+}
+
+TEST(StorageStreams, WritesSeeksAndSizes) {
+    MemoryRoot m;
+    Ref<IStream> s;
+    ASSERT_EQ(m.root->CreateStream(u"s", kRW, 0, 0, s.out()), S_OK);
+    auto seek = [&](LONGLONG move, DWORD origin) {
+        LARGE_INTEGER li;
+        li.QuadPart = move;
+        ULARGE_INTEGER pos;
+        pos.QuadPart = ~0ull;
+        HRESULT hr = s->Seek(li, origin, &pos);
+        return std::make_pair(hr, static_cast<unsigned long long>(pos.QuadPart));
+    };
+    ASSERT_EQ(s->Write("abcdef", 6, nullptr), S_OK);
+    EXPECT_EQ(seek(-4, STREAM_SEEK_CUR), std::make_pair(S_OK, 2ull));
+    ASSERT_EQ(s->Write("XY", 2, nullptr), S_OK);  // overwrite in place, no truncation
+    EXPECT_EQ(seek(-1, STREAM_SEEK_SET).first, STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(seek(-7, STREAM_SEEK_END).first, STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(seek(0, 3).first, STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(seek(0, STREAM_SEEK_CUR), std::make_pair(S_OK, 4ull));  // failed seeks moved nothing
+    // A seek past the end changes nothing until a write, which fills the gap with zeros.
+    EXPECT_EQ(seek(100000, STREAM_SEEK_SET), std::make_pair(S_OK, 100000ull));
+    STATSTG st;
+    ASSERT_EQ(s->Stat(&st, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(st.cbSize.QuadPart, 6u);
+    EXPECT_EQ(st.pwcsName, nullptr);
+    ASSERT_EQ(s->Write("Z", 1, nullptr), S_OK);
+    ASSERT_EQ(s->Stat(&st, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(st.cbSize.QuadPart, 100001u);
+    ASSERT_EQ(seek(0, STREAM_SEEK_SET).first, S_OK);
+    auto all = ReadAll(s.get());
+    ASSERT_EQ(all.size(), 100001u);
+    EXPECT_EQ(std::string(all.begin(), all.begin() + 6), "abXYef");
+    EXPECT_TRUE(std::all_of(all.begin() + 6, all.end() - 1, [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(all.back(), 'Z');
+    // A short read at the end is a success.
+    ASSERT_EQ(seek(-3, STREAM_SEEK_END).first, S_OK);
+    uint8_t buf[10];
+    ULONG got = 0;
+    EXPECT_EQ(s->Read(buf, 10, &got), S_OK);
+    EXPECT_EQ(got, 3u);
+    // Shrinking and growing again gives zeros where the old bytes were.
+    ULARGE_INTEGER size;
+    size.QuadPart = 3;
+    ASSERT_EQ(s->SetSize(size), S_OK);
+    size.QuadPart = 70000;
+    ASSERT_EQ(s->SetSize(size), S_OK);
+    ASSERT_EQ(seek(0, STREAM_SEEK_SET).first, S_OK);
+    all = ReadAll(s.get());
+    ASSERT_EQ(all.size(), 70000u);
+    EXPECT_EQ(std::string(all.begin(), all.begin() + 3), "abX");
+    EXPECT_TRUE(std::all_of(all.begin() + 3, all.end(), [](uint8_t b) { return b == 0; }));
+    // A clone has its own position over the same bytes.
+    Ref<IStream> c;
+    ASSERT_EQ(s->Clone(c.out()), S_OK);
+    ASSERT_EQ(seek(1, STREAM_SEEK_SET).first, S_OK);
+    ASSERT_EQ(s->Write("Q", 1, nullptr), S_OK);
+    LARGE_INTEGER zero;
+    zero.QuadPart = 0;
+    ASSERT_EQ(c->Seek(zero, STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(c->Read(buf, 3, &got), S_OK);
+    EXPECT_EQ(std::string(buf, buf + 3), "aQX");
+}
+
+TEST(StorageStreams, StreamCopyTo) {
+    MemoryRoot m;
+    auto bytes = Pattern(300000, 4);
+    WriteStream(m.root.get(), "src", bytes);
+    Ref<IStream> src, dst;
+    ASSERT_EQ(m.root->OpenStream(u"src", nullptr, kRead, 0, src.out()), S_OK);
+    ASSERT_EQ(m.root->CreateStream(u"dst", kRW, 0, 0, dst.out()), S_OK);
+    LARGE_INTEGER at;
+    at.QuadPart = 1000;
+    ASSERT_EQ(src->Seek(at, STREAM_SEEK_SET, nullptr), S_OK);
+    ULARGE_INTEGER cb, read, written;
+    cb.QuadPart = ~0ull;
+    ASSERT_EQ(src->CopyTo(dst.get(), cb, &read, &written), S_OK);
+    EXPECT_EQ(read.QuadPart, bytes.size() - 1000);
+    EXPECT_EQ(written.QuadPart, bytes.size() - 1000);
+    dst.reset();
+    EXPECT_EQ(ReadStream(m.root.get(), "dst"), std::vector<uint8_t>(bytes.begin() + 1000, bytes.end()));
+}
+
+TEST(StorageElements, StorageCopyToWithExclusions) {
+    MemoryRoot m;
+    IStorage* root = m.root.get();
+    WriteStream(root, "keep", Pattern(100, 1));
+    WriteStream(root, "skip", Pattern(100, 2));
+    Ref<IStorage> sub;
+    ASSERT_EQ(root->CreateStorage(u"sub", kRW, 0, 0, sub.out()), S_OK);
+    WriteStream(sub.get(), "inner", Pattern(9000, 3));
+    sub.reset();
+
+    MemoryRoot d1, d2;
+    OLECHAR skipName[] = u"SKIP";
+    OLECHAR* snb[] = {skipName, nullptr};
+    ASSERT_EQ(root->CopyTo(0, nullptr, snb, d1.root.get()), S_OK);
+    auto rows = ListTree(d1.root.get());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rfind("storage sub ", 0), 0u);
+    EXPECT_EQ(rows[1], "stream keep 100 " + Sha256Hex(Pattern(100, 1)));
+    EXPECT_EQ(rows[2], "stream sub/inner 9000 " + Sha256Hex(Pattern(9000, 3)));
+
+    const IID noStorages[] = {IID_IStorage};
+    ASSERT_EQ(root->CopyTo(1, noStorages, nullptr, d2.root.get()), S_OK);
+    rows = ListTree(d2.root.get());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("stream keep ", 0), 0u);
+    EXPECT_EQ(rows[1].rfind("stream skip ", 0), 0u);
+
+    // Into a write-only destination storage, as a copy of unhandled elements does.
+    Ref<IStorage> target;
+    ASSERT_EQ(d2.root->CreateStorage(u"copy", STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, target.out()), S_OK);
+    EXPECT_EQ(root->CopyTo(0, nullptr, nullptr, target.get()), S_OK);
+    target.reset();
+    EXPECT_EQ(ListTree(d2.root.get()).size(), 2u + 5u);  // copy, copy/keep, copy/skip, copy/sub, copy/sub/inner
+
+    // Into itself or into one of its own storages would not end.
+    ASSERT_EQ(root->OpenStorage(u"sub", nullptr, kRW, nullptr, 0, sub.out()), S_OK);
+    EXPECT_EQ(root->CopyTo(0, nullptr, nullptr, sub.get()), STG_E_ACCESSDENIED);
+    EXPECT_EQ(root->CopyTo(0, nullptr, nullptr, root), STG_E_ACCESSDENIED);
+}
+
+TEST(StorageCommit, DirectModePersistsAtCommitAndAtRelease) {
+    Ref<ILockBytes> lb;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, lb.out()), S_OK);
+    Ref<IStorage> root;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), kCreate, 0, root.out()), S_OK);
+    // Nothing written yet: the lock bytes already hold a valid empty file.
+    EXPECT_EQ(StgIsStorageILockBytes(lb.get()), S_OK);
+    Ref<IStorage> sub;
+    ASSERT_EQ(root->CreateStorage(u"MsoDataStore", kCreate, 0, 0, sub.out()), S_OK);
+    WriteStream(sub.get(), "Item", Pattern(10, 1));
+    EXPECT_EQ(sub->Commit(STGC_DEFAULT), S_OK);
+    sub.reset();
+    // Streams are released before the root; the final release of the root writes the file.
+    root.reset();
+    HGLOBAL h = nullptr;
+    ASSERT_EQ(GetHGlobalFromILockBytes(lb.get(), &h), S_OK);
+    STATSTG st;
+    ASSERT_EQ(lb->Stat(&st, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(st.cbSize.QuadPart, GlobalSize(h));
+    ASSERT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, kRead, nullptr, 0, root.out()), S_OK);
+    auto rows = ListTree(root.get());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], "stream MsoDataStore/Item 10 " + Sha256Hex(Pattern(10, 1)));
+}
+
+TEST(StorageCommit, TransactedModeWritesOnlyAtCommit) {
+    ScratchDir dir;
+    auto path = dir.WPath("t.cfb");
+    {
+        Ref<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, root.out()), S_OK);
+        WriteStream(root.get(), "kept", Pattern(50, 1));
+    }
+    {
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW | STGM_TRANSACTED, nullptr, 0, root.out()), S_OK);
+        WriteStream(root.get(), "dropped", Pattern(50, 2));
+        Ref<IStream> s;
+        ASSERT_EQ(root->OpenStream(u"kept", nullptr, kRW, 0, s.out()), S_OK);
+        ASSERT_EQ(root->Revert(), S_OK);
+        EXPECT_EQ(s->Write("x", 1, nullptr), STG_E_REVERTED);
+        EXPECT_EQ(ListTree(root.get()).size(), 1u);
+        WriteStream(root.get(), "dropped too", Pattern(50, 3));
+    }
+    {
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW | STGM_TRANSACTED, nullptr, 0, root.out()), S_OK);
+        EXPECT_EQ(ListTree(root.get()).size(), 1u);
+        WriteStream(root.get(), "committed", Pattern(50, 4));
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, root.out()), S_OK);
+    auto rows = ListTree(root.get());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].rfind("stream committed 50 ", 0), 0u);
+}
+
+TEST(StorageCommit, CreateReplacesAndDeleteOnRelease) {
+    ScratchDir dir;
+    auto path = dir.WPath("c.cfb");
+    {
+        Ref<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, root.out()), S_OK);
+        WriteStream(root.get(), "old", Pattern(20000, 1));
+    }
+    {
+        Ref<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate, 0, root.out()), S_OK);
+    }
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, root.out()), S_OK);
+    EXPECT_TRUE(ListTree(root.get()).empty());
+    STATSTG st;
+    ASSERT_EQ(root->Stat(&st, STATFLAG_DEFAULT), S_OK);
+    EXPECT_EQ(std::u16string(st.pwcsName), path);
+    EXPECT_EQ(st.type, STGTY_STORAGE);
+    CoTaskMemFree(st.pwcsName);
+    root.reset();
+    EXPECT_EQ(ReadFileBytes(dir.Path("c.cfb")).size(), 512u * 3);  // header, one FAT and one directory sector
+
+    auto temp = dir.WPath("gone.cfb");
+    ASSERT_EQ(StgCreateDocfile(temp.c_str(), kCreate | STGM_DELETEONRELEASE, 0, root.out()), S_OK);
+    struct stat fs;
+    EXPECT_EQ(stat(dir.Path("gone.cfb").c_str(), &fs), 0);
+    root.reset();
+    EXPECT_NE(stat(dir.Path("gone.cfb").c_str(), &fs), 0);
+}
+
+TEST(GlobalMemory, LockBytesAndStreamSizeTheBlockExactly) {
+    Ref<ILockBytes> lb;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, FALSE, lb.out()), S_OK);
+    HGLOBAL h = nullptr;
+    ASSERT_EQ(GetHGlobalFromILockBytes(lb.get(), &h), S_OK);
+    EXPECT_EQ(GlobalSize(h), 0u);
+    ULARGE_INTEGER at;
+    at.QuadPart = 10;
+    ULONG n = 0;
+    ASSERT_EQ(lb->WriteAt(at, "abc", 3, &n), S_OK);
+    EXPECT_EQ(GlobalSize(h), 13u);
+    uint8_t buf[20] = {};
+    at.QuadPart = 0;
+    ASSERT_EQ(lb->ReadAt(at, buf, 20, &n), S_OK);
+    EXPECT_EQ(n, 13u);
+    EXPECT_EQ(std::memcmp(buf, "\0\0\0\0\0\0\0\0\0\0abc", 13), 0);
+    at.QuadPart = 5;
+    ASSERT_EQ(lb->SetSize(at), S_OK);
+    EXPECT_EQ(GlobalSize(h), 5u);
+    lb.reset();
+    EXPECT_EQ(GlobalSize(h), 5u);  // not freed without delete-on-release
+    GlobalFree(h);
+
+    Ref<IStream> s;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, s.out()), S_OK);
+    ASSERT_EQ(GetHGlobalFromStream(s.get(), &h), S_OK);
+    ASSERT_EQ(s->Write("hello", 5, &n), S_OK);
+    EXPECT_EQ(GlobalSize(h), 5u);
+    LARGE_INTEGER back;
+    back.QuadPart = -3;
+    ULARGE_INTEGER pos;
+    ASSERT_EQ(s->Seek(back, STREAM_SEEK_CUR, &pos), S_OK);
+    EXPECT_EQ(pos.QuadPart, 2u);
+    ASSERT_EQ(s->Write("LLOWORLD", 8, &n), S_OK);
+    EXPECT_EQ(GlobalSize(h), 10u);
+    auto* p = static_cast<const char*>(GlobalLock(h));
+    EXPECT_EQ(std::string(p, 10), "heLLOWORLD");
+    GlobalUnlock(h);
+    // Only this layer's own objects give their block.
+    MemoryRoot m;
+    Ref<IStream> foreign;
+    ASSERT_EQ(m.root->CreateStream(u"x", kRW, 0, 0, foreign.out()), S_OK);
+    EXPECT_EQ(GetHGlobalFromStream(foreign.get(), &h), E_INVALIDARG);
+    EXPECT_EQ(h, nullptr);
+}
+
+}  // namespace
+}  // namespace txio::storage_test

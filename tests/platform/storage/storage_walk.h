@@ -1,0 +1,18 @@
+// Opens a compound file from bytes and visits everything in it, as the fuzz target and the regression
+// tests of damaged files do.
+#ifndef TXIO_TESTS_PLATFORM_STORAGE_STORAGE_WALK_H
+#define TXIO_TESTS_PLATFORM_STORAGE_STORAGE_WALK_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "txioapi/win/storage.h"
+
+namespace txio::storage_test {
+
+// The result of opening the bytes; on success every element was enumerated, opened and read.
+HRESULT WalkCompoundBytes(const uint8_t* data, size_t size);
+
+}  // namespace txio::storage_test
+
+#endif

@@ -1,0 +1,597 @@
+// The writer object: counting, the facade it hands out, the three opens, Save's frame and release.
+#include "writer/file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/platform/storage/storage_test_util.h"
+
+namespace {
+
+// An enumerator of no elements.
+struct NoElements final : IEnumSTATSTG {
+    ULONG refs = 1;
+    virtual ~NoElements() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG n = --refs;
+        if (n == 0) delete this;
+        return n;
+    }
+    HRESULT STDMETHODCALLTYPE Next(ULONG, STATSTG*, ULONG* fetched) override {
+        if (fetched != nullptr) *fetched = 0;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG) override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE Reset() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumSTATSTG** e) override {
+        *e = new NoElements;
+        return S_OK;
+    }
+};
+
+// A storage of no elements that counts its references and commits; its streams are plain memory streams
+// that nothing reads back.
+struct CountingStorage : IStorage {
+    ULONG refs = 1;
+    int commits = 0;
+    HRESULT commitResult = S_OK;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IStorage)) {
+            *ppv = this;
+            ++refs;
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR*, DWORD, DWORD, DWORD, IStream** s) override {
+        return CreateStreamOnHGlobal(nullptr, TRUE, s);
+    }
+    HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR*, void*, DWORD, DWORD, IStream** s) override {
+        *s = nullptr;
+        return STG_E_FILENOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD, IStorage** s) override {
+        *s = nullptr;
+        return STG_E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR*, IStorage*, DWORD, SNB, DWORD, IStorage** s) override {
+        *s = nullptr;
+        return STG_E_FILENOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE CopyTo(DWORD, const IID*, SNB, IStorage*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override {
+        ++commits;
+        return commitResult;
+    }
+    HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** e) override {
+        *e = new NoElements;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DestroyElement(const OLECHAR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR*, const OLECHAR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetElementTimes(const OLECHAR*, const FILETIME*, const FILETIME*,
+                                              const FILETIME*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetClass(REFCLSID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetStateBits(DWORD, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+};
+
+struct CountingLockBytes : ILockBytes {
+    ULONG refs = 1;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+    ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+    HRESULT STDMETHODCALLTYPE ReadAt(ULARGE_INTEGER, void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE WriteAt(ULARGE_INTEGER, const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Flush() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+};
+
+// Storage functions that record their calls and hand out the doubles above.
+struct FakeStorageCalls {
+    std::vector<std::string> calls;
+    std::vector<DWORD> modes;
+    HRESULT lockBytesResult = S_OK;
+    HRESULT onLockBytesResult = S_OK;
+    HRESULT openResult = S_OK;
+    HRESULT createResult = S_OK;
+    CountingStorage storage;
+    CountingLockBytes bytes;
+    ILockBytes* onLockBytesArg = nullptr;
+};
+FakeStorageCalls* g_fake = nullptr;
+
+const txio::StorageFunctions kFakeFunctions = {
+    [](HGLOBAL, BOOL, ILockBytes** out) -> HRESULT {
+        g_fake->calls.push_back("lockbytes");
+        *out = FAILED(g_fake->lockBytesResult) ? nullptr : &g_fake->bytes;
+        if (*out != nullptr) (*out)->AddRef();  // the caller's reference
+        return g_fake->lockBytesResult;
+    },
+    [](ILockBytes* lb, DWORD mode, DWORD, IStorage** out) -> HRESULT {
+        g_fake->calls.push_back("onlockbytes");
+        g_fake->modes.push_back(mode);
+        g_fake->onLockBytesArg = lb;
+        if (FAILED(g_fake->onLockBytesResult)) {
+            *out = nullptr;
+        } else {
+            lb->AddRef();  // the storage keeps its own reference on the bytes
+            *out = &g_fake->storage;
+            (*out)->AddRef();
+        }
+        return g_fake->onLockBytesResult;
+    },
+    [](const WCHAR*, IStorage*, DWORD mode, SNB, DWORD, IStorage** out) -> HRESULT {
+        g_fake->calls.push_back("open");
+        g_fake->modes.push_back(mode);
+        *out = FAILED(g_fake->openResult) ? nullptr : &g_fake->storage;
+        if (*out != nullptr) (*out)->AddRef();
+        return g_fake->openResult;
+    },
+    [](const WCHAR*, DWORD mode, DWORD, IStorage** out) -> HRESULT {
+        g_fake->calls.push_back("create");
+        g_fake->modes.push_back(mode);
+        *out = FAILED(g_fake->createResult) ? nullptr : &g_fake->storage;
+        if (*out != nullptr) (*out)->AddRef();
+        return g_fake->createResult;
+    },
+};
+
+struct Writer : ::testing::Test {
+    void SetUp() override {
+        g_fake = &fake;
+        txio::SetStorageFunctions(&kFakeFunctions);
+        ASSERT_EQ(_txio_CreateFileWriter(&writer), S_OK);
+        ASSERT_NE(writer, nullptr);
+    }
+    void TearDown() override {
+        if (writer != nullptr) {
+            EXPECT_EQ(writer->Release(), 0u);
+        }
+        txio::SetStorageFunctions(nullptr);
+        g_fake = nullptr;
+    }
+    TxioDocument* Data() {
+        TxioDocument* doc = nullptr;
+        EXPECT_EQ(writer->get_data(&doc), S_OK);
+        return doc;
+    }
+    LONG Position(TxioDocument* doc) {
+        LONG cp = -1;
+        doc->get_CharacterPosition(&cp);
+        return cp;
+    }
+
+    FakeStorageCalls fake;
+    TxioFileWriter* writer = nullptr;
+};
+
+TEST_F(Writer, CountsAndAnswersOnlyItsOwnInterfaces) {
+    EXPECT_EQ(_txio_CreateFileWriter(nullptr), E_INVALIDARG);
+    EXPECT_EQ(writer->AddRef(), 2u);
+    EXPECT_EQ(writer->Release(), 1u);
+    void* unk = nullptr;
+    void* own = nullptr;
+    void* base = reinterpret_cast<void*>(1);
+    EXPECT_EQ(writer->QueryInterface(IID_IUnknown, &unk), S_OK);
+    EXPECT_EQ(writer->QueryInterface(IID_TxioFileWriter, &own), S_OK);
+    EXPECT_EQ(unk, own);
+    EXPECT_EQ(writer->QueryInterface(IID_TxioBase, &base), E_NOINTERFACE);
+    EXPECT_EQ(base, nullptr);
+    EXPECT_EQ(writer->Release(), 2u);
+    EXPECT_EQ(writer->Release(), 1u);
+}
+
+TEST_F(Writer, DataIsTheSameEmbeddedFacadeEveryTime) {
+    EXPECT_EQ(writer->get_data(nullptr), E_INVALIDARG);
+    TxioDocument* a = Data();
+    TxioDocument* b = Data();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->Release(), 2u);
+    EXPECT_EQ(b->Release(), 1u);
+    // An unbalanced release by the host does not destroy the facade inside the writer.
+    EXPECT_EQ(a->Release(), 1u);
+    EXPECT_EQ(a->AddRef(), 2u);
+    EXPECT_EQ(a->Release(), 1u);
+    EXPECT_EQ(writer->AddRef(), 2u);  // the writer's count is its own
+    EXPECT_EQ(writer->Release(), 1u);
+}
+
+TEST_F(Writer, NullStorageBuildsButCannotSave) {
+    EXPECT_EQ(writer->NewWordDocument(nullptr), S_OK);
+    TxioDocument* doc = Data();
+    doc->NewNormalSection();
+    doc->AddText(u"abc", 3);
+    EXPECT_EQ(writer->Save(), E_ACCESSDENIED);
+    EXPECT_EQ(Position(doc), 3);  // nothing freed
+    EXPECT_EQ(writer->SaveAsRtf(nullptr), S_OK);
+    EXPECT_EQ(Position(doc), 3);
+    // The document is freed with the writer although no storage was attached (leak-checked).
+    doc->Release();
+}
+
+TEST_F(Writer, SaveCommitsAndReleasesTheTargetOnce) {
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    EXPECT_EQ(fake.storage.refs, 2u);
+    TxioDocument* doc = Data();
+    doc->AddText(u"Hello\r", 6);
+    EXPECT_EQ(writer->Save(), S_OK);
+    EXPECT_EQ(fake.storage.commits, 1);
+    EXPECT_EQ(fake.storage.refs, 1u);
+    EXPECT_EQ(Position(doc), 0);  // the stories are gone
+    EXPECT_EQ(writer->Save(), E_ACCESSDENIED);
+    EXPECT_EQ(fake.storage.commits, 1);
+    // One writer serves one document: a further open is refused and changes nothing.
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), E_ACCESSDENIED);
+    EXPECT_EQ(writer->NewDocument(), E_ACCESSDENIED);
+    EXPECT_EQ(writer->NewWordDocfile(u"x.doc", STGM_CREATE), E_ACCESSDENIED);
+    EXPECT_EQ(fake.storage.refs, 1u);
+    EXPECT_TRUE(fake.calls.empty());
+    doc->Release();
+}
+
+// A save whose commit fails did not reach the target: Save answers the commit's failure.
+TEST_F(Writer, SaveReturnsTheCommitsFailure) {
+    fake.storage.commitResult = STG_E_MEDIUMFULL;
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    TxioDocument* doc = Data();
+    doc->AddText(u"Hello\r", 6);
+    EXPECT_EQ(writer->Save(), STG_E_MEDIUMFULL);
+    EXPECT_EQ(fake.storage.commits, 1);
+    EXPECT_EQ(fake.storage.refs, 1u);
+    EXPECT_EQ(writer->Save(), E_ACCESSDENIED);
+    doc->Release();
+}
+
+TEST_F(Writer, SecondOpenIsRefusedAndKeepsTheDocument) {
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    TxioDocument* doc = Data();
+    doc->AddText(u"kept", 4);
+    CountingStorage other;
+    EXPECT_EQ(writer->NewWordDocument(&other), E_ACCESSDENIED);
+    EXPECT_EQ(writer->NewWordDocument(nullptr), E_ACCESSDENIED);
+    EXPECT_EQ(other.refs, 1u);
+    EXPECT_EQ(Position(doc), 4);
+    doc->Release();
+}
+
+TEST_F(Writer, BuildingAfterSaveIsRefused) {
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    TxioDocument* doc = Data();
+    doc->AddText(u"Saved\r", 6);
+    ASSERT_EQ(writer->Save(), S_OK);
+    EXPECT_EQ(doc->AddText(u"lost", 4), E_ACCESSDENIED);
+    EXPECT_EQ(doc->AddChar(u'x'), E_ACCESSDENIED);
+    EXPECT_EQ(doc->NewNormalParagraph(), E_ACCESSDENIED);
+    EXPECT_EQ(Position(doc), 0);
+    doc->Release();
+}
+
+TEST_F(Writer, ReleaseWithoutSaveCommitsTheTarget) {
+    EXPECT_EQ(writer->NewWordDocument(&fake.storage), S_OK);
+    TxioDocument* doc = Data();
+    doc->AddText(u"unsaved", 7);
+    doc->Release();
+    EXPECT_EQ(writer->Release(), 0u);
+    writer = nullptr;
+    EXPECT_EQ(fake.storage.commits, 1);
+    EXPECT_EQ(fake.storage.refs, 1u);
+}
+
+TEST_F(Writer, NewDocumentMakesAnInMemoryCompoundFile) {
+    EXPECT_EQ(writer->NewDocument(), S_OK);
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{"lockbytes", "onlockbytes"}));
+    EXPECT_EQ(fake.modes, (std::vector<DWORD>{0x1012}));
+    EXPECT_EQ(fake.onLockBytesArg, &fake.bytes);
+    // Besides the test's own hold: only the attachment holds the storage, only the storage the bytes.
+    EXPECT_EQ(fake.storage.refs, 2u);
+    EXPECT_EQ(fake.bytes.refs, 2u);
+    EXPECT_EQ(writer->Save(), S_OK);
+    EXPECT_EQ(fake.storage.refs, 1u);
+}
+
+TEST_F(Writer, FailedOpensReturnTheStorageResultAndAttachNothing) {
+    struct Case {
+        const char* what;
+        HRESULT lockBytes, onLockBytes, open, create;
+        bool inMemory;
+        UINT mode;
+        HRESULT expected;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"lock bytes fail", E_OUTOFMEMORY, S_OK, S_OK, S_OK, true, 0, E_OUTOFMEMORY, {"lockbytes"}},
+        {"docfile on lock bytes fails", S_OK, STG_E_INSUFFICIENTMEMORY, S_OK, S_OK, true, 0, STG_E_INSUFFICIENTMEMORY,
+         {"lockbytes", "onlockbytes"}},
+        {"open and create fail", S_OK, S_OK, STG_E_FILENOTFOUND, STG_E_ACCESSDENIED, false, 0x12, STG_E_ACCESSDENIED,
+         {"open", "create"}},
+        // Only a missing file is created: a file that is there and does not open is never replaced.
+        {"not a compound file", S_OK, S_OK, STG_E_FILEALREADYEXISTS, S_OK, false, 0x12, STG_E_FILEALREADYEXISTS,
+         {"open"}},
+        {"damaged compound file", S_OK, S_OK, STG_E_DOCFILECORRUPT, S_OK, false, 0x12, STG_E_DOCFILECORRUPT, {"open"}},
+        {"open elsewhere", S_OK, S_OK, STG_E_SHAREVIOLATION, S_OK, false, 0x12, STG_E_SHAREVIOLATION, {"open"}},
+        {"create fails", S_OK, S_OK, S_OK, STG_E_INVALIDNAME, false, 0x1012, STG_E_INVALIDNAME, {"create"}},
+    };
+    for (const auto& c : cases) {
+        FakeStorageCalls local;
+        g_fake = &local;
+        local.lockBytesResult = c.lockBytes;
+        local.onLockBytesResult = c.onLockBytes;
+        local.openResult = c.open;
+        local.createResult = c.create;
+        TxioFileWriter* w = nullptr;
+        ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+        HRESULT hr = c.inMemory ? w->NewDocument() : w->NewWordDocfile(u"f.doc", c.mode);
+        EXPECT_EQ(hr, c.expected) << c.what;
+        EXPECT_EQ(local.calls, c.calls) << c.what;
+        EXPECT_EQ(local.bytes.refs, 1u) << c.what;
+        EXPECT_EQ(local.storage.refs, 1u) << c.what;
+        EXPECT_EQ(w->Save(), E_ACCESSDENIED) << c.what;
+        // The writer is as it was: a later open still works.
+        local.lockBytesResult = local.onLockBytesResult = local.openResult = local.createResult = S_OK;
+        EXPECT_EQ(w->NewWordDocument(&local.storage), S_OK) << c.what;
+        EXPECT_EQ(w->Release(), 0u);
+        EXPECT_EQ(local.storage.refs, 1u) << c.what;
+    }
+    g_fake = &fake;
+}
+
+TEST_F(Writer, DocfileOpensElseCreates) {
+    struct Case {
+        UINT mode;
+        HRESULT open;
+        std::vector<std::string> calls;
+        std::vector<DWORD> modes;
+    };
+    const Case cases[] = {
+        {0x12, S_OK, {"open"}, {0x12}},
+        {0x12, STG_E_FILENOTFOUND, {"open", "create"}, {0x12, 0x1012}},
+        {0x1012, S_OK, {"create"}, {0x1012}},
+    };
+    for (const auto& c : cases) {
+        FakeStorageCalls local;
+        g_fake = &local;
+        local.openResult = c.open;
+        TxioFileWriter* w = nullptr;
+        ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+        EXPECT_EQ(w->NewWordDocfile(nullptr, c.mode), E_INVALIDARG);
+        EXPECT_EQ(w->NewWordDocfile(u"f.doc", c.mode), S_OK);
+        EXPECT_EQ(local.calls, c.calls);
+        EXPECT_EQ(local.modes, c.modes);
+        EXPECT_EQ(local.storage.refs, 2u);
+        EXPECT_EQ(w->Release(), 0u);
+        EXPECT_EQ(local.storage.refs, 1u);
+        EXPECT_EQ(local.storage.commits, 1);
+    }
+    g_fake = &fake;
+}
+
+// --- With the platform's compound files ---
+
+using txio::storage_test::Companion;
+using txio::storage_test::DirectoryNames;
+using txio::storage_test::ReadFileBytes;
+using txio::storage_test::Ref;
+using txio::storage_test::RunInChild;
+using txio::storage_test::ScratchDir;
+
+constexpr UINT kExclusive = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+struct SaveResult {
+    HRESULT open, save;
+};
+
+// A new writer opened on path with mode saves a document of the text; the open's and Save's results.
+SaveResult SaveText(const std::u16string& path, UINT mode, const std::u16string& text) {
+    TxioFileWriter* w = nullptr;
+    EXPECT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    SaveResult r{w->NewWordDocfile(path.c_str(), mode), E_ACCESSDENIED};
+    if (SUCCEEDED(r.open)) {
+        TxioDocument* doc = nullptr;
+        EXPECT_EQ(w->get_data(&doc), S_OK);
+        doc->NewNormalSection();
+        doc->NewNormalParagraph();
+        doc->NewNormalSpan();
+        doc->AddText(text.c_str(), static_cast<LONG>(text.size()));
+        doc->Release();
+        r.save = w->Save();
+    }
+    EXPECT_EQ(w->Release(), 0u);
+    return r;
+}
+
+// The names of the elements at the top of the compound file at path, sorted.
+std::vector<std::u16string> TopNames(const std::u16string& path) {
+    std::vector<std::u16string> names;
+    Ref<IStorage> root;
+    EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.out()), S_OK);
+    if (root.get() == nullptr) return names;
+    Ref<IEnumSTATSTG> e;
+    EXPECT_EQ(root->EnumElements(0, nullptr, 0, e.out()), S_OK);
+    STATSTG st;
+    ULONG n = 0;
+    while (e.get() != nullptr && e->Next(1, &st, &n) == S_OK && n == 1) {
+        names.emplace_back(st.pwcsName);
+        CoTaskMemFree(st.pwcsName);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct RealFiles : ::testing::Test {
+    std::string path8() const { return scratch.Path("a.doc"); }
+    std::u16string path16() const { return scratch.WPath("a.doc"); }
+    ScratchDir scratch;
+};
+
+TEST_F(RealFiles, MissingPathWithoutCreateMakesTheFile) {
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    EXPECT_EQ(w->NewWordDocfile(path16().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE), S_OK);
+    EXPECT_EQ(w->Save(), S_OK);
+    EXPECT_EQ(w->Save(), E_ACCESSDENIED);
+    EXPECT_EQ(w->Release(), 0u);
+    EXPECT_EQ(StgIsStorageFile(path16().c_str()), S_OK);
+    // The file now exists: the same call opens it.
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    EXPECT_EQ(w->NewWordDocfile(path16().c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE), S_OK);
+    EXPECT_EQ(w->Save(), S_OK);
+    EXPECT_EQ(w->Release(), 0u);
+}
+
+TEST_F(RealFiles, CreateReplacesAnExistingFile) {
+    FILE* f = std::fopen(path8().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a compound file", f);
+    std::fclose(f);
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    EXPECT_EQ(w->NewWordDocfile(path16().c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE), S_OK);
+    EXPECT_EQ(w->Release(), 0u);  // released without Save: the empty storage is committed
+    EXPECT_EQ(StgIsStorageFile(path16().c_str()), S_OK);
+}
+
+// Without STGM_CREATE only a missing file is created: a file that is not a compound file, or a damaged
+// one, is left as it is and the open fails.
+TEST_F(RealFiles, OpenWithoutCreateNeverReplacesAnotherFile) {
+    std::vector<uint8_t> damaged(1536, 0);
+    const uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::copy(std::begin(signature), std::end(signature), damaged.begin());
+    const std::string text = "not a compound file";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        HRESULT expected;
+    } cases[] = {
+        {"text", std::vector<uint8_t>(text.begin(), text.end()), STG_E_FILEALREADYEXISTS},
+        {"damaged compound file", damaged, STG_E_INVALIDHEADER},
+    };
+    for (const Case& c : cases) {
+        txio::storage_test::WriteFileBytes(path8(), c.bytes);
+        EXPECT_EQ(SaveText(path16(), kExclusive, u"x\r").open, c.expected) << c.what;
+        EXPECT_EQ(ReadFileBytes(path8()), c.bytes) << c.what;
+    }
+}
+
+// A document saved into an existing compound file keeps nothing of the file's earlier elements.
+TEST_F(RealFiles, OpenedDocumentKeepsNoElementOfTheOldOne) {
+    {
+        Ref<IStorage> old;
+        ASSERT_EQ(StgCreateDocfile(path16().c_str(), STGM_CREATE | kExclusive, 0, old.out()), S_OK);
+        txio::storage_test::WriteStream(old.get(), "WordDocument", txio::storage_test::Pattern(9000, 1));
+        txio::storage_test::WriteStream(old.get(), "1Table", txio::storage_test::Pattern(700, 2));
+        txio::storage_test::WriteStream(old.get(), "Data", txio::storage_test::Pattern(1610, 3));
+        Ref<IStorage> pool;
+        ASSERT_EQ(old->CreateStorage(u"ObjectPool", kExclusive, 0, 0, pool.out()), S_OK);
+        txio::storage_test::WriteStream(pool.get(), "x", txio::storage_test::Pattern(10, 4));
+    }
+    SaveResult r = SaveText(path16(), kExclusive, u"new\r");
+    EXPECT_EQ(r.open, S_OK);
+    EXPECT_EQ(r.save, S_OK);
+    EXPECT_EQ(TopNames(path16()), (std::vector<std::u16string>{u"0Table", u"WordDocument"}));
+}
+
+// When the disk has no room left (a full file system, or the process's file-size limit, which fails
+// writes the same way), a save that cannot be written fails, and the file keeps what it held: the
+// document saved into it before, or the empty compound file of its open; an open that cannot write that
+// empty file fails and leaves no file.
+TEST_F(RealFiles, SaveThatDoesNotReachTheDiskFails) {
+    const std::u16string earlier = scratch.WPath("earlier.doc");
+    const std::u16string longText(20000, u'x');
+    struct Case {
+        const char* what;
+        bool fullFileSystem;
+        HRESULT freshOpen;  // the open of a new path once there is no room
+    } cases[] = {
+        {"file-size limit", false, S_OK},
+        {"full file system", true, STG_E_MEDIUMFULL},
+    };
+    for (const Case& c : cases) {
+        RunInChild([&] {
+            if (c.fullFileSystem) {
+                std::string refused = txio::storage_test::MountPrivately("tmpfs", scratch.Path(""), "tmpfs", 0, "size=256k");
+                if (!refused.empty()) GTEST_SKIP() << refused;
+            }
+            ASSERT_EQ(SaveText(earlier, kExclusive, u"first\r").save, S_OK) << c.what;
+            const auto saved = ReadFileBytes(scratch.Path("earlier.doc"));
+            if (c.fullFileSystem) {
+                txio::storage_test::FillFileSystem(scratch.Path("filler"));
+            } else {
+                signal(SIGXFSZ, SIG_IGN);
+                struct rlimit limit = {8192, 8192};
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+            }
+            SaveResult again = SaveText(earlier, kExclusive, longText);
+            EXPECT_EQ(again.open, S_OK) << c.what;
+            EXPECT_EQ(again.save, STG_E_MEDIUMFULL) << c.what;
+            EXPECT_EQ(ReadFileBytes(scratch.Path("earlier.doc")), saved) << c.what;
+            SaveResult fresh = SaveText(path16(), kExclusive, longText);
+            EXPECT_EQ(fresh.open, c.freshOpen) << c.what;
+            if (SUCCEEDED(c.freshOpen)) {
+                EXPECT_EQ(fresh.save, STG_E_MEDIUMFULL) << c.what;
+                EXPECT_TRUE(TopNames(path16()).empty()) << c.what;
+            }
+            std::vector<std::string> names = {"earlier.doc"};
+            if (SUCCEEDED(c.freshOpen)) names.insert(names.begin(), "a.doc");
+            if (c.fullFileSystem) names.push_back("filler");
+            EXPECT_EQ(DirectoryNames(scratch.Path("")), names) << c.what;
+        });
+        unlink(path8().c_str());
+        unlink(scratch.Path("earlier.doc").c_str());
+    }
+}
+
+// Two writers in two processes on one path, each opening it exclusively: the second open is refused
+// while the first writer holds the file, and succeeds once it is gone.
+TEST_F(RealFiles, ExclusiveOpenHoldsAgainstAnotherProcess) {
+    Companion other([&](int step) {
+        SaveResult r = SaveText(path16(), kExclusive, u"other\r");
+        EXPECT_EQ(r.open, step == 0 ? STG_E_SHAREVIOLATION : S_OK);
+        EXPECT_EQ(r.save, step == 0 ? E_ACCESSDENIED : S_OK);
+    });
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    ASSERT_EQ(w->NewWordDocfile(path16().c_str(), kExclusive), S_OK);
+    other.Step(0);
+    EXPECT_EQ(w->Save(), S_OK);
+    EXPECT_EQ(w->Release(), 0u);
+    other.Step(1);
+}
+
+TEST_F(RealFiles, InMemoryDocumentSaves) {
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    EXPECT_EQ(w->NewDocument(), S_OK);
+    EXPECT_EQ(w->Save(), S_OK);
+    EXPECT_EQ(w->Release(), 0u);
+}
+
+}  // namespace

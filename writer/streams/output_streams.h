@@ -1,0 +1,63 @@
+// The target storage and the writers of the three streams of a Word binary document: WordDocument,
+// 0Table (which records the FIB entries) and Data (created on first use). The streams exist only
+// between Open and Close; the storage is held from AttachStorage to Close.
+#ifndef TXIO_WRITER_STREAMS_OUTPUT_STREAMS_H
+#define TXIO_WRITER_STREAMS_OUTPUT_STREAMS_H
+
+#include "txioapi/win/storage.h"
+#include "writer/streams/buffered_stream_writer.h"
+#include "writer/streams/fib_table.h"
+#include "writer/streams/table_stream_writer.h"
+
+namespace txio {
+
+struct CryptContext;
+
+struct OutputStreams {
+public:
+    explicit OutputStreams(FibRgFcLcb* fibTable);
+    // Releases whatever is still held without writing through a released stream; never throws.
+    ~OutputStreams();
+    OutputStreams(const OutputStreams&) = delete;
+    OutputStreams& operator=(const OutputStreams&) = delete;
+
+    // Null gives E_INVALIDARG and keeps the storage held so far; otherwise the new storage is held
+    // (AddRef) and the earlier one released.
+    HRESULT AttachStorage(IStorage* storage);
+    // Creates WordDocument and 0Table (and writes the encryption header when crypt is given). Returns
+    // E_ACCESSDENIED without a storage, or the first failing result; on failure no stream stays open.
+    HRESULT Open(CryptContext* crypt);
+    // The Data writer; its stream is created on first use. When it cannot be created the writer keeps
+    // no stream, and the first write that reaches the stream raises.
+    BufferedStreamWriter& GetDataStream();
+    // The "MsoDataStore" sub-storage, created on first use; null when it cannot be created.
+    IStorage* OpenMsoDataStore();
+    // Flushes and releases Data, 0Table and WordDocument, encrypts when crypt is given, then commits
+    // and releases the storage; returns the commit's result. Everything is released even when a flush
+    // raises (ReleaseStreams); the exception is passed on afterwards. Does nothing without a storage (S_OK).
+    HRESULT Close(CryptContext* crypt);
+    // The first steps of Close: the streams are flushed and released and, when crypt is given and the
+    // flushes succeeded, the storage is encrypted; the storage stays held. After a flush that raises, the
+    // streams that follow it are released without their buffered bytes.
+    void ReleaseStreams(CryptContext* crypt);
+    // Releases the storage without committing it.
+    void DetachStorage();
+
+    IStorage* storage() const { return storage_; }
+    bool HasDataStream() const { return dataCreated_; }
+    BufferedStreamWriter& wordDocument() { return wordDocument_; }
+    TableStreamWriter& table() { return table_; }
+    BufferedStreamWriter& data() { return data_; }
+
+private:
+    IStorage* storage_ = nullptr;
+    IStorage* msoDataStore_ = nullptr;
+    bool dataCreated_ = false;
+    BufferedStreamWriter wordDocument_;
+    TableStreamWriter table_;
+    BufferedStreamWriter data_;
+};
+
+}  // namespace txio
+
+#endif

@@ -1,0 +1,16 @@
+// The document properties (Dop) of a save.
+#ifndef TXIO_WRITER_TABLES_DOP_WRITER_H
+#define TXIO_WRITER_TABLES_DOP_WRITER_H
+
+#include "model/document_properties.h"
+#include "writer/streams/table_stream_writer.h"
+
+namespace txio {
+
+// Copies the first 32 compatibility bits of the Dop2000 copts into Copts80 and their low 16 into
+// copts60, so that older readers see the same options, then writes the 616 bytes as FIB id 31.
+void WriteDop(TableStreamWriter& table, DocumentProperties& dop);
+
+}  // namespace txio
+
+#endif

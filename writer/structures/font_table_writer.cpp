@@ -1,0 +1,20 @@
+#include "writer/structures/font_table_writer.h"
+
+#include "writer/structure_writers.h"
+#include "writer/streams/ufx_exception.h"
+
+namespace txio {
+
+void WriteFontTable(TableStreamWriter& table, const FontTable& fonts) {
+    // The model keeps within the count; a table beyond it fails the save rather than wrap it.
+    if (fonts.count() > ffn::kMaxFonts) throw UfxException(TXIO_E_LIMIT);
+    table.BeginFibEntry(fib::kSttbfFfn);
+    table.AppendU16ToFibEntry(static_cast<uint16_t>(fonts.count()));
+    table.AppendU16ToFibEntry(0);
+    for (const uint8_t* record : fonts.fonts) table.AppendToFibEntry(record, FfnSize(record));
+    table.EndFibEntry();
+}
+
+void WriteFontTable(DocumentModel& model, OutputStreams& streams) { WriteFontTable(streams.table(), model.fonts); }
+
+}  // namespace txio

@@ -1,0 +1,20 @@
+// The list tables of a save: PlfLst (the list definitions in use) with their LVLs behind it, PlfLfo (the
+// list format overrides) and SttbListNames.
+#ifndef TXIO_WRITER_TABLES_LIST_WRITER_H
+#define TXIO_WRITER_TABLES_LIST_WRITER_H
+
+#include "model/lists/list_table.h"
+#include "writer/streams/table_stream_writer.h"
+
+namespace txio {
+
+// Writes the tables of the lists that an override refers to; returns false, writing nothing, when no
+// list is in use. Raises UfxException(TXIO_E_LIMIT) for tables beyond the format's counts and lengths
+// (the model refuses what would lead there).
+bool WriteListTables(TableStreamWriter& table, const ListTable& lists);
+// One LVL, outside any FIB entry.
+void WriteListLevel(TableStreamWriter& table, const LevelRecord& level);
+
+}  // namespace txio
+
+#endif
