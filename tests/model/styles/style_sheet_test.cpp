@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "model/document_builder.h"
@@ -361,8 +362,10 @@ TEST_F(StyleSheetTest, PutFormatKeepsTheStylesOwnIndexAndItsKindOfProperties) {
     section->put_Break(txioNewPage);
     const Bytes keep = {0x06, 0x24, 0x01};
     const auto led = [&](uint16_t istd, const Bytes& sprms) {
-        Bytes b = {uint8_t(istd), uint8_t(istd >> 8)};
-        b.insert(b.end(), sprms.begin(), sprms.end());
+        Bytes b(2 + sprms.size());
+        b[0] = uint8_t(istd);
+        b[1] = uint8_t(istd >> 8);
+        std::copy(sprms.begin(), sprms.end(), b.begin() + 2);
         return b;
     };
     const struct {
