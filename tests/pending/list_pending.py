@@ -6,8 +6,9 @@ yet says TXIO_PENDING_STEP() (model/pending.h). Each use is printed with the fun
 ("Class::Method") and its file and line, methods and save steps apart, each list with its count. The
 listing never judges the number: it only makes the list visible.
 
-Exits 1 when a use sits in no function that can be named (the listing would hide it), or when a file
-other than model/pending.h defines the marker (there is one marker); else 0.
+A use in a lambda is named after the function around it; a use in a macro's definition after the macro;
+a use in no function (a table of steps) after the declaration it is part of. Exits 1 when a file other
+than model/pending.h defines the marker (there is one marker); else 0.
 """
 import os
 import re
@@ -26,9 +27,10 @@ NOT_FUNCTIONS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "d
                  "static_assert", "defined"}
 
 
-def blank(text):
-    """The text with comments, string and character literals and preprocessor lines replaced by spaces,
-    line breaks kept, so that positions and line numbers stay those of the file."""
+def blank(text, directives=True):
+    """The text with comments, string and character literals and (when directives is set) preprocessor
+    lines replaced by spaces, line breaks kept, so that positions and line numbers stay those of the
+    file."""
     out = list(text)
     i, n = 0, len(text)
 
@@ -40,7 +42,7 @@ def blank(text):
     line_start = True
     while i < n:
         c = text[i]
-        if line_start and c == "#" or (line_start and c in " \t" and text[i:].lstrip(" \t").startswith("#")):
+        if directives and line_start and (c == "#" or c in " \t" and text[i:].lstrip(" \t").startswith("#")):
             j = i
             while j < n and not (text[j] == "\n" and text[j - 1] != "\\"):
                 j += 1
@@ -85,34 +87,60 @@ def function_of(head):
     return None
 
 
+DECLARATION = re.compile(r"((?:\w+::)*\w+)\s*(?:\[[^\]]*\]\s*)*=?\s*$")
+MACRO = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)", re.M)
+
+
+def declaration_of(head):
+    """The name a brace-enclosed initializer with this head belongs to ("kSteps" of "Step kSteps[] ="),
+    or None."""
+    m = DECLARATION.search(head)
+    return m.group(1) if m and m.group(1) not in NOT_FUNCTIONS else None
+
+
 def uses(text):
-    """(line, name, is_step) for every marker in a source's text."""
+    """(line, name, is_step) for every marker in a source's text; name is None when nothing names it."""
+    with_directives = blank(text, directives=False)
     code = blank(text)
     found = []
     stack = []  # the head of every brace still open
     head_start = 0
-    for m in re.finditer(r"[{};]|" + MARKER.pattern, code):
-        token = m.group(0)
-        if token == "{":
-            stack.append(code[head_start:m.start()])
-            head_start = m.end()
-        elif token == "}":
-            if stack:
+    markers = [(m.start(), m.group(1) is not None) for m in MARKER.finditer(with_directives)]
+    tokens = [(m.start(), m.group(0)) for m in re.finditer(r"[{};]", code)]
+    events = sorted([(p, 1, t) for p, t in tokens] + [(p, 0, step) for p, step in markers])
+    for position, kind, value in events:
+        if kind == 1:
+            if value == "{":
+                stack.append(code[head_start:position])
+            elif value == "}" and stack:
                 stack.pop()
-            head_start = m.end()
-        elif token == ";":
-            head_start = m.end()
-        else:
-            name = None
-            for depth in range(len(stack) - 1, -1, -1):
-                name = function_of(stack[depth])
+            head_start = position + 1
+            continue
+        line = with_directives.count("\n", 0, position) + 1
+        if code[position] == " ":  # a preprocessor line
+            start = with_directives.rfind("\n", 0, position) + 1
+            while start > 1 and with_directives[start - 2] == "\\":
+                start = with_directives.rfind("\n", 0, start - 1) + 1
+            macro = MACRO.match(with_directives, start)
+            if macro and MARKER.fullmatch(macro.group(1)):
+                continue  # a definition of the marker, not a use
+            found.append((line, "macro " + macro.group(1) if macro else None, value))
+            continue
+        name = None
+        for depth in range(len(stack) - 1, -1, -1):
+            name = function_of(stack[depth])
+            if name is not None:
+                if "::" not in name:
+                    scopes = [s.group(1) for h in stack[:depth] for s in [SCOPE.search(h)] if s]
+                    if scopes:
+                        name = "::".join(scopes + [name])
+                break
+        if name is None:
+            for head in stack:
+                name = declaration_of(head)
                 if name is not None:
-                    if "::" not in name:
-                        scopes = [s.group(1) for h in stack[:depth] for s in [SCOPE.search(h)] if s]
-                        if scopes:
-                            name = "::".join(scopes + [name])
                     break
-            found.append((code.count("\n", 0, m.start()) + 1, name, m.group(1) is not None))
+        found.append((line, name, value))
     return found
 
 
@@ -132,10 +160,7 @@ def scan(top):
                 for m in DEFINITION.finditer(text):
                     faults.append(f"{rel}:{text.count(chr(10), 0, m.start()) + 1}: defines a marker of its own")
                 for line, name, is_step in uses(text):
-                    if name is None:
-                        faults.append(f"{rel}:{line}: a marker outside any function")
-                    else:
-                        (steps if is_step else methods).append(f"{name}  {rel}:{line}")
+                    (steps if is_step else methods).append(f"{name or '(unnamed)'}  {rel}:{line}")
     return methods, steps, faults
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """list_pending_test.py: the listing of unbuilt work on small fixture trees made here: every form a marked
-method or step is written in is named right, markers in comments and strings are not counted, and a
-marker outside a function or a second definition of the marker fails the listing."""
+method or step is written in (inline, out of line, in a lambda, in a table, in a macro) is named right,
+markers in comments and strings are not counted, and a second definition of the marker fails the
+listing."""
 import os
 import subprocess
 import sys
@@ -39,11 +40,18 @@ HRESULT CFacade::Wide(LPCWSTR, LONG,
 """,
     "writer/structures/plex_writer.cpp": """void WritePlex(Model& m) {
     for (int i = 0; i < 2; ++i) {
-        if (m.empty()) {
-            TXIO_PENDING_STEP();
-        }
+        auto write = [&](int k) {
+            if (m.empty()) TXIO_PENDING_STEP();
+        };
     }
 }
+""",
+    "writer/save_list.cpp": """#define TXIO_UNWRITTEN(name) \\
+    void Write##name(Model&) { TXIO_PENDING_STEP(); }
+TXIO_UNWRITTEN(Plcfbkf)
+const Step kSteps[] = {
+    {"plcffld", [](Model&) { TXIO_PENDING_STEP(); }},
+};
 """,
 }
 
@@ -52,14 +60,14 @@ EXPECTED = [
     "  CFacade::Wide  model/facade.cpp:11",
     "  CFacade::get_Name  model/facade.h:5",
     "  CFacade::Inner::Get  model/facade.h:7",
-    "pending save steps: 1",
+    "pending save steps: 3",
+    "  macro TXIO_UNWRITTEN  writer/save_list.cpp:2",
+    "  kSteps  writer/save_list.cpp:5",
     "  WritePlex  writer/structures/plex_writer.cpp:4",
 ]
 
 # (what, path, text added, the line that must fail the listing).
 FAULTS = [
-    ("a marker outside any function", "model/table.h", "constexpr HRESULT kAnswer = TXIO_PENDING;\n",
-     "FAIL model/table.h:1: a marker outside any function"),
     ("a marker of its own", "writer/steps.h", "// steps\n#  define TXIO_PENDING_STEP() (void)0\n",
      "FAIL writer/steps.h:2: defines a marker of its own"),
 ]
