@@ -31,6 +31,7 @@ public:
 
     ULONG STDMETHODCALLTYPE Release() override;
 
+    // Text and formats (document_builder_text.cpp)
     HRESULT STDMETHODCALLTYPE NewNormalSection() override;
     HRESULT STDMETHODCALLTYPE NewSection(TxioSectionFormat* format) override;
     HRESULT STDMETHODCALLTYPE SetCurrentSectionFormat(TxioSectionFormat* format) override;
@@ -43,9 +44,11 @@ public:
     HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) override;
     HRESULT STDMETHODCALLTYPE AddChar(WCHAR wch) override;
     HRESULT STDMETHODCALLTYPE get_CharacterPosition(LONG* prop) override;
-    HRESULT STDMETHODCALLTYPE get_Fonts(TxioFonts** prop) override;
-    HRESULT STDMETHODCALLTYPE get_StyleSheet(TxioStyleSheet** prop) override;
-    HRESULT STDMETHODCALLTYPE get_Lists(TxioLists** prop) override;
+    HRESULT STDMETHODCALLTYPE InsertBreak(TxioBreakType breaktype) override;
+    HRESULT STDMETHODCALLTYPE Finalize() override;
+    HRESULT STDMETHODCALLTYPE Unfinalize() override;
+
+    // Headers and footers, notes, comments, frames (document_builder_stories.cpp)
     HRESULT STDMETHODCALLTYPE EnterHeaderFooter(TxioHeaderFooterType headerfooterType) override;
     HRESULT STDMETHODCALLTYPE LeaveHeaderFooter() override;
     HRESULT STDMETHODCALLTYPE EnterFootnote(LONG bUsedCustomMark) override;
@@ -53,12 +56,12 @@ public:
     HRESULT STDMETHODCALLTYPE EnterEndnote(LONG bUsedCustomMark) override;
     HRESULT STDMETHODCALLTYPE LeaveEndnote() override;
     HRESULT STDMETHODCALLTYPE AddFndEndMark() override;
-    HRESULT STDMETHODCALLTYPE AddInlinePicture(LONG Width, LONG Height, DgioShape** shape) override;
-    HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape, DgioShape** shape) override;
-    HRESULT STDMETHODCALLTYPE AddShape(LONG fGroupShape, DgioShape** shape) override;
-    HRESULT STDMETHODCALLTYPE EnterTextBox(DgioShape* shape) override;
-    HRESULT STDMETHODCALLTYPE LeaveTextBox() override;
-    HRESULT STDMETHODCALLTYPE get_BlipStore(DgioBlipStore** prop) override;
+    HRESULT STDMETHODCALLTYPE EnterAnnotation(LONG UserId, DATE time, UINT cchRef) override;
+    HRESULT STDMETHODCALLTYPE LeaveAnnotation() override;
+    HRESULT STDMETHODCALLTYPE EnterFrame(TxioFrameFormat* prop) override;
+    HRESULT STDMETHODCALLTYPE LeaveFrame() override;
+
+    // Fields, bookmarks, protected ranges (document_builder_fields.cpp)
     HRESULT STDMETHODCALLTYPE NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd, TxioBookmark** prop) override;
 #ifndef TXIO_INPROC_SERVER
     HRESULT STDMETHODCALLTYPE NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd, const TxioProtrangeAttr* pProp,
@@ -69,26 +72,34 @@ public:
     HRESULT STDMETHODCALLTYPE SetCurrentFieldType(TxioFieldType flt) override;
     HRESULT STDMETHODCALLTYPE MarkFieldSeparator() override;
     HRESULT STDMETHODCALLTYPE MarkFieldEnd() override;
-    HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) override;
-    HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) override;
+
+    // Tables (document_builder_tables.cpp)
     HRESULT STDMETHODCALLTYPE StartTable(TxioTablePosition* prop, LONG tblStyle) override;
     HRESULT STDMETHODCALLTYPE NewRow(TxioRowFormat* prop) override;
     HRESULT STDMETHODCALLTYPE NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagonal, UINT cDiagonal) override;
     HRESULT STDMETHODCALLTYPE NewDiagonal() override;
     HRESULT STDMETHODCALLTYPE EndTable() override;
-    HRESULT STDMETHODCALLTYPE EnterFrame(TxioFrameFormat* prop) override;
-    HRESULT STDMETHODCALLTYPE LeaveFrame() override;
+    HRESULT STDMETHODCALLTYPE get_TableLayer(LONG* prop) override;
+
+    // Drawing (document_builder_drawing.cpp)
+    HRESULT STDMETHODCALLTYPE AddInlinePicture(LONG Width, LONG Height, DgioShape** shape) override;
+    HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape, DgioShape** shape) override;
+    HRESULT STDMETHODCALLTYPE AddShape(LONG fGroupShape, DgioShape** shape) override;
+    HRESULT STDMETHODCALLTYPE EnterTextBox(DgioShape* shape) override;
+    HRESULT STDMETHODCALLTYPE LeaveTextBox() override;
     HRESULT STDMETHODCALLTYPE NewPictureBullet(DgioBlip* blip, TxioPictureBullet** bullet) override;
+    HRESULT STDMETHODCALLTYPE get_BlipStore(DgioBlipStore** prop) override;
+
+    // Document-wide tables and story views (document_builder.cpp)
+    HRESULT STDMETHODCALLTYPE get_Fonts(TxioFonts** prop) override;
+    HRESULT STDMETHODCALLTYPE get_StyleSheet(TxioStyleSheet** prop) override;
+    HRESULT STDMETHODCALLTYPE get_Lists(TxioLists** prop) override;
+    HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) override;
+    HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) override;
     HRESULT STDMETHODCALLTYPE get_CommentUsers(TxioUsers** prop) override;
     HRESULT STDMETHODCALLTYPE get_RevisionUsers(TxioUsers** prop) override;
     HRESULT STDMETHODCALLTYPE get_Metas(TxioMetas** prop) override;
-    HRESULT STDMETHODCALLTYPE EnterAnnotation(LONG UserId, DATE time, UINT cchRef) override;
-    HRESULT STDMETHODCALLTYPE LeaveAnnotation() override;
-    HRESULT STDMETHODCALLTYPE InsertBreak(TxioBreakType breaktype) override;
     HRESULT STDMETHODCALLTYPE get_SubDocument(TxioSubDocumentType subdoc, TxioSubDocument** prop) override;
-    HRESULT STDMETHODCALLTYPE Finalize() override;
-    HRESULT STDMETHODCALLTYPE Unfinalize() override;
-    HRESULT STDMETHODCALLTYPE get_TableLayer(LONG* prop) override;
     TxioSubDocumentType STDMETHODCALLTYPE get_CurSubdocType() override;
 
     DocumentModel* model() const { return model_; }

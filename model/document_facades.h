@@ -1,11 +1,12 @@
 // The document-wide facades that the builder hands out (fonts, style sheet, lists, settings, users,
-// metadata). Each is embedded in the document facade and uncounted. The tables behind them are built by
-// their own code; until then every method answers E_NOTIMPL. The fonts and style sheet facades are in
-// model/styles/, the settings and list facades in model/lists/.
+// metadata). Each is embedded in the document facade and uncounted. The fonts and style sheet facades
+// are in model/styles/, the list facades in model/lists/, the settings in model/settings/; the users
+// and metadata facades are here.
 #ifndef TXIO_MODEL_DOCUMENT_FACADES_H
 #define TXIO_MODEL_DOCUMENT_FACADES_H
 
 #include "model/lists/list_facades.h"
+#include "model/pending.h"
 #include "model/settings/document_settings.h"
 #include "model/styles/fonts_facade.h"
 #include "model/styles/style_sheet_facade.h"
@@ -16,56 +17,56 @@ namespace txio {
 
 class CTxioUsers : public ufx::KFakeUnknown<CTxioBase<TxioUsers>> {
 public:
-    HRESULT STDMETHODCALLTYPE Add(LPCWSTR, LPCWSTR, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_count(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Item(LONG, TxioUser**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Add(LPCWSTR, LPCWSTR, LONG*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_count(LONG*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Item(LONG, TxioUser**) override { return TXIO_PENDING; }
 };
 
 class CTxioMetas : public ufx::KFakeUnknown<CTxioBase<TxioMetas>> {
 public:
-    HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Author(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Keywords(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Comments(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Template(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_LastAuthor(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_RevisionNumber(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_EditTime(const TxioDate*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_LastPrinted(const TxioDate*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_CreateTime(const TxioDate*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_LastSaveTime(const TxioDate*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PageCount(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_WordCount(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_CharCount(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ThumbNail(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ApplicationName(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Security(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Manager(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Company(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Category(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Title(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Subject(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Author(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Keywords(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Comments(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Template(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_LastAuthor(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_RevisionNumber(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_EditTime(TxioDate*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_LastPrinted(TxioDate*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CreateTime(TxioDate*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_LastSaveTime(TxioDate*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_PageCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_WordCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CharCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ThumbNail(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Security(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Manager(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Company(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Category(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Author(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Keywords(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Comments(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Template(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_LastAuthor(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_RevisionNumber(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_EditTime(const TxioDate*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_LastPrinted(const TxioDate*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_CreateTime(const TxioDate*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_LastSaveTime(const TxioDate*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_PageCount(LONG) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_WordCount(LONG) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_CharCount(LONG) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_ThumbNail(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_ApplicationName(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Security(LONG) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Manager(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Company(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE put_Category(LPCWSTR) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Title(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Subject(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Author(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Keywords(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Comments(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Template(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_LastAuthor(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_RevisionNumber(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_EditTime(TxioDate*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_LastPrinted(TxioDate*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_CreateTime(TxioDate*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_LastSaveTime(TxioDate*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_PageCount(LONG*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_WordCount(LONG*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_CharCount(LONG*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_ThumbNail(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Security(LONG*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Manager(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Company(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Category(BSTR*) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas**) override { return TXIO_PENDING; }
 };
 
 }  // namespace txio

@@ -222,48 +222,51 @@ public:
     const PropertyBlock* WriteSpecialCharWithProps(WCHAR unit, const PropertyBlock* extra);
     const PropertyBlock* WritePictureChar(uint32_t location);
 
-    // 1. arena
+    // The arena of the document's property blocks, strings and records.
     DocumentArena arena;
-    // 2.-3. stories and the current one
+    // The stories (null until first used) and the one the building calls work on.
     std::array<SubDocumentStore*, kStoryCount> stories{};
     uint32_t currentStory = kMainStory;
-    // 4.-7.
+    // The document-wide tables of fonts, styles, lists and sections.
     FontTable fonts;
     StyleTable styles;
     ListTable lists;
     SectionTable sections;
-    // 8.-9. the File Information Block's fc/lcb table and the output streams, made by the save.
+    // The File Information Block's fc/lcb table and the output streams, made by the save.
     FibRgFcLcb* fib = nullptr;
     OutputStreams* outputStreams = nullptr;
     // The target storage attached by an open; one counted reference from the open until the end of the
     // save or the writer's destructor. The save's output streams take it over while they run.
     InterfaceHolder<IStorage> target;
-    // 10.-11.
+    // The associated strings and the document properties.
     AssocStrings assocStrings;
     DocumentProperties dop;
-    // 12.-15. range tables
+    // The range tables: bookmarks, protected ranges, the bookmarks and users of protection.
     BookmarkTable* bookmarks = nullptr;
     BookmarkTable* protRanges = nullptr;
     BookmarkTable* protectionBookmarks = nullptr;
     UserTable protectionUsers;
-    // 16.-18. drawing slots, inline pictures and picture bullets (the drawing layer's records)
+    // The drawing layer's records: the drawing group, the drawings of the main and header stories, the
+    // open text box, the inline pictures and the picture bullets.
     DrawingGroupRecord* drawingGroup = nullptr;
     StoryDrawing* mainDrawing = nullptr;
     StoryDrawing* headerDrawing = nullptr;
     TextBoxList* openTextBox = nullptr;
     InlinePictureStore* inlineShapes = nullptr;
     PictureBulletStore* pictureBullets = nullptr;
-    // 19. the encryption state; counted by its users, not owned here.
+    // The encryption state; counted by its users, not owned here.
     CryptContext* crypt = nullptr;
-    // 20.-21.
+    // The save's flags for the File Information Block: a main text without a final paragraph mark (set
+    // by FinishStories), and the write reservation (cleared by every open, set by nothing).
     uint32_t noFinalParagraphMark = 0;
     uint32_t writeReservation = 0;
-    // 22.-25.
+    // The compressed blocks, the note tables, the fields of each story and the form fields.
     CompressedBlockList compressedBlocks;
     NoteTables notes;
     std::array<FieldTable*, kStoryCount> fields{};
     std::vector<FormFieldEntry> formFields;
-    // 26.-31.
+    // The users of revisions and comments, the comments, the mail merge data source, the document
+    // variables and the command customizations.
     UserTable revisionUsers;
     UserTable commentUsers;
     AnnotationTable annotations;

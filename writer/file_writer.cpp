@@ -153,6 +153,7 @@ HRESULT CTxioFileWriter::Save() {
     return CloseTarget(hr, true);
 }
 
+// Part of the interface, not of the library's output: succeeds and leaves the stream untouched.
 HRESULT CTxioFileWriter::SaveAsRtf(IStream*) { return S_OK; }
 
 }  // namespace txio

@@ -22,6 +22,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_Columns(LONG v) override {
         return Append([&] { writer_.AddSprm(ROW("put_Columns").code, uint32_t(v) - 1u); });
     }
+    // Not offered: column widths are set one column at a time (put_ColumnWidth); the list is unchanged.
     HRESULT STDMETHODCALLTYPE put_ColumnsWidth(LONG) override { return E_NOTIMPL; }
     // {icol (byte), width (16-bit)}.
     HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) override {

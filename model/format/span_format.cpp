@@ -1,5 +1,6 @@
 // CTxioSpanFormat: the character properties of a run as a character grpprl.
 #include "model/format/txio_format.h"
+#include "model/pending.h"
 
 namespace txio {
 
@@ -55,8 +56,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_TxioSpanFormatRo(TxioSpanFormatRo** prop) override {
         if (prop == nullptr) return E_INVALIDARG;
-        // The read-only character format comes with the property decoders.
-        return E_NOTIMPL;
+        return TXIO_PENDING;
     }
     LONG STDMETHODCALLTYPE get_Size() override { return LONG(writer_.main().size()); }
 

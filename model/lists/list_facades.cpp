@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/document_model.h"
+#include "model/pending.h"
 #include "txioapi/txio_types.h"
 #include "txioapi/win/oleauto.h"
 
@@ -166,6 +167,7 @@ HRESULT CTxioList::get_PicBulletId(LONG ilvl, BSTR* id) {
     return S_OK;
 }
 
+// Not offered: a list's name can be set, not read back.
 HRESULT CTxioList::get_Name(BSTR*) { return E_NOTIMPL; }
 
 HRESULT CTxioList::ShrinkLevels(LONG nLevels) {
@@ -304,11 +306,10 @@ HRESULT CTxioLevel::put_RestartAfterLevel(LONG prop) {
     return S_OK;
 }
 
-// Picture bullets come with the drawing layer's picture store; until then a level takes none.
 HRESULT CTxioLevel::put_PictureBullet(DgioBlip* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     if (record() == nullptr) return E_ACCESSDENIED;
-    return E_NOTIMPL;
+    return TXIO_PENDING;
 }
 
 HRESULT CTxioLevel::get_StartAt(LONG* prop) {
@@ -367,14 +368,13 @@ HRESULT CTxioLevel::get_TrailingCharacter(TxioTrailingCharacterType* prop) {
     return S_OK;
 }
 
-// The read-only character and paragraph formats come with the property decoders.
 HRESULT CTxioLevel::get_SpanFormatRo(TxioSpanFormatRo** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    return record() == nullptr ? E_ACCESSDENIED : E_NOTIMPL;
+    return record() == nullptr ? E_ACCESSDENIED : TXIO_PENDING;
 }
 HRESULT CTxioLevel::get_ParaFormatRo(TxioParagraphFormatRo** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    return record() == nullptr ? E_ACCESSDENIED : E_NOTIMPL;
+    return record() == nullptr ? E_ACCESSDENIED : TXIO_PENDING;
 }
 
 HRESULT CTxioLevel::get_NoRestart(LONG* prop) {
@@ -396,7 +396,7 @@ HRESULT CTxioLevel::get_RestartAfterLevel(LONG* prop) {
 HRESULT CTxioLevel::get_PictureBullet(DgioBlip** prop) {
     if (prop == nullptr) return E_INVALIDARG;
     if (record() == nullptr) return E_ACCESSDENIED;
-    return E_FAIL;  // no level has a picture bullet until the picture store can give one
+    return E_FAIL;  // a level holds no picture bullet: put_PictureBullet stores none
 }
 
 // --- CTxioListFormatOverride ---

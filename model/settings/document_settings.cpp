@@ -140,6 +140,7 @@ HRESULT CTxioDocSettings::put_PunctuateRuleAfter(LPCWSTR v) {
 HRESULT CTxioDocSettings::put_KerningByAlgorithm(LONG v) { return Put(dop::kKerningPunct, uint32_t(v)); }
 HRESULT CTxioDocSettings::put_JustificationMode(TxioJustificationMode v) { return Put(dop::kJustification, uint32_t(v)); }
 HRESULT CTxioDocSettings::put_OddAndEvenPagesHeaderFooter(LONG v) { return Put(dop::kFacingPages, uint32_t(v)); }
+// Not offered: snapping to the grid and to shapes is neither stored nor read back; nothing changes.
 HRESULT CTxioDocSettings::put_SnapToGrid(LONG) { return E_NOTIMPL; }
 HRESULT CTxioDocSettings::put_SnapToShapes(LONG) { return E_NOTIMPL; }
 HRESULT CTxioDocSettings::put_GridDistanceHorizontal(LONG v) { return Put(dop::kDxaGrid, uint32_t(v)); }
@@ -208,6 +209,7 @@ HRESULT CTxioDocSettingsRo::get_PunctuateRuleAfter(BSTR* v) {
 HRESULT CTxioDocSettingsRo::get_KerningByAlgorithm(LONG* v) { return Get(dop::kKerningPunct, v); }
 HRESULT CTxioDocSettingsRo::get_JustificationMode(TxioJustificationMode* v) { return Get(dop::kJustification, v); }
 HRESULT CTxioDocSettingsRo::get_OddAndEvenPagesHeaderFooter(LONG* v) { return Get(dop::kFacingPages, v); }
+// Not offered, as their setters; the out value is left as it was.
 HRESULT CTxioDocSettingsRo::get_SnapToGrid(LONG*) { return E_NOTIMPL; }
 HRESULT CTxioDocSettingsRo::get_SnapToShapes(LONG*) { return E_NOTIMPL; }
 HRESULT CTxioDocSettingsRo::get_GridDistanceHorizontal(LONG* v) { return Get(dop::kDxaGrid, v); }

@@ -5,6 +5,7 @@
 
 #include "model/document_model.h"
 #include "model/grpprl_writer.h"
+#include "model/pending.h"
 #include "txioapi/win/oleauto.h"
 
 namespace txio {
@@ -95,25 +96,25 @@ HRESULT CTxioStyleSheet::Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType 
 HRESULT CTxioStyleSheet::get_MergedChpx(TxioSpanFormatRo** prop, LONG, LONG) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    return E_NOTIMPL;
+    return TXIO_PENDING;
 }
 
 HRESULT CTxioStyleSheet::get_MergedChpxEx(TxioSpanFormatRo** prop, LONG, TxioSpanFormatRo*) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    return E_NOTIMPL;
+    return TXIO_PENDING;
 }
 
 HRESULT CTxioStyleSheet::get_MergedPapx(TxioParagraphFormatRo** prop, LONG) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    return E_NOTIMPL;
+    return TXIO_PENDING;
 }
 
 HRESULT CTxioStyleSheet::get_MergedChpxAtPStyle(TxioSpanFormatRo** prop, LONG) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    return E_NOTIMPL;
+    return TXIO_PENDING;
 }
 
 HRESULT CTxioStyleSheet::get_DefaultFont(LONG idx, UINT* prop) {
@@ -125,7 +126,7 @@ HRESULT CTxioStyleSheet::get_DefaultFont(LONG idx, UINT* prop) {
 HRESULT CTxioStyleSheet::get_MergedChpxAll(TxioSpanFormatRo** prop, LONG, LONG) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    return E_NOTIMPL;
+    return TXIO_PENDING;
 }
 
 // --- CTxioStyle ---
@@ -328,8 +329,7 @@ HRESULT CTxioStyle::get_format(LONG subType, TxioBase** format) {
                                  : subType == kSubTypeCharacter ? r->chpx
                                                                 : nullptr;
     if (block == nullptr || block->cb == 0) return E_FAIL;
-    // The read-only formats over the decoded properties are not part of the library yet.
-    return E_NOTIMPL;
+    return TXIO_PENDING;
 }
 
 HRESULT CTxioStyle::get_StyleName(BSTR* prop) {

@@ -6,8 +6,8 @@
 // the model): from then on every call that would read or change the record answers E_ACCESSDENIED; the
 // style index the object holds itself still answers.
 //
-// The read-back of merged and own formats needs the property decoders and the read-only formats; until
-// they are part of the library those getters answer E_NOTIMPL.
+// The read-back of merged and own formats (the Merged getters, CTxioStyle::get_format) answers
+// TXIO_PENDING after its argument checks.
 #ifndef TXIO_MODEL_STYLES_STYLE_SHEET_FACADE_H
 #define TXIO_MODEL_STYLES_STYLE_SHEET_FACADE_H
 

@@ -426,7 +426,7 @@ TEST_F(StyleSheetTest, PutFormatStoresEachKindAndReplacesIt) {
     EXPECT_EQ(model.styles.styles[15]->tapx->cb, 0u);
     EXPECT_EQ(s->put_format(4, bold), E_INVALIDARG);
 
-    // Read-back of the style's own properties needs the read-only formats.
+    // The style's own properties are not read back.
     TxioBase* f = nullptr;
     EXPECT_EQ(s->get_format(2, &f), E_NOTIMPL);
     EXPECT_EQ(f, nullptr);

@@ -1,0 +1,24 @@
+// CTxioDocument: drawings. Inline pictures and shapes, floating shapes, the text boxes of shapes, picture
+// bullets and the document's picture store.
+#include "model/document_builder.h"
+#include "model/pending.h"
+
+namespace txio {
+
+// --- Shapes and pictures ---
+
+HRESULT CTxioDocument::AddInlinePicture(LONG, LONG, DgioShape**) { return TXIO_PENDING; }
+HRESULT CTxioDocument::AddInlineShape(LONG, LONG, LONG, DgioShape**) { return TXIO_PENDING; }
+HRESULT CTxioDocument::AddShape(LONG, DgioShape**) { return TXIO_PENDING; }
+
+// --- Text boxes ---
+
+HRESULT CTxioDocument::EnterTextBox(DgioShape*) { return TXIO_PENDING; }
+HRESULT CTxioDocument::LeaveTextBox() { return TXIO_PENDING; }
+
+// --- Pictures: picture bullets and the picture store ---
+
+HRESULT CTxioDocument::NewPictureBullet(DgioBlip*, TxioPictureBullet**) { return TXIO_PENDING; }
+HRESULT CTxioDocument::get_BlipStore(DgioBlipStore**) { return TXIO_PENDING; }
+
+}  // namespace txio
