@@ -1,45 +1,17 @@
 #include "model/grpprl_writer.h"
 
+#include "model/format/sprm_catalogue.h"
+
 namespace txio {
 
 namespace {
-constexpr int kOperandSizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
-
-constexpr uint16_t kSprmPChgTabs = 0xC615;
-constexpr uint16_t kSprmTDefTable10 = 0xD606;
-constexpr uint16_t kSprmTDefTable = 0xD608;
-
 void put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 }  // namespace
 
-int SprmOperandSize(uint16_t sprm) { return kOperandSizes[(sprm >> 13) & 7]; }
-
-uint32_t SprmLength(const uint8_t* bytes, uint32_t available) {
-    if (available < 2) return 0;
-    const uint16_t sprm = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-    const int size = SprmOperandSize(sprm);
-    uint64_t length;
-    if (size >= 0) {
-        length = 2 + static_cast<uint32_t>(size);
-    } else if (sprm == kSprmTDefTable10 || sprm == kSprmTDefTable) {
-        if (available < 4) return 0;
-        length = 4 + static_cast<uint64_t>(bytes[2] | bytes[3] << 8) - 1;
-    } else {
-        if (available < 3) return 0;
-        length = 3 + static_cast<uint64_t>(bytes[2]);
-        if (sprm == kSprmPChgTabs && bytes[2] == 0xFF) {
-            // {deletions, then 4 bytes per deletion}, {additions, then 3 bytes per addition}.
-            if (available < 4) return 0;
-            const uint64_t del = 4 + 4 * uint64_t(bytes[3]);
-            if (available < del + 1) return 0;
-            length = del + 1 + 3 * uint64_t(bytes[del]);
-        }
-    }
-    return length <= available ? static_cast<uint32_t>(length) : 0;
-}
+int SprmOperandSize(uint16_t sprm) { return FixedOperandSize(SprmOperandFormOf(sprm)); }
 
 void GrpprlWriter::AppendBytes(const void* bytes, uint32_t length, int selector) {
     const auto* p = static_cast<const uint8_t*>(bytes);
@@ -62,12 +34,10 @@ void GrpprlWriter::AddSprm(uint16_t sprm, uint32_t value, int selector) {
 void GrpprlWriter::AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t length, int selector) {
     auto& out = list(selector);
     put16(out, sprm);
-    if (sprm == kSprmPChgTabs) {
-        out.push_back(length > 255 ? 0xFF : static_cast<uint8_t>(length));
-    } else if (sprm == kSprmTDefTable10 || sprm == kSprmTDefTable) {
-        put16(out, static_cast<uint16_t>(length + 1));
-    } else {
-        out.push_back(static_cast<uint8_t>(length));
+    switch (SprmOperandFormOf(sprm)) {
+        case SprmOperandForm::kTabChange: out.push_back(length > 255 ? 0xFF : static_cast<uint8_t>(length)); break;
+        case SprmOperandForm::kTableCounted: put16(out, static_cast<uint16_t>(length + 1)); break;
+        default: out.push_back(static_cast<uint8_t>(length)); break;
     }
     AppendBytes(bytes, length, selector);
 }

@@ -11,15 +11,9 @@
 
 namespace txio {
 
-// Operand size of a sprm in bytes from its spra (the top three bits): 1, 1, 2, 4, 2, 2, variable, 3.
-// Returns -1 for the variable kind.
+// Operand size of a sprm in bytes by its operand form (model/format/sprm_catalogue.h), which the spra (the
+// top three bits) gives: 1, 1, 2, 4, 2, 2, variable, 3. Returns -1 for the variable kind.
 int SprmOperandSize(uint16_t sprm);
-
-// The whole length (code and operand) of the sprm at the start of bytes, or 0 when fewer than available
-// bytes hold it. A variable operand is led by its count byte, except sprmTDefTable and sprmTDefTable10
-// (a 16-bit count that includes itself less one) and sprmPChgTabs with the count 255 (its deletions
-// and additions give the length).
-uint32_t SprmLength(const uint8_t* bytes, uint32_t available);
 
 // The longest property lists that their saved forms can hold, in bytes: a character list in a page (a
 // one-byte count), the sprms of a paragraph list behind its style index (the Data stream's record of a
@@ -40,7 +34,8 @@ public:
     // Appends the sprm code and the low n bytes of value, n being the sprm's operand size. A sprm of the
     // variable kind must go through AddSprmVariable.
     void AddSprm(uint16_t sprm, uint32_t value, int selector = kMain);
-    // Appends a variable-length sprm: its code, its length header, then the bytes.
+    // Appends a variable-length sprm: its code, its length header (by its operand form: a count byte, 255
+    // for a tab change beyond it, the 16-bit count of a table definition), then the bytes.
     void AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t length, int selector = kMain);
     // Appends istd & 0x0FFF as a 16-bit value to the main list (the leading style index of a paragraph list).
     void AppendIstd(uint16_t istd);

@@ -27,8 +27,8 @@ const PropertyBlock* CopyPropertyBlock(const GrpprlWriter& writer, DocumentArena
     }
     PropertyBlock* block = AllocatePropertyBlock(arena, extLength + mainLength + kExtendedPrefixSize);
     uint8_t* p = block->bytes();
-    p[0] = static_cast<uint8_t>(kSprmPTableProps);
-    p[1] = static_cast<uint8_t>(kSprmPTableProps >> 8);
+    p[0] = static_cast<uint8_t>(sprmPTableProps);
+    p[1] = static_cast<uint8_t>(sprmPTableProps >> 8);
     p[2] = p[3] = p[4] = p[5] = 0;
     p[6] = static_cast<uint8_t>(extLength);
     p[7] = static_cast<uint8_t>(extLength >> 8);

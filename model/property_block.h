@@ -3,8 +3,8 @@
 //
 // A block is a 32-bit byte count followed by that many bytes. A character or section block holds sprms
 // only; a paragraph block starts with the 16-bit style index. A block built from a writer with a non-empty
-// extension list has the extended form: {0x646B, 32-bit 0, 16-bit extension length}, the extension bytes,
-// then the main list.
+// extension list has the extended form: {sprmPTableProps, 32-bit 0, 16-bit extension length}, the
+// extension bytes, then the main list.
 #ifndef TXIO_MODEL_PROPERTY_BLOCK_H
 #define TXIO_MODEL_PROPERTY_BLOCK_H
 
@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "model/document_arena.h"
+#include "model/format/sprm_catalogue.h"
 #include "model/grpprl_writer.h"
 #include "txioapi/win/types.h"
 
@@ -31,7 +32,6 @@ struct PropertyBlock {
 extern const PropertyBlock kEmptyPropertyBlock;       // {0}: no properties
 extern const PropertyBlock kNormalParagraphBlock;     // {2, istd 0}: style 0, no sprms
 
-constexpr uint16_t kSprmPTableProps = 0x646B;
 constexpr uint32_t kExtendedPrefixSize = 8;
 
 // A new arena block of cb bytes, contents undefined.

@@ -1,13 +1,11 @@
 // The operations of the builder on the current story: text, property runs at the current end, and the
 // special characters with their own one-character runs.
 #include "model/document_model.h"
+#include "model/format/sprm_catalogue.h"
 
 namespace txio {
 
 namespace {
-constexpr uint16_t kSprmCFSpec = 0x0855;
-constexpr uint16_t kSprmCPicLocation = 0x6A03;
-
 void AppendBlock(GrpprlWriter& w, const PropertyBlock* block) {
     if (block != nullptr && block->cb != 0) w.AppendBytes(block->bytes(), block->cb);
 }
@@ -107,7 +105,7 @@ HRESULT DocumentModel::WriteSpecialChar(WCHAR unit) {
     const PropertyBlock* cur = CurrentRunProps();
     GrpprlWriter w;
     AppendBlock(w, cur);
-    w.AddSprm(kSprmCFSpec, 1);
+    w.AddSprm(sprmCFSpec, 1);
     ApplyRunProps(&w);
     AddChar(unit);
     RestoreRunProps(cur != nullptr ? cur : &kEmptyPropertyBlock);
@@ -119,7 +117,7 @@ const PropertyBlock* DocumentModel::WriteSpecialCharWithProps(WCHAR unit, const 
     const PropertyBlock* cur = CurrentRunProps();
     GrpprlWriter w;
     AppendBlock(w, extra);
-    w.AddSprm(kSprmCFSpec, 1);
+    w.AddSprm(sprmCFSpec, 1);
     AppendBlock(w, cur);
     const PropertyBlock* applied = ApplyRunProps(&w);
     AddChar(unit);
@@ -132,8 +130,8 @@ const PropertyBlock* DocumentModel::WritePictureChar(uint32_t location) {
     const PropertyBlock* cur = CurrentRunProps();
     GrpprlWriter w;
     // sprmCPicLocation first, so that its operand lies at byte 6 of the block for the save to patch.
-    w.AddSprm(kSprmCPicLocation, location);
-    w.AddSprm(kSprmCFSpec, 1);
+    w.AddSprm(sprmCPicLocation, location);
+    w.AddSprm(sprmCFSpec, 1);
     AppendBlock(w, cur);
     const PropertyBlock* applied = ApplyRunProps(&w);
     AddChar(0x01);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/format/sprm_iterator.h"
 #include "model/grpprl_writer.h"
 #include "txioapi/txio_types.h"
 #include "writer/streams/fib_table.h"
@@ -34,14 +35,24 @@ constexpr uint32_t kHugeLimit = 506;  // lists with count + 20 at or above it go
 // form-field data): without them a reader takes the character for text or loses what it points at.
 bool MarksSpecialCharacter(uint16_t sprm) {
     switch (sprm) {
-        case 0x0855:  // sprmCFSpec
-        case 0x6A03:  // sprmCPicLocation
-        case 0x680E:  // sprmCObjLocation
-        case 0x0806:  // sprmCFData
-        case 0x080A:  // sprmCFOle2
+        case sprmCFSpec:
+        case sprmCPicLocation:
+        case sprmCObjLocation:
+        case sprmCFData:
+        case sprmCFOle2:
             return true;
         default: return false;
     }
+}
+
+// Whether a paragraph list (style index first) is of a paragraph in a table: its first sprm is
+// sprmPFInTable, or the table properties (sprmPTableProps) and then sprmPFInTable.
+bool InTable(const uint8_t* bytes, uint32_t count) {
+    SprmIterator it(bytes, count, 2);
+    SprmRef sprm;
+    if (!it.Next(sprm)) return false;
+    if (sprm.code == sprmPTableProps && !it.Next(sprm)) return false;
+    return sprm.code == sprmPFInTable;
 }
 
 }  // namespace
@@ -53,15 +64,14 @@ uint32_t CutCharacterList(const uint8_t* bytes, uint32_t count, std::vector<uint
     };
     std::vector<Sprm> sprms;
     uint32_t room = kMaxChpxList;
-    for (uint32_t pos = 0; pos < count;) {
-        const uint32_t len = SprmLength(bytes + pos, count - pos);
-        if (len == 0) break;  // an unreadable tail is dropped
+    SprmRef sprm;
+    // An unreadable tail is dropped.
+    for (SprmIterator it(bytes, count); it.Next(sprm);) {
         // The marks of a special character take their room first.
-        const bool special = MarksSpecialCharacter(U16At(bytes + pos));
-        const bool reserved = special && len <= room;
-        if (reserved) room -= len;
-        sprms.push_back({pos, len, special, reserved});
-        pos += len;
+        const bool special = MarksSpecialCharacter(sprm.code);
+        const bool reserved = special && sprm.length <= room;
+        if (reserved) room -= sprm.length;
+        sprms.push_back({sprm.at, sprm.length, special, reserved});
     }
     out.clear();
     bool others = true;  // the other sprms are kept from the start for as long as they fit beside the marks
@@ -79,44 +89,36 @@ uint32_t CutCharacterList(const uint8_t* bytes, uint32_t count, std::vector<uint
 }
 
 bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
-    struct Sprm {
-        uint32_t at, length;
-    };
-    std::vector<Sprm> sprms;
-    uint32_t pos = 2;  // behind the style index
-    while (pos < count) {
-        const uint32_t len = SprmLength(bytes + pos, count - pos);
-        if (len == 0) break;  // an unreadable tail stays where it is
-        sprms.push_back({pos, len});
-        pos += len;
-    }
+    std::vector<SprmRef> sprms;
+    SprmRef sprm;
+    SprmIterator it(bytes, count, 2);  // behind the style index
+    while (it.Next(sprm)) sprms.push_back(sprm);
     size_t firstReference = sprms.size();
     bool levelBehind = false;
     for (size_t i = 0; i < sprms.size(); ++i) {
-        const uint16_t code = U16At(bytes + sprms[i].at);
-        if (code == kSprmPIlfo && firstReference == sprms.size()) firstReference = i;
-        if (code == kSprmPIlvl && firstReference < i) levelBehind = true;
+        if (sprms[i].code == sprmPIlfo && firstReference == sprms.size()) firstReference = i;
+        if (sprms[i].code == sprmPIlvl && firstReference < i) levelBehind = true;
     }
     if (!levelBehind) return false;
     out.assign(bytes, bytes + sprms[firstReference].at);
-    const auto append = [&](const Sprm& sp) { out.insert(out.end(), bytes + sp.at, bytes + sp.at + sp.length); };
+    const auto append = [&](const SprmRef& sp) { out.insert(out.end(), bytes + sp.at, bytes + sp.at + sp.length); };
     for (size_t i = firstReference; i < sprms.size(); ++i)
-        if (U16At(bytes + sprms[i].at) == kSprmPIlvl) append(sprms[i]);
+        if (sprms[i].code == sprmPIlvl) append(sprms[i]);
     for (size_t i = firstReference; i < sprms.size(); ++i)
-        if (U16At(bytes + sprms[i].at) != kSprmPIlvl) append(sprms[i]);
-    out.insert(out.end(), bytes + pos, bytes + count);
+        if (sprms[i].code != sprmPIlvl) append(sprms[i]);
+    out.insert(out.end(), bytes + it.position(), bytes + count);  // an unreadable tail stays where it is
     return true;
 }
 
 uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count) {
-    if (count < 8 || U16At(bytes) != kSprmPTableProps) return count < 2 ? count : 0;
+    if (count < 8 || U16At(bytes) != sprmPTableProps) return count < 2 ? count : 0;
     // The prefix, the table properties and at least the style index of the paragraph's own list.
     const uint32_t at = 8 + U16At(bytes + 6);
     return at + 2 <= count ? at : count;
 }
 
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
-    if (count < 8 || U16At(bytes) != kSprmPTableProps) return false;
+    if (count < 8 || U16At(bytes) != sprmPTableProps) return false;
     const uint32_t at = ParagraphStyleIndexAt(bytes, count);
     if (at == count) return false;
     const uint32_t extLength = at - 8;
@@ -128,7 +130,7 @@ bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_
     uint32_t mainCount = count - 8 - extLength;
     out.resize(8 + mainCount - 2);
     std::memcpy(out.data(), main, 2);  // style index
-    PutU16(out.data() + 2, kSprmPTableProps);
+    PutU16(out.data() + 2, sprmPTableProps);
     PutU32(out.data() + 4, p);
     std::memcpy(out.data() + 8, main + 2, mainCount - 2);
     return true;
@@ -178,10 +180,8 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
         uint32_t p = static_cast<uint32_t>(data.GetPosition());
         data.WriteU16(static_cast<uint16_t>(count - 2));
         data.Write(bytes + 2, count - 2);
-        bool inTable = U16At(bytes + 2) == kSprmPFInTable ||
-                       (U16At(bytes + 2) == kSprmPTableProps && count >= 10 && U16At(bytes + 8) == kSprmPFInTable);
         std::memcpy(replacement, bytes, 2);
-        PutU16(replacement + 2, inTable ? kSprmPTableHugePapx : kSprmPHugePapx);
+        PutU16(replacement + 2, InTable(bytes, count) ? sprmPTableHugePapx : sprmPHugePapx);
         PutU32(replacement + 4, p);
         data.Write(replacement, sizeof replacement);
         bytes = replacement;

@@ -18,11 +18,6 @@ constexpr int kFkpCharacter = 1;
 constexpr int kFkpParagraph = 13;
 
 constexpr uint32_t kFkpPageSize = 512;
-constexpr uint16_t kSprmPFInTable = 0x2416;
-constexpr uint16_t kSprmPHugePapx = 0x6645;
-constexpr uint16_t kSprmPTableHugePapx = 0x6646;
-constexpr uint16_t kSprmPIlvl = 0x260A;
-constexpr uint16_t kSprmPIlfo = 0x460B;
 // The longest character list a page can store: its count is one byte.
 constexpr uint32_t kMaxChpxList = kMaxCharacterList;
 

@@ -1,6 +1,6 @@
 // The property modifiers (sprms) that the setters of the four list-based formats append: one table per
-// format, one row per setter. Setters look up their row by name at compile time, and the tests read the
-// same rows.
+// format, one row per setter, naming its sprms by their catalogue constants (model/format/sprm_catalogue.h).
+// Setters look up their row by name at compile time, and the tests read the same rows.
 #ifndef TXIO_MODEL_FORMAT_SPRM_TABLES_H
 #define TXIO_MODEL_FORMAT_SPRM_TABLES_H
 
@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
+
+#include "model/format/sprm_catalogue.h"
 
 namespace txio {
 
@@ -24,187 +26,180 @@ enum class OperandKind : uint8_t {
 struct SprmRow {
     std::string_view setter;
     uint16_t code;   // the sprm, or the older one of a pair
-    uint16_t code2;  // the newer sprm of a pair, else 0
+    uint16_t code2;  // the newer sprm of a pair, else 0 (no sprm)
     OperandKind kind;
     uint8_t subType;  // kPrivate only
 };
 
-// The library's private sprms: Word skips them by their count byte.
-constexpr uint16_t kSprmCPrivate = 0xC9FF;
-constexpr uint16_t kSprmPPrivate = 0xC5FF;
-constexpr uint16_t kSprmSPrivate = 0xD1FF;
-constexpr uint16_t kSprmTPrivate = 0xD5FF;
-
-
 inline constexpr SprmRow kSpanSprms[] = {
-    {"put_StyleId", 0x4A30, 0, OperandKind::kValue, 0},               // sprmCIstd
-    {"put_FontSize", 0x4A43, 0, OperandKind::kValue, 0},              // sprmCHps
-    {"put_Color", 0x2A42, 0x6870, OperandKind::kColor, 0},            // sprmCIco, sprmCCv
-    {"put_Bold", 0x0835, 0, OperandKind::kValue, 0},                  // sprmCFBold
-    {"put_Italic", 0x0836, 0, OperandKind::kValue, 0},                // sprmCFItalic
-    {"put_Strike", 0x0837, 0, OperandKind::kValue, 0},                // sprmCFStrike
-    {"put_Outline", 0x0838, 0, OperandKind::kValue, 0},               // sprmCFOutline
-    {"put_Shadow", 0x0839, 0, OperandKind::kValue, 0},                // sprmCFShadow
-    {"put_SmallCaps", 0x083A, 0, OperandKind::kValue, 0},             // sprmCFSmallCaps
-    {"put_Caps", 0x083B, 0, OperandKind::kValue, 0},                  // sprmCFCaps
-    {"put_Vanish", 0x083C, 0, OperandKind::kValue, 0},                // sprmCFVanish
-    {"put_DoubleStrike", 0x2A53, 0, OperandKind::kValue, 0},          // sprmCFDStrike
-    {"put_Imprint", 0x0854, 0, OperandKind::kValue, 0},               // sprmCFImprint
-    {"put_Emboss", 0x0858, 0, OperandKind::kValue, 0},                // sprmCFEmboss
-    {"put_Underline", 0x2A3E, 0, OperandKind::kValue, 0},             // sprmCKul
-    {"put_UnderlineColor", 0x6877, 0, OperandKind::kValue, 0},        // sprmCCvUl
-    {"put_Highlight", 0x2A0C, 0, OperandKind::kValue, 0},             // sprmCHighlight (an ico index)
-    {"put_Border", 0x6865, 0xCA72, OperandKind::kBorder, 0},          // sprmCBrc80, sprmCBrc
-    {"put_CharaterSpace", 0x8840, 0, OperandKind::kValue, 0},         // sprmCDxaSpace
-    {"put_SpanPosition", 0x4845, 0, OperandKind::kValue, 0},          // sprmCHpsPos
-    {"put_CharaterScale", 0x4852, 0, OperandKind::kValue, 0},         // sprmCCharScale
-    {"put_CharaterSnapToGrid", 0x0868, 0, OperandKind::kValue, 0},    // sprmCFUsePgsuSettings
-    {"put_TextAnimation", 0x2859, 0, OperandKind::kValue, 0},         // sprmCSfxText
-    {"put_RevisionMarkDelete", 0x0800, 0, OperandKind::kValue, 0},    // sprmCFRMarkDel
-    {"put_RevisionMarkDeleteAuthorId", 0x4863, 0, OperandKind::kValue, 0},  // sprmCIbstRMarkDel
-    {"put_RevisionMarkDeleteDateTime", 0x6864, 0, OperandKind::kDate, 0},   // sprmCDttmRMarkDel
-    {"put_RevisionMark", 0x0801, 0, OperandKind::kValue, 0},          // sprmCFRMarkIns
-    {"put_RevisionMarkAuthorId", 0x4804, 0, OperandKind::kValue, 0},  // sprmCIbstRMark
-    {"put_RevisionMarkDateTime", 0x6805, 0, OperandKind::kDate, 0},   // sprmCDttmRMark
-    {"put_Fill", 0x4866, 0xCA71, OperandKind::kShading, 0},           // sprmCShd80, sprmCShd
-    {"put_AsciiFont", 0x4A4F, 0, OperandKind::kValue, 0},             // sprmCRgFtc0
-    {"put_FarEastFont", 0x4A50, 0, OperandKind::kValue, 0},           // sprmCRgFtc1
-    {"put_OtherFont", 0x4A51, 0, OperandKind::kValue, 0},             // sprmCRgFtc2
-    {"put_SSScript", 0x2A48, 0, OperandKind::kValue, 0},              // sprmCIss
-    {"put_NonFarEastLanguageID", 0x486D, 0x4873, OperandKind::kValue, 0},  // sprmCRgLid0_80, sprmCRgLid0
-    {"put_FarEastLanguageID", 0x486E, 0x4874, OperandKind::kValue, 0},     // sprmCRgLid1_80, sprmCRgLid1
-    {"put_Emphasize", 0x2A34, 0, OperandKind::kValue, 0},             // sprmCKcd
-    {"put_Kerning", 0x484B, 0, OperandKind::kValue, 0},               // sprmCHpsKern
-    {"put_UseFarEastFont", 0x286F, 0, OperandKind::kValue, 0},        // sprmCIdctHint
-    {"put_AsianLoyout", 0xCA78, 0, OperandKind::kComputed, 0},        // sprmCFELayout
-    {"put_Symbol", 0x6A09, 0, OperandKind::kValue, 0},                // sprmCSymbol
-    {"put_ShortKey", kSprmCPrivate, 0, OperandKind::kPrivate, 0},     // short-cut key
+    {"put_StyleId", sprmCIstd, 0, OperandKind::kValue, 0},
+    {"put_FontSize", sprmCHps, 0, OperandKind::kValue, 0},
+    {"put_Color", sprmCIco, sprmCCv, OperandKind::kColor, 0},
+    {"put_Bold", sprmCFBold, 0, OperandKind::kValue, 0},
+    {"put_Italic", sprmCFItalic, 0, OperandKind::kValue, 0},
+    {"put_Strike", sprmCFStrike, 0, OperandKind::kValue, 0},
+    {"put_Outline", sprmCFOutline, 0, OperandKind::kValue, 0},
+    {"put_Shadow", sprmCFShadow, 0, OperandKind::kValue, 0},
+    {"put_SmallCaps", sprmCFSmallCaps, 0, OperandKind::kValue, 0},
+    {"put_Caps", sprmCFCaps, 0, OperandKind::kValue, 0},
+    {"put_Vanish", sprmCFVanish, 0, OperandKind::kValue, 0},
+    {"put_DoubleStrike", sprmCFDStrike, 0, OperandKind::kValue, 0},
+    {"put_Imprint", sprmCFImprint, 0, OperandKind::kValue, 0},
+    {"put_Emboss", sprmCFEmboss, 0, OperandKind::kValue, 0},
+    {"put_Underline", sprmCKul, 0, OperandKind::kValue, 0},
+    {"put_UnderlineColor", sprmCCvUl, 0, OperandKind::kValue, 0},
+    {"put_Highlight", sprmCHighlight, 0, OperandKind::kValue, 0},  // an ico index
+    {"put_Border", sprmCBrc80, sprmCBrc, OperandKind::kBorder, 0},
+    {"put_CharaterSpace", sprmCDxaSpace, 0, OperandKind::kValue, 0},
+    {"put_SpanPosition", sprmCHpsPos, 0, OperandKind::kValue, 0},
+    {"put_CharaterScale", sprmCCharScale, 0, OperandKind::kValue, 0},
+    {"put_CharaterSnapToGrid", sprmCFUsePgsuSettings, 0, OperandKind::kValue, 0},
+    {"put_TextAnimation", sprmCSfxText, 0, OperandKind::kValue, 0},
+    {"put_RevisionMarkDelete", sprmCFRMarkDel, 0, OperandKind::kValue, 0},
+    {"put_RevisionMarkDeleteAuthorId", sprmCIbstRMarkDel, 0, OperandKind::kValue, 0},
+    {"put_RevisionMarkDeleteDateTime", sprmCDttmRMarkDel, 0, OperandKind::kDate, 0},
+    {"put_RevisionMark", sprmCFRMarkIns, 0, OperandKind::kValue, 0},
+    {"put_RevisionMarkAuthorId", sprmCIbstRMark, 0, OperandKind::kValue, 0},
+    {"put_RevisionMarkDateTime", sprmCDttmRMark, 0, OperandKind::kDate, 0},
+    {"put_Fill", sprmCShd80, sprmCShd, OperandKind::kShading, 0},
+    {"put_AsciiFont", sprmCRgFtc0, 0, OperandKind::kValue, 0},
+    {"put_FarEastFont", sprmCRgFtc1, 0, OperandKind::kValue, 0},
+    {"put_OtherFont", sprmCRgFtc2, 0, OperandKind::kValue, 0},
+    {"put_SSScript", sprmCIss, 0, OperandKind::kValue, 0},
+    {"put_NonFarEastLanguageID", sprmCRgLid0_80, sprmCRgLid0, OperandKind::kValue, 0},
+    {"put_FarEastLanguageID", sprmCRgLid1_80, sprmCRgLid1, OperandKind::kValue, 0},
+    {"put_Emphasize", sprmCKcd, 0, OperandKind::kValue, 0},
+    {"put_Kerning", sprmCHpsKern, 0, OperandKind::kValue, 0},
+    {"put_UseFarEastFont", sprmCIdctHint, 0, OperandKind::kValue, 0},
+    {"put_AsianLoyout", sprmCFELayout, 0, OperandKind::kComputed, 0},
+    {"put_Symbol", sprmCSymbol, 0, OperandKind::kValue, 0},
+    {"put_ShortKey", sprmCPrivate, 0, OperandKind::kPrivate, 0},  // short-cut key
 };
 
 inline constexpr SprmRow kParagraphSprms[] = {
-    {"put_FirstLineIndent", 0x8411, 0x8460, OperandKind::kValue, 0},           // sprmPDxaLeft180, sprmPDxaLeft1
-    {"put_CharacterUnitFirstLineIndent", 0x4457, 0, OperandKind::kValue, 0},   // sprmPDxcLeft1
-    {"put_LeftIndent", 0x840F, 0x845E, OperandKind::kValue, 0},                // sprmPDxaLeft80, sprmPDxaLeft
-    {"put_CharacterUnitLeftIndent", 0x4456, 0, OperandKind::kValue, 0},        // sprmPDxcLeft
-    {"put_RightIndent", 0x840E, 0x845D, OperandKind::kValue, 0},               // sprmPDxaRight80, sprmPDxaRight
-    {"put_CharacterUnitRightIndent", 0x4455, 0, OperandKind::kValue, 0},       // sprmPDxcRight
-    {"put_BorderTop", 0x6424, 0xC64E, OperandKind::kBorder, 0},
-    {"put_BorderBottom", 0x6426, 0xC650, OperandKind::kBorder, 0},
-    {"put_BorderLeft", 0x6425, 0xC64F, OperandKind::kBorder, 0},
-    {"put_BorderRight", 0x6427, 0xC651, OperandKind::kBorder, 0},
-    {"put_BorderBetween", 0x6428, 0xC652, OperandKind::kBorder, 0},
-    {"put_ParagraphAlignment", 0x2403, 0x2461, OperandKind::kValue, 0},        // sprmPJc80, sprmPJc
-    {"put_TextAlignment", 0x4439, 0, OperandKind::kValue, 0},                  // sprmPWAlignFont
-    {"put_SpacingBefore", 0xA413, 0, OperandKind::kValue, 0},                  // sprmPDyaBefore
-    {"put_CharacterUnitSpacingBefore", 0x4458, 0, OperandKind::kValue, 0},     // sprmPDylBefore
-    {"put_SpacingBeforeAuto", 0x245B, 0, OperandKind::kValue, 0},              // sprmPFDyaBeforeAuto
-    {"put_SpacingAfter", 0xA414, 0, OperandKind::kValue, 0},                   // sprmPDyaAfter
-    {"put_CharacterUnitSpacingAfter", 0x4459, 0, OperandKind::kValue, 0},      // sprmPDylAfter
-    {"put_SpacingAfterAuto", 0x245C, 0, OperandKind::kValue, 0},               // sprmPFDyaAfterAuto
-    {"put_SpacingContext", 0x246D, 0, OperandKind::kValue, 0},                 // sprmPFContextualSpacing
-    {"put_LineSpacing", 0x6412, 0, OperandKind::kComputed, 0},                 // sprmPDyaLine (LSPD)
-    {"put_SnapToGrid", 0x2447, 0, OperandKind::kValue, 0},                     // sprmPFUsePgsuSettings
-    {"put_AddSpaceBetweenFarEastAndDigit", 0x2438, 0, OperandKind::kValue, 0}, // sprmPFAutoSpaceDN
-    {"put_AddSpaceBetweenFarEastAndAlpha", 0x2437, 0, OperandKind::kValue, 0}, // sprmPFAutoSpaceDE
-    {"put_WidowControl", 0x2431, 0, OperandKind::kValue, 0},                   // sprmPFWidowControl
-    {"put_KeepFollow", 0x2406, 0, OperandKind::kValue, 0},                     // sprmPFKeepFollow
-    {"put_KeepLine", 0x2405, 0, OperandKind::kValue, 0},                       // sprmPFKeep
-    {"put_PageBreakBefore", 0x2407, 0, OperandKind::kValue, 0},                // sprmPFPageBreakBefore
-    {"put_OutLineLevel", 0x2640, 0, OperandKind::kValue, 0},                   // sprmPOutLvl
-    {"put_NoLineNumber", 0x240C, 0, OperandKind::kValue, 0},                   // sprmPFNoLineNumb
-    {"put_NoAutoHyphens", 0x242A, 0, OperandKind::kValue, 0},                  // sprmPFNoAutoHyph
-    {"put_WordWrap", 0x2434, 0, OperandKind::kValue, 0},                       // sprmPFWordWrap
-    {"put_OverflowPunct", 0x2435, 0, OperandKind::kValue, 0},                  // sprmPFOverflowPunct
-    {"put_TopLinePunct", 0x2436, 0, OperandKind::kValue, 0},                   // sprmPFTopLinePunct
-    {"put_Kinsoku", 0x2433, 0, OperandKind::kValue, 0},                        // sprmPFKinsoku
-    {"put_AdjustRight", 0x2448, 0, OperandKind::kValue, 0},                    // sprmPFAdjustRight
-    {"put_Fill", 0x442D, 0xC64D, OperandKind::kShading, 0},                    // sprmPShd80, sprmPShd
-    {"put_TabStops", 0xC60D, 0, OperandKind::kComputed, 0},                    // sprmPChgTabsPapx
-    {"put_ListFormatOverride", 0x460B, 0, OperandKind::kComputed, 0},          // sprmPIlfo (the override's index)
-    {"put_ListFormatOverrideId", 0x460B, 0, OperandKind::kValue, 0},           // sprmPIlfo
-    {"put_ListLevel", 0x260A, 0, OperandKind::kValue, 0},                      // sprmPIlvl
-    {"put_Around", 0x2423, 0, OperandKind::kValue, 0},                         // sprmPWr
-    {"put_RelativePosition", 0x261B, 0, OperandKind::kComputed, 0},            // sprmPPc
-    {"put_HorizontalPositions", 0x8418, 0, OperandKind::kValue, 0},            // sprmPDxaAbs
-    {"put_VerticalPositions", 0x8419, 0, OperandKind::kValue, 0},              // sprmPDyaAbs
-    {"put_Locked", 0x2430, 0, OperandKind::kValue, 0},                         // sprmPFLocked
-    {"put_FrameWith", 0x841A, 0, OperandKind::kValue, 0},                      // sprmPDxaWidth
-    {"put_FrameHeight", 0x442B, 0, OperandKind::kValue, 0},                    // sprmPWHeightAbs
-    {"put_HorizontalFromText", 0x842F, 0, OperandKind::kValue, 0},             // sprmPDxaFromText
-    {"put_DropCap", 0x442C, 0, OperandKind::kComputed, 0},                     // sprmPDcs
-    {"put_DiagonalSep", kSprmPPrivate, 0, OperandKind::kPrivate, 0},           // diagonal separator paragraph
-    {"put_NumRMData", 0x2443, 0xC645, OperandKind::kComputed, 0},              // sprmPFNumRMIns = 1, sprmPNumRM
-    {"put_ShortKey", kSprmPPrivate, 0, OperandKind::kPrivate, 2},              // short-cut key
+    {"put_FirstLineIndent", sprmPDxaLeft180, sprmPDxaLeft1, OperandKind::kValue, 0},
+    {"put_CharacterUnitFirstLineIndent", sprmPDxcLeft1, 0, OperandKind::kValue, 0},
+    {"put_LeftIndent", sprmPDxaLeft80, sprmPDxaLeft, OperandKind::kValue, 0},
+    {"put_CharacterUnitLeftIndent", sprmPDxcLeft, 0, OperandKind::kValue, 0},
+    {"put_RightIndent", sprmPDxaRight80, sprmPDxaRight, OperandKind::kValue, 0},
+    {"put_CharacterUnitRightIndent", sprmPDxcRight, 0, OperandKind::kValue, 0},
+    {"put_BorderTop", sprmPBrcTop80, sprmPBrcTop, OperandKind::kBorder, 0},
+    {"put_BorderBottom", sprmPBrcBottom80, sprmPBrcBottom, OperandKind::kBorder, 0},
+    {"put_BorderLeft", sprmPBrcLeft80, sprmPBrcLeft, OperandKind::kBorder, 0},
+    {"put_BorderRight", sprmPBrcRight80, sprmPBrcRight, OperandKind::kBorder, 0},
+    {"put_BorderBetween", sprmPBrcBetween80, sprmPBrcBetween, OperandKind::kBorder, 0},
+    {"put_ParagraphAlignment", sprmPJc80, sprmPJc, OperandKind::kValue, 0},
+    {"put_TextAlignment", sprmPWAlignFont, 0, OperandKind::kValue, 0},
+    {"put_SpacingBefore", sprmPDyaBefore, 0, OperandKind::kValue, 0},
+    {"put_CharacterUnitSpacingBefore", sprmPDylBefore, 0, OperandKind::kValue, 0},
+    {"put_SpacingBeforeAuto", sprmPFDyaBeforeAuto, 0, OperandKind::kValue, 0},
+    {"put_SpacingAfter", sprmPDyaAfter, 0, OperandKind::kValue, 0},
+    {"put_CharacterUnitSpacingAfter", sprmPDylAfter, 0, OperandKind::kValue, 0},
+    {"put_SpacingAfterAuto", sprmPFDyaAfterAuto, 0, OperandKind::kValue, 0},
+    {"put_SpacingContext", sprmPFContextualSpacing, 0, OperandKind::kValue, 0},
+    {"put_LineSpacing", sprmPDyaLine, 0, OperandKind::kComputed, 0},  // LSPD
+    {"put_SnapToGrid", sprmPFUsePgsuSettings, 0, OperandKind::kValue, 0},
+    {"put_AddSpaceBetweenFarEastAndDigit", sprmPFAutoSpaceDN, 0, OperandKind::kValue, 0},
+    {"put_AddSpaceBetweenFarEastAndAlpha", sprmPFAutoSpaceDE, 0, OperandKind::kValue, 0},
+    {"put_WidowControl", sprmPFWidowControl, 0, OperandKind::kValue, 0},
+    {"put_KeepFollow", sprmPFKeepFollow, 0, OperandKind::kValue, 0},
+    {"put_KeepLine", sprmPFKeep, 0, OperandKind::kValue, 0},
+    {"put_PageBreakBefore", sprmPFPageBreakBefore, 0, OperandKind::kValue, 0},
+    {"put_OutLineLevel", sprmPOutLvl, 0, OperandKind::kValue, 0},
+    {"put_NoLineNumber", sprmPFNoLineNumb, 0, OperandKind::kValue, 0},
+    {"put_NoAutoHyphens", sprmPFNoAutoHyph, 0, OperandKind::kValue, 0},
+    {"put_WordWrap", sprmPFWordWrap, 0, OperandKind::kValue, 0},
+    {"put_OverflowPunct", sprmPFOverflowPunct, 0, OperandKind::kValue, 0},
+    {"put_TopLinePunct", sprmPFTopLinePunct, 0, OperandKind::kValue, 0},
+    {"put_Kinsoku", sprmPFKinsoku, 0, OperandKind::kValue, 0},
+    {"put_AdjustRight", sprmPFAdjustRight, 0, OperandKind::kValue, 0},
+    {"put_Fill", sprmPShd80, sprmPShd, OperandKind::kShading, 0},
+    {"put_TabStops", sprmPChgTabsPapx, 0, OperandKind::kComputed, 0},
+    {"put_ListFormatOverride", sprmPIlfo, 0, OperandKind::kComputed, 0},  // the override's index
+    {"put_ListFormatOverrideId", sprmPIlfo, 0, OperandKind::kValue, 0},
+    {"put_ListLevel", sprmPIlvl, 0, OperandKind::kValue, 0},
+    {"put_Around", sprmPWr, 0, OperandKind::kValue, 0},
+    {"put_RelativePosition", sprmPPc, 0, OperandKind::kComputed, 0},
+    {"put_HorizontalPositions", sprmPDxaAbs, 0, OperandKind::kValue, 0},
+    {"put_VerticalPositions", sprmPDyaAbs, 0, OperandKind::kValue, 0},
+    {"put_Locked", sprmPFLocked, 0, OperandKind::kValue, 0},
+    {"put_FrameWith", sprmPDxaWidth, 0, OperandKind::kValue, 0},
+    {"put_FrameHeight", sprmPWHeightAbs, 0, OperandKind::kValue, 0},
+    {"put_HorizontalFromText", sprmPDxaFromText, 0, OperandKind::kValue, 0},
+    {"put_DropCap", sprmPDcs, 0, OperandKind::kComputed, 0},
+    {"put_DiagonalSep", sprmPPrivate, 0, OperandKind::kPrivate, 0},  // diagonal separator paragraph
+    {"put_NumRMData", sprmPFNumRMIns, sprmPNumRM, OperandKind::kComputed, 0},  // 1, then the revision data
+    {"put_ShortKey", sprmPPrivate, 0, OperandKind::kPrivate, 2},  // short-cut key
 };
 
 inline constexpr SprmRow kSectionSprms[] = {
-    {"put_EvenlySpaced", 0x3005, 0, OperandKind::kValue, 0},             // sprmSFEvenlySpaced
-    {"put_Columns", 0x500B, 0, OperandKind::kComputed, 0},               // sprmSCcolumns (count - 1)
-    {"put_ColumnWidth", 0xF203, 0, OperandKind::kComputed, 0},           // sprmSDxaColWidth {icol, width}
-    {"put_ColumnSpaceAfter", 0xF204, 0, OperandKind::kComputed, 0},      // sprmSDxaColSpacing {icol, space}
-    {"put_LineBetween", 0x3019, 0, OperandKind::kValue, 0},              // sprmSLBetween
-    {"put_PageWidth", 0xB01F, 0, OperandKind::kValue, 0},                // sprmSXaPage
-    {"put_PageHeight", 0xB020, 0, OperandKind::kValue, 0},               // sprmSYaPage
-    {"put_LeftMargin", 0xB021, 0, OperandKind::kValue, 0},               // sprmSDxaLeft
-    {"put_RightMargin", 0xB022, 0, OperandKind::kValue, 0},              // sprmSDxaRight
-    {"put_TopMargin", 0x9023, 0, OperandKind::kValue, 0},                // sprmSDyaTop
-    {"put_BottomMargin", 0x9024, 0, OperandKind::kValue, 0},             // sprmSDyaBottom
-    {"put_HeaderDistance", 0xB017, 0, OperandKind::kValue, 0},           // sprmSDyaHdrTop
-    {"put_FooterDistance", 0xB018, 0, OperandKind::kValue, 0},           // sprmSDyaHdrBottom
-    {"put_Gutter", 0xB025, 0, OperandKind::kValue, 0},                   // sprmSDzaGutter
-    {"put_GutterPos", 0x322A, 0, OperandKind::kValue, 0},                // sprmSFRTLGutter
-    {"put_DifferentFirstPageHeaderFooter", 0x300A, 0, OperandKind::kValue, 0},  // sprmSFTitlePage
-    {"put_OddAndEvenPagesHeaderFooter", kSprmSPrivate, 0, OperandKind::kPrivate, 3},
-    {"put_LayoutMode", 0x5032, 0, OperandKind::kValue, 0},               // sprmSClm
-    {"put_LinePitch", 0x9031, 0, OperandKind::kValue, 0},                // sprmSDyaLinePitch
-    {"put_CharSpace", 0x7030, 0, OperandKind::kValue, 0},                // sprmSDxtCharSpace
-    {"put_TextOrientation", 0x5033, 0, OperandKind::kValue, 0},          // sprmSTextFlow
-    {"put_PageNumberStart", 0x501C, 0, OperandKind::kValue, 0},          // sprmSPgnStart97
-    {"put_ChapterPageSeparator", 0x3000, 0, OperandKind::kValue, 0},     // sprmScnsPgn
-    {"put_HeadingLevelForChapter", 0x3001, 0, OperandKind::kValue, 0},   // sprmSiHeadingPgn
-    {"put_PageNumberFormat", 0x300E, 0, OperandKind::kValue, 0},         // sprmSNfcPgn
-    {"put_PageNumberRestart", 0x3011, 0, OperandKind::kValue, 0},        // sprmSFPgnRestart
-    {"put_FootNoteNumberStart", 0x503F, 0, OperandKind::kValue, 0},      // sprmSNFtn
-    {"put_FootNoteLocation", 0x303B, 0, OperandKind::kValue, 0},         // sprmSFpc
-    {"put_FootNoteNumberingRule", 0x303C, 0, OperandKind::kValue, 0},    // sprmSRncFtn
-    {"put_FootNoteNumberStyle", 0x5040, 0, OperandKind::kValue, 0},      // sprmSNfcFtnRef
-    {"put_EndNoteNumberStart", 0x5041, 0, OperandKind::kValue, 0},       // sprmSNEdn
-    {"put_EndNoteNumberingRule", 0x303E, 0, OperandKind::kValue, 0},     // sprmSRncEdn
-    {"put_EndNoteNumberStyle", 0x5042, 0, OperandKind::kValue, 0},       // sprmSNfcEdnRef
-    {"put_FirstPageTray", 0x5007, 0, OperandKind::kValue, 0},            // sprmSDmBinFirst
-    {"put_OtherPagesTray", 0x5008, 0, OperandKind::kValue, 0},           // sprmSDmBinOther
-    {"put_Break", 0x3009, 0, OperandKind::kValue, 0},                    // sprmSBkc
-    {"put_PageOrientation", 0x301D, 0, OperandKind::kValue, 0},          // sprmSBOrientation
-    {"put_ManuScript", kSprmSPrivate, 0, OperandKind::kPrivate, 4},
-    {"put_PageLeftBorderEX", 0x702C, 0xD235, OperandKind::kBorder, 0},   // sprmSBrcLeft80, sprmSBrcLeft
-    {"put_PageRightBorderEX", 0x702E, 0xD237, OperandKind::kBorder, 0},  // sprmSBrcRight80, sprmSBrcRight
-    {"put_PageTopBorderEX", 0x702B, 0xD234, OperandKind::kBorder, 0},    // sprmSBrcTop80, sprmSBrcTop
-    {"put_PageBottomBorderEX", 0x702D, 0xD236, OperandKind::kBorder, 0}, // sprmSBrcBottom80, sprmSBrcBottom
-    {"put_PageBorderProp", 0x522F, 0, OperandKind::kValue, 0},           // sprmSPgbProp
-    {"put_fLtoRTtoB0E90WTextFlow", kSprmSPrivate, 0, OperandKind::kPrivate, 5},
-    {"put_DxaColumns", 0x900C, 0, OperandKind::kValue, 0},               // sprmSDxaColumns
-    {"put_SeparateLineWidth", kSprmSPrivate, 0, OperandKind::kPrivate, 9},
-    {"put_SeparateLineHeight", kSprmSPrivate, 0, OperandKind::kPrivate, 10},
-    {"put_SeparateLinePosition", kSprmSPrivate, 0, OperandKind::kPrivate, 11},
-    {"put_SeparateLineColor", kSprmSPrivate, 0, OperandKind::kPrivate, 12},
+    {"put_EvenlySpaced", sprmSFEvenlySpaced, 0, OperandKind::kValue, 0},
+    {"put_Columns", sprmSCcolumns, 0, OperandKind::kComputed, 0},  // count - 1
+    {"put_ColumnWidth", sprmSDxaColWidth, 0, OperandKind::kComputed, 0},  // {icol, width}
+    {"put_ColumnSpaceAfter", sprmSDxaColSpacing, 0, OperandKind::kComputed, 0},  // {icol, space}
+    {"put_LineBetween", sprmSLBetween, 0, OperandKind::kValue, 0},
+    {"put_PageWidth", sprmSXaPage, 0, OperandKind::kValue, 0},
+    {"put_PageHeight", sprmSYaPage, 0, OperandKind::kValue, 0},
+    {"put_LeftMargin", sprmSDxaLeft, 0, OperandKind::kValue, 0},
+    {"put_RightMargin", sprmSDxaRight, 0, OperandKind::kValue, 0},
+    {"put_TopMargin", sprmSDyaTop, 0, OperandKind::kValue, 0},
+    {"put_BottomMargin", sprmSDyaBottom, 0, OperandKind::kValue, 0},
+    {"put_HeaderDistance", sprmSDyaHdrTop, 0, OperandKind::kValue, 0},
+    {"put_FooterDistance", sprmSDyaHdrBottom, 0, OperandKind::kValue, 0},
+    {"put_Gutter", sprmSDzaGutter, 0, OperandKind::kValue, 0},
+    {"put_GutterPos", sprmSFRTLGutter, 0, OperandKind::kValue, 0},
+    {"put_DifferentFirstPageHeaderFooter", sprmSFTitlePage, 0, OperandKind::kValue, 0},
+    {"put_OddAndEvenPagesHeaderFooter", sprmSPrivate, 0, OperandKind::kPrivate, 3},
+    {"put_LayoutMode", sprmSClm, 0, OperandKind::kValue, 0},
+    {"put_LinePitch", sprmSDyaLinePitch, 0, OperandKind::kValue, 0},
+    {"put_CharSpace", sprmSDxtCharSpace, 0, OperandKind::kValue, 0},
+    {"put_TextOrientation", sprmSTextFlow, 0, OperandKind::kValue, 0},
+    {"put_PageNumberStart", sprmSPgnStart97, 0, OperandKind::kValue, 0},
+    {"put_ChapterPageSeparator", sprmScnsPgn, 0, OperandKind::kValue, 0},
+    {"put_HeadingLevelForChapter", sprmSiHeadingPgn, 0, OperandKind::kValue, 0},
+    {"put_PageNumberFormat", sprmSNfcPgn, 0, OperandKind::kValue, 0},
+    {"put_PageNumberRestart", sprmSFPgnRestart, 0, OperandKind::kValue, 0},
+    {"put_FootNoteNumberStart", sprmSNFtn, 0, OperandKind::kValue, 0},
+    {"put_FootNoteLocation", sprmSFpc, 0, OperandKind::kValue, 0},
+    {"put_FootNoteNumberingRule", sprmSRncFtn, 0, OperandKind::kValue, 0},
+    {"put_FootNoteNumberStyle", sprmSNfcFtnRef, 0, OperandKind::kValue, 0},
+    {"put_EndNoteNumberStart", sprmSNEdn, 0, OperandKind::kValue, 0},
+    {"put_EndNoteNumberingRule", sprmSRncEdn, 0, OperandKind::kValue, 0},
+    {"put_EndNoteNumberStyle", sprmSNfcEdnRef, 0, OperandKind::kValue, 0},
+    {"put_FirstPageTray", sprmSDmBinFirst, 0, OperandKind::kValue, 0},
+    {"put_OtherPagesTray", sprmSDmBinOther, 0, OperandKind::kValue, 0},
+    {"put_Break", sprmSBkc, 0, OperandKind::kValue, 0},
+    {"put_PageOrientation", sprmSBOrientation, 0, OperandKind::kValue, 0},
+    {"put_ManuScript", sprmSPrivate, 0, OperandKind::kPrivate, 4},
+    {"put_PageLeftBorderEX", sprmSBrcLeft80, sprmSBrcLeft, OperandKind::kBorder, 0},
+    {"put_PageRightBorderEX", sprmSBrcRight80, sprmSBrcRight, OperandKind::kBorder, 0},
+    {"put_PageTopBorderEX", sprmSBrcTop80, sprmSBrcTop, OperandKind::kBorder, 0},
+    {"put_PageBottomBorderEX", sprmSBrcBottom80, sprmSBrcBottom, OperandKind::kBorder, 0},
+    {"put_PageBorderProp", sprmSPgbProp, 0, OperandKind::kValue, 0},
+    {"put_fLtoRTtoB0E90WTextFlow", sprmSPrivate, 0, OperandKind::kPrivate, 5},
+    {"put_DxaColumns", sprmSDxaColumns, 0, OperandKind::kValue, 0},
+    {"put_SeparateLineWidth", sprmSPrivate, 0, OperandKind::kPrivate, 9},
+    {"put_SeparateLineHeight", sprmSPrivate, 0, OperandKind::kPrivate, 10},
+    {"put_SeparateLinePosition", sprmSPrivate, 0, OperandKind::kPrivate, 11},
+    {"put_SeparateLineColor", sprmSPrivate, 0, OperandKind::kPrivate, 12},
 };
 
 inline constexpr SprmRow kFrameSprms[] = {
-    {"put_Width", 0x841A, 0, OperandKind::kValue, 0},                     // sprmPDxaWidth
-    {"put_Height", 0x442B, 0, OperandKind::kComputed, 0},                 // sprmPWHeightAbs
-    {"put_HorizontalPosition", 0x8418, 0, OperandKind::kComputed, 0},     // sprmPDxaAbs
-    {"put_VerticalPosition", 0x8419, 0, OperandKind::kComputed, 0},       // sprmPDyaAbs
-    {"put_RelativePosition", 0x261B, 0, OperandKind::kComputed, 0},       // sprmPPc
-    {"put_HorizontalDistanceFromText", 0x842F, 0, OperandKind::kValue, 0},  // sprmPDxaFromText
-    {"put_VerticalDistanceFromText", 0x842E, 0, OperandKind::kValue, 0},    // sprmPDyaFromText
-    {"put_TextWrap", 0x2423, 0, OperandKind::kComputed, 0},               // sprmPWr
-    {"put_LockAnchor", 0x2430, 0, OperandKind::kValue, 0},                // sprmPFLocked
-    {"put_Shading", 0x442D, 0xC64D, OperandKind::kShading, 0},            // sprmPShd80, sprmPShd
-    {"put_BorderTop", 0x6424, 0xC64E, OperandKind::kBorder, 0},
-    {"put_BorderLeft", 0x6425, 0xC64F, OperandKind::kBorder, 0},
-    {"put_BorderBottom", 0x6426, 0xC650, OperandKind::kBorder, 0},
-    {"put_BorderRight", 0x6427, 0xC651, OperandKind::kBorder, 0},
-    {"put_BorderBetween", 0x6428, 0xC652, OperandKind::kBorder, 0},
+    {"put_Width", sprmPDxaWidth, 0, OperandKind::kValue, 0},
+    {"put_Height", sprmPWHeightAbs, 0, OperandKind::kComputed, 0},
+    {"put_HorizontalPosition", sprmPDxaAbs, 0, OperandKind::kComputed, 0},
+    {"put_VerticalPosition", sprmPDyaAbs, 0, OperandKind::kComputed, 0},
+    {"put_RelativePosition", sprmPPc, 0, OperandKind::kComputed, 0},
+    {"put_HorizontalDistanceFromText", sprmPDxaFromText, 0, OperandKind::kValue, 0},
+    {"put_VerticalDistanceFromText", sprmPDyaFromText, 0, OperandKind::kValue, 0},
+    {"put_TextWrap", sprmPWr, 0, OperandKind::kComputed, 0},
+    {"put_LockAnchor", sprmPFLocked, 0, OperandKind::kValue, 0},
+    {"put_Shading", sprmPShd80, sprmPShd, OperandKind::kShading, 0},
+    {"put_BorderTop", sprmPBrcTop80, sprmPBrcTop, OperandKind::kBorder, 0},
+    {"put_BorderLeft", sprmPBrcLeft80, sprmPBrcLeft, OperandKind::kBorder, 0},
+    {"put_BorderBottom", sprmPBrcBottom80, sprmPBrcBottom, OperandKind::kBorder, 0},
+    {"put_BorderRight", sprmPBrcRight80, sprmPBrcRight, OperandKind::kBorder, 0},
+    {"put_BorderBetween", sprmPBrcBetween80, sprmPBrcBetween, OperandKind::kBorder, 0},
 };
 
 // The row of a setter; a name that is not in the table does not compile where it is used as a constant.

@@ -3,16 +3,12 @@
 #include <cstring>
 
 #include "model/document_model.h"
+#include "model/format/sprm_catalogue.h"
 #include "model/grpprl_writer.h"
 
 namespace txio {
 
 namespace {
-constexpr uint16_t kSprmPJc80 = 0x2403;
-constexpr uint16_t kSprmCHps = 0x4A43;
-constexpr uint16_t kSprmCHpsKern = 0x484B;
-constexpr uint16_t kSprmCRgFtc1 = 0x4A50;
-
 constexpr WCHAR kNormalName[] = u"Normal";
 
 // The fixed slot of a built-in style, or -1 for a style that is appended.
@@ -96,12 +92,12 @@ StyleTable::StyleTable(DocumentModel& owner) : model(&owner) {
     // Normal: style index 0, justified; 10.5 points, kerning from 1 point, East Asian font 1.
     GrpprlWriter w;
     w.AppendIstd(0);
-    w.AddSprm(kSprmPJc80, 3);
+    w.AddSprm(sprmPJc80, 3);
     normal.record->papx = CopyPropertyBlock(w, model->arena);
     w.Clear();
-    w.AddSprm(kSprmCHps, 21);
-    w.AddSprm(kSprmCHpsKern, 2);
-    w.AddSprm(kSprmCRgFtc1, 1);
+    w.AddSprm(sprmCHps, 21);
+    w.AddSprm(sprmCHpsKern, 2);
+    w.AddSprm(sprmCRgFtc1, 1);
     normal.record->chpx = CopyPropertyBlock(w, model->arena);
 }
 

@@ -47,6 +47,10 @@ TEST(GrpprlWriter, VariableSprmsCarryTheirLengthHeader) {
     EXPECT_EQ(Bytes(table.main().begin(), table.main().begin() + 4), (Bytes{0x08, 0xD6, 0x0B, 0x00}));
     EXPECT_EQ(table.main().size(), 14u);
 
+    txio::GrpprlWriter table10;
+    table10.AddSprmVariable(0xD606, data.data(), 2);
+    EXPECT_EQ(table10.main(), (Bytes{0x06, 0xD6, 0x03, 0x00, 0xAB, 0xAB}));
+
     txio::GrpprlWriter other;
     other.AddSprmVariable(0xD620, data.data(), 7, txio::GrpprlWriter::kExtension);
     EXPECT_TRUE(other.main().empty());
@@ -60,29 +64,6 @@ TEST(GrpprlWriter, IstdKeepsTwelveBitsAndAppendsOnly) {
     w.AddSprm(0x0835, 1);
     w.AddSprm(0x0835, 0);
     EXPECT_EQ(w.main(), (Bytes{0x34, 0x02, 0x35, 0x08, 0x01, 0x35, 0x08, 0x00}));
-}
-
-// Whole sprms only, whatever their operand kind: a count byte, the 16-bit count of the table definition,
-// the tab-stop change whose count 255 gives way to its own counts.
-TEST(SprmLength, KnowsEveryOperandKind) {
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        uint32_t length;
-    };
-    const Case cases[] = {
-        {"byte", {0x35, 0x08, 0x01}, 3},
-        {"three bytes", {0x03, 0xF2, 0x01, 0xE0, 0x10}, 5},
-        {"count byte", {0xFF, 0xC5, 0x01, 0x00}, 4},
-        {"table definition", {0x08, 0xD6, 0x03, 0x00, 0xAA, 0xBB}, 6},
-        {"tab change with count 255", {0x15, 0xC6, 0xFF, 0x01, 1, 2, 3, 4, 0x01, 5, 6, 7}, 12},
-        {"cut operand", {0x43, 0x4A, 0x18}, 0},
-        {"cut count", {0xFF, 0xC5, 0x05, 0x02}, 0},
-        {"cut tab change", {0x15, 0xC6, 0xFF, 0x02, 1, 2, 3, 4}, 0},
-        {"one byte", {0x35}, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(txio::SprmLength(c.bytes.data(), uint32_t(c.bytes.size())), c.length) << c.name;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "model/document_model.h"
+#include "model/format/sprm_catalogue.h"
+#include "model/grpprl_writer.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
 #include "writer/structure_writers.h"
@@ -13,8 +15,6 @@ namespace txio {
 
 namespace {
 
-constexpr uint16_t kSprmCPbiIBullet = 0x6887;
-constexpr uint16_t kSprmCPbiGrf = 0x4888;
 constexpr uint8_t kSimpleList = 0x01;
 constexpr uint32_t kLfoLvlStartAt = 0x10;
 
@@ -26,6 +26,9 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     PutU16(out, uint16_t(v));
     PutU16(out, uint16_t(v >> 16));
 }
+
+// A picture bullet adds these two sprms to the level's character list, and their bytes to its count.
+static_assert(FixedSprmLength(sprmCPbiIBullet) + FixedSprmLength(sprmCPbiGrf) == kPictureBulletBytes);
 
 // A reader takes one LVL for a simple list and nine for any other; a list with another level count
 // gets default levels for the missing ones.
@@ -39,10 +42,10 @@ void WriteListLevel(TableStreamWriter& table, const LevelRecord& level) {
     if (level.papx != nullptr) lvl.insert(lvl.end(), level.papx, level.papx + level.cbPapx());
     if (level.chpx != nullptr) lvl.insert(lvl.end(), level.chpx, level.chpx + level.cbChpx());
     if (level.pictureBulletBytes != 0) {
-        PutU16(lvl, kSprmCPbiIBullet);
-        PutU32(lvl, uint32_t(level.pictureBullet));
-        PutU16(lvl, kSprmCPbiGrf);
-        PutU16(lvl, 1);
+        GrpprlWriter bullet;
+        bullet.AddSprm(sprmCPbiIBullet, uint32_t(level.pictureBullet));
+        bullet.AddSprm(sprmCPbiGrf, 1);
+        lvl.insert(lvl.end(), bullet.main().begin(), bullet.main().end());
     }
     if (level.numberText != nullptr) {
         const uint16_t n = level.numberText[0];

@@ -1,5 +1,6 @@
 #include "writer/structures/section_table_writer.h"
 
+#include "model/format/sprm_iterator.h"
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
 
@@ -26,26 +27,22 @@ SavedSections SectionsToSave(const SectionTable& sections, uint32_t totalCP) {
 bool SepxForReaders(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
     uint32_t last = count;  // the last orientation sprm
     uint32_t orientations = 0;
-    uint32_t pos = 0;
-    while (pos < count) {
-        const uint32_t len = SprmLength(bytes + pos, count - pos);
-        if (len == 0) break;
-        if ((bytes[pos] | bytes[pos + 1] << 8) == kSprmSBOrientation) {
-            last = pos;
+    SprmRef sprm;
+    for (SprmIterator it(bytes, count); it.Next(sprm);) {
+        if (sprm.code == sprmSBOrientation) {
+            last = sprm.at;
             ++orientations;
         }
-        pos += len;
     }
     const bool portrait = orientations != 0 && bytes[last + 2] == kOrientPortrait;
     if (orientations == 0 || (orientations == 1 && !portrait)) return false;
     out.clear();
-    for (pos = 0; pos < count;) {
-        uint32_t len = SprmLength(bytes + pos, count - pos);
-        if (len == 0) len = count - pos;  // an unreadable tail is kept as it is
-        const bool orientation = len == 3 && (bytes[pos] | bytes[pos + 1] << 8) == kSprmSBOrientation;
-        if (!orientation || (pos == last && !portrait)) out.insert(out.end(), bytes + pos, bytes + pos + len);
-        pos += len;
+    SprmIterator it(bytes, count);
+    while (it.Next(sprm)) {
+        if (sprm.code != sprmSBOrientation || (sprm.at == last && !portrait))
+            out.insert(out.end(), bytes + sprm.at, bytes + sprm.at + sprm.length);
     }
+    out.insert(out.end(), bytes + it.position(), bytes + count);  // an unreadable tail is kept as it is
     return true;
 }
 

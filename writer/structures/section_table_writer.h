@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "model/document_model.h"
+#include "model/format/sprm_catalogue.h"
 #include "writer/streams/buffered_stream_writer.h"
 #include "writer/streams/table_stream_writer.h"
 
 namespace txio {
 
 constexpr uint32_t kSedSize = 12;
-constexpr uint16_t kSprmSBOrientation = 0x301D;
 constexpr uint8_t kOrientPortrait = 1;
 
 // The sections as the save writes them. Readers take the text that no section covers as missing (a

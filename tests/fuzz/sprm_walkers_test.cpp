@@ -1,0 +1,50 @@
+// The sprm walkers' fuzz target in the ordinary builds: its seed corpus, and a fixed set of generated
+// lists made of real codes, cut anywhere.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "model/format/sprm_catalogue.h"
+#include "tests/fuzz/sprm_walkers.h"
+
+namespace txio::sprmfuzz {
+namespace {
+
+TEST(SprmWalkers, TheSeedCorpusKeepsEveryPromise) {
+    const std::filesystem::path corpus = std::filesystem::path(TXIO_SOURCE_DIR) / "tests/fuzz/sprm_corpus";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(CheckWalkers(input.data(), input.size()), "") << entry.path().filename();
+        ++files;
+    }
+    EXPECT_GT(files, 0u);
+}
+
+// Lists of catalogue codes with random operand bytes and counts, cut at a random length: every form, the
+// long tab changes, the orientation and list sprms the rewrites look for, and cut tails.
+TEST(SprmWalkers, GeneratedListsKeepEveryPromise) {
+    std::mt19937 random(12);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint8_t> list;
+        const int sprms = int(random() % 120);
+        for (int i = 0; i < sprms; ++i) {
+            const uint16_t code = kSprmCatalogue[random() % std::size(kSprmCatalogue)].code;
+            list.push_back(uint8_t(code));
+            list.push_back(uint8_t(code >> 8));
+            const int operand = int(random() % 12);
+            for (int b = 0; b < operand; ++b) list.push_back(uint8_t(random() % 4 == 0 ? 0xFF : random() % 8));
+        }
+        list.resize(list.empty() ? 0 : random() % (list.size() + 1));
+        ASSERT_EQ(CheckWalkers(list.data(), list.size()), "") << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace txio::sprmfuzz
