@@ -1,5 +1,6 @@
 #include "writer/structures/font_table_writer.h"
 
+#include "writer/streams/sttb_writer.h"
 #include "writer/structure_writers.h"
 #include "writer/streams/ufx_exception.h"
 
@@ -8,9 +9,7 @@ namespace txio {
 void WriteFontTable(TableStreamWriter& table, const FontTable& fonts) {
     // The model keeps within the count; a table beyond it fails the save rather than wrap it.
     if (fonts.count() > ffn::kMaxFonts) throw UfxException(TXIO_E_LIMIT);
-    table.BeginFibEntry(fib::kSttbfFfn);
-    table.AppendU16ToFibEntry(static_cast<uint16_t>(fonts.count()));
-    table.AppendU16ToFibEntry(0);
+    BeginSttbPlain(table, fib::kSttbfFfn, fonts.count());
     for (const uint8_t* record : fonts.fonts) table.AppendToFibEntry(record, FfnSize(record));
     table.EndFibEntry();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "writer/streams/fib_table.h"
+#include "writer/streams/plc_writer.h"
 
 namespace txio {
 
@@ -35,9 +36,7 @@ void WriteHeaderTable(SectionTable& sections, const SavedSections& saved, TableS
                       uint32_t headerLength) {
     if (sections.headerPositions.empty()) return;
     const std::vector<uint32_t>& cps = HeaderCpArray(sections, saved, headerLength);
-    table.BeginFibEntry(fib::kPlcfHdd);
-    for (uint32_t cp : cps) table.AppendU32ToFibEntry(cp);
-    table.EndFibEntry();
+    WritePlcOfCps(table, fib::kPlcfHdd, cps);
 }
 
 }  // namespace txio
