@@ -1,7 +1,7 @@
 #include "writer/structures/assoc_strings_writer.h"
 
 #include "writer/streams/sttb_writer.h"
-#include "writer/structure_writers.h"
+#include "writer/save_steps.h"
 
 namespace txio {
 
@@ -15,7 +15,7 @@ void WriteAssocStrings(TableStreamWriter& table, const AssocStrings& strings) {
     table.EndFibEntry();
 }
 
-void WriteAssocStrings(DocumentModel& model, OutputStreams& streams) {
+void SaveAssocStrings(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
     WriteAssocStrings(streams.table(), model.assocStrings);
 }
 

@@ -1,7 +1,7 @@
 #include "writer/structures/font_table_writer.h"
 
 #include "writer/streams/sttb_writer.h"
-#include "writer/structure_writers.h"
+#include "writer/save_steps.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
@@ -14,6 +14,8 @@ void WriteFontTable(TableStreamWriter& table, const FontTable& fonts) {
     table.EndFibEntry();
 }
 
-void WriteFontTable(DocumentModel& model, OutputStreams& streams) { WriteFontTable(streams.table(), model.fonts); }
+void SaveFontTable(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
+    WriteFontTable(streams.table(), model.fonts);
+}
 
 }  // namespace txio

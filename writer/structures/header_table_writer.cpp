@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "writer/save_steps.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/plc_writer.h"
 
@@ -30,6 +31,12 @@ std::vector<uint32_t>& HeaderCpArray(SectionTable& sections, const SavedSections
     cps.resize(n, headerLength);
     cps.back() = headerLength + 3;
     return cps;
+}
+
+void SaveHeaderTable(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
+    // Sized from the same sections as the section plex that the step before wrote.
+    WriteHeaderTable(model.sections, SectionsToSave(model.sections, text.totalCP), streams.table(),
+                     StoryLength(model, kHeaderFooterStory));
 }
 
 void WriteHeaderTable(SectionTable& sections, const SavedSections& saved, TableStreamWriter& table,

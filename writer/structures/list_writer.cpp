@@ -7,7 +7,7 @@
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
 #include "writer/streams/sttb_writer.h"
-#include "writer/structure_writers.h"
+#include "writer/save_steps.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
@@ -123,8 +123,8 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
     return true;
 }
 
-bool WriteListTables(DocumentModel& model, OutputStreams& streams) {
-    return WriteListTables(streams.table(), model.lists);
+void SaveListTables(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
+    WriteListTables(streams.table(), model.lists);
 }
 
 }  // namespace txio

@@ -4,7 +4,7 @@
 #include "writer/streams/output_streams.h"
 #include "writer/streams/plc_writer.h"
 #include "writer/save_sequence.h"
-#include "writer/structure_writers.h"
+#include "writer/save_steps.h"
 #include "writer/structures/header_table_writer.h"
 
 namespace txio {
@@ -32,7 +32,7 @@ void WriteNotePlexes(TableStreamWriter& table, int32_t refId, int32_t textId, co
     WritePlc(table, textId, starts + 1, 0, textCpAt, [](size_t, PlcRecord&) {});
 }
 
-void WriteNoteTables(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
+void SaveNoteTables(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
     const NoteTables& n = model.notes;
     WriteNotePlexes(streams.table(), fib::kPlcffndRef, fib::kPlcffndTxt, n.footnoteRefs, n.footnoteDescriptors,
                     n.footnoteTextStarts, text.totalCP, NoteTextTailOf(model, kFootnoteStory));

@@ -7,8 +7,7 @@
 #include "writer/streams/output_streams.h"
 #include "writer/streams/plc_writer.h"
 #include "writer/save_sequence.h"
-#include "writer/structure_writers.h"
-#include "writer/structures/header_table_writer.h"
+#include "writer/save_steps.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
@@ -77,10 +76,8 @@ void WriteSections(const SavedSections& sections, BufferedStreamWriter& wordDocu
     WritePlc(table, fib::kPlcfSed, entries.size(), kSedSize, cpAt, sedAt);
 }
 
-void WriteSectionTables(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
-    const SavedSections saved = SectionsToSave(model.sections, text.totalCP);
-    WriteSections(saved, streams.wordDocument(), streams.table(), text.totalCP);
-    WriteHeaderTable(model.sections, saved, streams.table(), StoryLength(model, kHeaderFooterStory));
+void SaveSectionTable(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
+    WriteSections(SectionsToSave(model.sections, text.totalCP), streams.wordDocument(), streams.table(), text.totalCP);
 }
 
 }  // namespace txio
