@@ -26,19 +26,19 @@ Bytes EntryOf(const std::function<void(TableStreamWriter&)>& write) {
     FibRgFcLcb fibTable;
     auto* s = new MemoryStream;
     s->AddRef();
-    Bytes out;
-    {
-        TableStreamWriter w(&fibTable);
-        w.Attach(s);
-        write(w);
-        w.Flush();
-        const FcLcb pair = fibTable.pairs[kId];
-        EXPECT_EQ(pair.fc, 0u);
-        EXPECT_EQ(pair.lcb, s->bytes().size());
-        out = s->bytes();
-    }
-    s->Release();
-    return out;
+    // Released however write ends, a raise included.
+    struct Held {
+        MemoryStream* s;
+        ~Held() { s->Release(); }
+    } held{s};
+    TableStreamWriter w(&fibTable);
+    w.Attach(s);
+    write(w);
+    w.Flush();
+    const FcLcb pair = fibTable.pairs[kId];
+    EXPECT_EQ(pair.fc, 0u);
+    EXPECT_EQ(pair.lcb, s->bytes().size());
+    return s->bytes();
 }
 
 TEST(PlcWriter, WritesCpsThenOneRecordPerEntry) {
