@@ -10,7 +10,6 @@
 #include "writer/file_writer.h"
 #include "writer/save_sequence.h"
 #include "writer/streams/output_streams.h"
-#include "writer/structure_writers.h"
 
 namespace txio {
 
@@ -84,43 +83,6 @@ public:
         return PropertyBytes{bytes, b->cb};
     }
 
-    void WriteLists(OutputStreams& s) override {
-        if (WriteListTables(m_, s)) AppendPictureBullets(m_, s);
-    }
-    void WriteInlinePictures(OutputStreams& s) override { txio::WriteInlinePictures(m_, s); }
-    void WriteDataBlocks(OutputStreams& s) override {
-        WriteCompressedDataBlocks(m_, s);
-        WriteFormFieldData(m_, s);
-    }
-    void WriteStyleSheet(OutputStreams& s) override { txio::WriteStyleSheet(m_, s); }
-    void WriteDocumentTables(OutputStreams& s) override {
-        WriteFontTable(m_, s);
-        WriteAssocStrings(m_, s);
-        WriteDocumentProperties(m_, s);
-    }
-    void WriteSections(OutputStreams& s, const TextLayout& t) override { WriteSectionTables(m_, s, t); }
-    void WriteDrawings(OutputStreams& s, const TextLayout& t) override { WriteDrawingGroup(m_, s, t.totalCP); }
-    void WriteNotes(OutputStreams& s, const TextLayout& t) override { WriteNoteTables(m_, s, t); }
-    void WriteComments(OutputStreams& s, const TextLayout& t) override { WriteCommentTables(m_, s, t); }
-    void WriteFields(OutputStreams& s, const TextLayout& t) override { WriteFieldTables(m_, s, t); }
-    void WriteBookmarks(OutputStreams& s, const TextLayout& t) override {
-        if (m_.bookmarks != nullptr) WriteBookmarkTables(m_, s, t);
-    }
-    void WriteProtectedRanges(OutputStreams& s, const TextLayout& t) override {
-#ifndef TXIO_INPROC_SERVER
-        if (m_.protRanges != nullptr) WriteProtectedRangesXml(m_, s, t);
-#else
-        (void)s, (void)t;
-#endif
-    }
-    void WriteProtectionBookmarks(OutputStreams& s, const TextLayout& t) override { WriteProtectionTables(m_, s, t); }
-    void WriteMailMergeVariablesCommands(OutputStreams& s) override {
-        WriteMailMerge(m_, s);
-        WriteDocumentVariables(m_, s);
-        WriteCustomizations(m_, s);
-        WriteControlTable(m_, s);
-    }
-
 private:
     // A paragraph list as it is saved: readers look a paragraph's style index up in the style sheet, so a
     // list whose index names no style there (a host may name a style it never adds) is saved in the
@@ -175,7 +137,7 @@ HRESULT SaveDocument(DocumentModel& model, int documentKind) {
     OutputStreams& streams = *model.outputStreams;
     streams.AttachStorage(target);
     ModelSaveSource source(model);
-    return RunSaveSequence(source, streams, *model.fib, documentKind);
+    return RunSaveSequence(source, streams, *model.fib, documentKind, &model);
 }
 
 void CloseOutputStreams(DocumentModel& model, bool encrypt) {

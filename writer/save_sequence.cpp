@@ -2,6 +2,7 @@
 
 #include "writer/file_information_block.h"
 #include "writer/piece_table.h"
+#include "writer/save_steps.h"
 #include "writer/streams/crypt_hooks.h"
 
 namespace txio {
@@ -94,44 +95,33 @@ TextLayout WriteTextOfStories(SaveSource& source, BufferedStreamWriter& w) {
     return t;
 }
 
-namespace {
+void StepTableStreamLead(SaveState& state) {
+    TableStreamWriter& table = state.streams.table();
+    if (table.fc() == 0) table.AppendOutsideFibEntry(kTableStreamLead, sizeof kTableStreamLead);
+}
 
-HRESULT WriteDocument(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind) {
-    CryptContext* crypt = source.crypt();
-    if (streams.table().fc() == 0) streams.table().AppendOutsideFibEntry(kTableStreamLead, sizeof kTableStreamLead);
+void StepFinishStories(SaveState& state) { state.source.FinishStories(); }
 
-    source.FinishStories();
-    source.WriteLists(streams);
-    source.WriteInlinePictures(streams);
-    source.WriteDataBlocks(streams);
+void StepTextOfStories(SaveState& state) {
+    state.text = WriteTextOfStories(state.source, state.streams.wordDocument());
+    state.fib.SetTextRange(kFcMin, state.text.fcMac);
+    for (uint32_t i = 0; i < kStoryCount; ++i) state.fib.SetCcp(i, state.text.ccp[i]);
+}
 
-    FileInformationBlock fib;
-    TextLayout text = WriteTextOfStories(source, streams.wordDocument());
-    fib.SetTextRange(kFcMin, text.fcMac);
-    for (uint32_t i = 0; i < kStoryCount; ++i) fib.SetCcp(i, text.ccp[i]);
+void StepFormattedDiskPages(SaveState& state) { WriteFormattedDiskPages(state.source, state.streams, state.text); }
 
-    source.WriteStyleSheet(streams);
-    WriteFormattedDiskPages(source, streams, text);
-    WritePieceTable(streams.table(), text.totalCP, kFcMin);
-    source.WriteDocumentTables(streams);
-    source.WriteSections(streams, text);
-    source.WriteDrawings(streams, text);
-    source.WriteNotes(streams, text);
-    source.WriteComments(streams, text);
-    source.WriteFields(streams, text);
-    source.WriteBookmarks(streams, text);
-    source.WriteProtectedRanges(streams, text);
-    source.WriteProtectionBookmarks(streams, text);
-    source.WriteMailMergeVariablesCommands(streams);
+void StepPieceTable(SaveState& state) { WritePieceTable(state.streams.table(), state.text.totalCP, kFcMin); }
 
+void StepFileInformationBlock(SaveState& state) {
+    OutputStreams& streams = state.streams;
     FibCompletion c;
-    c.documentKind = documentKind;
-    c.writeReservation = source.writeReservation();
-    c.noFinalParagraphMark = source.noFinalParagraphMark();
-    if (crypt != nullptr) {
+    c.documentKind = state.documentKind;
+    c.writeReservation = state.source.writeReservation();
+    c.noFinalParagraphMark = state.source.noFinalParagraphMark();
+    if (state.crypt != nullptr) {
         c.encrypted = true;
-        c.obfuscated = IsXorEncryption(crypt);
-        c.key = FibKeyFromEncryption(crypt);
+        c.obfuscated = IsXorEncryption(state.crypt);
+        c.key = FibKeyFromEncryption(state.crypt);
     }
     // Every fc of the FIB and of the tables lies below the end of its stream.
     const uint64_t cbMac = streams.wordDocument().GetPosition();
@@ -139,18 +129,44 @@ HRESULT WriteDocument(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fi
     RequireWithinStreamOffsets(streams.table().GetPosition());
     if (streams.HasDataStream()) RequireWithinStreamOffsets(streams.data().GetPosition());
     c.cbMac = static_cast<uint32_t>(cbMac);
-    fib.Complete(c);
-    fib.Write(streams.wordDocument(), fibTable);
+    state.fib.Complete(c);
+    state.fib.Write(streams.wordDocument(), state.fibTable);
+}
+
+namespace {
+
+// One step of the list: a step of the sequence or the writer of a structure of the model.
+struct SaveStepEntry {
+    void (*sequence)(SaveState&);
+    void (*structure)(DocumentModel&, OutputStreams&, const TextLayout&);
+};
+
+const SaveStepEntry kSaveSteps[] = {
+#define TXIO_SAVE_SEQUENCE(name) {Step##name, nullptr},
+#define TXIO_SAVE_STRUCTURE(name) {nullptr, Save##name},
+#include "writer/save_steps.def"
+};
+
+HRESULT WriteDocument(SaveState& state) {
+    for (const SaveStepEntry& step : kSaveSteps) {
+        if (step.sequence != nullptr)
+            step.sequence(state);
+        else if (state.model != nullptr)
+            step.structure(*state.model, state.streams, state.text);
+    }
     return S_OK;
 }
 
 }  // namespace
 
-HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind) {
-    HRESULT hr = streams.Open(source.crypt());
+HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind,
+                        DocumentModel* model) {
+    CryptContext* crypt = source.crypt();
+    HRESULT hr = streams.Open(crypt);
     if (FAILED(hr)) return hr;
+    SaveState state{source, model, streams, fibTable, documentKind, crypt, TextLayout{}, FileInformationBlock{}};
     try {
-        return WriteDocument(source, streams, fibTable, documentKind);
+        return WriteDocument(state);
     } catch (const FormatLimitError&) {
         return TXIO_E_LIMIT;
     }

@@ -1,10 +1,11 @@
 // The fixed order of a save: streams, finishing of the stories, the structures that precede the text,
 // the text of the eight stories, the formatted disk pages, the piece table, the later tables, and the
-// File Information Block last, at offset 0 of WordDocument.
+// File Information Block last, at offset 0 of WordDocument. The steps and their order are the list in
+// writer/save_steps.def.
 //
-// The sequence reads the document through SaveSource, so the same order serves the document model and
-// plain inputs. The structure writers of the other steps are calls at their places; a source that has
-// nothing for a step writes nothing and leaves the step's FIB pairs at 0.
+// The sequence reads the text and the runs of the document through SaveSource, so the same order serves
+// the document model and plain inputs; the writers of the other structures read the model itself and
+// are skipped when there is none. A step that has nothing to write leaves its FIB pairs at 0.
 #ifndef TXIO_WRITER_SAVE_SEQUENCE_H
 #define TXIO_WRITER_SAVE_SEQUENCE_H
 
@@ -40,7 +41,7 @@ public:
     virtual CryptContext* crypt() { return nullptr; }
     virtual bool writeReservation() { return false; }
 
-    // Step 2: the empty main text, trailing property entries, the last comment, the section end.
+    // The empty main text, trailing property entries, the last comment, the section end.
     virtual void FinishStories() {}
     // Whether the main text did not end with a paragraph mark when the save began.
     virtual bool noFinalParagraphMark() = 0;
@@ -52,29 +53,14 @@ public:
     virtual void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) = 0;
     // The last property block of the main text (count 0 and null bytes when there is none).
     virtual PropertyBytes LastMainProps(RunKind kind) = 0;
-
-    // The structure writers at their places in the sequence.
-    virtual void WriteLists(OutputStreams&) {}
-    virtual void WriteInlinePictures(OutputStreams&) {}
-    virtual void WriteDataBlocks(OutputStreams&) {}  // compressed blocks and form-field data
-    virtual void WriteStyleSheet(OutputStreams&) {}
-    virtual void WriteDocumentTables(OutputStreams&) {}  // fonts, associated strings, document properties
-    virtual void WriteSections(OutputStreams&, const TextLayout&) {}
-    virtual void WriteDrawings(OutputStreams&, const TextLayout&) {}
-    virtual void WriteNotes(OutputStreams&, const TextLayout&) {}
-    virtual void WriteComments(OutputStreams&, const TextLayout&) {}
-    virtual void WriteFields(OutputStreams&, const TextLayout&) {}
-    virtual void WriteBookmarks(OutputStreams&, const TextLayout&) {}
-    virtual void WriteProtectedRanges(OutputStreams&, const TextLayout&) {}
-    virtual void WriteProtectionBookmarks(OutputStreams&, const TextLayout&) {}
-    virtual void WriteMailMergeVariablesCommands(OutputStreams&) {}
 };
 
-// Runs the whole sequence. Returns S_OK; the failure of opening the streams (nothing is written then);
-// or TXIO_E_LIMIT when the document passes what the format's 32-bit signed offsets can address (its
+// Runs the whole sequence; the structures of model, when one is given, are written at their places.
+// Returns S_OK; the failure of opening the streams (nothing is written then); or TXIO_E_LIMIT when the document passes what the format's 32-bit signed offsets can address (its
 // text, its pages, or the end of a stream), in which case the FIB is not written. Every other failure
 // arrives as an exception. The streams stay open: the caller closes them.
-HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind);
+HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind,
+                        DocumentModel* model = nullptr);
 
 // Raised inside the sequence when an offset or length would pass kMaxStreamOffset; the sequence turns
 // it into TXIO_E_LIMIT.

@@ -4,7 +4,7 @@
 #include "model/settings/document_settings.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
-#include "writer/structure_writers.h"
+#include "writer/save_steps.h"
 
 namespace txio {
 
@@ -17,6 +17,8 @@ void WriteDop(TableStreamWriter& table, DocumentProperties& dop) {
     table.EndFibEntry();
 }
 
-void WriteDocumentProperties(DocumentModel& model, OutputStreams& streams) { WriteDop(streams.table(), model.dop); }
+void SaveDocumentProperties(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
+    WriteDop(streams.table(), model.dop);
+}
 
 }  // namespace txio

@@ -1,6 +1,7 @@
 #include "writer/structures/font_table_writer.h"
 
-#include "writer/structure_writers.h"
+#include "writer/streams/sttb_writer.h"
+#include "writer/save_steps.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
@@ -8,13 +9,13 @@ namespace txio {
 void WriteFontTable(TableStreamWriter& table, const FontTable& fonts) {
     // The model keeps within the count; a table beyond it fails the save rather than wrap it.
     if (fonts.count() > ffn::kMaxFonts) throw UfxException(TXIO_E_LIMIT);
-    table.BeginFibEntry(fib::kSttbfFfn);
-    table.AppendU16ToFibEntry(static_cast<uint16_t>(fonts.count()));
-    table.AppendU16ToFibEntry(0);
+    BeginSttbPlain(table, fib::kSttbfFfn, fonts.count());
     for (const uint8_t* record : fonts.fonts) table.AppendToFibEntry(record, FfnSize(record));
     table.EndFibEntry();
 }
 
-void WriteFontTable(DocumentModel& model, OutputStreams& streams) { WriteFontTable(streams.table(), model.fonts); }
+void SaveFontTable(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
+    WriteFontTable(streams.table(), model.fonts);
+}
 
 }  // namespace txio

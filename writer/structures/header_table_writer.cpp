@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "writer/save_steps.h"
 #include "writer/streams/fib_table.h"
+#include "writer/streams/plc_writer.h"
 
 namespace txio {
 
@@ -31,13 +33,17 @@ std::vector<uint32_t>& HeaderCpArray(SectionTable& sections, const SavedSections
     return cps;
 }
 
+void SaveHeaderTable(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
+    // Sized from the same sections as the section plex that the step before wrote.
+    WriteHeaderTable(model.sections, SectionsToSave(model.sections, text.totalCP), streams.table(),
+                     StoryLength(model, kHeaderFooterStory));
+}
+
 void WriteHeaderTable(SectionTable& sections, const SavedSections& saved, TableStreamWriter& table,
                       uint32_t headerLength) {
     if (sections.headerPositions.empty()) return;
     const std::vector<uint32_t>& cps = HeaderCpArray(sections, saved, headerLength);
-    table.BeginFibEntry(fib::kPlcfHdd);
-    for (uint32_t cp : cps) table.AppendU32ToFibEntry(cp);
-    table.EndFibEntry();
+    WritePlcOfCps(table, fib::kPlcfHdd, cps);
 }
 
 }  // namespace txio

@@ -8,7 +8,8 @@
 #include "model/grpprl_writer.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
-#include "writer/structure_writers.h"
+#include "writer/streams/sttb_writer.h"
+#include "writer/save_steps.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
@@ -115,24 +116,18 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
     table.EndFibEntry();
 
     // SttbListNames: extended strings, one per list in use.
-    std::vector<uint8_t> names;
-    PutU16(names, 0xFFFF);
-    PutU16(names, uint16_t(used.size()));
-    PutU16(names, 0);
+    BeginSttbExtended(table, fib::kSttbListNames, uint32_t(used.size()), 0);
     for (const ListRecord* list : used) {
         const uint32_t n = list->name != nullptr ? list->name->length() : 0;
         if (n > kMaxListNameUnits) throw UfxException(TXIO_E_LIMIT);
-        PutU16(names, uint16_t(n));
-        for (uint32_t i = 0; i < n; ++i) PutU16(names, list->name->units()[i]);
+        WriteSttbString(table, n == 0 ? nullptr : list->name->units(), n);
     }
-    table.BeginFibEntry(fib::kSttbListNames);
-    table.AppendToFibEntry(names.data(), uint32_t(names.size()));
     table.EndFibEntry();
     return true;
 }
 
-bool WriteListTables(DocumentModel& model, OutputStreams& streams) {
-    return WriteListTables(streams.table(), model.lists);
+void SaveListTables(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
+    WriteListTables(streams.table(), model.lists);
 }
 
 }  // namespace txio

@@ -2,11 +2,16 @@
 
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
+#include "writer/streams/plc_writer.h"
 #include "writer/save_sequence.h"
-#include "writer/structure_writers.h"
+#include "writer/save_steps.h"
 #include "writer/structures/header_table_writer.h"
 
 namespace txio {
+
+namespace {
+constexpr uint32_t kFrdSize = 2;
+}  // namespace
 
 NoteTextTail NoteTextTailOf(const DocumentModel& model, uint32_t story) {
     const uint32_t n = StoryLength(model, story);
@@ -17,21 +22,17 @@ void WriteNotePlexes(TableStreamWriter& table, int32_t refId, int32_t textId, co
                      const std::vector<uint16_t>& descriptors, const std::vector<uint32_t>& textStarts,
                      uint32_t totalCP, NoteTextTail tail) {
     if (refs.empty()) return;
-    table.BeginFibEntry(refId);
-    for (uint32_t cp : refs) table.AppendU32ToFibEntry(cp);
-    table.AppendU32ToFibEntry(totalCP);
     // One FRD per reference; a reference without a recorded descriptor counts as a custom mark.
-    for (size_t i = 0; i < refs.size(); ++i) table.AppendU16ToFibEntry(i < descriptors.size() ? descriptors[i] : 0);
-    table.EndFibEntry();
+    WritePlc(
+        table, refId, refs.size(), kFrdSize, [&](size_t i) { return i < refs.size() ? refs[i] : totalCP; },
+        [&](size_t i, PlcRecord& frd) { frd.AddU16(i < descriptors.size() ? descriptors[i] : 0); });
 
-    table.BeginFibEntry(textId);
-    for (uint32_t cp : textStarts) table.AppendU32ToFibEntry(cp);
-    table.AppendU32ToFibEntry(tail.first);
-    table.AppendU32ToFibEntry(tail.second);
-    table.EndFibEntry();
+    const size_t starts = textStarts.size();
+    const auto textCpAt = [&](size_t i) { return i < starts ? textStarts[i] : i == starts ? tail.first : tail.second; };
+    WritePlc(table, textId, starts + 1, 0, textCpAt, [](size_t, PlcRecord&) {});
 }
 
-void WriteNoteTables(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
+void SaveNoteTables(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
     const NoteTables& n = model.notes;
     WriteNotePlexes(streams.table(), fib::kPlcffndRef, fib::kPlcffndTxt, n.footnoteRefs, n.footnoteDescriptors,
                     n.footnoteTextStarts, text.totalCP, NoteTextTailOf(model, kFootnoteStory));

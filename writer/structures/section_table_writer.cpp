@@ -6,9 +6,9 @@
 
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
+#include "writer/streams/plc_writer.h"
 #include "writer/save_sequence.h"
-#include "writer/structure_writers.h"
-#include "writer/structures/header_table_writer.h"
+#include "writer/save_steps.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
@@ -49,11 +49,12 @@ bool SepxForReaders(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& 
 void WriteSections(const SavedSections& sections, BufferedStreamWriter& wordDocument, TableStreamWriter& table,
                    uint32_t totalCP) {
     uint32_t p = static_cast<uint32_t>(wordDocument.GetPosition());
-    table.BeginFibEntry(fib::kPlcfSed);
-    for (const SectionEntry& e : sections.entries) table.AppendU32ToFibEntry(e.position);
-    table.AppendU32ToFibEntry(totalCP);
+    const std::vector<SectionEntry>& entries = sections.entries;
     std::vector<uint8_t> rewritten;
-    for (const SectionEntry& e : sections.entries) {
+    const auto cpAt = [&](size_t i) { return i < entries.size() ? entries[i].position : totalCP; };
+    // Each SED points at the SEPX written for it behind the last one.
+    const auto sedAt = [&](size_t i, PlcRecord& sed) {
+        const SectionEntry& e = entries[i];
         const uint8_t* bytes = e.props->bytes();
         uint32_t cb = e.props->cb;
         if (SepxForReaders(bytes, cb, rewritten)) {
@@ -63,19 +64,17 @@ void WriteSections(const SavedSections& sections, BufferedStreamWriter& wordDocu
         if (cb > kMaxSectionList) throw UfxException(TXIO_E_LIMIT);
         wordDocument.WriteU16(static_cast<uint16_t>(cb));
         if (cb != 0) wordDocument.Write(bytes, cb);
-        table.AppendU16ToFibEntry(0);           // fn
-        table.AppendU32ToFibEntry(p);           // fcSepx
-        table.AppendU16ToFibEntry(0);           // fnMpr
-        table.AppendU32ToFibEntry(0xFFFFFFFF);  // fcMpr
+        sed.AddU16(0);           // fn
+        sed.AddU32(p);           // fcSepx
+        sed.AddU16(0);           // fnMpr
+        sed.AddU32(0xFFFFFFFF);  // fcMpr
         p += 2 + cb;
-    }
-    table.EndFibEntry();
+    };
+    WritePlc(table, fib::kPlcfSed, entries.size(), kSedSize, cpAt, sedAt);
 }
 
-void WriteSectionTables(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
-    const SavedSections saved = SectionsToSave(model.sections, text.totalCP);
-    WriteSections(saved, streams.wordDocument(), streams.table(), text.totalCP);
-    WriteHeaderTable(model.sections, saved, streams.table(), StoryLength(model, kHeaderFooterStory));
+void SaveSectionTable(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
+    WriteSections(SectionsToSave(model.sections, text.totalCP), streams.wordDocument(), streams.table(), text.totalCP);
 }
 
 }  // namespace txio

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "writer/structure_writers.h"
+#include "writer/save_steps.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
@@ -73,6 +73,8 @@ void WriteStyleSheet(TableStreamWriter& table, const StyleTable& styles) {
     table.EndFibEntry();
 }
 
-void WriteStyleSheet(DocumentModel& model, OutputStreams& streams) { WriteStyleSheet(streams.table(), model.styles); }
+void SaveStyleSheet(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
+    WriteStyleSheet(streams.table(), model.styles);
+}
 
 }  // namespace txio

@@ -1,0 +1,32 @@
+// The steps of the save, declared from their list in writer/save_steps.def (which also draws the map of
+// what each writes, where, in which file and under which test).
+#ifndef TXIO_WRITER_SAVE_STEPS_H
+#define TXIO_WRITER_SAVE_STEPS_H
+
+#include "model/document_model.h"
+#include "writer/file_information_block.h"
+#include "writer/save_sequence.h"
+#include "writer/streams/output_streams.h"
+
+namespace txio {
+
+// What the steps of one save share.
+struct SaveState {
+    SaveSource& source;
+    DocumentModel* model;  // null for plain inputs: the structure steps are skipped
+    OutputStreams& streams;
+    FibRgFcLcb& fibTable;
+    int documentKind;
+    CryptContext* crypt;  // the source's, taken when the streams were opened
+    TextLayout text;      // empty until TextOfStories
+    FileInformationBlock fib;
+};
+
+#define TXIO_SAVE_SEQUENCE(name) void Step##name(SaveState& state);
+#define TXIO_SAVE_STRUCTURE(name) \
+    void Save##name(DocumentModel& model, OutputStreams& streams, const TextLayout& text);
+#include "writer/save_steps.def"
+
+}  // namespace txio
+
+#endif
