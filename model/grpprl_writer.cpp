@@ -1,5 +1,7 @@
 #include "model/grpprl_writer.h"
 
+#include "platform/binary/byte_order.h"
+
 namespace txio {
 
 namespace {
@@ -8,25 +10,20 @@ constexpr int kOperandSizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
 constexpr uint16_t kSprmPChgTabs = 0xC615;
 constexpr uint16_t kSprmTDefTable10 = 0xD606;
 constexpr uint16_t kSprmTDefTable = 0xD608;
-
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
 }  // namespace
 
 int SprmOperandSize(uint16_t sprm) { return kOperandSizes[(sprm >> 13) & 7]; }
 
 uint32_t SprmLength(const uint8_t* bytes, uint32_t available) {
     if (available < 2) return 0;
-    const uint16_t sprm = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    const uint16_t sprm = le::LoadU16(bytes);
     const int size = SprmOperandSize(sprm);
     uint64_t length;
     if (size >= 0) {
         length = 2 + static_cast<uint32_t>(size);
     } else if (sprm == kSprmTDefTable10 || sprm == kSprmTDefTable) {
         if (available < 4) return 0;
-        length = 4 + static_cast<uint64_t>(bytes[2] | bytes[3] << 8) - 1;
+        length = 4 + static_cast<uint64_t>(le::LoadU16(bytes + 2)) - 1;
     } else {
         if (available < 3) return 0;
         length = 3 + static_cast<uint64_t>(bytes[2]);
@@ -55,17 +52,17 @@ void GrpprlWriter::AddSprm(uint16_t sprm, uint32_t value, int selector) {
         out.push_back(static_cast<uint8_t>(sprm));
         return;
     }
-    put16(out, sprm);
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    le::AppendU16(out, sprm);
+    le::AppendN(out, value, static_cast<size_t>(n));
 }
 
 void GrpprlWriter::AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t length, int selector) {
     auto& out = list(selector);
-    put16(out, sprm);
+    le::AppendU16(out, sprm);
     if (sprm == kSprmPChgTabs) {
         out.push_back(length > 255 ? 0xFF : static_cast<uint8_t>(length));
     } else if (sprm == kSprmTDefTable10 || sprm == kSprmTDefTable) {
-        put16(out, static_cast<uint16_t>(length + 1));
+        le::AppendU16(out, static_cast<uint16_t>(length + 1));
     } else {
         out.push_back(static_cast<uint8_t>(length));
     }
@@ -74,13 +71,12 @@ void GrpprlWriter::AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t le
 
 void GrpprlWriter::AppendIstd(uint16_t istd) {
     leadsWithIstd_ = leadsWithIstd_ || main_.empty();
-    put16(main_, static_cast<uint16_t>(istd & 0x0FFF));
+    le::AppendU16(main_, static_cast<uint16_t>(istd & 0x0FFF));
 }
 
 void GrpprlWriter::SetIstd(uint16_t istd) {
     if (!leadsWithIstd_ || main_.size() < 2) return;
-    main_[0] = static_cast<uint8_t>(istd & 0xFF);
-    main_[1] = static_cast<uint8_t>((istd & 0x0FFF) >> 8);
+    le::StoreU16(main_.data(), static_cast<uint16_t>(istd & 0x0FFF));
 }
 
 void GrpprlWriter::TruncateMain(size_t length) {

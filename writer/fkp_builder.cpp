@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/grpprl_writer.h"
+#include "platform/binary/byte_order.h"
 #include "txioapi/txio_types.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/ufx_exception.h"
@@ -11,17 +12,6 @@
 namespace txio {
 
 namespace {
-
-uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void PutU16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // Room a page needs beyond the list for one run: its rgfc entry and its offset area.
 constexpr uint32_t kRunOverhead = 6;
@@ -57,7 +47,7 @@ uint32_t CutCharacterList(const uint8_t* bytes, uint32_t count, std::vector<uint
         const uint32_t len = SprmLength(bytes + pos, count - pos);
         if (len == 0) break;  // an unreadable tail is dropped
         // The marks of a special character take their room first.
-        const bool special = MarksSpecialCharacter(U16At(bytes + pos));
+        const bool special = MarksSpecialCharacter(le::LoadU16(bytes + pos));
         const bool reserved = special && len <= room;
         if (reserved) room -= len;
         sprms.push_back({pos, len, special, reserved});
@@ -93,7 +83,7 @@ bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<
     size_t firstReference = sprms.size();
     bool levelBehind = false;
     for (size_t i = 0; i < sprms.size(); ++i) {
-        const uint16_t code = U16At(bytes + sprms[i].at);
+        const uint16_t code = le::LoadU16(bytes + sprms[i].at);
         if (code == kSprmPIlfo && firstReference == sprms.size()) firstReference = i;
         if (code == kSprmPIlvl && firstReference < i) levelBehind = true;
     }
@@ -101,22 +91,22 @@ bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<
     out.assign(bytes, bytes + sprms[firstReference].at);
     const auto append = [&](const Sprm& sp) { out.insert(out.end(), bytes + sp.at, bytes + sp.at + sp.length); };
     for (size_t i = firstReference; i < sprms.size(); ++i)
-        if (U16At(bytes + sprms[i].at) == kSprmPIlvl) append(sprms[i]);
+        if (le::LoadU16(bytes + sprms[i].at) == kSprmPIlvl) append(sprms[i]);
     for (size_t i = firstReference; i < sprms.size(); ++i)
-        if (U16At(bytes + sprms[i].at) != kSprmPIlvl) append(sprms[i]);
+        if (le::LoadU16(bytes + sprms[i].at) != kSprmPIlvl) append(sprms[i]);
     out.insert(out.end(), bytes + pos, bytes + count);
     return true;
 }
 
 uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count) {
-    if (count < 8 || U16At(bytes) != kSprmPTableProps) return count < 2 ? count : 0;
+    if (count < 8 || le::LoadU16(bytes) != kSprmPTableProps) return count < 2 ? count : 0;
     // The prefix, the table properties and at least the style index of the paragraph's own list.
-    const uint32_t at = 8 + U16At(bytes + 6);
+    const uint32_t at = 8 + le::LoadU16(bytes + 6);
     return at + 2 <= count ? at : count;
 }
 
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
-    if (count < 8 || U16At(bytes) != kSprmPTableProps) return false;
+    if (count < 8 || le::LoadU16(bytes) != kSprmPTableProps) return false;
     const uint32_t at = ParagraphStyleIndexAt(bytes, count);
     if (at == count) return false;
     const uint32_t extLength = at - 8;
@@ -128,8 +118,8 @@ bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_
     uint32_t mainCount = count - 8 - extLength;
     out.resize(8 + mainCount - 2);
     std::memcpy(out.data(), main, 2);  // style index
-    PutU16(out.data() + 2, kSprmPTableProps);
-    PutU32(out.data() + 4, p);
+    le::StoreU16(out.data() + 2, kSprmPTableProps);
+    le::StoreU32(out.data() + 4, p);
     std::memcpy(out.data() + 8, main + 2, mainCount - 2);
     return true;
 }
@@ -178,11 +168,11 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
         uint32_t p = static_cast<uint32_t>(data.GetPosition());
         data.WriteU16(static_cast<uint16_t>(count - 2));
         data.Write(bytes + 2, count - 2);
-        bool inTable = U16At(bytes + 2) == kSprmPFInTable ||
-                       (U16At(bytes + 2) == kSprmPTableProps && count >= 10 && U16At(bytes + 8) == kSprmPFInTable);
+        bool inTable = le::LoadU16(bytes + 2) == kSprmPFInTable ||
+                       (le::LoadU16(bytes + 2) == kSprmPTableProps && count >= 10 && le::LoadU16(bytes + 8) == kSprmPFInTable);
         std::memcpy(replacement, bytes, 2);
-        PutU16(replacement + 2, inTable ? kSprmPTableHugePapx : kSprmPHugePapx);
-        PutU32(replacement + 4, p);
+        le::StoreU16(replacement + 2, inTable ? kSprmPTableHugePapx : kSprmPHugePapx);
+        le::StoreU32(replacement + 4, p);
         data.Write(replacement, sizeof replacement);
         bytes = replacement;
         count = sizeof replacement;
@@ -197,7 +187,7 @@ void FkpBuilder::ContinueRun(uint32_t fc) {
         StoreRun(fc, lastList_.data(), static_cast<uint32_t>(lastList_.size()));
         return;
     }
-    PutU32(page_ + 4 * runCount_, fc);
+    le::StoreU32(page_ + 4 * runCount_, fc);
     offsets_[runCount_] = offsets_[runCount_ - 1];
     freeBytes_ -= need;
     ++runCount_;
@@ -226,7 +216,7 @@ void FkpBuilder::StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
     bool even = count % 2 == 0;
     uint32_t need = count + extraSize_ + kRunOverhead + (even ? 1 : 0);
     if (need > freeBytes_) FlushPage(fc);
-    PutU32(page_ + 4 * runCount_, fc);
+    le::StoreU32(page_ + 4 * runCount_, fc);
     listTop_ -= count + 1 + (even ? 1 : 0);
     offsets_[runCount_] = count == 0 ? 0 : static_cast<uint8_t>(listTop_ / 2);
     uint8_t* at = page_ + listTop_;
@@ -246,7 +236,7 @@ void FkpBuilder::StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
 void FkpBuilder::FlushPage(uint32_t fcLimit) {
     if (runCount_ > 0) {
         page_[kFkpPageSize - 1] = static_cast<uint8_t>(runCount_);
-        PutU32(page_ + 4 * runCount_, fcLimit);
+        le::StoreU32(page_ + 4 * runCount_, fcLimit);
         uint8_t* area = page_ + 4 * (runCount_ + 1);
         for (uint32_t i = 0; i < runCount_; ++i) {
             *area = offsets_[i];

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/binary/byte_order.h"
+
 namespace {
 
 enum class Page { Invalid, Ansi, Utf8 };
@@ -106,8 +108,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
     if (cchWideChar == 0) return static_cast<int>(units);
     if (units > static_cast<size_t>(cchWideChar)) return fail(ERROR_INSUFFICIENT_BUFFER);
     for (size_t i = 0; i < units; ++i)
-        lpWideCharStr[i] = static_cast<WCHAR>(static_cast<unsigned char>(bytes[2 * i]) |
-                                              static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+        lpWideCharStr[i] = txio::le::LoadU16(reinterpret_cast<const uint8_t*>(bytes.data()) + 2 * i);
     return static_cast<int>(units);
 }
 
