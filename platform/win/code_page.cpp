@@ -76,7 +76,11 @@ bool convert(const char* from, const char* to, const char* in, size_t inBytes, s
 
 const char kUtf8Replacement[] = "\xEF\xBF\xBD";
 
-std::string utf16le_of(char16_t c) { return std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)}; }
+std::string utf16le_of(char16_t c) {
+    uint8_t b[2];
+    txio::le::StoreU16(b, c);
+    return std::string(reinterpret_cast<const char*>(b), 2);
+}
 
 bool is_high(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }

@@ -2,6 +2,7 @@
 
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
+#include "platform/binary/byte_order.h"
 
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
@@ -30,7 +31,7 @@ bool SepxForReaders(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& 
     while (pos < count) {
         const uint32_t len = SprmLength(bytes + pos, count - pos);
         if (len == 0) break;
-        if ((bytes[pos] | bytes[pos + 1] << 8) == kSprmSBOrientation) {
+        if (le::LoadU16(bytes + pos) == kSprmSBOrientation) {
             last = pos;
             ++orientations;
         }
@@ -42,7 +43,7 @@ bool SepxForReaders(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& 
     for (pos = 0; pos < count;) {
         uint32_t len = SprmLength(bytes + pos, count - pos);
         if (len == 0) len = count - pos;  // an unreadable tail is kept as it is
-        const bool orientation = len == 3 && (bytes[pos] | bytes[pos + 1] << 8) == kSprmSBOrientation;
+        const bool orientation = len == 3 && le::LoadU16(bytes + pos) == kSprmSBOrientation;
         if (!orientation || (pos == last && !portrait)) out.insert(out.end(), bytes + pos, bytes + pos + len);
         pos += len;
     }
