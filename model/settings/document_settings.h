@@ -1,6 +1,7 @@
-// The document settings: the fields of the document properties record that the settings facades reach,
-// and the two facades over the record (TxioDocumentSettings for changes, TxioDocumentSettingsRo for
-// reading). Both are embedded in the document facade and point at the same record.
+// The document settings: the fields of the document properties record (those the settings facades reach
+// and those of a new document's defaults, kDefaults), and the two facades over the record
+// (TxioDocumentSettings for changes, TxioDocumentSettingsRo for reading). Both are embedded in the
+// document facade and point at the same record.
 #ifndef TXIO_MODEL_SETTINGS_DOCUMENT_SETTINGS_H
 #define TXIO_MODEL_SETTINGS_DOCUMENT_SETTINGS_H
 
