@@ -1,15 +1,9 @@
 #include "model/grpprl_writer.h"
 
 #include "model/format/sprm_catalogue.h"
+#include "platform/binary/byte_order.h"
 
 namespace txio {
-
-namespace {
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-}  // namespace
 
 int SprmOperandSize(uint16_t sprm) { return FixedOperandSize(SprmOperandFormOf(sprm)); }
 
@@ -27,16 +21,16 @@ void GrpprlWriter::AddSprm(uint16_t sprm, uint32_t value, int selector) {
         out.push_back(static_cast<uint8_t>(sprm));
         return;
     }
-    put16(out, sprm);
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    le::AppendU16(out, sprm);
+    le::AppendN(out, value, static_cast<size_t>(n));
 }
 
 void GrpprlWriter::AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t length, int selector) {
     auto& out = list(selector);
-    put16(out, sprm);
+    le::AppendU16(out, sprm);
     switch (SprmOperandFormOf(sprm)) {
         case SprmOperandForm::kTabChange: out.push_back(length > 255 ? 0xFF : static_cast<uint8_t>(length)); break;
-        case SprmOperandForm::kTableCounted: put16(out, static_cast<uint16_t>(length + 1)); break;
+        case SprmOperandForm::kTableCounted: le::AppendU16(out, static_cast<uint16_t>(length + 1)); break;
         default: out.push_back(static_cast<uint8_t>(length)); break;
     }
     AppendBytes(bytes, length, selector);
@@ -44,13 +38,12 @@ void GrpprlWriter::AddSprmVariable(uint16_t sprm, const void* bytes, uint32_t le
 
 void GrpprlWriter::AppendIstd(uint16_t istd) {
     leadsWithIstd_ = leadsWithIstd_ || main_.empty();
-    put16(main_, static_cast<uint16_t>(istd & 0x0FFF));
+    le::AppendU16(main_, static_cast<uint16_t>(istd & 0x0FFF));
 }
 
 void GrpprlWriter::SetIstd(uint16_t istd) {
     if (!leadsWithIstd_ || main_.size() < 2) return;
-    main_[0] = static_cast<uint8_t>(istd & 0xFF);
-    main_[1] = static_cast<uint8_t>((istd & 0x0FFF) >> 8);
+    le::StoreU16(main_.data(), static_cast<uint16_t>(istd & 0x0FFF));
 }
 
 void GrpprlWriter::TruncateMain(size_t length) {

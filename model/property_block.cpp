@@ -27,11 +27,9 @@ const PropertyBlock* CopyPropertyBlock(const GrpprlWriter& writer, DocumentArena
     }
     PropertyBlock* block = AllocatePropertyBlock(arena, extLength + mainLength + kExtendedPrefixSize);
     uint8_t* p = block->bytes();
-    p[0] = static_cast<uint8_t>(sprmPTableProps);
-    p[1] = static_cast<uint8_t>(sprmPTableProps >> 8);
+    le::StoreU16(p, sprmPTableProps);
     p[2] = p[3] = p[4] = p[5] = 0;
-    p[6] = static_cast<uint8_t>(extLength);
-    p[7] = static_cast<uint8_t>(extLength >> 8);
+    le::StoreU16(p + 6, static_cast<uint16_t>(extLength));
     std::memcpy(p + kExtendedPrefixSize, writer.extension().data(), extLength);
     if (mainLength != 0) std::memcpy(p + kExtendedPrefixSize + extLength, writer.main().data(), mainLength);
     return block;

@@ -14,6 +14,7 @@
 #include "model/document_arena.h"
 #include "model/format/sprm_catalogue.h"
 #include "model/grpprl_writer.h"
+#include "platform/binary/byte_order.h"
 #include "txioapi/win/types.h"
 
 namespace txio {
@@ -25,7 +26,7 @@ struct PropertyBlock {
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this) + sizeof(uint32_t); }
     uint8_t* bytes() { return reinterpret_cast<uint8_t*>(this) + sizeof(uint32_t); }
     // The leading style index of a paragraph block (0 when the block is too short to hold one).
-    uint16_t istd() const { return cb >= 2 ? static_cast<uint16_t>(bytes()[0] | (bytes()[1] << 8)) : 0; }
+    uint16_t istd() const { return cb >= 2 ? le::LoadU16(bytes()) : 0; }
 };
 
 // The two shared constants; never freed, never changed.

@@ -5,6 +5,7 @@
 
 #include "model/format/sprm_iterator.h"
 #include "model/grpprl_writer.h"
+#include "platform/binary/byte_order.h"
 #include "txioapi/txio_types.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/ufx_exception.h"
@@ -12,17 +13,6 @@
 namespace txio {
 
 namespace {
-
-uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void PutU16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // Room a page needs beyond the list for one run: its rgfc entry and its offset area.
 constexpr uint32_t kRunOverhead = 6;
@@ -111,14 +101,14 @@ bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<
 }
 
 uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count) {
-    if (count < 8 || U16At(bytes) != sprmPTableProps) return count < 2 ? count : 0;
+    if (count < 8 || le::LoadU16(bytes) != sprmPTableProps) return count < 2 ? count : 0;
     // The prefix, the table properties and at least the style index of the paragraph's own list.
-    const uint32_t at = 8 + U16At(bytes + 6);
+    const uint32_t at = 8 + le::LoadU16(bytes + 6);
     return at + 2 <= count ? at : count;
 }
 
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
-    if (count < 8 || U16At(bytes) != sprmPTableProps) return false;
+    if (count < 8 || le::LoadU16(bytes) != sprmPTableProps) return false;
     const uint32_t at = ParagraphStyleIndexAt(bytes, count);
     if (at == count) return false;
     const uint32_t extLength = at - 8;
@@ -130,8 +120,8 @@ bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_
     uint32_t mainCount = count - 8 - extLength;
     out.resize(8 + mainCount - 2);
     std::memcpy(out.data(), main, 2);  // style index
-    PutU16(out.data() + 2, sprmPTableProps);
-    PutU32(out.data() + 4, p);
+    le::StoreU16(out.data() + 2, sprmPTableProps);
+    le::StoreU32(out.data() + 4, p);
     std::memcpy(out.data() + 8, main + 2, mainCount - 2);
     return true;
 }
@@ -181,8 +171,8 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
         data.WriteU16(static_cast<uint16_t>(count - 2));
         data.Write(bytes + 2, count - 2);
         std::memcpy(replacement, bytes, 2);
-        PutU16(replacement + 2, InTable(bytes, count) ? sprmPTableHugePapx : sprmPHugePapx);
-        PutU32(replacement + 4, p);
+        le::StoreU16(replacement + 2, InTable(bytes, count) ? sprmPTableHugePapx : sprmPHugePapx);
+        le::StoreU32(replacement + 4, p);
         data.Write(replacement, sizeof replacement);
         bytes = replacement;
         count = sizeof replacement;
@@ -197,7 +187,7 @@ void FkpBuilder::ContinueRun(uint32_t fc) {
         StoreRun(fc, lastList_.data(), static_cast<uint32_t>(lastList_.size()));
         return;
     }
-    PutU32(page_ + 4 * runCount_, fc);
+    le::StoreU32(page_ + 4 * runCount_, fc);
     offsets_[runCount_] = offsets_[runCount_ - 1];
     freeBytes_ -= need;
     ++runCount_;
@@ -226,7 +216,7 @@ void FkpBuilder::StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
     bool even = count % 2 == 0;
     uint32_t need = count + extraSize_ + kRunOverhead + (even ? 1 : 0);
     if (need > freeBytes_) FlushPage(fc);
-    PutU32(page_ + 4 * runCount_, fc);
+    le::StoreU32(page_ + 4 * runCount_, fc);
     listTop_ -= count + 1 + (even ? 1 : 0);
     offsets_[runCount_] = count == 0 ? 0 : static_cast<uint8_t>(listTop_ / 2);
     uint8_t* at = page_ + listTop_;
@@ -246,7 +236,7 @@ void FkpBuilder::StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
 void FkpBuilder::FlushPage(uint32_t fcLimit) {
     if (runCount_ > 0) {
         page_[kFkpPageSize - 1] = static_cast<uint8_t>(runCount_);
-        PutU32(page_ + 4 * runCount_, fcLimit);
+        le::StoreU32(page_ + 4 * runCount_, fcLimit);
         uint8_t* area = page_ + 4 * (runCount_ + 1);
         for (uint32_t i = 0; i < runCount_; ++i) {
             *area = offsets_[i];

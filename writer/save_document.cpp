@@ -6,6 +6,7 @@
 
 #include "model/document_model.h"
 #include "model/property_block.h"
+#include "platform/binary/byte_order.h"
 #include "writer/fkp_builder.h"
 #include "writer/file_writer.h"
 #include "writer/save_sequence.h"
@@ -89,7 +90,7 @@ private:
     // Normal style; copy holds the changed list.
     const uint8_t* InExistingStyle(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& copy) const {
         const uint32_t at = ParagraphStyleIndexAt(bytes, count);
-        if (at == count || m_.styles.GetStyle(bytes[at] | bytes[at + 1] << 8, nullptr) == S_OK) return bytes;
+        if (at == count || m_.styles.GetStyle(le::LoadU16(bytes + at), nullptr) == S_OK) return bytes;
         copy.assign(bytes, bytes + count);
         copy[at] = copy[at + 1] = 0;
         return copy.data();

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "model/format/txio_format.h"
+#include "platform/binary/byte_order.h"
 
 namespace txio {
 
@@ -82,13 +83,11 @@ public:
         operand.reserve(size_t(length));
         operand.push_back(uint8_t(delCount));
         for (UINT i = 0; i < delCount; ++i) {
-            operand.push_back(uint8_t(del[i]));
-            operand.push_back(uint8_t(uint32_t(del[i]) >> 8));
+            le::AppendU16(operand, static_cast<uint16_t>(del[i]));
         }
         operand.push_back(uint8_t(addCount));
         for (UINT i = 0; i < addCount; ++i) {
-            operand.push_back(uint8_t(add[i].tabPosition));
-            operand.push_back(uint8_t(uint32_t(add[i].tabPosition) >> 8));
+            le::AppendU16(operand, static_cast<uint16_t>(add[i].tabPosition));
         }
         for (UINT i = 0; i < addCount; ++i)
             operand.push_back(uint8_t((uint32_t(add[i].tabLeader) & 7) << 3 | (uint32_t(add[i].tabAlign) & 7)));
@@ -134,8 +133,8 @@ public:
         if (time == 0.0) return E_FAIL;
         const SprmRow& row = ROW("put_NumRMData");
         uint8_t numRM[128] = {};
-        PutLE(numRM + 2, uint32_t(uid), 2);
-        PutLE(numRM + 4, DttmFromDate(time), 4);
+        le::StoreN(numRM + 2, uint32_t(uid), 2);
+        le::StoreN(numRM + 4, DttmFromDate(time), 4);
         return Append([&] {
             writer_.AddSprm(row.code, 1);
             writer_.AddSprmVariable(row.code2, numRM, sizeof numRM);
@@ -150,7 +149,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
         uint8_t key[4];
-        PutLE(key, v, 4);
+        le::StoreN(key, v, 4);
         return Append([&] { AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key); });
     }
 

@@ -1,5 +1,6 @@
 // CTxioSectionFormat: the page and section properties of a section as a section grpprl (its SEPX).
 #include "model/format/txio_format.h"
+#include "platform/binary/byte_order.h"
 
 namespace txio {
 
@@ -73,14 +74,14 @@ public:
     // The 19 bytes of the manuscript record, field by field in their packed order.
     HRESULT STDMETHODCALLTYPE put_ManuScript(TxioOperandManuscript v) override {
         uint8_t payload[19];
-        PutLE(payload + 0, v.Width, 2);
-        PutLE(payload + 2, v.Height, 2);
+        le::StoreN(payload + 0, v.Width, 2);
+        le::StoreN(payload + 2, v.Height, 2);
         payload[4] = v.Orientation;
-        PutLE(payload + 5, v.CharsLine, 2);
-        PutLE(payload + 7, v.LinesPage, 2);
-        PutLE(payload + 9, v.GirdLineType, 2);
-        PutLE(payload + 11, v.GirdLineColor, 4);
-        PutLE(payload + 15, v.ChineseLayout, 4);
+        le::StoreN(payload + 5, v.CharsLine, 2);
+        le::StoreN(payload + 7, v.LinesPage, 2);
+        le::StoreN(payload + 9, v.GirdLineType, 2);
+        le::StoreN(payload + 11, v.GirdLineColor, 4);
+        le::StoreN(payload + 15, v.ChineseLayout, 4);
         return Append([&] { AppendPrivate(writer_, ROW("put_ManuScript"), payload, sizeof payload); });
     }
     TXIO_BORDER_SETTER(kSectionSprms, put_PageLeftBorderEX)
@@ -108,7 +109,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT v) override {
         uint8_t color[4];
-        PutLE(color, v, 4);
+        le::StoreN(color, v, 4);
         return Append([&] { AppendPrivate(writer_, ROW("put_SeparateLineColor"), color, sizeof color); });
     }
 

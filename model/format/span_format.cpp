@@ -1,6 +1,7 @@
 // CTxioSpanFormat: the character properties of a run as a character grpprl.
 #include "model/format/txio_format.h"
 #include "model/pending.h"
+#include "platform/binary/byte_order.h"
 
 namespace txio {
 
@@ -66,7 +67,7 @@ public:
         uint8_t operand[6];
         operand[0] = uint8_t(v.type);
         operand[1] = uint8_t((uint32_t(v.brackets) & 0x0F) | uint32_t(v.compress) << 4);
-        PutLE(operand + 2, v.lFELayoutID, 4);
+        le::StoreN(operand + 2, v.lFELayoutID, 4);
         return Append([&] { writer_.AddSprmVariable(ROW("put_AsianLoyout").code, operand, sizeof operand); });
     }
     HRESULT STDMETHODCALLTYPE get_Clone(TxioSpanFormat** prop) override {
@@ -82,7 +83,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
         uint8_t key[4];
-        PutLE(key, v, 4);
+        le::StoreN(key, v, 4);
         return Append([&] { AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key); });
     }
 

@@ -24,10 +24,6 @@ void AppendDate(GrpprlWriter& w, const SprmRow& row, DATE date);
 // A private sprm: count byte, the row's sub-type byte, then the payload.
 void AppendPrivate(GrpprlWriter& w, const SprmRow& row, const uint8_t* payload, uint32_t length);
 
-inline void PutLE(uint8_t* p, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 }  // namespace txio
 
 #endif

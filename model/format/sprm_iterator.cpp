@@ -1,17 +1,19 @@
 #include "model/format/sprm_iterator.h"
 
+#include "platform/binary/byte_order.h"
+
 namespace txio {
 
 bool ReadSprm(const uint8_t* bytes, uint32_t available, SprmRef& sprm) {
     if (available < 2) return false;
-    const uint16_t code = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    const uint16_t code = le::LoadU16(bytes);
     const SprmOperandForm form = SprmOperandFormOf(code);
     uint32_t operandAt;
     uint64_t length;
     switch (form) {
         case SprmOperandForm::kTableCounted: {
             if (available < 4) return false;
-            const uint32_t count = static_cast<uint32_t>(bytes[2] | bytes[3] << 8);
+            const uint32_t count = le::LoadU16(bytes + 2);
             if (count == 0) return false;
             operandAt = 4;
             length = 4 + uint64_t(count) - 1;

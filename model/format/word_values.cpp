@@ -1,5 +1,7 @@
 #include "model/format/word_values.h"
 
+#include "platform/binary/byte_order.h"
+
 namespace txio {
 
 const uint32_t kIcoPalette[16] = {
@@ -7,25 +9,18 @@ const uint32_t kIcoPalette[16] = {
     0x800000, 0x808000, 0x008000, 0x800080, 0x000080, 0x008080, 0x808080, 0xC0C0C0,
 };
 
-namespace {
-void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-}  // namespace
-
 std::array<uint8_t, 8> Brc::bytes() const {
     std::array<uint8_t, 8> out{};
-    put32(out.data(), cv);
-    put32(out.data() + 4, second());
+    le::StoreU32(out.data(), cv);
+    le::StoreU32(out.data() + 4, second());
     return out;
 }
 
 std::array<uint8_t, 10> Shd::bytes() const {
     std::array<uint8_t, 10> out{};
-    put32(out.data(), cvFore);
-    put32(out.data() + 4, cvBack);
-    out[8] = uint8_t(ipat);
-    out[9] = uint8_t(ipat >> 8);
+    le::StoreU32(out.data(), cvFore);
+    le::StoreU32(out.data() + 4, cvBack);
+    le::StoreU16(out.data() + 8, ipat);
     return out;
 }
 
@@ -119,11 +114,10 @@ std::array<uint8_t, 20> EncodeTc80(const Tc80Cell& cell) {
                               (cell.verticalMerge & 3) << 5 | (cell.verticalAlignment & 3) << 7 |
                               (cell.fitText & 1) << 12 | (cell.noWrap & 1) << 13);
     std::array<uint8_t, 20> out{};
-    out[0] = uint8_t(tcgrf);
-    out[1] = uint8_t(tcgrf >> 8);
+    le::StoreU16(out.data(), tcgrf);
     // wWidth stays 0: the widths travel in the cell boundaries of the table definition.
     const Brc* sides[4] = {&cell.top, &cell.left, &cell.bottom, &cell.right};
-    for (int i = 0; i < 4; ++i) put32(out.data() + 4 + 4 * i, EncodeBrc80(*sides[i]));
+    for (int i = 0; i < 4; ++i) le::StoreU32(out.data() + 4 + 4 * i, EncodeBrc80(*sides[i]));
     return out;
 }
 

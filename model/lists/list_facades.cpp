@@ -225,15 +225,14 @@ HRESULT CTxioLevel::put_LinkedStyle(LONG prop) {
 HRESULT CTxioLevel::put_Legal(LONG prop) {
     LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    uint8_t& flags = lv->lvlf[lvlf::kFlags];
-    flags = static_cast<uint8_t>(prop != 0 ? flags | lvlf::kLegal : flags & ~lvlf::kLegal);
+    lv->Set(lvlf::kFLegal, prop != 0);
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_NumberFormat(TxioNumberFormat prop) {
     LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    lv->lvlf[lvlf::kNfc] = static_cast<uint8_t>(prop);
+    lv->Set(lvlf::kNfc, static_cast<uint32_t>(prop));
     return S_OK;
 }
 
@@ -246,8 +245,7 @@ HRESULT CTxioLevel::put_ListFormat(LPCWSTR prop) {
 HRESULT CTxioLevel::put_Alignment(TxioParagraphAlignment prop) {
     LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    uint8_t& flags = lv->lvlf[lvlf::kFlags];
-    flags = static_cast<uint8_t>((flags & ~3u) | (static_cast<uint32_t>(prop) & 3u));
+    lv->Set(lvlf::kJc, static_cast<uint32_t>(prop));
     return S_OK;
 }
 
@@ -256,7 +254,7 @@ HRESULT CTxioLevel::put_TrailingCharacter(TxioTrailingCharacterType prop) {
     LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
     if (prop != txioTrailingTab && prop != txioTrailingSpace && prop != txioTrailingNone) return E_INVALIDARG;
-    lv->lvlf[lvlf::kIxchFollow] = static_cast<uint8_t>(prop);
+    lv->Set(lvlf::kIxchFollow, static_cast<uint32_t>(prop));
     return S_OK;
 }
 
@@ -270,7 +268,7 @@ HRESULT CTxioLevel::put_SpanFormat(TxioSpanFormat* prop) {
     if (list.size() + lv->pictureBulletBytes > kMaxGrpprl) return E_INVALIDARG;
     const uint32_t n = static_cast<uint32_t>(list.size());
     lv->chpx = CopyToArena(fields_.model->arena, list.data(), n);
-    lv->lvlf[lvlf::kCbGrpprlChpx] = static_cast<uint8_t>(n);
+    lv->Set(lvlf::kCbGrpprlChpx, n);
     return S_OK;
 }
 
@@ -285,7 +283,7 @@ HRESULT CTxioLevel::put_ParaFormat(TxioParagraphFormat* prop) {
     const uint32_t n = static_cast<uint32_t>(list.size()) - skip;
     if (n > kMaxGrpprl) return E_INVALIDARG;
     lv->papx = CopyToArena(fields_.model->arena, list.data() + skip, n);
-    lv->lvlf[lvlf::kCbGrpprlPapx] = static_cast<uint8_t>(n);
+    lv->Set(lvlf::kCbGrpprlPapx, n);
     lv->linkedStyle = kNoLinkedStyle;
     return S_OK;
 }
@@ -293,16 +291,14 @@ HRESULT CTxioLevel::put_ParaFormat(TxioParagraphFormat* prop) {
 HRESULT CTxioLevel::put_NoRestart(LONG prop) {
     LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    uint8_t& flags = lv->lvlf[lvlf::kFlags];
-    flags = static_cast<uint8_t>(prop != 0 ? flags | lvlf::kNoRestart : flags & ~lvlf::kNoRestart);
+    lv->Set(lvlf::kFNoRestart, prop != 0);
     return S_OK;
 }
 
 HRESULT CTxioLevel::put_RestartAfterLevel(LONG prop) {
     LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    lv->lvlf[lvlf::kRestartLimit] = static_cast<uint8_t>(prop);
-    lv->lvlf[lvlf::kRestartLimit + 1] = static_cast<uint8_t>(static_cast<uint32_t>(prop) >> 8);
+    lv->Set(lvlf::kRestartLimit, static_cast<uint32_t>(prop));
     return S_OK;
 }
 
@@ -332,7 +328,7 @@ HRESULT CTxioLevel::get_Legal(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     const LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = (lv->lvlf[lvlf::kFlags] & lvlf::kLegal) != 0 ? 1 : 0;
+    *prop = lv->Get(lvlf::kFLegal) != 0 ? 1 : 0;
     return S_OK;
 }
 
@@ -340,7 +336,7 @@ HRESULT CTxioLevel::get_NumberFormat(TxioNumberFormat* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     const LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = static_cast<TxioNumberFormat>(lv->lvlf[lvlf::kNfc]);
+    *prop = static_cast<TxioNumberFormat>(lv->Get(lvlf::kNfc));
     return S_OK;
 }
 
@@ -356,7 +352,7 @@ HRESULT CTxioLevel::get_Alignment(TxioParagraphAlignment* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     const LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = static_cast<TxioParagraphAlignment>(lv->lvlf[lvlf::kFlags] & 3u);
+    *prop = static_cast<TxioParagraphAlignment>(lv->Get(lvlf::kJc));
     return S_OK;
 }
 
@@ -364,7 +360,7 @@ HRESULT CTxioLevel::get_TrailingCharacter(TxioTrailingCharacterType* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     const LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = static_cast<TxioTrailingCharacterType>(lv->lvlf[lvlf::kIxchFollow]);
+    *prop = static_cast<TxioTrailingCharacterType>(lv->Get(lvlf::kIxchFollow));
     return S_OK;
 }
 
@@ -381,7 +377,7 @@ HRESULT CTxioLevel::get_NoRestart(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     const LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = (lv->lvlf[lvlf::kFlags] & lvlf::kNoRestart) != 0 ? 1 : 0;
+    *prop = lv->Get(lvlf::kFNoRestart) != 0 ? 1 : 0;
     return S_OK;
 }
 
@@ -389,7 +385,7 @@ HRESULT CTxioLevel::get_RestartAfterLevel(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     const LevelRecord* lv = record();
     if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = static_cast<int16_t>(lv->lvlf[lvlf::kRestartLimit] | lv->lvlf[lvlf::kRestartLimit + 1] << 8);
+    *prop = static_cast<int16_t>(lv->Get(lvlf::kRestartLimit));
     return S_OK;
 }
 

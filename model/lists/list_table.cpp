@@ -13,14 +13,6 @@ namespace {
 const ArenaString kEmptyName = {0, {0, 0, 0, 0}};
 }
 
-int32_t LevelRecord::StartAt() const {
-    return int32_t(uint32_t(lvlf[0]) | uint32_t(lvlf[1]) << 8 | uint32_t(lvlf[2]) << 16 | uint32_t(lvlf[3]) << 24);
-}
-
-void LevelRecord::SetStartAt(int32_t v) {
-    for (int i = 0; i < 4; ++i) lvlf[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
-
 void LevelRecord::InitDefault() {
     std::memset(this, 0, sizeof *this);
     SetStartAt(1);
@@ -104,7 +96,7 @@ HRESULT ParseNumberText(DocumentArena& arena, LevelRecord& level, const WCHAR* p
     uint16_t* stored = static_cast<uint16_t*>(arena.Allocate(2 * (text.size() + 1)));
     stored[0] = uint16_t(text.size());
     if (!text.empty()) std::memcpy(stored + 1, text.data(), 2 * text.size());
-    std::memcpy(level.lvlf + lvlf::kRgbxchNums, positions, lvlf::kPlaceholders);
+    std::memcpy(level.lvlf + lvlf::kRgbxchNums.offset, positions, lvlf::kPlaceholders);
     level.numberText = stored;
     return S_OK;
 }
@@ -116,7 +108,7 @@ std::u16string FormatNumberText(const LevelRecord& level) {
     uint32_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const uint16_t u = level.numberText[1 + i];
-        if (next < lvlf::kPlaceholders && level.lvlf[lvlf::kRgbxchNums + next] == i + 1) {
+        if (next < lvlf::kPlaceholders && level.lvlf[lvlf::kRgbxchNums.offset + next] == i + 1) {
             ++next;
             out += u'%';
             for (char c : std::to_string(unsigned(u) + 1)) out += char16_t(c);

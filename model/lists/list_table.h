@@ -12,25 +12,31 @@
 
 #include "model/liveness.h"
 #include "model/property_block.h"
+#include "platform/binary/record.h"
 
 namespace txio {
 
 class DocumentModel;
 
-// Offsets of the LVLF (the first 28 bytes of a level, in the Word format, little-endian).
+// The LVLF: the first 28 bytes of a level, in the Word format.
 namespace lvlf {
 constexpr uint32_t kSize = 28;
-constexpr uint32_t kStartAt = 0;   // 32-bit signed
-constexpr uint32_t kNfc = 4;
-constexpr uint32_t kFlags = 5;     // bits 0-1 jc, bit 2 fLegal, bit 3 fNoRestart
-constexpr uint32_t kRgbxchNums = 6;
-constexpr uint32_t kPlaceholders = 9;
-constexpr uint32_t kIxchFollow = 15;
-constexpr uint32_t kCbGrpprlChpx = 24;
-constexpr uint32_t kCbGrpprlPapx = 25;
-constexpr uint32_t kRestartLimit = 26;  // 16-bit: ilvlRestartLim and grfhic
-constexpr uint8_t kLegal = 0x04;
-constexpr uint8_t kNoRestart = 0x08;
+constexpr RecordField kIStartAt{"iStartAt", 0, 4, 0, 32, true};
+constexpr RecordField kNfc{"nfc", 4, 1};
+constexpr RecordField kJc{"jc", 5, 1, 0, 2};
+constexpr RecordField kFLegal{"fLegal", 5, 1, 2, 1};
+constexpr RecordField kFNoRestart{"fNoRestart", 5, 1, 3, 1};
+constexpr RecordBytes kRgbxchNums{"rgbxchNums", 6, 9};
+constexpr RecordField kIxchFollow{"ixchFollow", 15, 1};
+constexpr RecordField kDxaIndentSav{"dxaIndentSav", 16, 4, 0, 32, true};
+constexpr RecordField kCbGrpprlChpx{"cbGrpprlChpx", 24, 1};
+constexpr RecordField kCbGrpprlPapx{"cbGrpprlPapx", 25, 1};
+constexpr RecordField kRestartLimit{"ilvlRestartLim and grfhic", 26, 2, 0, 16, true};
+constexpr RecordField kFields[] = {kIStartAt,  kNfc,          kJc,           kFLegal,        kFNoRestart,
+                                   kIxchFollow, kDxaIndentSav, kCbGrpprlChpx, kCbGrpprlPapx, kRestartLimit};
+static_assert(FieldsFit(kFields, kSize) && kRgbxchNums.end() <= kIxchFollow.offset, "the fields lie in the LVLF");
+// Number placeholders a level's text holds: one offset each in rgbxchNums.
+constexpr uint32_t kPlaceholders = kRgbxchNums.size;
 }  // namespace lvlf
 
 constexpr uint16_t kNoLinkedStyle = 0x0FFF;
@@ -57,10 +63,12 @@ struct LevelRecord {
     const uint8_t* chpx;     // cbGrpprlChpx bytes of character sprms, or null
     const uint16_t* numberText;  // {unit count; units}, placeholders are the units 0-8; or null
 
-    int32_t StartAt() const;
-    void SetStartAt(int32_t v);
-    uint8_t cbChpx() const { return lvlf[lvlf::kCbGrpprlChpx]; }
-    uint8_t cbPapx() const { return lvlf[lvlf::kCbGrpprlPapx]; }
+    uint32_t Get(const RecordField& f) const { return ReadField(lvlf, f); }
+    void Set(const RecordField& f, uint32_t v) { WriteField(lvlf, f, v); }
+    int32_t StartAt() const { return static_cast<int32_t>(Get(lvlf::kIStartAt)); }
+    void SetStartAt(int32_t v) { Set(lvlf::kIStartAt, static_cast<uint32_t>(v)); }
+    uint8_t cbChpx() const { return static_cast<uint8_t>(Get(lvlf::kCbGrpprlChpx)); }
+    uint8_t cbPapx() const { return static_cast<uint8_t>(Get(lvlf::kCbGrpprlPapx)); }
     // A cleared level: start at 1, arabic, no linked style.
     void InitDefault();
 };

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/document_model.h"
+#include "platform/binary/byte_order.h"
 #include "txioapi/txio_types.h"
 
 namespace txio {
@@ -27,42 +28,33 @@ bool SameName(const WCHAR* a, const WCHAR* b) {
     return true;
 }
 
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Fills a cleared record buffer of at least 256 bytes. The name is cut so that it fits with its
 // terminator; the alternate name is kept only when both fit with their terminators.
-void EncodeFfn(uint8_t* r, uint8_t flags, uint8_t charset, const uint8_t* panose, const uint8_t* signature,
-               const WCHAR* name, const WCHAR* alternate) {
-    r[1] = flags;
-    r[2] = static_cast<uint8_t>(kWeight);
-    r[3] = static_cast<uint8_t>(kWeight >> 8);
-    r[4] = charset;
-    std::memcpy(r + ffn::kPanoseOffset, panose, ffn::kPanoseSize);
-    std::memcpy(r + ffn::kSignatureOffset, signature, ffn::kSignatureSize);
+void EncodeFfn(uint8_t* r, uint8_t prq, uint8_t trueType, uint8_t family, uint8_t charset, const uint8_t* panose,
+               const uint8_t* signature, const WCHAR* name, const WCHAR* alternate) {
+    WriteField(r, ffn::kPrq, prq);
+    WriteField(r, ffn::kFTrueType, trueType);
+    WriteField(r, ffn::kFf, family);
+    WriteField(r, ffn::kWWeight, kWeight);
+    WriteField(r, ffn::kChs, charset);
+    std::memcpy(r + ffn::kPanose.offset, panose, ffn::kPanose.size);
+    std::memcpy(r + ffn::kFs.offset, signature, ffn::kFs.size);
 
     uint32_t n = name != nullptr ? Length(name) : 0;
     if (n > ffn::kMaxNameUnits - 1) {
         n = ffn::kMaxNameUnits - 1;
         if (name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) --n;  // keep a surrogate pair whole
     }
-    uint8_t* p = r + ffn::kNameOffset;
-    for (uint32_t i = 0; i < n; ++i) {
-        p[2 * i] = static_cast<uint8_t>(name[i]);
-        p[2 * i + 1] = static_cast<uint8_t>(name[i] >> 8);
-    }
+    uint8_t* p = r + ffn::kXszFfn.offset;
+    for (uint32_t i = 0; i < n; ++i) le::StoreU16(p + 2 * i, name[i]);
     uint32_t units = n + 1;  // with the terminator
     uint32_t a = alternate != nullptr ? Length(alternate) : 0;
     if (a != 0 && units + a + 1 <= ffn::kMaxNameUnits) {
-        r[5] = static_cast<uint8_t>(units);  // ixchSzAlt
-        for (uint32_t i = 0; i < a; ++i) {
-            p[2 * (units + i)] = static_cast<uint8_t>(alternate[i]);
-            p[2 * (units + i) + 1] = static_cast<uint8_t>(alternate[i] >> 8);
-        }
+        WriteField(r, ffn::kIxchSzAlt, units);
+        for (uint32_t i = 0; i < a; ++i) le::StoreU16(p + 2 * (units + i), alternate[i]);
         units += a + 1;
     }
-    r[0] = static_cast<uint8_t>(ffn::kNameOffset + 2 * units - 1);  // cbFfnM1
+    WriteField(r, ffn::kCbFfnM1, ffn::kXszFfn.offset + 2 * units - 1);
 }
 
 struct SeededFonts {
@@ -73,19 +65,19 @@ struct SeededFonts {
         // Roman, variable pitch, TrueType, ANSI.
         const uint8_t panose0[] = {2, 2, 6, 3, 5, 4, 5, 2, 3, 4};
         uint8_t signature0[ffn::kSignatureSize] = {};
-        PutU32(signature0 + 0, 0x20007A87);
-        PutU32(signature0 + 4, 0x80000000);
-        PutU32(signature0 + 8, 0x00000008);
-        PutU32(signature0 + 16, 0x000001FF);
-        EncodeFfn(timesNewRoman.data(), 0x16, 0, panose0, signature0, kTimesNewRoman, nullptr);
+        le::StoreU32(signature0 + 0, 0x20007A87);
+        le::StoreU32(signature0 + 4, 0x80000000);
+        le::StoreU32(signature0 + 8, 0x00000008);
+        le::StoreU32(signature0 + 16, 0x000001FF);
+        EncodeFfn(timesNewRoman.data(), 2, 1, 1, 0, panose0, signature0, kTimesNewRoman, nullptr);
         // Variable pitch, TrueType, GB2312.
         const uint8_t panose1[] = {2, 1, 6, 0, 3, 1, 1, 1, 1, 1};
         uint8_t signature1[ffn::kSignatureSize] = {};
-        PutU32(signature1 + 0, 0x00000003);
-        PutU32(signature1 + 4, 0x080E0000);
-        PutU32(signature1 + 8, 0x00000010);
-        PutU32(signature1 + 16, 0x00040001);
-        EncodeFfn(songTi.data(), 0x06, 134, panose1, signature1, kSongTi, kSimSun);
+        le::StoreU32(signature1 + 0, 0x00000003);
+        le::StoreU32(signature1 + 4, 0x080E0000);
+        le::StoreU32(signature1 + 8, 0x00000010);
+        le::StoreU32(signature1 + 16, 0x00040001);
+        EncodeFfn(songTi.data(), 2, 1, 0, 134, panose1, signature1, kSongTi, kSimSun);
     }
 };
 
@@ -127,8 +119,7 @@ const uint8_t* FontTable::BuildRecord(const FontSummary& s) {
     constexpr size_t kBuildSize = 552;
     auto* r = static_cast<uint8_t*>(model->arena.Allocate(kBuildSize));
     std::memset(r, 0, kBuildSize);
-    uint8_t flags = static_cast<uint8_t>(((s.family & 0x07) << 4) | (s.trueType != 0 ? 0x04 : 0));
-    EncodeFfn(r, flags, s.charset, s.panose, s.signature, s.name, s.alternateName);
+    EncodeFfn(r, 0, s.trueType != 0, s.family, s.charset, s.panose, s.signature, s.name, s.alternateName);
     return r;
 }
 
@@ -155,21 +146,22 @@ HRESULT FontTable::AddFont(const FontSummary& summary, int32_t* index) {
 
 int32_t FontTable::Charset(int32_t index) const {
     if (index < 0 || static_cast<uint32_t>(index) >= fonts.size()) return -1;
-    return fonts[static_cast<size_t>(index)][4];
+    return static_cast<int32_t>(ReadField(fonts[static_cast<size_t>(index)], ffn::kChs));
 }
 
 HRESULT FontTable::GetSummary(int32_t index, FontSummary* out) const {
     if (static_cast<uint32_t>(index) >= fonts.size()) return E_FAIL;
     const uint8_t* r = fonts[static_cast<size_t>(index)];
     FontSummary s;
-    s.family = static_cast<uint8_t>((r[1] >> 4) & 0x07);
-    s.trueType = static_cast<uint8_t>((r[1] >> 2) & 0x01);
-    s.charset = r[4];
-    std::memcpy(s.panose, r + ffn::kPanoseOffset, ffn::kPanoseSize);
-    std::memcpy(s.signature, r + ffn::kSignatureOffset, ffn::kSignatureSize);
+    s.family = static_cast<uint8_t>(ReadField(r, ffn::kFf));
+    s.trueType = static_cast<uint8_t>(ReadField(r, ffn::kFTrueType));
+    s.charset = static_cast<uint8_t>(ReadField(r, ffn::kChs));
+    std::memcpy(s.panose, r + ffn::kPanose.offset, ffn::kPanose.size);
+    std::memcpy(s.signature, r + ffn::kFs.offset, ffn::kFs.size);
     // The names are 16-bit aligned in the record: records start at arena or array alignment.
     s.name = reinterpret_cast<const WCHAR*>(r + ffn::kNameOffset);
-    s.alternateName = r[5] != 0 ? s.name + r[5] : nullptr;
+    const uint32_t alternate = ReadField(r, ffn::kIxchSzAlt);
+    s.alternateName = alternate != 0 ? s.name + alternate : nullptr;
     *out = s;
     return S_OK;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/binary/record.h"
 #include "txioapi/win/types.h"
 
 namespace txio {
@@ -21,14 +22,26 @@ namespace txio {
 class DocumentModel;
 
 namespace ffn {
-constexpr unsigned kNameOffset = 40;
+constexpr RecordField kCbFfnM1{"cbFfnM1", 0, 1};
+constexpr RecordField kPrq{"prq", 1, 1, 0, 2};
+constexpr RecordField kFTrueType{"fTrueType", 1, 1, 2, 1};
+constexpr RecordField kFf{"ff", 1, 1, 4, 3};
+constexpr RecordField kWWeight{"wWeight", 2, 2};
+constexpr RecordField kChs{"chs", 4, 1};
+constexpr RecordField kIxchSzAlt{"ixchSzAlt", 5, 1};
+constexpr RecordBytes kPanose{"panose", 6, 10};
+constexpr RecordBytes kFs{"fs", 16, 24};
+constexpr RecordField kFields[] = {kCbFfnM1, kPrq, kFTrueType, kFf, kWWeight, kChs, kIxchSzAlt};
 constexpr unsigned kMaxRecord = 256;
+// From here the name, a 0 unit and, when ixchSzAlt is not 0, the alternate name and a 0 unit.
+constexpr RecordBytes kXszFfn{"xszFfn", 40, kMaxRecord - 40};
+static_assert(FieldsFit(kFields, kPanose.offset) && kPanose.end() == kFs.offset && kFs.end() == kXszFfn.offset,
+              "the fixed part of the FFN is 40 bytes");
+constexpr unsigned kNameOffset = kXszFfn.offset;
 // Units of the names with their terminators that a record can hold.
-constexpr unsigned kMaxNameUnits = (kMaxRecord - kNameOffset) / 2;  // 108
-constexpr unsigned kPanoseOffset = 6;
-constexpr unsigned kPanoseSize = 10;
-constexpr unsigned kSignatureOffset = 16;
-constexpr unsigned kSignatureSize = 24;
+constexpr unsigned kMaxNameUnits = kXszFfn.size / 2;  // 108
+constexpr unsigned kPanoseSize = kPanose.size;
+constexpr unsigned kSignatureSize = kFs.size;
 // Fonts a table holds at most: the count of SttbfFfn may not pass 0x7FF0.
 constexpr unsigned kMaxFonts = 0x7FF0;
 }  // namespace ffn
@@ -46,7 +59,7 @@ struct FontSummary {
 };
 
 // The record's length: cbFfnM1 + 1.
-inline uint32_t FfnSize(const uint8_t* record) { return static_cast<uint32_t>(record[0]) + 1; }
+inline uint32_t FfnSize(const uint8_t* record) { return ReadField(record, ffn::kCbFfnM1) + 1; }
 
 class FontTable {
 public:

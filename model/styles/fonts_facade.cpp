@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/binary/byte_order.h"
+
 namespace txio {
 
 HRESULT CTxioFonts::get_count(LONG* prop) {
@@ -46,11 +48,7 @@ HRESULT CTxioFonts::get_Font(LONG fontId, TxioFont* font) {
     static_assert(sizeof font->signature == sizeof s.signature, "font signature layout");
     // The signature is six 32-bit words, little-endian in the record: four of Unicode ranges, then two of
     // code pages. Each array is filled by its own loop so that no index runs past either.
-    auto word = [&s](int w) {
-        uint32_t v = 0;
-        for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(s.signature[4 * w + b]) << (8 * b);
-        return v;
-    };
+    auto word = [&s](int w) { return le::LoadU32(s.signature + 4 * w); };
     for (int w = 0; w < 4; ++w) font->signature.fsUsb[w] = word(w);
     for (int w = 0; w < 2; ++w) font->signature.fsCsb[w] = word(4 + w);
     return S_OK;

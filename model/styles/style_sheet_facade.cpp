@@ -210,7 +210,7 @@ HRESULT CTxioStyle::put_LinkStyle(LONG prop) {
 HRESULT CTxioStyle::put_HiddenUI(LONG prop) {
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    r->SetBits(stdf::kGrfstdWord, stdf::kHidden, prop != 0 ? stdf::kHidden : 0);
+    r->Set(stdf::kFHidden, prop != 0);
     return S_OK;
 }
 
@@ -218,14 +218,14 @@ HRESULT CTxioStyle::put_SemiHidden(LONG prop) {
     // fInvalHeight holds the inverse of the flag.
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    r->SetBits(stdf::kStiWord, stdf::kInvalHeight, prop == 0 ? stdf::kInvalHeight : 0);
+    r->Set(stdf::kFInvalHeight, prop == 0);
     return S_OK;
 }
 
 HRESULT CTxioStyle::put_AutoRedefine(LONG prop) {
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    r->SetBits(stdf::kGrfstdWord, stdf::kAutoRedefine, prop != 0 ? stdf::kAutoRedefine : 0);
+    r->Set(stdf::kFAutoRedefine, prop != 0);
     return S_OK;
 }
 
@@ -300,7 +300,7 @@ HRESULT CTxioStyle::get_HiddenUI(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    *prop = (r->Word(stdf::kGrfstdWord) & stdf::kHidden) != 0 ? 1 : 0;
+    *prop = r->Get(stdf::kFHidden) != 0 ? 1 : 0;
     return S_OK;
 }
 
@@ -308,7 +308,7 @@ HRESULT CTxioStyle::get_SemiHidden(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    *prop = (r->Word(stdf::kStiWord) & stdf::kInvalHeight) != 0 ? 0 : 1;
+    *prop = r->Get(stdf::kFInvalHeight) != 0 ? 0 : 1;
     return S_OK;
 }
 
@@ -316,7 +316,7 @@ HRESULT CTxioStyle::get_AutoRedefine(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    *prop = (r->Word(stdf::kGrfstdWord) & stdf::kAutoRedefine) != 0 ? 1 : 0;
+    *prop = r->Get(stdf::kFAutoRedefine) != 0 ? 1 : 0;
     return S_OK;
 }
 

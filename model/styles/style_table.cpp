@@ -125,7 +125,7 @@ HRESULT StyleTable::PlaceFor(uint16_t sti, const WCHAR* name, uint32_t units, ui
     const uint32_t nameBytes = 2 * units;
     const ArenaString measured = {nameBytes, {0, 0, 0, 0}};
     StyleRecord s{};
-    s.SetWord(stdf::kStkWord, stk & 0x000F);
+    s.Set(stdf::kStk, stk);
     s.name = &measured;
     s.papx = s.chpx = s.tapx = &kEmptyPropertyBlock;
     s.priorDefinition = nullptr;
@@ -151,9 +151,12 @@ HRESULT StyleTable::AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk
     if (guard_ == nullptr) WatchArena();
     auto* r = model->arena.New<StyleRecord>();
     std::memset(r->stdf, 0, sizeof r->stdf);
-    r->SetWord(stdf::kStiWord, static_cast<uint16_t>((sti & 0x0FFF) | stdf::kInvalHeight | stdf::kHasUpe));
-    r->SetWord(stdf::kStkWord, static_cast<uint16_t>((stk & 0x000F) | (kIstdNil << 4)));
-    r->SetWord(stdf::kCupxWord, CupxOfStyleType(stk));
+    r->Set(stdf::kSti, sti);
+    r->Set(stdf::kFInvalHeight, 1);
+    r->Set(stdf::kFHasUpe, 1);
+    r->Set(stdf::kStk, stk);
+    r->Set(stdf::kIstdBase, kIstdNil);
+    r->Set(stdf::kCupx, CupxOfStyleType(stk));
     r->name = name;
     r->papx = &kEmptyPropertyBlock;
     r->chpx = &kEmptyPropertyBlock;

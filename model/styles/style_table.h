@@ -20,6 +20,7 @@
 
 #include "model/liveness.h"
 #include "model/property_block.h"
+#include "platform/binary/record.h"
 #include "txioapi/txio_types.h"
 #include "txioapi/win/types.h"
 
@@ -28,20 +29,28 @@ namespace txio {
 class DocumentModel;
 class DocumentArena;
 
-// Byte offsets and fields of the 18-byte Stdf.
+// The 18-byte Stdf: StdfBase (10 bytes) and StdfPost2000.
 namespace stdf {
 constexpr unsigned kSize = 18;
-constexpr unsigned kStiWord = 0;       // bits 0-11 sti, 12 fScratch, 13 fInvalHeight, 14 fHasUpe, 15 fMassCopy
-constexpr unsigned kStkWord = 2;       // bits 0-3 stk, 4-15 istdBase
-constexpr unsigned kCupxWord = 4;      // bits 0-3 cupx, 4-15 istdNext
-constexpr unsigned kBchUpeWord = 6;
-constexpr unsigned kGrfstdWord = 8;    // bit 0 fAutoRedefine, bit 1 fHidden
-constexpr unsigned kLinkWord = 10;     // bits 0-11 istdLink, 12 fHasOriginalStyle
-constexpr uint16_t kInvalHeight = 0x2000;
-constexpr uint16_t kHasUpe = 0x4000;
-constexpr uint16_t kAutoRedefine = 0x0001;
-constexpr uint16_t kHidden = 0x0002;
-constexpr uint16_t kHasOriginalStyle = 0x1000;
+constexpr RecordField kSti{"sti", 0, 2, 0, 12};
+constexpr RecordField kFScratch{"fScratch", 0, 2, 12, 1};
+constexpr RecordField kFInvalHeight{"fInvalHeight", 0, 2, 13, 1};
+constexpr RecordField kFHasUpe{"fHasUpe", 0, 2, 14, 1};
+constexpr RecordField kFMassCopy{"fMassCopy", 0, 2, 15, 1};
+constexpr RecordField kStk{"stk", 2, 2, 0, 4};
+constexpr RecordField kIstdBase{"istdBase", 2, 2, 4, 12};
+constexpr RecordField kCupx{"cupx", 4, 2, 0, 4};
+constexpr RecordField kIstdNext{"istdNext", 4, 2, 4, 12};
+constexpr RecordField kBchUpe{"bchUpe", 6, 2};
+constexpr RecordField kFAutoRedefine{"fAutoRedefine", 8, 2, 0, 1};
+constexpr RecordField kFHidden{"fHidden", 8, 2, 1, 1};
+constexpr RecordField kIstdLink{"istdLink", 10, 2, 0, 12};
+constexpr RecordField kFHasOriginalStyle{"fHasOriginalStyle", 10, 2, 12, 1};
+constexpr RecordField kRsid{"rsid", 12, 4};
+constexpr RecordField kFields[] = {kSti,      kFScratch, kFInvalHeight, kFHasUpe,       kFMassCopy,
+                                   kStk,      kIstdBase, kCupx,         kIstdNext,      kBchUpe,
+                                   kFAutoRedefine, kFHidden, kIstdLink, kFHasOriginalStyle, kRsid};
+static_assert(FieldsFit(kFields, kSize), "the fields lie in the Stdf");
 }  // namespace stdf
 
 constexpr uint16_t kIstdNil = 0xFFF;    // no style
@@ -61,25 +70,18 @@ struct StyleRecord {
     const PropertyBlock* tapx;  // {32-bit count; table sprms}
     const StyleRecord* priorDefinition;  // never set by the model
 
-    uint16_t Word(unsigned offset) const { return static_cast<uint16_t>(stdf[offset] | (stdf[offset + 1] << 8)); }
-    void SetWord(unsigned offset, uint16_t v) {
-        stdf[offset] = static_cast<uint8_t>(v);
-        stdf[offset + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    // Replaces the bits of mask in the word at offset with value's.
-    void SetBits(unsigned offset, uint16_t mask, uint16_t value) {
-        SetWord(offset, static_cast<uint16_t>((Word(offset) & ~mask) | (value & mask)));
-    }
+    uint32_t Get(const RecordField& f) const { return ReadField(stdf, f); }
+    void Set(const RecordField& f, uint32_t v) { WriteField(stdf, f, v); }
 
-    uint16_t sti() const { return Word(stdf::kStiWord) & 0x0FFF; }
-    uint16_t stk() const { return Word(stdf::kStkWord) & 0x000F; }
-    uint16_t istdBase() const { return Word(stdf::kStkWord) >> 4; }
-    uint16_t cupx() const { return Word(stdf::kCupxWord) & 0x000F; }
-    uint16_t istdNext() const { return Word(stdf::kCupxWord) >> 4; }
-    uint16_t istdLink() const { return Word(stdf::kLinkWord) & 0x0FFF; }
-    void SetIstdBase(uint16_t v) { SetBits(stdf::kStkWord, 0xFFF0, static_cast<uint16_t>(v << 4)); }
-    void SetIstdNext(uint16_t v) { SetBits(stdf::kCupxWord, 0xFFF0, static_cast<uint16_t>(v << 4)); }
-    void SetIstdLink(uint16_t v) { SetBits(stdf::kLinkWord, 0x0FFF, v); }
+    uint16_t sti() const { return static_cast<uint16_t>(Get(stdf::kSti)); }
+    uint16_t stk() const { return static_cast<uint16_t>(Get(stdf::kStk)); }
+    uint16_t istdBase() const { return static_cast<uint16_t>(Get(stdf::kIstdBase)); }
+    uint16_t cupx() const { return static_cast<uint16_t>(Get(stdf::kCupx)); }
+    uint16_t istdNext() const { return static_cast<uint16_t>(Get(stdf::kIstdNext)); }
+    uint16_t istdLink() const { return static_cast<uint16_t>(Get(stdf::kIstdLink)); }
+    void SetIstdBase(uint16_t v) { Set(stdf::kIstdBase, v); }
+    void SetIstdNext(uint16_t v) { Set(stdf::kIstdNext, v); }
+    void SetIstdLink(uint16_t v) { Set(stdf::kIstdLink, v); }
 };
 
 // A value handle on one style.

@@ -98,12 +98,12 @@ HRESULT Reader::ReadHeader() {
     if (got < sizeof(cfb::kSignature) || std::memcmp(header_, cfb::kSignature, sizeof(cfb::kSignature)) != 0)
         return STG_E_FILEALREADYEXISTS;
     if (got < cfb::kHeaderSize) return STG_E_INVALIDHEADER;
-    uint16_t major = cfb::Get16(header_ + cfb::kHdrMajorVersion);
-    shift_ = cfb::Get16(header_ + cfb::kHdrSectorShift);
-    if (cfb::Get16(header_ + cfb::kHdrByteOrder) != 0xFFFE) return STG_E_INVALIDHEADER;
+    uint16_t major = le::LoadU16(header_ + cfb::kHdrMajorVersion);
+    shift_ = le::LoadU16(header_ + cfb::kHdrSectorShift);
+    if (le::LoadU16(header_ + cfb::kHdrByteOrder) != 0xFFFE) return STG_E_INVALIDHEADER;
     if (!((major == 3 && shift_ == 9) || (major == 4 && shift_ == 12))) return STG_E_INVALIDHEADER;
-    if (cfb::Get16(header_ + cfb::kHdrMiniSectorShift) != cfb::kMiniSectorShift) return STG_E_INVALIDHEADER;
-    if (cfb::Get32(header_ + cfb::kHdrMiniCutoff) != cfb::kMiniStreamCutoff) return STG_E_INVALIDHEADER;
+    if (le::LoadU16(header_ + cfb::kHdrMiniSectorShift) != cfb::kMiniSectorShift) return STG_E_INVALIDHEADER;
+    if (le::LoadU32(header_ + cfb::kHdrMiniCutoff) != cfb::kMiniStreamCutoff) return STG_E_INVALIDHEADER;
     version3_ = major == 3;
     sectorSize_ = 1u << shift_;
     uint64_t body = fileSize_ > sectorSize_ ? fileSize_ - sectorSize_ : 0;
@@ -123,7 +123,7 @@ bool Reader::TakeTableSector(uint32_t s) {
 }
 
 HRESULT Reader::ReadFat() {
-    const uint32_t fatCount = cfb::Get32(header_ + cfb::kHdrFatSectorCount);
+    const uint32_t fatCount = le::LoadU32(header_ + cfb::kHdrFatSectorCount);
     if (fatCount > sectorCount_) return STG_E_DOCFILECORRUPT;
     const uint32_t entriesPerSector = sectorSize_ / 4;
     // The numbers of the FAT's sectors: the header's 109, then the chain of DIFAT sectors, each ending with
@@ -131,8 +131,8 @@ HRESULT Reader::ReadFat() {
     std::vector<uint32_t> fatSectors, difatSectors;
     std::set<uint32_t> difatSeen;
     for (uint32_t i = 0; i < cfb::kHeaderDifatCount && fatSectors.size() < fatCount; ++i)
-        fatSectors.push_back(cfb::Get32(header_ + cfb::kHdrDifat + 4 * i));
-    uint32_t difat = cfb::Get32(header_ + cfb::kHdrFirstDifat);
+        fatSectors.push_back(le::LoadU32(header_ + cfb::kHdrDifat + 4 * i));
+    uint32_t difat = le::LoadU32(header_ + cfb::kHdrFirstDifat);
     std::vector<uint8_t> buf(sectorSize_);
     const uint32_t perSector = entriesPerSector - 1;
     while (fatSectors.size() < fatCount) {
@@ -141,8 +141,8 @@ HRESULT Reader::ReadFat() {
         HRESULT hr = ReadSector(difat, buf.data());
         if (FAILED(hr)) return hr;
         for (uint32_t i = 0; i < perSector && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(cfb::Get32(buf.data() + 4 * i));
-        difat = cfb::Get32(buf.data() + 4 * perSector);
+            fatSectors.push_back(le::LoadU32(buf.data() + 4 * i));
+        difat = le::LoadU32(buf.data() + 4 * perSector);
     }
     // Chains reach only sectors that both the FAT describes and the file holds.
     taken_.assign(static_cast<size_t>(std::min<uint64_t>(sectorCount_, uint64_t{fatCount} * entriesPerSector)), 0);
@@ -155,7 +155,7 @@ HRESULT Reader::ReadFat() {
         HRESULT hr = ReadSector(f, buf.data());
         if (FAILED(hr)) return hr;
         for (uint32_t j = 0; j < entriesPerSector; ++j)
-            fat_[static_cast<size_t>(i) * entriesPerSector + j] = cfb::Get32(buf.data() + 4 * j);
+            fat_[static_cast<size_t>(i) * entriesPerSector + j] = le::LoadU32(buf.data() + 4 * j);
     }
     return S_OK;
 }
@@ -185,7 +185,7 @@ HRESULT Reader::MiniChain(uint32_t start, uint64_t limit, std::vector<uint32_t>*
 
 HRESULT Reader::ReadDirectory() {
     std::vector<uint32_t> sectors;
-    HRESULT hr = Chain(cfb::Get32(header_ + cfb::kHdrFirstDirSector), 0, &sectors);
+    HRESULT hr = Chain(le::LoadU32(header_ + cfb::kHdrFirstDirSector), 0, &sectors);
     if (FAILED(hr)) return hr;
     if (sectors.empty()) return STG_E_DOCFILECORRUPT;
     std::vector<uint8_t> buf(sectorSize_);
@@ -199,28 +199,28 @@ HRESULT Reader::ReadDirectory() {
             DirEntry e;
             e.type = p[cfb::kDirType];
             if (e.type == cfb::kEntryStorage || e.type == cfb::kEntryStream || e.type == cfb::kEntryRoot) {
-                size_t units = std::min<size_t>(cfb::Get16(p + cfb::kDirNameLength) / 2, 32);
+                size_t units = std::min<size_t>(le::LoadU16(p + cfb::kDirNameLength) / 2, 32);
                 for (size_t i = 0; i < units; ++i) {
-                    char16_t c = static_cast<char16_t>(cfb::Get16(p + cfb::kDirName + 2 * i));
+                    char16_t c = static_cast<char16_t>(le::LoadU16(p + cfb::kDirName + 2 * i));
                     if (c == 0) break;
                     e.name.push_back(c);
                 }
                 if (e.name.size() > cfb::kMaxNameUnits) e.name.resize(cfb::kMaxNameUnits);
-                e.left = cfb::Get32(p + cfb::kDirLeft);
-                e.right = cfb::Get32(p + cfb::kDirRight);
-                e.child = cfb::Get32(p + cfb::kDirChild);
-                e.clsid.Data1 = cfb::Get32(p + cfb::kDirClsid);
-                e.clsid.Data2 = cfb::Get16(p + cfb::kDirClsid + 4);
-                e.clsid.Data3 = cfb::Get16(p + cfb::kDirClsid + 6);
+                e.left = le::LoadU32(p + cfb::kDirLeft);
+                e.right = le::LoadU32(p + cfb::kDirRight);
+                e.child = le::LoadU32(p + cfb::kDirChild);
+                e.clsid.Data1 = le::LoadU32(p + cfb::kDirClsid);
+                e.clsid.Data2 = le::LoadU16(p + cfb::kDirClsid + 4);
+                e.clsid.Data3 = le::LoadU16(p + cfb::kDirClsid + 6);
                 std::memcpy(e.clsid.Data4, p + cfb::kDirClsid + 8, 8);
-                e.stateBits = cfb::Get32(p + cfb::kDirStateBits);
-                e.ctime.dwLowDateTime = cfb::Get32(p + cfb::kDirCreationTime);
-                e.ctime.dwHighDateTime = cfb::Get32(p + cfb::kDirCreationTime + 4);
-                e.mtime.dwLowDateTime = cfb::Get32(p + cfb::kDirModifiedTime);
-                e.mtime.dwHighDateTime = cfb::Get32(p + cfb::kDirModifiedTime + 4);
-                e.start = cfb::Get32(p + cfb::kDirStartSector);
+                e.stateBits = le::LoadU32(p + cfb::kDirStateBits);
+                e.ctime.dwLowDateTime = le::LoadU32(p + cfb::kDirCreationTime);
+                e.ctime.dwHighDateTime = le::LoadU32(p + cfb::kDirCreationTime + 4);
+                e.mtime.dwLowDateTime = le::LoadU32(p + cfb::kDirModifiedTime);
+                e.mtime.dwHighDateTime = le::LoadU32(p + cfb::kDirModifiedTime + 4);
+                e.start = le::LoadU32(p + cfb::kDirStartSector);
                 // Version 3 files hold a 32-bit size; the high half may be left over from older writers.
-                e.size = version3_ ? cfb::Get32(p + cfb::kDirSize) : cfb::Get64(p + cfb::kDirSize);
+                e.size = version3_ ? le::LoadU32(p + cfb::kDirSize) : le::LoadU64(p + cfb::kDirSize);
             } else {
                 e.type = cfb::kEntryEmpty;
             }
@@ -252,10 +252,10 @@ HRESULT Reader::ReadMiniStream() {
     uint64_t miniSectors = root.size / cfb::kMiniSectorSize;
     miniTaken_.assign(static_cast<size_t>(miniSectors), 0);
 
-    uint32_t miniFatCount = cfb::Get32(header_ + cfb::kHdrMiniFatCount);
+    uint32_t miniFatCount = le::LoadU32(header_ + cfb::kHdrMiniFatCount);
     if (miniFatCount > sectorCount_) return STG_E_DOCFILECORRUPT;
     std::vector<uint32_t> fatSectors;
-    uint32_t first = cfb::Get32(header_ + cfb::kHdrFirstMiniFat);
+    uint32_t first = le::LoadU32(header_ + cfb::kHdrFirstMiniFat);
     if (first != cfb::kEndOfChain) {
         hr = Chain(first, miniFatCount, &fatSectors);
         if (FAILED(hr)) return hr;
@@ -266,7 +266,7 @@ HRESULT Reader::ReadMiniStream() {
     for (uint32_t s : fatSectors) {
         hr = ReadSector(s, buf.data());
         if (FAILED(hr)) return hr;
-        for (uint32_t j = 0; j < perSector; ++j) miniFat_.push_back(cfb::Get32(buf.data() + 4 * j));
+        for (uint32_t j = 0; j < perSector; ++j) miniFat_.push_back(le::LoadU32(buf.data() + 4 * j));
     }
     return S_OK;
 }

@@ -203,25 +203,25 @@ HRESULT Write(const Node& root, ILockBytes* lb, bool ordered) {
 
     uint8_t header[cfb::kHeaderSize] = {};
     std::memcpy(header, cfb::kSignature, sizeof(cfb::kSignature));
-    cfb::Put16(header + cfb::kHdrMinorVersion, 0x003E);
-    cfb::Put16(header + cfb::kHdrMajorVersion, 3);
-    cfb::Put16(header + cfb::kHdrByteOrder, 0xFFFE);
-    cfb::Put16(header + cfb::kHdrSectorShift, cfb::kWriteSectorShift);
-    cfb::Put16(header + cfb::kHdrMiniSectorShift, cfb::kMiniSectorShift);
-    cfb::Put32(header + cfb::kHdrFatSectorCount, static_cast<uint32_t>(fatSectors));
-    cfb::Put32(header + cfb::kHdrFirstDirSector, firstDir);
-    cfb::Put32(header + cfb::kHdrMiniCutoff, cfb::kMiniStreamCutoff);
-    cfb::Put32(header + cfb::kHdrFirstMiniFat, miniFatSectors > 0 ? firstMiniFat : cfb::kEndOfChain);
-    cfb::Put32(header + cfb::kHdrMiniFatCount, static_cast<uint32_t>(miniFatSectors));
-    cfb::Put32(header + cfb::kHdrFirstDifat, difatSectors > 0 ? firstDifat : cfb::kEndOfChain);
-    cfb::Put32(header + cfb::kHdrDifatCount, static_cast<uint32_t>(difatSectors));
+    le::StoreU16(header + cfb::kHdrMinorVersion, 0x003E);
+    le::StoreU16(header + cfb::kHdrMajorVersion, 3);
+    le::StoreU16(header + cfb::kHdrByteOrder, 0xFFFE);
+    le::StoreU16(header + cfb::kHdrSectorShift, cfb::kWriteSectorShift);
+    le::StoreU16(header + cfb::kHdrMiniSectorShift, cfb::kMiniSectorShift);
+    le::StoreU32(header + cfb::kHdrFatSectorCount, static_cast<uint32_t>(fatSectors));
+    le::StoreU32(header + cfb::kHdrFirstDirSector, firstDir);
+    le::StoreU32(header + cfb::kHdrMiniCutoff, cfb::kMiniStreamCutoff);
+    le::StoreU32(header + cfb::kHdrFirstMiniFat, miniFatSectors > 0 ? firstMiniFat : cfb::kEndOfChain);
+    le::StoreU32(header + cfb::kHdrMiniFatCount, static_cast<uint32_t>(miniFatSectors));
+    le::StoreU32(header + cfb::kHdrFirstDifat, difatSectors > 0 ? firstDifat : cfb::kEndOfChain);
+    le::StoreU32(header + cfb::kHdrDifatCount, static_cast<uint32_t>(difatSectors));
     for (uint32_t i = 0; i < cfb::kHeaderDifatCount; ++i)
-        cfb::Put32(header + cfb::kHdrDifat + 4 * i, i < fatSectors ? i : cfb::kFreeSector);
+        le::StoreU32(header + cfb::kHdrDifat + 4 * i, i < fatSectors ? i : cfb::kFreeSector);
 
     std::vector<uint8_t> sector(kSector);
     auto putTable = [&](const std::vector<uint32_t>& table) {
         for (size_t i = 0; i < table.size(); i += kFatPerSector) {
-            for (uint32_t j = 0; j < kFatPerSector; ++j) cfb::Put32(sector.data() + 4 * j, table[i + j]);
+            for (uint32_t j = 0; j < kFatPerSector; ++j) le::StoreU32(sector.data() + 4 * j, table[i + j]);
             out.Append(sector.data(), kSector);
         }
     };
@@ -230,9 +230,9 @@ HRESULT Write(const Node& root, ILockBytes* lb, bool ordered) {
     for (uint32_t d = 0; d < difatSectors; ++d) {
         for (uint32_t j = 0; j < kDifatPerSector; ++j) {
             uint64_t fatIndex = cfb::kHeaderDifatCount + static_cast<uint64_t>(d) * kDifatPerSector + j;
-            cfb::Put32(sector.data() + 4 * j, fatIndex < fatSectors ? static_cast<uint32_t>(fatIndex) : cfb::kFreeSector);
+            le::StoreU32(sector.data() + 4 * j, fatIndex < fatSectors ? static_cast<uint32_t>(fatIndex) : cfb::kFreeSector);
         }
-        cfb::Put32(sector.data() + 4 * kDifatPerSector, d + 1 < difatSectors ? firstDifat + d + 1 : cfb::kEndOfChain);
+        le::StoreU32(sector.data() + 4 * kDifatPerSector, d + 1 < difatSectors ? firstDifat + d + 1 : cfb::kEndOfChain);
         out.Append(sector.data(), kSector);
     }
 
@@ -242,30 +242,30 @@ HRESULT Write(const Node& root, ILockBytes* lb, bool ordered) {
             const OutEntry& e = entries[i];
             const Node& n = *e.node;
             size_t units = std::min(n.name.size(), cfb::kMaxNameUnits);
-            for (size_t k = 0; k < units; ++k) cfb::Put16(p + cfb::kDirName + 2 * k, n.name[k]);
-            cfb::Put16(p + cfb::kDirNameLength, static_cast<uint16_t>((units + 1) * 2));
+            for (size_t k = 0; k < units; ++k) le::StoreU16(p + cfb::kDirName + 2 * k, n.name[k]);
+            le::StoreU16(p + cfb::kDirNameLength, static_cast<uint16_t>((units + 1) * 2));
             p[cfb::kDirType] = e.type;
             p[cfb::kDirColor] = e.color;
-            cfb::Put32(p + cfb::kDirLeft, e.left);
-            cfb::Put32(p + cfb::kDirRight, e.right);
-            cfb::Put32(p + cfb::kDirChild, e.child);
+            le::StoreU32(p + cfb::kDirLeft, e.left);
+            le::StoreU32(p + cfb::kDirRight, e.right);
+            le::StoreU32(p + cfb::kDirChild, e.child);
             if (e.type != cfb::kEntryStream) {
-                cfb::Put32(p + cfb::kDirClsid, n.clsid.Data1);
-                cfb::Put16(p + cfb::kDirClsid + 4, n.clsid.Data2);
-                cfb::Put16(p + cfb::kDirClsid + 6, n.clsid.Data3);
+                le::StoreU32(p + cfb::kDirClsid, n.clsid.Data1);
+                le::StoreU16(p + cfb::kDirClsid + 4, n.clsid.Data2);
+                le::StoreU16(p + cfb::kDirClsid + 6, n.clsid.Data3);
                 std::memcpy(p + cfb::kDirClsid + 8, n.clsid.Data4, 8);
-                cfb::Put32(p + cfb::kDirCreationTime, n.ctime.dwLowDateTime);
-                cfb::Put32(p + cfb::kDirCreationTime + 4, n.ctime.dwHighDateTime);
-                cfb::Put32(p + cfb::kDirModifiedTime, n.mtime.dwLowDateTime);
-                cfb::Put32(p + cfb::kDirModifiedTime + 4, n.mtime.dwHighDateTime);
+                le::StoreU32(p + cfb::kDirCreationTime, n.ctime.dwLowDateTime);
+                le::StoreU32(p + cfb::kDirCreationTime + 4, n.ctime.dwHighDateTime);
+                le::StoreU32(p + cfb::kDirModifiedTime, n.mtime.dwLowDateTime);
+                le::StoreU32(p + cfb::kDirModifiedTime + 4, n.mtime.dwHighDateTime);
             }
-            cfb::Put32(p + cfb::kDirStateBits, n.stateBits);
-            cfb::Put32(p + cfb::kDirStartSector, e.type == cfb::kEntryStorage ? 0 : e.start);
-            cfb::Put64(p + cfb::kDirSize, e.size);
+            le::StoreU32(p + cfb::kDirStateBits, n.stateBits);
+            le::StoreU32(p + cfb::kDirStartSector, e.type == cfb::kEntryStorage ? 0 : e.start);
+            le::StoreU64(p + cfb::kDirSize, e.size);
         } else {
-            cfb::Put32(p + cfb::kDirLeft, cfb::kNoStream);
-            cfb::Put32(p + cfb::kDirRight, cfb::kNoStream);
-            cfb::Put32(p + cfb::kDirChild, cfb::kNoStream);
+            le::StoreU32(p + cfb::kDirLeft, cfb::kNoStream);
+            le::StoreU32(p + cfb::kDirRight, cfb::kNoStream);
+            le::StoreU32(p + cfb::kDirChild, cfb::kNoStream);
         }
         out.Append(p, sizeof(p));
     }

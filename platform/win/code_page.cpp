@@ -19,6 +19,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/binary/byte_order.h"
+
 namespace {
 
 enum class Page { Invalid, Ansi, Utf8 };
@@ -74,7 +76,11 @@ bool convert(const char* from, const char* to, const char* in, size_t inBytes, s
 
 const char kUtf8Replacement[] = "\xEF\xBF\xBD";
 
-std::string utf16le_of(char16_t c) { return std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)}; }
+std::string utf16le_of(char16_t c) {
+    uint8_t b[2];
+    txio::le::StoreU16(b, c);
+    return std::string(reinterpret_cast<const char*>(b), 2);
+}
 
 bool is_high(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -106,8 +112,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
     if (cchWideChar == 0) return static_cast<int>(units);
     if (units > static_cast<size_t>(cchWideChar)) return fail(ERROR_INSUFFICIENT_BUFFER);
     for (size_t i = 0; i < units; ++i)
-        lpWideCharStr[i] = static_cast<WCHAR>(static_cast<unsigned char>(bytes[2 * i]) |
-                                              static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+        lpWideCharStr[i] = txio::le::LoadU16(reinterpret_cast<const uint8_t*>(bytes.data()) + 2 * i);
     return static_cast<int>(units);
 }
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/binary/byte_order.h"
+
 namespace {
 
 std::mutex seed_mutex;
@@ -75,10 +77,9 @@ HRESULT CoCreateGuid(GUID* pguid) {
     unsigned char b[16];
     if (!random_bytes(b)) return E_FAIL;
     GUID g;
-    g.Data1 = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-              static_cast<uint32_t>(b[3]) << 24;
-    g.Data2 = static_cast<uint16_t>(b[4] | b[5] << 8);
-    g.Data3 = static_cast<uint16_t>(((b[6] | b[7] << 8) & 0x0FFF) | 0x4000);  // version 4
+    g.Data1 = txio::le::LoadU32(b);
+    g.Data2 = txio::le::LoadU16(b + 4);
+    g.Data3 = static_cast<uint16_t>((txio::le::LoadU16(b + 6) & 0x0FFF) | 0x4000);  // version 4
     std::memcpy(g.Data4, b + 8, 8);
     g.Data4[0] = static_cast<uint8_t>((g.Data4[0] & 0x3F) | 0x80);  // variant 10xx
     *pguid = g;

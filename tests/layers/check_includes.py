@@ -33,6 +33,7 @@ SOURCE_DIRS = [
     ("platform/include/", "txioplatform"),
     ("platform/win/", "txioplatform"),
     ("platform/storage/", "txioplatform"),
+    ("platform/binary/", "txioplatform"),
     ("platform/ufx/", "ufx12"),
     ("idl/", "interfaces"),
     ("model/", "model"),

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/binary/byte_order.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
@@ -69,13 +70,14 @@ void BufferedStreamWriter::WriteByte(uint8_t value) {
 }
 
 void BufferedStreamWriter::WriteU16(uint16_t value) {
-    uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    uint8_t b[2];
+    le::StoreU16(b, value);
     Write(b, 2);
 }
 
 void BufferedStreamWriter::WriteU32(uint32_t value) {
-    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-                    static_cast<uint8_t>(value >> 24)};
+    uint8_t b[4];
+    le::StoreU32(b, value);
     Write(b, 4);
 }
 

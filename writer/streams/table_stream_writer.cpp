@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/binary/byte_order.h"
+
 namespace txio {
 
 TableStreamWriter::TableStreamWriter(FibRgFcLcb* fibTable) : BufferedStreamWriter(nullptr, 4096), fibTable_(fibTable) {
@@ -19,13 +21,14 @@ void TableStreamWriter::AppendToFibEntry(const void* bytes, uint32_t count) {
 }
 
 void TableStreamWriter::AppendU16ToFibEntry(uint16_t value) {
-    uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    uint8_t b[2];
+    le::StoreU16(b, value);
     AppendToFibEntry(b, 2);
 }
 
 void TableStreamWriter::AppendU32ToFibEntry(uint32_t value) {
-    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
-                    static_cast<uint8_t>(value >> 24)};
+    uint8_t b[4];
+    le::StoreU32(b, value);
     AppendToFibEntry(b, 4);
 }
 

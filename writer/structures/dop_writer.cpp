@@ -9,11 +9,11 @@
 namespace txio {
 
 void WriteDop(TableStreamWriter& table, DocumentProperties& dop) {
-    const uint32_t copts = ReadDopU32(dop, dop::kCopts);
-    WriteDopU32(dop, dop::kCopts80, copts);
-    WriteDopU16(dop, dop::kCopts60.offset, uint16_t(copts));
+    const uint32_t copts = dop.Get(dop::kCopts);
+    dop.Set(dop::kCopts80, copts);
+    dop.Set(dop::kCopts60, copts);  // the low 16 bits
     table.BeginFibEntry(fib::kDop);
-    table.AppendToFibEntry(dop.bytes, DocumentProperties::kSize);
+    table.AppendToFibEntry(dop.bytes, dop.kSize);
     table.EndFibEntry();
 }
 

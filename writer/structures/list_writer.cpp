@@ -6,26 +6,53 @@
 #include "model/document_model.h"
 #include "model/format/sprm_catalogue.h"
 #include "model/grpprl_writer.h"
+#include "platform/binary/byte_order.h"
+#include "platform/binary/record.h"
+#include "writer/save_steps.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
 #include "writer/streams/sttb_writer.h"
-#include "writer/save_steps.h"
 #include "writer/streams/ufx_exception.h"
 
 namespace txio {
 
 namespace {
 
-constexpr uint8_t kSimpleList = 0x01;
-constexpr uint32_t kLfoLvlStartAt = 0x10;
+// LSTF: one list definition of PlfLst.
+namespace lstf {
+constexpr uint32_t kSize = 28;
+constexpr RecordField kLsid{"lsid", 0, 4};
+constexpr RecordField kTplc{"tplc", 4, 4};
+constexpr RecordField kRgistdPara[kMaxListLevels] = {
+    {"rgistdPara[0]", 8, 2},  {"rgistdPara[1]", 10, 2}, {"rgistdPara[2]", 12, 2},
+    {"rgistdPara[3]", 14, 2}, {"rgistdPara[4]", 16, 2}, {"rgistdPara[5]", 18, 2},
+    {"rgistdPara[6]", 20, 2}, {"rgistdPara[7]", 22, 2}, {"rgistdPara[8]", 24, 2},
+};
+constexpr RecordField kFSimpleList{"fSimpleList", 26, 1, 0, 1};
+constexpr RecordField kGrfhic{"grfhic", 27, 1};
+static_assert(FieldsFit(kRgistdPara, kSize) && kGrfhic.end() == kSize, "the fields lie in the LSTF");
+}  // namespace lstf
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    PutU16(out, uint16_t(v));
-    PutU16(out, uint16_t(v >> 16));
+// LFO: one list format override of PlfLfo.
+namespace lfo {
+constexpr uint32_t kSize = 16;
+constexpr RecordField kLsid{"lsid", 0, 4};
+constexpr RecordField kClfolvl{"clfolvl", 12, 1};
+static_assert(kClfolvl.end() <= kSize, "the fields lie in the LFO");
+}  // namespace lfo
+
+// LFOLVL: one level of an override's LFOData.
+namespace lfolvl {
+constexpr uint32_t kSize = 8;
+constexpr RecordField kIStartAt{"iStartAt", 0, 4, 0, 32, true};
+constexpr RecordField kILvl{"iLvl", 4, 4, 0, 4};
+constexpr RecordField kFStartAt{"fStartAt", 4, 4, 4, 1};
+static_assert(kFStartAt.end() == kSize, "the fields lie in the LFOLVL");
+}  // namespace lfolvl
+
+template <size_t N>
+void Append(std::vector<uint8_t>& out, const FixedRecord<N>& record) {
+    out.insert(out.end(), record.bytes, record.bytes + N);
 }
 
 // A picture bullet adds these two sprms to the level's character list, and their bytes to its count.
@@ -38,8 +65,10 @@ uint32_t LevelsInFile(const ListRecord& list) { return list.levelCount == 1 ? 1 
 }  // namespace
 
 void WriteListLevel(TableStreamWriter& table, const LevelRecord& level) {
-    std::vector<uint8_t> lvl(level.lvlf, level.lvlf + lvlf::kSize);
-    lvl[lvlf::kCbGrpprlChpx] = uint8_t(level.cbChpx() + level.pictureBulletBytes);
+    FixedRecord<lvlf::kSize> saved;
+    std::memcpy(saved.bytes, level.lvlf, lvlf::kSize);
+    saved.Set(lvlf::kCbGrpprlChpx, level.cbChpx() + level.pictureBulletBytes);
+    std::vector<uint8_t> lvl(saved.bytes, saved.bytes + saved.kSize);
     if (level.papx != nullptr) lvl.insert(lvl.end(), level.papx, level.papx + level.cbPapx());
     if (level.chpx != nullptr) lvl.insert(lvl.end(), level.chpx, level.chpx + level.cbChpx());
     if (level.pictureBulletBytes != 0) {
@@ -50,9 +79,9 @@ void WriteListLevel(TableStreamWriter& table, const LevelRecord& level) {
     }
     if (level.numberText != nullptr) {
         const uint16_t n = level.numberText[0];
-        for (uint32_t i = 0; i <= n; ++i) PutU16(lvl, level.numberText[i]);
+        for (uint32_t i = 0; i <= n; ++i) le::AppendU16(lvl, level.numberText[i]);
     } else {
-        PutU16(lvl, 0);
+        le::AppendU16(lvl, 0);
     }
     table.AppendOutsideFibEntry(lvl.data(), uint32_t(lvl.size()));
 }
@@ -68,15 +97,16 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
 
     // PlfLst: the count and one LSTF per list in use.
     std::vector<uint8_t> plf;
-    PutU16(plf, uint16_t(used.size()));
+    le::AppendU16(plf, uint16_t(used.size()));
     for (const ListRecord* list : used) {
-        PutU32(plf, list->index);  // lsid
-        PutU32(plf, list->index);  // tplc
+        FixedRecord<lstf::kSize> lst{};
+        lst.Set(lstf::kLsid, list->index);
+        lst.Set(lstf::kTplc, list->index);
         // Levels the list does not have link no style, as the padding levels in the file do.
         for (uint32_t i = 0; i < kMaxListLevels; ++i)
-            PutU16(plf, i < list->levelCount ? list->levels()[i].linkedStyle : kNoLinkedStyle);
-        plf.push_back(list->levelCount == 1 ? kSimpleList : 0);
-        plf.push_back(0);  // grfhic
+            lst.Set(lstf::kRgistdPara[i], i < list->levelCount ? list->levels()[i].linkedStyle : kNoLinkedStyle);
+        lst.Set(lstf::kFSimpleList, list->levelCount == 1);
+        Append(plf, lst);
     }
     table.BeginFibEntry(fib::kPlfLst);
     table.AppendToFibEntry(plf.data(), uint32_t(plf.size()));
@@ -89,30 +119,32 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
             WriteListLevel(table, i < list->levelCount ? list->levels()[i] : padding);
 
     // PlfLfo: every override, then the LFOData of each with the levels whose start number was set.
-    std::vector<uint8_t> lfo;
-    PutU32(lfo, uint32_t(lists.overrides.size()));
+    std::vector<uint8_t> plfLfo;
+    le::AppendU32(plfLfo, uint32_t(lists.overrides.size()));
     for (const OverrideRecord* o : lists.overrides) {
         uint32_t clfolvl = 0;
         if (const ListRecord* ov = o->overrideList)
             for (uint32_t i = 0; i < ov->levelCount; ++i) clfolvl += ov->levels()[i].startSet != 0;
-        PutU32(lfo, o->origin->index);
-        PutU32(lfo, 0);
-        PutU32(lfo, 0);
-        lfo.push_back(uint8_t(clfolvl));
-        lfo.insert(lfo.end(), 3, 0);
+        FixedRecord<lfo::kSize> entry{};
+        entry.Set(lfo::kLsid, o->origin->index);
+        entry.Set(lfo::kClfolvl, clfolvl);
+        Append(plfLfo, entry);
     }
     for (const OverrideRecord* o : lists.overrides) {
-        PutU32(lfo, 0xFFFFFFFF);
+        le::AppendU32(plfLfo, 0xFFFFFFFF);
         if (const ListRecord* ov = o->overrideList)
             for (uint32_t i = 0; i < ov->levelCount; ++i) {
                 const LevelRecord& level = ov->levels()[i];
                 if (level.startSet == 0) continue;
-                PutU32(lfo, uint32_t(level.StartAt()));
-                PutU32(lfo, (i & 0x0F) | kLfoLvlStartAt);
+                FixedRecord<lfolvl::kSize> entry{};
+                entry.Set(lfolvl::kIStartAt, uint32_t(level.StartAt()));
+                entry.Set(lfolvl::kILvl, i);
+                entry.Set(lfolvl::kFStartAt, 1);
+                Append(plfLfo, entry);
             }
     }
     table.BeginFibEntry(fib::kPlfLfo);
-    table.AppendToFibEntry(lfo.data(), uint32_t(lfo.size()));
+    table.AppendToFibEntry(plfLfo.data(), uint32_t(plfLfo.size()));
     table.EndFibEntry();
 
     // SttbListNames: extended strings, one per list in use.

@@ -3,6 +3,7 @@
 #include "model/format/sprm_iterator.h"
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
+#include "platform/binary/byte_order.h"
 
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"

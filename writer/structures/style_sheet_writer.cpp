@@ -23,14 +23,12 @@ void WriteStyleSheet(TableStreamWriter& table, const StyleTable& styles) {
     // The model keeps within these limits; a table beyond them fails the save rather than wrap a field.
     if (styles.count() > kMaxStyleSlots) throw UfxException(TXIO_E_LIMIT);
     table.BeginFibEntry(fib::kStshf);
+    FixedRecord<stshi::kSize> header;
+    header.Fill(stshi::kConstants);
+    header.Set(stshi::kCstd, styles.count());
+    for (unsigned i = 0; i < 3; ++i) header.Set(stshi::kRgftcStandardChpStsh[i], styles.rgftcStandardChpStsh[i]);
     table.AppendU16ToFibEntry(stshi::kSize);
-    table.AppendU16ToFibEntry(static_cast<uint16_t>(styles.count()));  // cstd
-    table.AppendU16ToFibEntry(stshi::kCbStdBaseInFile);
-    table.AppendU16ToFibEntry(stshi::kFlags);
-    table.AppendU16ToFibEntry(stshi::kStiMaxWhenSaved);
-    table.AppendU16ToFibEntry(stshi::kIstdMaxFixedWhenSaved);
-    table.AppendU16ToFibEntry(stshi::kNVerBuiltInNamesWhenSaved);
-    for (uint16_t ftc : styles.rgftcStandardChpStsh) table.AppendU16ToFibEntry(ftc);
+    table.AppendToFibEntry(header.bytes, header.kSize);
 
     for (const StyleRecord* s : styles.styles) {
         if (s == nullptr) {
@@ -42,14 +40,14 @@ void WriteStyleSheet(TableStreamWriter& table, const StyleTable& styles) {
         const uint16_t cbStd = static_cast<uint16_t>(size);
         table.AppendU16ToFibEntry(cbStd);
 
-        StyleRecord stdfCopy{};
-        std::memcpy(stdfCopy.stdf, s->stdf, stdf::kSize);
-        stdfCopy.SetWord(stdf::kBchUpeWord, cbStd);
+        FixedRecord<stdf::kSize> saved;
+        std::memcpy(saved.bytes, s->stdf, stdf::kSize);
+        saved.Set(stdf::kBchUpe, cbStd);
         if (s->priorDefinition != nullptr) {
-            stdfCopy.SetBits(stdf::kLinkWord, stdf::kHasOriginalStyle, stdf::kHasOriginalStyle);
-            stdfCopy.SetBits(stdf::kCupxWord, 0x000F, static_cast<uint16_t>(s->cupx() + 1));
+            saved.Set(stdf::kFHasOriginalStyle, 1);
+            saved.Set(stdf::kCupx, s->cupx() + 1u);
         }
-        table.AppendToFibEntry(stdfCopy.stdf, stdf::kSize);
+        table.AppendToFibEntry(saved.bytes, saved.kSize);
 
         const uint32_t units = s->name->length();
         table.AppendU16ToFibEntry(static_cast<uint16_t>(units));

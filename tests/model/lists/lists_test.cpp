@@ -287,7 +287,7 @@ TEST_F(Lists, LinkedStyleAndTrailingCharacterTakeWhatTheFormatKnows) {
                   {0x100, E_INVALIDARG, 1},     {txioTrailingNone, S_OK, 2}, {txioTrailingTab, S_OK, 0}};
     for (const auto& c : follow) {
         EXPECT_EQ(lv->put_TrailingCharacter(TxioTrailingCharacterType(c.value)), c.hr) << c.value;
-        EXPECT_EQ(rec.lvlf[lvlf::kIxchFollow], c.kept) << c.value;
+        EXPECT_EQ(rec.Get(lvlf::kIxchFollow), c.kept) << c.value;
     }
     lv->Release();
     l->Release();

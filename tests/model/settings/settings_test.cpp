@@ -7,6 +7,7 @@
 
 #include "model/document_builder.h"
 #include "model/settings/document_settings.h"
+#include "platform/binary/byte_order.h"
 #include "txioapi/win/oleauto.h"
 
 namespace txio {
@@ -118,23 +119,23 @@ TEST_F(Settings, PutsAreCutToTheirFields) {
         EXPECT_EQ(Long(c.get), c.readBack) << c.name;
     }
     // Neighbours of the fields kept their defaults.
-    EXPECT_EQ(ReadDopU16(model.dop, 4), 0x0801);  // fRevMarking set then cleared
-    EXPECT_EQ(ReadDopU16(model.dop, 6), 0x1888 | 0x0020);
-    EXPECT_EQ(ReadDopU16(model.dop, 90), 0x0003 | 0x0020);
-    EXPECT_EQ(ReadDopU16(model.dop, 82), 0);  // zoom 99 came last: pctWwdSaved 0
-    EXPECT_EQ(ReadDopU16(model.dop, 408), 72 << 8);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 4), 0x0801);  // fRevMarking set then cleared
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 6), 0x1888 | 0x0020);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 90), 0x0003 | 0x0020);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 82), 0);  // zoom 99 came last: pctWwdSaved 0
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 408), 72 << 8);
 }
 
 TEST_F(Settings, CompatibilityOptionsAreBitsOfTheCopts) {
     EXPECT_EQ(set->put_Compatibility(TxioCompatibility(47), 1), S_OK);
-    EXPECT_EQ(ReadDopU16(model.dop, 512), 0x8000);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 512), 0x8000);
     EXPECT_EQ(set->put_Compatibility(TxioCompatibility(2), 7), S_OK);
-    EXPECT_EQ(ReadDopU16(model.dop, 508), 0x0004);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 508), 0x0004);
     LONG v = -1;
     EXPECT_EQ(get->get_Compatibility(TxioCompatibility(2), &v), S_OK);
     EXPECT_EQ(v, 1);
     EXPECT_EQ(set->put_Compatibility(TxioCompatibility(2), 0), S_OK);
-    EXPECT_EQ(ReadDopU16(model.dop, 508), 0);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 508), 0);
     const uint8_t before = model.dop.bytes[514];
     for (int bad : {48, -1, 0x7FFFFFFF}) {
         EXPECT_EQ(set->put_Compatibility(TxioCompatibility(bad), 1), E_NOTIMPL) << bad;
@@ -187,20 +188,20 @@ TEST_F(Settings, PunctuationIsCutAndSetsTheKinsokuLevel) {
     for (int i = 0; i < 60; ++i) sixty += char16_t(u'A' + i % 26);
     EXPECT_EQ(set->put_PunctuateRuleAfter(sixty.c_str()), S_OK);
     EXPECT_EQ(Bstr(&TxioDocumentSettingsRo::get_PunctuateRuleAfter), sixty.substr(0, 51));
-    EXPECT_EQ(ReadDopU16(model.dop, 94), 51);
-    EXPECT_EQ(ReadDopU16(model.dop, 90), 0x0113);  // (0x0003 & 0x27) | 0x110: iLevelOfKinsoku 2, iCustomKsu 2
-    EXPECT_EQ(ReadDopU16(model.dop, 400), 0);      // the array ends before the grid
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 94), 51);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 90), 0x0113);  // (0x0003 & 0x27) | 0x110: iLevelOfKinsoku 2, iCustomKsu 2
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 400), 0);      // the array ends before the grid
 
     EXPECT_EQ(set->put_PunctuateRuleBefore(u"!?"), S_OK);
-    EXPECT_EQ(ReadDopU16(model.dop, 92), 2);
-    EXPECT_EQ(ReadDopU16(model.dop, 96), u'!');
-    EXPECT_EQ(ReadDopU16(model.dop, 98), u'?');
-    EXPECT_EQ(ReadDopU16(model.dop, 100), 0);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 92), 2);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 96), u'!');
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 98), u'?');
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 100), 0);
     EXPECT_EQ(Bstr(&TxioDocumentSettingsRo::get_PunctuateRuleBefore), u"!?");
     // A shorter string clears what a longer one left; a null string is empty.
     EXPECT_EQ(set->put_PunctuateRuleAfter(nullptr), S_OK);
     EXPECT_EQ(Bstr(&TxioDocumentSettingsRo::get_PunctuateRuleAfter), u"");
-    EXPECT_EQ(ReadDopU16(model.dop, 298), 0);
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 298), 0);
 }
 
 TEST_F(Settings, NullOutPointersAreRefused) {

@@ -240,21 +240,21 @@ TEST_F(StyleSheetTest, FlagsAndIndicesReadBackThroughEveryObject) {
     StyleRecord* r = model.styles.styles[15];
 
     s->put_SemiHidden(1);
-    EXPECT_EQ(r->Word(stdf::kStiWord) & stdf::kInvalHeight, 0);
+    EXPECT_EQ(r->Get(stdf::kFInvalHeight), 0u);
     t->get_SemiHidden(&v);
     EXPECT_EQ(v, 1);
     s->put_SemiHidden(0);
-    EXPECT_NE(r->Word(stdf::kStiWord) & stdf::kInvalHeight, 0);
+    EXPECT_EQ(r->Get(stdf::kFInvalHeight), 1u);
 
     s->put_HiddenUI(7);
     s->put_AutoRedefine(-1);
-    EXPECT_EQ(r->Word(stdf::kGrfstdWord), 0x0003);
+    EXPECT_EQ(r->stdf[8] | r->stdf[9] << 8, 0x0003);  // fAutoRedefine, fHidden
     t->get_HiddenUI(&v);
     EXPECT_EQ(v, 1);
     t->get_AutoRedefine(&v);
     EXPECT_EQ(v, 1);
     s->put_HiddenUI(0);
-    EXPECT_EQ(r->Word(stdf::kGrfstdWord), 0x0001);
+    EXPECT_EQ(r->stdf[8] | r->stdf[9] << 8, 0x0001);
     s->Release();
     t->Release();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/binary/byte_order.h"
 #include "tests/platform/storage/storage_test_util.h"
 #include "tests/platform/storage/storage_walk.h"
 
@@ -36,9 +37,7 @@ std::vector<uint8_t> SmallFile() {
     return bytes;
 }
 
-void Put32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+void Put32(std::vector<uint8_t>* b, size_t at, uint32_t v) { txio::le::StoreU32(b->data() + at, v); }
 
 size_t DirEntry(int i) { return 1024 + 128 * static_cast<size_t>(i); }
 

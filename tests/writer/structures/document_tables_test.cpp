@@ -7,6 +7,7 @@
 
 #include "model/lists/list_facades.h"
 #include "model/settings/document_settings.h"
+#include "platform/binary/byte_order.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "writer/file_writer.h"
@@ -77,14 +78,14 @@ TEST_F(SavedTables, DocumentPropertiesWithTheirCompatibilityCopies) {
     Bytes dop = Entry(fib::kDop);
     ASSERT_EQ(dop.size(), 616u);
     DocumentProperties expected;
-    WriteDopU32(expected, 508, 0x00000004);
-    WriteDopU16(expected, 512, 0x0100);
-    WriteDopU32(expected, 0x54, 0x00000004);
-    WriteDopU16(expected, 0x08, 0x0004);
-    WriteDopU16(expected, 90, 0x0113);
-    WriteDopU16(expected, 92, 2);
-    WriteDopU16(expected, 96, u'!');
-    WriteDopU16(expected, 98, u'?');
+    txio::le::StoreU32(expected.bytes + 508, 0x00000004);
+    txio::le::StoreU16(expected.bytes + 512, 0x0100);
+    txio::le::StoreU32(expected.bytes + 0x54, 0x00000004);
+    txio::le::StoreU16(expected.bytes + 0x08, 0x0004);
+    txio::le::StoreU16(expected.bytes + 90, 0x0113);
+    txio::le::StoreU16(expected.bytes + 92, 2);
+    txio::le::StoreU16(expected.bytes + 96, u'!');
+    txio::le::StoreU16(expected.bytes + 98, u'?');
     EXPECT_EQ(dop, Bytes(expected.bytes, expected.bytes + 616));
     // No list is used: the list entries stay empty.
     for (int32_t id : {fib::kPlfLst, fib::kPlfLfo, fib::kSttbListNames}) EXPECT_EQ(Pair(id).lcb, 0u) << id;

@@ -298,7 +298,7 @@ TEST(StyleEntrySize, ParagraphStyleWithOddCharacterList) {
         uint32_t size;
     } types[] = {{kStkCharacter, 34 + 6}, {kStkTable, 34 + 2 + 4 + 6}, {kStkList, 34 + 4}, {0, 34}};
     for (const auto& t : types) {
-        ref.record->SetBits(stdf::kStkWord, 0x000F, t.stk);
+        ref.record->Set(stdf::kStk, t.stk);
         EXPECT_EQ(StyleEntrySize(*ref.record), t.size) << t.stk;
     }
 }
