@@ -321,6 +321,36 @@ TEST_F(Tables, LeavingAStoryEndsItsOpenTables) {
     EXPECT_EQ(header, u"h\x07\x07\r");  // the row ends before the piece's closing mark
 }
 
+// The other ways out of a story end its tables too: a comment left, and a note left for the next note
+// (which passes through the main text).
+TEST_F(Tables, LeavingACommentOrGoingToTheNextNoteEndsOpenTables) {
+    auto story = [&](uint32_t index) {
+        const auto& t = model.stories[index]->text;
+        std::u16string s(t.count(), u'\0');
+        if (t.count() != 0) t.CopyOut(0, t.count(), s.data());
+        return s;
+    };
+    auto openTable = [&](const std::u16string& text) {
+        doc->StartTable(nullptr, 0);
+        doc->NewRow(row);
+        Cell(text);
+    };
+    Add(u"x");
+    ASSERT_EQ(doc->EnterAnnotation(0, 0, 0), S_OK);
+    openTable(u"c\r");
+    ASSERT_EQ(doc->LeaveAnnotation(), S_OK);
+    EXPECT_EQ(Layer(), 0);
+    EXPECT_EQ(story(txio::kCommentStory).substr(0, 3), u"c\x07\x07");
+    ASSERT_EQ(doc->EnterFootnote(0), S_OK);
+    openTable(u"f\r");
+    ASSERT_EQ(doc->EnterEndnote(0), S_OK);
+    EXPECT_EQ(Layer(), 0);
+    Add(u"e\r");
+    ASSERT_EQ(doc->LeaveEndnote(), S_OK);
+    EXPECT_EQ(story(txio::kFootnoteStory), u"f\x07\x07");
+    EXPECT_EQ(story(txio::kEndnoteStory), u"e\r");
+}
+
 // A frame entered or left while a table is open would replace the table's in-table properties: refused.
 TEST_F(Tables, NoFrameChangeInsideAnOpenTable) {
     TxioFrameFormat* frame = nullptr;
