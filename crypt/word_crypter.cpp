@@ -24,7 +24,7 @@ const OLECHAR kData[] = u"Data";
 const OLECHAR kSummary[] = u"encryption";
 
 const OLECHAR* TableName(const uint8_t* fib) {
-    return ReadField(fib, crypt_fib::kFWhichTblStm) ? u"1Table" : u"0Table";
+    return ReadField(fib, fibbase::kFWhichTblStm) ? u"1Table" : u"0Table";
 }
 
 // Ciphers the stream's blocks from offset 0; writes each block's bytes from `prefix` on, over the
@@ -107,7 +107,7 @@ HRESULT KCryptDocFile::Encrypt(IStorage* storage, CryptContext* context) {
     // Every check comes before the first byte is encrypted, so that a refusal leaves the document as it
     // was saved.
     if (SUCCEEDED(storage->OpenStream(kWordDocument, nullptr, kReadWriteExclusive, 0, word.put())) &&
-        ReadFibPrefix(word.get(), prefix, &hasLongs) && ReadField(prefix.data(), crypt_fib::kFEncrypted) &&
+        ReadFibPrefix(word.get(), prefix, &hasLongs) && ReadField(prefix.data(), fibbase::kFEncrypted) &&
         SUCCEEDED(storage->OpenStream(TableName(prefix.data()), nullptr, kReadWriteExclusive, 0, table.put()))) {
         // XOR obfuscation writes no header (its key lives in lKey); the other methods start the table with one.
         bool headed = context->method != kMethodXor;
@@ -133,14 +133,14 @@ HRESULT KCryptDocFile::Decrypt(IStorage* source, PasswordSource* passwords, ISto
     if (SUCCEEDED(source->OpenStream(kWordDocument, nullptr, kReadExclusive, 0, word.put())) &&
         ReadAll(word.get(), fib, sizeof(fib)) &&
         SUCCEEDED(source->OpenStream(TableName(fib), nullptr, kReadExclusive, 0, table.put()))) {
-        if (!ReadField(fib, crypt_fib::kFEncrypted)) {
+        if (!ReadField(fib, fibbase::kFEncrypted)) {
             source->AddRef();
             *result = source;
             return 1;
         }
         uint32_t headerSize = 0;
-        uint32_t key = ReadField(fib, crypt_fib::kLKey);
-        if (ReadField(fib, crypt_fib::kFObfuscated))
+        uint32_t key = ReadField(fib, fibbase::kLKey);
+        if (ReadField(fib, fibbase::kFObfuscated))
             hr = VerifyXorPassword(kFileWord, static_cast<WORD>(key >> 16), static_cast<WORD>(key), passwords, &ctx);
         else
             hr = ReadEncryptionHeader(kFileWord, table.get(), passwords, nullptr, &ctx, &headerSize);
@@ -157,8 +157,8 @@ HRESULT KCryptDocFile::Decrypt(IStorage* source, PasswordSource* passwords, ISto
                 if (ReadFibPrefix(word.get(), prefix, &hasLongs) &&
                     SUCCEEDED(out->CreateStream(kWordDocument, kCreateExclusive, 0, 0, newWord.put())) &&
                     SUCCEEDED(out->CreateStream(TableName(fib), kCreateExclusive, 0, 0, newTable.put()))) {
-                    WriteField(prefix.data(), crypt_fib::kFEncrypted, 0);
-                    WriteField(prefix.data(), crypt_fib::kLKey, 0);
+                    WriteField(prefix.data(), fibbase::kFEncrypted, 0);
+                    WriteField(prefix.data(), fibbase::kLKey, 0);
                     std::vector<BYTE> zeros(headerSize, 0);
                     bool ok = WriteAll(newWord.get(), prefix.data(), static_cast<ULONG>(prefix.size())) &&
                               (!hasLongs || DecryptStreamFrom(word.get(), ctx, newWord.get())) &&

@@ -8,17 +8,14 @@
 
 #include "crypt/crypter.h"
 #include "platform/binary/record.h"
+#include "writer/streams/fib_base.h"
 
 namespace txio {
 
-// The FibBase fields the crypter reads and changes (the first 32 bytes of WordDocument).
+// The FibBase fields the crypter reads and changes, all within the first 32 bytes of WordDocument.
 namespace crypt_fib {
-constexpr RecordField kFWhichTblStm{"fWhichTblStm", 0x0A, 2, 9, 1};
-constexpr RecordField kFEncrypted{"fEncrypted", 0x0A, 2, 8, 1};
-constexpr RecordField kFObfuscated{"fObfuscated", 0x0A, 2, 15, 1};
-constexpr RecordField kLKey{"lKey", 0x0E, 4};
 constexpr size_t kSize = 32;
-constexpr RecordField kFields[] = {kFWhichTblStm, kFEncrypted, kFObfuscated, kLKey};
+constexpr RecordField kFields[] = {fibbase::kFWhichTblStm, fibbase::kFEncrypted, fibbase::kFObfuscated, fibbase::kLKey};
 static_assert(FieldsFit(kFields, kSize), "FibBase fields of the crypter");
 }  // namespace crypt_fib
 

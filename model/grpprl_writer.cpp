@@ -5,8 +5,6 @@
 
 namespace txio {
 
-int SprmOperandSize(uint16_t sprm) { return FixedOperandSize(SprmOperandFormOf(sprm)); }
-
 void GrpprlWriter::AppendBytes(const void* bytes, uint32_t length, int selector) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     uint32_t n = length & 0xFFFFu;
@@ -15,7 +13,7 @@ void GrpprlWriter::AppendBytes(const void* bytes, uint32_t length, int selector)
 
 void GrpprlWriter::AddSprm(uint16_t sprm, uint32_t value, int selector) {
     auto& out = list(selector);
-    int n = SprmOperandSize(sprm);
+    int n = FixedOperandSize(SprmOperandFormOf(sprm));
     if (n < 0) {
         // A variable-kind sprm has no fixed operand; only the first byte of its code is written.
         out.push_back(static_cast<uint8_t>(sprm));

@@ -11,10 +11,6 @@
 
 namespace txio {
 
-// Operand size of a sprm in bytes by its operand form (model/format/sprm_catalogue.h), which the spra (the
-// top three bits) gives: 1, 1, 2, 4, 2, 2, variable, 3. Returns -1 for the variable kind.
-int SprmOperandSize(uint16_t sprm);
-
 // The longest property lists that their saved forms can hold, in bytes: a character list in a page (a
 // one-byte count), the sprms of a paragraph list behind its style index (the Data stream's record of a
 // paragraph list too large for a page has a 16-bit count of at most 0x3FA2), a section list (a signed

@@ -2,7 +2,7 @@
 // all zero: the text step stores fcMin, fcMac and the character counts, the last step of the save the
 // rest, and then the block is written over the zeros at the start of the stream.
 //
-// The block is FibBase, fibRgW and fibRgLw (the fixed part, fields in namespace fibbase), the fc/lcb pairs
+// The block is FibBase, fibRgW and fibRgLw (the fixed part, fields in namespace fibbase of writer/streams/fib_base.h), the fc/lcb pairs
 // of the table, then, in the standard configuration, FibRgCswNew (namespace fibcswnew) and the private
 // pairs; the in-process server configuration ends the pairs with a cswNew of 0.
 #ifndef TXIO_WRITER_FILE_INFORMATION_BLOCK_H
@@ -12,6 +12,7 @@
 
 #include "platform/binary/record.h"
 #include "writer/streams/buffered_stream_writer.h"
+#include "writer/streams/fib_base.h"
 #include "writer/streams/fib_table.h"
 
 namespace txio {
@@ -29,46 +30,8 @@ constexpr uint32_t kFibSize = kFibBaseSize + 8 * kFibFormatPairs + kFibCswNewSiz
 static_assert(kFibSize == 1722, "the FIB of the standard configuration");
 #endif
 
-// The fields of the fixed part, by offset from the start of WordDocument.
+// The values every saved FIB carries in the fixed part.
 namespace fibbase {
-constexpr RecordField kWIdent{"wIdent", 0x00, 2};
-constexpr RecordField kNFib{"nFib", 0x02, 2};
-constexpr RecordField kUnused{"unused", 0x04, 2};
-constexpr RecordField kLid{"lid", 0x06, 2};
-constexpr RecordField kPnNext{"pnNext", 0x08, 2};
-constexpr RecordField kFDot{"fDot", 0x0A, 2, 0, 1};
-constexpr RecordField kFComplex{"fComplex", 0x0A, 2, 2, 1};
-constexpr RecordField kCQuickSaves{"cQuickSaves", 0x0A, 2, 4, 4};
-constexpr RecordField kFEncrypted{"fEncrypted", 0x0A, 2, 8, 1};
-constexpr RecordField kFWhichTblStm{"fWhichTblStm", 0x0A, 2, 9, 1};
-constexpr RecordField kFWriteReservation{"fWriteReservation", 0x0A, 2, 11, 1};
-constexpr RecordField kFExtChar{"fExtChar", 0x0A, 2, 12, 1};
-constexpr RecordField kFFarEast{"fFarEast", 0x0A, 2, 14, 1};
-constexpr RecordField kFObfuscated{"fObfuscated", 0x0A, 2, 15, 1};
-constexpr RecordField kNFibBack{"nFibBack", 0x0C, 2};
-constexpr RecordField kLKey{"lKey", 0x0E, 4};
-constexpr RecordField kEnvr{"envr", 0x12, 1};
-constexpr RecordField kFMacAndSpare{"fMac and the spare bits", 0x13, 1};
-constexpr RecordField kFcMin{"fcMin", 0x18, 4};
-constexpr RecordField kFcMac{"fcMac", 0x1C, 4};
-constexpr RecordField kCsw{"csw", 0x20, 2};
-constexpr RecordField kRgW0{"fibRgW word 0", 0x22, 2};
-constexpr RecordField kRgW1{"fibRgW word 1", 0x24, 2};
-constexpr RecordField kRgW2{"fibRgW word 2", 0x26, 2};
-constexpr RecordField kRgW3{"fibRgW word 3", 0x28, 2};
-constexpr RecordField kLidFE{"lidFE", 0x3C, 2};
-constexpr RecordField kCslw{"cslw", 0x3E, 2};
-constexpr RecordField kCbMac{"cbMac", 0x40, 4};
-// ccpText, ccpFtn, ccpHdd, ccpMcr, ccpAtn, ccpEdn, ccpTxbx, ccpHdrTxbx: one per story, in story order.
-constexpr RecordField kCcp[8] = {
-    {"ccpText", 0x4C, 4}, {"ccpFtn", 0x50, 4},  {"ccpHdd", 0x54, 4},  {"ccpMcr", 0x58, 4},
-    {"ccpAtn", 0x5C, 4},  {"ccpEdn", 0x60, 4},  {"ccpTxbx", 0x64, 4}, {"ccpHdrTxbx", 0x68, 4},
-};
-constexpr RecordField kPnFbpChpFirst{"pnFbpChpFirst", 0x6C, 4};
-constexpr RecordField kPnFbpPapFirst{"pnFbpPapFirst", 0x78, 4};
-constexpr RecordField kPnFbpLvcFirst{"pnFbpLvcFirst", 0x84, 4};
-constexpr RecordField kCbRgFcLcb{"cbRgFcLcb", 0x98, 2};
-
 #ifdef TXIO_INPROC_SERVER
 constexpr uint16_t kNFibSaved = 191;
 constexpr uint16_t kRgW2Saved = 0x00A4;
