@@ -5,6 +5,7 @@
 #include "model/pending.h"
 #include "model/section_collection.h"
 #include "model/sub_document_store.h"
+#include "model/table_collection.h"
 
 namespace txio {
 
@@ -129,9 +130,13 @@ HRESULT CTxioSubDocument::get_EmbShapes(TxioEmbShapes** prop) {
     return TXIO_PENDING;
 }
 
+// Scanned once: later changes of the story do not show in the collection a host already has.
 HRESULT CTxioSubDocument::get_Tables(TxioTables** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    return TXIO_PENDING;
+    if (tables_.get() == nullptr) tables_.attach(new CTxioTables(store()));
+    tables_.get()->AddRef();
+    *prop = tables_.get();
+    return S_OK;
 }
 
 }  // namespace txio

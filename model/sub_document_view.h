@@ -57,6 +57,8 @@ private:
     uint32_t type_;
     // The document's styles and lists, for the read-only formats of the story's collections.
     [[maybe_unused]] const FormatContext* context_;
+    // The story's tables, scanned on the first get_Tables and kept.
+    InterfaceHolder<TxioTables> tables_;
 };
 
 }  // namespace txio

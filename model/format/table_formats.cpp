@@ -3,7 +3,6 @@
 #include "model/format/table_formats.h"
 
 #include "model/format/txio_format.h"
-#include "model/pending.h"
 #include "model/txio_base.h"
 
 namespace txio {
@@ -101,7 +100,11 @@ public:
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_TxioTablePositionRo(TxioTablePositionRo**) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_TxioTablePositionRo(TxioTablePositionRo** prop) override {
+        if (prop == nullptr) return E_INVALIDARG;
+        *prop = NewTablePositionRo(&record_, this);
+        return S_OK;
+    }
 
 private:
     HRESULT Set(int32_t& field, LONG v, uint8_t bit) {
@@ -190,7 +193,11 @@ public:
         record_.presenceB |= 0x80;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_TxioRowFormatRo(TxioRowFormatRo**) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_TxioRowFormatRo(TxioRowFormatRo** prop) override {
+        if (prop == nullptr) return E_INVALIDARG;
+        *prop = NewRowFormatRo(&record_, this);
+        return S_OK;
+    }
 
 private:
     HRESULT Pad(int side, LONG v) {
@@ -296,7 +303,11 @@ public:
         record_.presenceA |= 0x02;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_TxioCellFormatRo(TxioCellFormatRo**) override { return TXIO_PENDING; }
+    HRESULT STDMETHODCALLTYPE get_TxioCellFormatRo(TxioCellFormatRo** prop) override {
+        if (prop == nullptr) return E_INVALIDARG;
+        *prop = NewCellFormatRo(&record_, this);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE put_SlashHeaderStyle(UINT style) override {
         if (style < 1 || style > 8) return E_FAIL;
         const SlashPattern& pattern = kSlashPatterns[style - 1];

@@ -158,6 +158,13 @@ const RowFormatRecord* RowFormatRecordOf(TxioRowFormat* format);
 const CellFormatRecord* CellFormatRecordOf(TxioCellFormat* format);
 const TablePositionRecord* TablePositionRecordOf(TxioTablePosition* position);
 
+// Read-only views over a record, each with a count of 1 that the caller owns. The view holds a reference on
+// owner (the object the record belongs to) for as long as it lives, so that a view a host keeps after
+// releasing the owner still reads live memory.
+TxioRowFormatRo* NewRowFormatRo(const RowFormatRecord* record, IUnknown* owner);
+TxioCellFormatRo* NewCellFormatRo(const CellFormatRecord* record, IUnknown* owner);
+TxioTablePositionRo* NewTablePositionRo(const TablePositionRecord* record, IUnknown* owner);
+
 // Creation, each with a count of 1 that the caller owns.
 TxioRowFormat* NewRowFormat();
 TxioCellFormat* NewCellFormat();

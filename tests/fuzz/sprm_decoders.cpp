@@ -1,13 +1,18 @@
 #include "tests/fuzz/sprm_decoders.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "model/document_model.h"
 #include "model/format/read_only_formats.h"
+#include "model/format/table_decoding.h"
 #include "model/format_context.h"
 #include "model/lists/list_table.h"
+#include "model/property_block.h"
+#include "model/sub_document_store.h"
+#include "model/table_collection.h"
 
 namespace txio::sprmfuzz {
 
@@ -75,6 +80,114 @@ std::string ReadParagraph(TxioParagraphFormatRo* ro) {
     return {};
 }
 
+// Every getter of the table views over records parsed from the bytes.
+void ReadRow(TxioRowFormatRo* ro) {
+    LONG v;
+    TxioBorder b;
+    TxioShading s;
+    TxioPreferredWidthType t;
+    TxioRowAlignment a;
+    TxioFrameSizeRule r;
+    ro->get_PreferredWidth(&v), ro->get_PreferredType(&t), ro->get_Alignment(&a), ro->get_Spacing(&v);
+    ro->get_LeftIndent(&v), ro->get_TopPadding(&v), ro->get_BottomPadding(&v), ro->get_LeftPadding(&v);
+    ro->get_RightPadding(&v), ro->get_BorderTop(&b), ro->get_BorderLeft(&b), ro->get_BorderBottom(&b);
+    ro->get_BorderRight(&b), ro->get_BorderHorizontal(&b), ro->get_BorderVertical(&b), ro->get_Shading(&s);
+    ro->get_FixedLayout(&v), ro->get_CantSplit(&v), ro->get_Header(&v), ro->get_PreferredCellWidthType(&t);
+    ro->get_HeightRule(&r), ro->get_Height(&v), ro->get_TableIndent(&v);
+}
+void ReadCell(TxioCellFormatRo* ro) {
+    LONG v;
+    TxioBorder b;
+    TxioShading s;
+    TxioTextOrientation o;
+    UINT u, lines = 0;
+    TxioDiagonal d;
+    ro->get_WordWrap(&v), ro->get_FitText(&v), ro->get_PreferredWidth(&v), ro->get_BorderTop(&b);
+    ro->get_BorderLeft(&b), ro->get_BorderBottom(&b), ro->get_BorderRight(&b), ro->get_BorderDiagonalDown(&b);
+    ro->get_BorderDiagonalUp(&b), ro->get_Shading(&s), ro->get_TopPadding(&v), ro->get_LeftPadding(&v);
+    ro->get_Orientation(&o), ro->get_Dxa(&v), ro->get_SlashHeaderStyle(&u), ro->get_SlashHeaderCount(&lines);
+    for (UINT i = 0; i <= lines; ++i) ro->get_SlashHeaderStyle2(i, &d);
+}
+void ReadPosition(TxioTablePositionRo* ro) {
+    LONG v;
+    enumTxioRelativeHorizontalPosition h;
+    enumTxioRelativeVerticalPosition w;
+    ro->get_DistanceLeft(&v), ro->get_DistanceBottom(&v), ro->get_CanOverlap(&v);
+    ro->get_RelativeHorizontalPosition(&h), ro->get_RelativeVerticalPosition(&w);
+    ro->get_HorizontalPosition(&v), ro->get_VerticalPosition(&v);
+}
+
+// The row and position parsers over the bytes as one row-end list, and the table scan over a story whose
+// paragraphs carry slices of them behind cell and row marks. Rows of a listed table hold no more linked
+// cells than their definitions.
+std::string CheckTables(const uint8_t* p, uint32_t count) {
+    TablePositionRecord position;
+    ParseTablePosition(p, count, position);
+    TablePositionRecord again;
+    ParseTablePosition(p, count, again);
+    if (!SamePosition(position, again) || position.row.cells.size() != again.row.cells.size())
+        return "the table position parser decodes one list two ways";
+    if (position.row.cells.size() > 255) return "more cells than a cell count byte names";
+    if (!(DecodePositionSprms(p, count) == DecodePositionSprms(p, count)))
+        return "the frame position decoder decodes one list two ways";
+    TxioRowFormatRo* row = NewRowFormatRo(&position.row, nullptr);
+    ReadRow(row);
+    row->Release();
+    for (const CellFormatRecord& cell : position.row.cells) {
+        TxioCellFormatRo* ro = NewCellFormatRo(&cell, nullptr);
+        ReadCell(ro);
+        ro->Release();
+    }
+    TxioTablePositionRo* pos = NewTablePositionRo(&position, nullptr);
+    ReadPosition(pos);
+    pos->Release();
+
+    DocumentModel model;
+    SubDocumentStore story;
+    const char16_t units[] = u"a\x07\r\x07z\r\x07\x07\rq";
+    const uint32_t n = uint32_t(std::size(units) - 1);
+    for (uint32_t i = 0; i < n; ++i) {
+        // Paragraph i carries the bytes from i on behind a style index.
+        const uint32_t from = count == 0 ? 0 : i % count;
+        PropertyBlock* block = AllocatePropertyBlock(model.arena, 2 + count - from);
+        block->bytes()[0] = block->bytes()[1] = 0;
+        if (count > from) std::memcpy(block->bytes() + 2, p + from, count - from);
+        story.SetParaProps(block);
+        story.text.Append(WCHAR(units[i]));
+    }
+    CTxioTables* tables = new CTxioTables(&story);
+    std::string broken;
+    for (const TableRecord* t : tables->tables())
+        for (const RowRecord* r : t->rows)
+            for (const CellRange& c : r->cells)
+                if (c.format >= int32_t(r->format.cells.size())) broken = "a cell range names a cell the row lacks";
+    LONG tableCount = 0;
+    tables->get_count(&tableCount);
+    for (LONG i = 0; i < tableCount; ++i) {
+        TxioTable* t = nullptr;
+        tables->get_Table(i, &t);
+        LONG rows = 0;
+        t->get_count(&rows);
+        for (LONG r = 0; r < rows; ++r) {
+            TxioRow* rowView = nullptr;
+            t->get_Row(r, &rowView);
+            LONG cells = 0;
+            rowView->get_count(&cells);
+            for (LONG c = 0; c < cells; ++c) {
+                TxioCellFormatRo* ro = nullptr;
+                if (rowView->get_CellFormatRo(c, &ro) == S_OK) {
+                    ReadCell(ro);
+                    ro->Release();
+                }
+            }
+            rowView->Release();
+        }
+        t->Release();
+    }
+    tables->Release();
+    return broken;
+}
+
 }  // namespace
 
 std::string CheckDecoders(const uint8_t* bytes, size_t size) {
@@ -138,7 +251,7 @@ std::string CheckDecoders(const uint8_t* bytes, size_t size) {
     LONG v;
     for (LONG icol = -1; icol <= 90; ++icol) section->get_ColumnWidth(icol, &v);
     section->Release();
-    return {};
+    return CheckTables(p, count);
 }
 
 }  // namespace txio::sprmfuzz

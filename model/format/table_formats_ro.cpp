@@ -1,0 +1,263 @@
+// The read-only row, cell and table-position formats: getters over a record of a format object or of the
+// table read model, each testing the presence mark of its field (the cell view tests only its paddings).
+#include "model/format/table_formats.h"
+
+#include "model/format/read_only_format.h"
+#include "model/txio_base.h"
+
+namespace txio {
+
+namespace {
+
+// A view over a record that belongs to owner, on which it holds a reference.
+template <class I, class Record>
+class CTxioRecordView : public CTxioBase<I> {
+public:
+    CTxioRecordView(const Record* record, IUnknown* owner) : rec_(*record) { AssignInterface(owner_, owner); }
+
+protected:
+    // value() when present; E_INVALIDARG for a null out pointer first, E_FAIL with the out value untouched
+    // for an absent field.
+    template <class T, class F>
+    static HRESULT Report(T* out, bool present, F&& value) {
+        if (out == nullptr) return E_INVALIDARG;
+        if (!present) return E_FAIL;
+        *out = value();
+        return S_OK;
+    }
+
+    const Record& rec_;
+
+private:
+    InterfaceHolder<IUnknown> owner_;
+};
+
+// A border as the host reads it: E_FAIL for one never set (second word 0); the nil border (and the BRC80
+// nil converted, 0x7FFFFF) reads as no border.
+HRESULT ReportBorder(TxioBorder* out, bool present, const Brc& brc) {
+    if (out == nullptr) return E_INVALIDARG;
+    if (!present || brc.second() == 0) return E_FAIL;
+    if (brc.second() < 0x7FFFFF) {
+        *out = TxioBorderOf(brc);
+    } else {
+        *out = TxioBorder{};
+        out->crFore = kAutoColor;
+    }
+    return S_OK;
+}
+
+// A width in twips; any other unit gives the default.
+LONG Twips(const FtsValue& w, LONG fallback) { return w.fts == 3 ? LONG(w.value) : fallback; }
+
+// The default of each padding side: Word's 108 twips left and right, none above and below.
+constexpr LONG kPaddingDefault[4] = {0, 108, 0, 108};
+
+// A row's or a cell's padding on one side, when its presence byte is set.
+template <class Record>
+HRESULT ReportPadding(LONG* out, const Record& rec, int side) {
+    if (out == nullptr) return E_INVALIDARG;
+    if (rec.paddingPresence[side] == 0) return E_FAIL;
+    *out = Twips(rec.values.paddings[side], kPaddingDefault[side]);
+    return S_OK;
+}
+
+class CTxioTablePositionRo final : public CTxioRecordView<TxioTablePositionRo, TablePositionRecord> {
+public:
+    using CTxioRecordView::CTxioRecordView;
+
+    HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_DistanceLeft(LONG* v) override { return A(v, 0x01, rec_.values.distanceLeft); }
+    HRESULT STDMETHODCALLTYPE get_DistanceRight(LONG* v) override { return A(v, 0x02, rec_.values.distanceRight); }
+    HRESULT STDMETHODCALLTYPE get_DistanceTop(LONG* v) override { return A(v, 0x04, rec_.values.distanceTop); }
+    HRESULT STDMETHODCALLTYPE get_DistanceBottom(LONG* v) override { return A(v, 0x08, rec_.values.distanceBottom); }
+    HRESULT STDMETHODCALLTYPE get_CanOverlap(LONG* v) override { return A(v, 0x10, rec_.values.canOverlap); }
+    HRESULT STDMETHODCALLTYPE get_RelativeHorizontalPosition(enumTxioRelativeHorizontalPosition* v) override {
+        return Report(v, (rec_.presenceA & 0x40) != 0,
+                      [&] { return enumTxioRelativeHorizontalPosition(rec_.values.relativeHorizontal()); });
+    }
+    HRESULT STDMETHODCALLTYPE get_RelativeVerticalPosition(enumTxioRelativeVerticalPosition* v) override {
+        return Report(v, (rec_.presenceA & 0x20) != 0,
+                      [&] { return enumTxioRelativeVerticalPosition(rec_.values.relativeVertical()); });
+    }
+    // The absolute position when one was given, else the special one.
+    HRESULT STDMETHODCALLTYPE get_HorizontalPosition(LONG* v) override {
+        if ((rec_.presenceB & 0x02) != 0) return Report(v, true, [&] { return LONG(rec_.values.horizontal); });
+        return A(v, 0x80, rec_.values.specialHorizontal);
+    }
+    HRESULT STDMETHODCALLTYPE get_VerticalPosition(LONG* v) override {
+        if ((rec_.presenceB & 0x04) != 0) return Report(v, true, [&] { return LONG(rec_.values.vertical); });
+        return Report(v, (rec_.presenceB & 0x01) != 0, [&] { return LONG(rec_.values.specialVertical); });
+    }
+
+private:
+    template <class T>
+    HRESULT A(LONG* v, uint8_t bit, T field) const {
+        return Report(v, (rec_.presenceA & bit) != 0, [&] { return LONG(field); });
+    }
+};
+
+class CTxioRowFormatRo final : public CTxioRecordView<TxioRowFormatRo, RowFormatRecord> {
+public:
+    using CTxioRecordView::CTxioRecordView;
+
+    HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* v) override {
+        return Report(v, A(0x02), [&] { return LONG(rec_.values.preferredWidth.value); });
+    }
+    HRESULT STDMETHODCALLTYPE get_PreferredType(TxioPreferredWidthType* v) override {
+        return Report(v, A(0x02), [&] { return TxioPreferredWidthType(rec_.values.preferredWidth.fts); });
+    }
+    HRESULT STDMETHODCALLTYPE get_Alignment(TxioRowAlignment* v) override {
+        return Report(v, A(0x10), [&] { return TxioRowAlignment(rec_.values.alignment); });
+    }
+    HRESULT STDMETHODCALLTYPE get_Spacing(LONG* v) override {
+        return Report(v, A(0x20), [&] { return Twips(rec_.values.cellSpacing, 0); });
+    }
+    HRESULT STDMETHODCALLTYPE get_LeftIndent(LONG* v) override {
+        return Report(v, A(0x80), [&] { return Twips(rec_.values.leftIndent, 0); });
+    }
+    HRESULT STDMETHODCALLTYPE get_TopPadding(LONG* v) override { return Padding(v, kPadTop); }
+    HRESULT STDMETHODCALLTYPE get_BottomPadding(LONG* v) override { return Padding(v, kPadBottom); }
+    HRESULT STDMETHODCALLTYPE get_LeftPadding(LONG* v) override { return Padding(v, kPadLeft); }
+    HRESULT STDMETHODCALLTYPE get_RightPadding(LONG* v) override { return Padding(v, kPadRight); }
+    HRESULT STDMETHODCALLTYPE get_BorderTop(TxioBorder* v) override { return Border(v, kRowTop); }
+    HRESULT STDMETHODCALLTYPE get_BorderLeft(TxioBorder* v) override { return Border(v, kRowLeft); }
+    HRESULT STDMETHODCALLTYPE get_BorderBottom(TxioBorder* v) override { return Border(v, kRowBottom); }
+    HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* v) override { return Border(v, kRowRight); }
+    HRESULT STDMETHODCALLTYPE get_BorderHorizontal(TxioBorder* v) override { return Border(v, kRowInsideH); }
+    HRESULT STDMETHODCALLTYPE get_BorderVertical(TxioBorder* v) override { return Border(v, kRowInsideV); }
+    HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* v) override {
+        return Report(v, B(0x01), [&] { return TxioShadingOf(rec_.values.shading); });
+    }
+    HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* v) override {
+        return Report(v, B(0x04), [&] { return LONG(rec_.values.fixedLayout); });
+    }
+    HRESULT STDMETHODCALLTYPE get_CantSplit(LONG* v) override {
+        return Report(v, B(0x10), [&] { return LONG(rec_.values.rowFlags & kRowCantSplit); });
+    }
+    HRESULT STDMETHODCALLTYPE get_Header(LONG* v) override {
+        return Report(v, B(0x20), [&] { return LONG((rec_.values.rowFlags & kRowHeader) != 0 ? 1 : 0); });
+    }
+    HRESULT STDMETHODCALLTYPE get_PreferredCellWidthType(TxioPreferredWidthType* v) override {
+        return Report(v, A(0x01), [&] { return TxioPreferredWidthType(rec_.values.preferredCellWidthType); });
+    }
+    HRESULT STDMETHODCALLTYPE get_HeightRule(TxioFrameSizeRule* v) override {
+        return Report(v, B(0x80), [&] { return TxioFrameSizeRule(rec_.values.heightRule); });
+    }
+    HRESULT STDMETHODCALLTYPE get_Height(LONG* v) override {
+        return Report(v, B(0x80), [&] { return LONG(rec_.values.height); });
+    }
+    HRESULT STDMETHODCALLTYPE get_TableIndent(LONG* v) override { return get_LeftIndent(v); }
+
+private:
+    bool A(uint8_t bit) const { return (rec_.presenceA & bit) != 0; }
+    bool B(uint8_t bit) const { return (rec_.presenceB & bit) != 0; }
+    HRESULT Padding(LONG* v, int side) const { return ReportPadding(v, rec_, side); }
+    HRESULT Border(TxioBorder* v, int side) const {
+        return ReportBorder(v, rec_.borderPresence[side] != 0, rec_.values.borders[side]);
+    }
+};
+
+// The host's orientation of a stored orientation code (code 1 is the text flow a cell definition gives a
+// vertical left-to-right cell).
+TxioTextOrientation OrientationOfCode(uint8_t code) {
+    switch (code) {
+        case 13: return TxioTextOrientation(1);
+        case 3: return TxioTextOrientation(2);
+        case 5: return TxioTextOrientation(3);
+        case 8: return TxioTextOrientation(4);
+        case 9:
+        case 1: return TxioTextOrientation(5);
+        default: return TxioTextOrientation(0);
+    }
+}
+
+class CTxioCellFormatRo final : public CTxioRecordView<TxioCellFormatRo, CellFormatRecord> {
+public:
+    using CTxioRecordView::CTxioRecordView;
+
+    HRESULT STDMETHODCALLTYPE Clear() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_WordWrap(LONG* v) override { return Value(v, rec_.values.noWrap == 0 ? 1 : 0); }
+    HRESULT STDMETHODCALLTYPE get_FitText(LONG* v) override { return Value(v, rec_.values.fitText); }
+    HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* v) override { return Value(v, rec_.values.preferredWidth); }
+    HRESULT STDMETHODCALLTYPE get_BorderTop(TxioBorder* v) override { return Border(v, kCellTop); }
+    HRESULT STDMETHODCALLTYPE get_BorderLeft(TxioBorder* v) override { return Border(v, kCellLeft); }
+    HRESULT STDMETHODCALLTYPE get_BorderBottom(TxioBorder* v) override { return Border(v, kCellBottom); }
+    HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* v) override { return Border(v, kCellRight); }
+    HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* v) override { return Border(v, kCellDiagonalDown); }
+    HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* v) override { return Border(v, kCellDiagonalUp); }
+    HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* v) override {
+        return Report(v, true, [&] { return TxioShadingOf(rec_.values.shading); });
+    }
+    HRESULT STDMETHODCALLTYPE get_TopPadding(LONG* v) override { return Padding(v, kPadTop); }
+    HRESULT STDMETHODCALLTYPE get_BottomPadding(LONG* v) override { return Padding(v, kPadBottom); }
+    HRESULT STDMETHODCALLTYPE get_LeftPadding(LONG* v) override { return Padding(v, kPadLeft); }
+    HRESULT STDMETHODCALLTYPE get_RightPadding(LONG* v) override { return Padding(v, kPadRight); }
+    HRESULT STDMETHODCALLTYPE get_Orientation(TxioTextOrientation* v) override {
+        return Report(v, true, [&] { return OrientationOfCode(rec_.values.orientation); });
+    }
+    HRESULT STDMETHODCALLTYPE get_VerticalAlignment(TxioCellVerticalAlignment* v) override {
+        return Report(v, true, [&] { return TxioCellVerticalAlignment(rec_.values.verticalAlignment); });
+    }
+    HRESULT STDMETHODCALLTYPE get_VerticalMerge(TxioVerticalMergeType* v) override {
+        return Report(v, true, [&] { return TxioVerticalMergeType(rec_.values.verticalMerge); });
+    }
+    HRESULT STDMETHODCALLTYPE get_HorizontalMerge(TxioHorizontalMergeType* v) override {
+        return Report(v, true, [&] { return TxioHorizontalMergeType(rec_.values.horizontalMerge); });
+    }
+    HRESULT STDMETHODCALLTYPE get_Dxa(LONG* v) override { return Value(v, rec_.values.dxa); }
+    HRESULT STDMETHODCALLTYPE get_iCell(LONG* v) override { return Value(v, int16_t(rec_.values.iCell)); }
+    HRESULT STDMETHODCALLTYPE get_colSpan(LONG* v) override { return Value(v, int16_t(rec_.values.colSpan)); }
+    // The slash-header pattern whose lines, in order, are the cell's (only their positions compared).
+    HRESULT STDMETHODCALLTYPE get_SlashHeaderStyle(UINT* v) override {
+        if (v == nullptr) return E_INVALIDARG;
+        *v = 0;
+        const auto& d = rec_.diagonals;
+        for (UINT style = 1; style <= 8; ++style) {
+            const SlashPattern& p = kSlashPatterns[style - 1];
+            if (p.count != d.size()) continue;
+            bool same = true;
+            for (uint32_t i = 0; i < p.count && same; ++i) same = d[i].from == p.lines[i][0] && d[i].to == p.lines[i][1];
+            if (same) {
+                *v = style;
+                return S_OK;
+            }
+        }
+        return E_FAIL;
+    }
+    HRESULT STDMETHODCALLTYPE get_SlashHeaderCount(UINT* v) override {
+        return Report(v, true, [&] { return UINT(rec_.diagonals.size()); });
+    }
+    HRESULT STDMETHODCALLTYPE get_SlashHeaderStyle2(UINT index, TxioDiagonal* v) override {
+        if (v == nullptr) return E_INVALIDARG;
+        if (index >= rec_.diagonals.size()) return E_FAIL;
+        const DiagonalEntry& e = rec_.diagonals[index];
+        v->from = e.from;
+        v->to = e.to;
+        v->brc = TxioBorderOf(e.brc);
+        return S_OK;
+    }
+
+private:
+    template <class T>
+    HRESULT Value(LONG* v, T field) const {
+        return Report(v, true, [&] { return LONG(field); });
+    }
+    HRESULT Padding(LONG* v, int side) const { return ReportPadding(v, rec_, side); }
+    HRESULT Border(TxioBorder* v, int side) const { return ReportBorder(v, true, rec_.values.borders[side]); }
+};
+
+}  // namespace
+
+TxioRowFormatRo* NewRowFormatRo(const RowFormatRecord* record, IUnknown* owner) {
+    return new CTxioRowFormatRo(record, owner);
+}
+TxioCellFormatRo* NewCellFormatRo(const CellFormatRecord* record, IUnknown* owner) {
+    return new CTxioCellFormatRo(record, owner);
+}
+TxioTablePositionRo* NewTablePositionRo(const TablePositionRecord* record, IUnknown* owner) {
+    return new CTxioTablePositionRo(record, owner);
+}
+
+}  // namespace txio
