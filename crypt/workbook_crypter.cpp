@@ -166,7 +166,9 @@ bool KCryptXLSFile::ReadFilePass(IStream* s, Walk* w, Record* r) {
     uint64_t size = 0;
     hr = CreateMemoryStorage(output_.put(), nullptr);
     if (SUCCEEDED(hr)) hr = output_.get()->CreateStream(kWorkbook, kWriteExclusive, 0, 0, outputWorkbook_.put());
-    if (SUCCEEDED(hr) && StreamSize(s, &size)) {
+    // A record running past the stream's end would make the clear copy longer than the workbook.
+    if (SUCCEEDED(hr) && (!StreamSize(s, &size) || r->offset + biff::kHeaderSize + r->size > size)) hr = E_ACCESSDENIED;
+    if (SUCCEEDED(hr)) {
         ULARGE_INTEGER n;
         n.QuadPart = size;
         hr = outputWorkbook_.get()->SetSize(n);

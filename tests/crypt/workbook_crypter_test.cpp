@@ -326,6 +326,9 @@ TEST(WorkbookCrypterTest, HostileWorkbooksFailCleanly) {
     Bytes small = encrypted;
     le::StoreU16(&small[good.filePass + 2], 20);  // the header runs past the record
     cases.push_back({"FILEPASS smaller than its header", small, E_ACCESSDENIED});
+    Bytes pastEnd = encrypted;
+    le::StoreU16(&pastEnd[good.filePass + 2], 0xFFFF);  // the header fits, the record runs past the stream
+    cases.push_back({"FILEPASS longer than the stream", pastEnd, E_ACCESSDENIED});
     Bytes unknown = encrypted;
     le::StoreU16(&unknown[good.filePass + 6], 7);  // an unknown header version
     cases.push_back({"unknown header version", unknown, kCryptUnsupportedVersion});
