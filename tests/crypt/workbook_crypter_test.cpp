@@ -222,6 +222,16 @@ TEST(WorkbookCrypterTest, PivotCachesAndRevisionLogRoundTrip) {
     PutStream(caches, u"0001", cache);
     caches->Release();
     ASSERT_EQ(EncryptWorkbook(storage, c), S_OK);
+    // The cache stream starts its own key stream: block 0's from offset 0, though the workbook (shorter
+    // than a block) left block 0's key stream elsewhere.
+    FilePassData(c);  // the same salt and password key the codec again
+    ASSERT_EQ(storage->OpenStorage(u"_SX_DB_CUR", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &caches), S_OK);
+    const Bytes encryptedCache = StreamBytes(caches, u"0001");
+    caches->Release();
+    Bytes keys(4 + 30, 0);
+    DWORD zero = 0;
+    ASSERT_TRUE(DeriveBlockKey(c, &zero) && EncryptBlock(c, keys.data(), DWORD(keys.size())));
+    for (size_t i = 4; i < keys.size(); ++i) EXPECT_EQ(encryptedCache[i], BYTE(cache[i] ^ keys[i])) << i;
     ReleaseCryptContext(c);
     const Bytes encryptedLog = StreamBytes(storage, u"Revision Log");
     EXPECT_TRUE(std::equal(log.begin(), log.begin() + 24, encryptedLog.begin()));
