@@ -2,6 +2,7 @@
 // encrypted with the password "pw", cut anywhere and with random bytes changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -68,10 +69,10 @@ Bytes EncryptedWorkbookInput(CryptContext* c) {
 
 Bytes PackageInput() {
     const fixture::EncryptedPackage e = fixture::EncryptPackage(Bytes(300, 0x5A), u"pw");
-    Bytes input = {1, 0, 0};
+    Bytes input(3 + e.info.size() + e.package.size(), 1);
     le::StoreU16(&input[1], static_cast<uint16_t>(e.info.size()));
-    input.insert(input.end(), e.info.begin(), e.info.end());
-    input.insert(input.end(), e.package.begin(), e.package.end());
+    std::copy(e.info.begin(), e.info.end(), input.begin() + 3);
+    std::copy(e.package.begin(), e.package.end(), input.begin() + 3 + static_cast<long>(e.info.size()));
     return input;
 }
 
