@@ -15,11 +15,11 @@ namespace txio {
 
 const OLECHAR kDefaultProvider[] = u"Microsoft Base Cryptographic Provider v1.0";
 
-namespace {
-
 // The write-protection password of workbooks that the Office encryption format gives: a file encrypted
 // with it opens without asking. A format constant, not a secret.
 const OLECHAR kWorkbookDefaultPassword[] = u"VelvetSweatshop";
+
+namespace {
 
 const OLECHAR kOfficeXor[] = u"OfficeXor";
 const OLECHAR kOfficeStandard[] = u"OfficeStandard";

@@ -30,6 +30,8 @@ constexpr DWORD kFlagsPropertiesClear = 0x0C;
 
 // The default provider and the provider of the standard AES encryption, as files name them.
 extern const OLECHAR kDefaultProvider[];
+// The built-in password of write-protected workbooks (also tried first on OOXML packages).
+extern const OLECHAR kWorkbookDefaultPassword[];
 
 struct CryptContext {
     PROV_ENUMALGS_EX cipher = {};  // the provider's record of the cipher algorithm

@@ -1,12 +1,13 @@
 #include "crypt/crypter.h"
 
+#include "crypt/element_modes.h"
 #include "platform/ufx/ufx12.h"
 
 namespace txio {
 
+using namespace element_mode;
+
 namespace {
-constexpr DWORD kReadExclusive = STGM_READ | STGM_SHARE_EXCLUSIVE;    // 0x10
-constexpr DWORD kWriteExclusive = STGM_WRITE | STGM_SHARE_EXCLUSIVE;  // 0x11, never replacing an element
 
 OLECHAR Fold(OLECHAR c) { return c >= u'a' && c <= u'z' ? static_cast<OLECHAR>(c - 32) : c; }
 }  // namespace
@@ -48,6 +49,14 @@ void KCryptQVOFile::CopyUnhandledElements(IStorage* source, IStorage* result) co
         CoTaskMemFree(st.pwcsName);
     }
     elements->Release();
+}
+
+void HandOverContext(PasswordSource* passwords, CryptContext* c) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I8;
+    v.llVal = static_cast<LONGLONG>(reinterpret_cast<intptr_t>(c));
+    passwords->Request(kRequestContextHandOver, 0, &v);
 }
 
 HRESULT CreateMemoryStorage(IStorage** out, ILockBytes** lockBytes) {

@@ -38,6 +38,9 @@ protected:
 // An empty compound file in memory to receive a decryption; the lock bytes are handed out when asked.
 HRESULT CreateMemoryStorage(IStorage** out, ILockBytes** lockBytes);
 
+// Gives the source the context of a decrypted file (request code 4).
+void HandOverContext(PasswordSource* passwords, CryptContext* c);
+
 // Names compared without regard to case, as compound files compare them.
 bool SameElementName(const OLECHAR* a, const OLECHAR* b);
 

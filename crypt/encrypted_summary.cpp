@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crypt/crypter.h"
+#include "crypt/element_modes.h"
 #include "crypt/stream_io.h"
 #include "model/txio_base.h"
 #include "platform/binary/byte_order.h"
@@ -12,13 +13,12 @@
 
 namespace txio {
 
+using namespace element_mode;
+
 namespace {
 
 namespace sd = summary_descriptor;
 
-constexpr DWORD kReadExclusive = STGM_READ | STGM_SHARE_EXCLUSIVE;            // 0x10
-constexpr DWORD kWriteExclusive = STGM_WRITE | STGM_SHARE_EXCLUSIVE;          // 0x11
-constexpr DWORD kReadWriteExclusive = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x12
 constexpr UINT kZeroFilled = 0x42;
 // A stream's copy starts in a block of this size, so shorter streams are kept with zeros behind them.
 constexpr SIZE_T kStreamBlockStart = 1024;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "crypt/element_modes.h"
 #include "crypt/encrypted_summary.h"
 #include "crypt/encryption_header.h"
 #include "crypt/stream_io.h"
@@ -13,11 +14,10 @@
 
 namespace txio {
 
+using namespace element_mode;
+
 namespace {
 
-constexpr DWORD kReadExclusive = STGM_READ | STGM_SHARE_EXCLUSIVE;            // 0x10
-constexpr DWORD kReadWriteExclusive = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;  // 0x12
-constexpr DWORD kCreateExclusive = STGM_WRITE | STGM_SHARE_EXCLUSIVE;         // 0x11
 
 const OLECHAR kWordDocument[] = u"WordDocument";
 const OLECHAR kData[] = u"Data";
@@ -69,15 +69,6 @@ bool ReadFibPrefix(IStream* s, std::vector<uint8_t>& prefix, bool* hasLongs) {
         prefix.resize(head + 4);
         if (!ReadAll(s, &prefix[head], 4)) return false;
     }
-    return true;
-}
-
-bool HandOverContext(PasswordSource* passwords, CryptContext* c) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I8;
-    v.llVal = static_cast<LONGLONG>(reinterpret_cast<intptr_t>(c));
-    passwords->Request(kRequestContextHandOver, 0, &v);
     return true;
 }
 
@@ -155,8 +146,8 @@ HRESULT KCryptDocFile::Decrypt(IStorage* source, PasswordSource* passwords, ISto
                 hr = E_ACCESSDENIED;
                 SeekTo(word.get(), 0, STREAM_SEEK_SET);
                 if (ReadFibPrefix(word.get(), prefix, &hasLongs) &&
-                    SUCCEEDED(out->CreateStream(kWordDocument, kCreateExclusive, 0, 0, newWord.put())) &&
-                    SUCCEEDED(out->CreateStream(TableName(fib), kCreateExclusive, 0, 0, newTable.put()))) {
+                    SUCCEEDED(out->CreateStream(kWordDocument, kWriteExclusive, 0, 0, newWord.put())) &&
+                    SUCCEEDED(out->CreateStream(TableName(fib), kWriteExclusive, 0, 0, newTable.put()))) {
                     WriteField(prefix.data(), fibbase::kFEncrypted, 0);
                     WriteField(prefix.data(), fibbase::kLKey, 0);
                     std::vector<BYTE> zeros(headerSize, 0);
@@ -165,7 +156,7 @@ HRESULT KCryptDocFile::Decrypt(IStorage* source, PasswordSource* passwords, ISto
                               (headerSize == 0 || WriteAll(newTable.get(), zeros.data(), headerSize)) &&
                               DecryptStreamFrom(table.get(), ctx, newTable.get());
                     if (ok && SUCCEEDED(source->OpenStream(kData, nullptr, kReadExclusive, 0, data.put())))
-                        ok = SUCCEEDED(out->CreateStream(kData, kCreateExclusive, 0, 0, newData.put())) &&
+                        ok = SUCCEEDED(out->CreateStream(kData, kWriteExclusive, 0, 0, newData.put())) &&
                              DecryptStreamFrom(data.get(), ctx, newData.get());
                     // A summary stream that cannot be read leaves the properties out; the document
                     // itself decrypted.

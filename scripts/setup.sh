@@ -11,7 +11,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # independent readers that the tests check output with
-  libreoffice-writer-nogui python3-uno wv antiword python3-olefile python3-msoffcrypto-tool libgsf-bin
+  libreoffice-writer-nogui libreoffice-calc-nogui python3-uno wv antiword python3-olefile python3-msoffcrypto-tool libgsf-bin
   libapache-poi-java default-jre-headless default-jdk-headless
 )
 

@@ -77,6 +77,18 @@ TXIO_EXPORT HRESULT DecryptWordDocument(IStorage* storage, TxioPasswordSource* p
 /* Encrypts a saved Word document in place with a context whose header was written by a save. */
 TXIO_EXPORT HRESULT EncryptSavedDocument(IStorage* storage, TxioCryptContext* context);
 
+/* Decrypts a workbook held in a storage: 1 and the storage itself when it is not encrypted, 0 and a clear
+ * copy in memory in which every record keeps its offset (FILEPASS becomes a record of type 0x0FF8 with
+ * zero data), or the failures of DecryptWordDocument. A workbook protected only by the built-in password
+ * opens without a request. */
+TXIO_EXPORT HRESULT DecryptWorkbook(IStorage* storage, TxioPasswordSource* passwords, IStorage** result);
+/* Encrypts a workbook in place whose FILEPASS record the host wrote (size and type from
+ * SpreadsheetKeyValue, body from the context's header of file kind 1). */
+TXIO_EXPORT HRESULT EncryptWorkbook(IStorage* storage, TxioCryptContext* context);
+/* Decrypts an encrypted OOXML package (standard encryption; the agile kind gives 0xFFF4000A): 0 and a
+ * new memory stream holding the zip. */
+TXIO_EXPORT HRESULT DecryptOoxmlPackage(IStorage* storage, TxioPasswordSource* passwords, IStream** package);
+
 TXIO_END_EXTERN_C
 
 #endif

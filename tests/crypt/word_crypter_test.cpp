@@ -10,6 +10,7 @@
 
 #include "tests/crypt/stream_bytes.h"
 #include "tests/crypt/fixed_password_source.h"
+#include "tests/crypt/method_context.h"
 #include "crypt/stream_io.h"
 #include "platform/binary/byte_order.h"
 #include "writer/file_writer.h"
@@ -18,12 +19,6 @@ namespace txio {
 namespace {
 
 using Bytes = std::vector<BYTE>;
-
-IStorage* NewMemoryStorage() {
-    IStorage* s = nullptr;
-    EXPECT_EQ(CreateMemoryStorage(&s, nullptr), S_OK);
-    return s;
-}
 
 // Saves "Alpha", 600 x "x", "Omega" into a storage, encrypted with the context when one is given.
 HRESULT SaveInto(IStorage* storage, CryptContext* crypt) {
@@ -39,17 +34,7 @@ HRESULT SaveInto(IStorage* storage, CryptContext* crypt) {
     return hr;
 }
 
-CryptContext* Context(int method, const OLECHAR* password) {
-    CryptContext* c = AllocateCryptContext();
-    if (method == kMethodXor) InitXorContext(c, kFileWord, password);
-    if (method == kMethodStandard) InitStandardContext(c, kFileWord, password, nullptr);
-    if (method == kMethodCryptoApi) {
-        EXPECT_EQ(InitCryptoApiContext(c, kFileWord, kDefaultProvider, PROV_RSA_FULL, password, CALG_SHA1, CALG_RC4, 0,
-                                       nullptr, 0, kFlagsPropertiesClear),
-                  S_OK);
-    }
-    return c;
-}
+CryptContext* Context(int method, const OLECHAR* password) { return NewMethodContext(method, kFileWord, password); }
 
 uint16_t FibFlags(const Bytes& word) { return le::LoadU16(&word[0x0A]); }
 uint32_t FibKey(const Bytes& word) { return le::LoadU32(&word[0x0E]); }

@@ -34,8 +34,8 @@ def connect(pipe):
             time.sleep(0.5)
 
 
-def main():
-    mode = sys.argv[1]
+def run_office(action):
+    """Starts a headless office with its own profile, calls action(desktop) and returns its exit code."""
     profile = tempfile.mkdtemp(prefix="txio-lo-")
     pipe = "txio_lo_%d" % os.getpid()
     office = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
@@ -44,6 +44,24 @@ def main():
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         desktop = connect(pipe)
+        code = action(desktop)
+        try:
+            desktop.terminate()
+        except Exception:
+            pass
+        return code
+    finally:
+        try:
+            office.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            office.kill()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def main():
+    mode = sys.argv[1]
+
+    def action(desktop):
         if mode == "open":
             path, password = sys.argv[2:4]
             try:
@@ -63,17 +81,9 @@ def main():
             doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
                            (prop("FilterName", "MS Word 97"), prop("Password", password)))
             doc.close(True)
-        try:
-            desktop.terminate()
-        except Exception:
-            pass
         return 0
-    finally:
-        try:
-            office.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            office.kill()
-        shutil.rmtree(profile, ignore_errors=True)
+
+    return run_office(action)
 
 
 if __name__ == "__main__":
