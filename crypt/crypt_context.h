@@ -30,6 +30,9 @@ constexpr DWORD kFlagsPropertiesClear = 0x0C;
 
 // The default provider and the provider of the standard AES encryption, as files name them.
 extern const OLECHAR kDefaultProvider[];
+// The write-protection password of presentations: tried first when one is opened, so that a file a host
+// only protected against changes opens without asking.
+extern const OLECHAR kPresentationDefaultPassword[];
 
 struct CryptContext {
     PROV_ENUMALGS_EX cipher = {};  // the provider's record of the cipher algorithm

@@ -50,6 +50,14 @@ void KCryptQVOFile::CopyUnhandledElements(IStorage* source, IStorage* result) co
     elements->Release();
 }
 
+void HandOverContext(PasswordSource* passwords, CryptContext* c) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I8;
+    v.llVal = static_cast<LONGLONG>(reinterpret_cast<intptr_t>(c));
+    passwords->Request(kRequestContextHandOver, 0, &v);
+}
+
 HRESULT CreateMemoryStorage(IStorage** out, ILockBytes** lockBytes) {
     if (out == nullptr) return E_INVALIDARG;
     *out = nullptr;

@@ -72,15 +72,6 @@ bool ReadFibPrefix(IStream* s, std::vector<uint8_t>& prefix, bool* hasLongs) {
     return true;
 }
 
-bool HandOverContext(PasswordSource* passwords, CryptContext* c) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I8;
-    v.llVal = static_cast<LONGLONG>(reinterpret_cast<intptr_t>(c));
-    passwords->Request(kRequestContextHandOver, 0, &v);
-    return true;
-}
-
 }  // namespace
 
 bool DecryptStreamFrom(IStream* source, CryptContext* c, IStream* destination) {
