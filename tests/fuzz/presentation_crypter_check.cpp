@@ -1,5 +1,6 @@
 #include "tests/fuzz/presentation_crypter_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "crypt/crypter.h"
