@@ -14,6 +14,7 @@
 namespace txio {
 
 const OLECHAR kDefaultProvider[] = u"Microsoft Base Cryptographic Provider v1.0";
+const OLECHAR kPresentationDefaultPassword[] = u"/01Tobias Fennwick/01";
 
 // The write-protection password of workbooks that the Office encryption format gives: a file encrypted
 // with it opens without asking. A format constant, not a secret.
@@ -116,6 +117,18 @@ void FreeContext(CryptContext* c) {
 CryptContext* NewStandardContext(int fileKind, const OLECHAR* password) {
     CryptContext* c = AllocateCryptContext();
     if (c != nullptr) InitStandardContext(c, fileKind, password, nullptr);
+    return c;
+}
+
+// RC4 over the default provider at its default key length, a random salt and clear properties; null when
+// the initialiser fails, since such a context would read as XOR without a password.
+CryptContext* NewDefaultCryptoApiContext(int fileKind, const OLECHAR* password) {
+    CryptContext* c = AllocateCryptContext();
+    if (c != nullptr && InitCryptoApiContext(c, fileKind, kDefaultProvider, PROV_RSA_FULL, password, CALG_SHA1, CALG_RC4,
+                                             0, nullptr, 0, kFlagsPropertiesClear) != S_OK) {
+        ReleaseCryptContext(c);
+        return nullptr;
+    }
     return c;
 }
 
@@ -422,21 +435,19 @@ const OLECHAR* DefaultProviderName(int method) {
 
 int CreateDefaultCryptoApiContext(CryptContext** out) {
     if (out == nullptr) return 0;
-    CryptContext* c = txio::AllocateCryptContext();
+    CryptContext* c = txio::NewDefaultCryptoApiContext(txio::kFileWord, nullptr);
     if (c == nullptr) return 0;
-    if (txio::InitCryptoApiContext(c, txio::kFileWord, txio::kDefaultProvider, PROV_RSA_FULL, nullptr, CALG_SHA1,
-                                   CALG_RC4, 0, nullptr, 0, txio::kFlagsPropertiesClear) != S_OK) {
-        // A context whose initialiser failed is never handed out: it would read as XOR without a password.
-        ReleaseCryptContext(c);
-        return 0;
-    }
     *out = c;
     return 1;
 }
 
 int CreateWriteProtectionContext(int kind, CryptContext** out) {
-    if (out == nullptr || kind != txio::kFileWorkbook) return 0;
-    CryptContext* c = txio::NewStandardContext(txio::kFileWorkbook, txio::kWorkbookDefaultPassword);
+    if (out == nullptr) return 0;
+    CryptContext* c = nullptr;
+    if (kind == txio::kFilePresentation)
+        c = txio::NewDefaultCryptoApiContext(txio::kFilePresentation, txio::kPresentationDefaultPassword);
+    else if (kind == txio::kFileWorkbook)
+        c = txio::NewStandardContext(txio::kFileWorkbook, txio::kWorkbookDefaultPassword);
     if (c == nullptr) return 0;
     *out = c;
     return 1;

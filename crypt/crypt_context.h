@@ -32,6 +32,9 @@ constexpr DWORD kFlagsPropertiesClear = 0x0C;
 extern const OLECHAR kDefaultProvider[];
 // The built-in password of write-protected workbooks (also tried first on OOXML packages).
 extern const OLECHAR kWorkbookDefaultPassword[];
+// The write-protection password of presentations: tried first when one is opened, so that a file a host
+// only protected against changes opens without asking.
+extern const OLECHAR kPresentationDefaultPassword[];
 
 struct CryptContext {
     PROV_ENUMALGS_EX cipher = {};  // the provider's record of the cipher algorithm

@@ -76,6 +76,13 @@ TXIO_EXPORT HRESULT DecryptWordDocument(IStorage* storage, TxioPasswordSource* p
                                         IStorage** result);
 /* Encrypts a saved Word document in place with a context whose header was written by a save. */
 TXIO_EXPORT HRESULT EncryptSavedDocument(IStorage* storage, TxioCryptContext* context);
+/* Decrypts a presentation held in a storage (trying the built-in presentation password before asking the
+ * source): 1 and the storage itself when it is not encrypted, 0 and a clear copy in memory, or the codes
+ * of DecryptWordDocument. */
+TXIO_EXPORT HRESULT DecryptPresentation(IStorage* storage, TxioPasswordSource* passwords, IStorage** result);
+/* Encrypts a presentation in place whose current edit names an encryption header written with the
+ * context; E_ACCESSDENIED when it names none, E_INVALIDARG without a prepared context. */
+TXIO_EXPORT HRESULT EncryptPresentation(IStorage* storage, TxioCryptContext* context);
 
 /* Decrypts a workbook held in a storage: 1 and the storage itself when it is not encrypted, 0 and a clear
  * copy in memory in which every record keeps its offset (FILEPASS becomes a record of type 0x0FF8 with
