@@ -18,7 +18,7 @@ const RangeEntry* BookmarkTable::AddBookmark(const ArenaString* name, int32_t st
 }
 
 const RangeEntry* BookmarkTable::AddProtRange(const ArenaString* name, int32_t start, int32_t end,
-                                              const TxioProtrangeAttr* attributes, uint32_t story) {
+                                              TxioProtrangeAttr* attributes, uint32_t story) {
     return File(*this, RangeEntry{start, end, name, -1, -1, attributes}, story);
 }
 

@@ -24,7 +24,7 @@ struct RangeEntry {
     const ArenaString* name;
     int32_t firstColumn;  // -1 unless the bookmark spans table columns
     int32_t lastColumn;   // -1 likewise
-    const TxioProtrangeAttr* attributes;  // a protected range's copy of its attributes, else null
+    TxioProtrangeAttr* attributes;  // a protected range's copy of its attributes (changed by its item), else null
 };
 
 struct BookmarkTable {
@@ -38,7 +38,7 @@ struct BookmarkTable {
     const RangeEntry* AddBookmark(const ArenaString* name, int32_t start, int32_t end, uint32_t story);
     // Files a protected range {start, end, name, attributes} likewise.
     const RangeEntry* AddProtRange(const ArenaString* name, int32_t start, int32_t end,
-                                   const TxioProtrangeAttr* attributes, uint32_t story);
+                                   TxioProtrangeAttr* attributes, uint32_t story);
 };
 
 }  // namespace txio

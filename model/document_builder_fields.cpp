@@ -6,7 +6,7 @@
 // are refused with E_FAIL and change nothing.
 #include "model/document_builder.h"
 #include "model/format/sprm_catalogue.h"
-#include "model/pending.h"
+#include "model/mark_collections.h"
 
 namespace txio {
 
@@ -158,13 +158,10 @@ BookmarkTable& RangeTable(DocumentModel& m, BookmarkTable*& slot) {
 HRESULT CTxioDocument::NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd, TxioBookmark** prop) {
     if (!ValidRange(Name, lStart, lEnd)) return E_INVALIDARG;
     if (model_->closed()) return E_ACCESSDENIED;
-    // The bookmark objects are not offered yet: nothing is recorded for a caller that asks for one.
-    if (prop != nullptr) {
-        *prop = nullptr;
-        return TXIO_PENDING;
-    }
     DocumentModel& m = *model_;
-    RangeTable(m, m.bookmarks).AddBookmark(ArenaCopyString(m.arena, Name), lStart, lEnd, m.currentStory);
+    const RangeEntry* entry =
+        RangeTable(m, m.bookmarks).AddBookmark(ArenaCopyString(m.arena, Name), lStart, lEnd, m.currentStory);
+    if (prop != nullptr) *prop = new CTxioBookmark(*entry);
     return S_OK;
 }
 
@@ -173,14 +170,12 @@ HRESULT CTxioDocument::NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd, const 
                                     TxioProtRange** prop) {
     if (pProp == nullptr || !ValidRange(Name, lStart, lEnd)) return E_INVALIDARG;
     if (model_->closed()) return E_ACCESSDENIED;
-    if (prop != nullptr) {
-        *prop = nullptr;
-        return TXIO_PENDING;
-    }
     DocumentModel& m = *model_;
-    const TxioProtrangeAttr* attributes = m.arena.New<TxioProtrangeAttr>(*pProp);
-    RangeTable(m, m.protRanges).AddProtRange(ArenaCopyString(m.arena, Name), lStart, lEnd, attributes,
-                                             m.currentStory);
+    TxioProtrangeAttr* attributes = m.arena.New<TxioProtrangeAttr>(*pProp);
+    const RangeEntry* entry = RangeTable(m, m.protRanges)
+                                  .AddProtRange(ArenaCopyString(m.arena, Name), lStart, lEnd, attributes,
+                                                m.currentStory);
+    if (prop != nullptr) *prop = new CTxioProtRange(*entry, m.StoriesToken());
     return S_OK;
 }
 #endif

@@ -32,6 +32,7 @@ DocumentModel::~DocumentModel() {
 
 HRESULT DocumentModel::ResetSaveState() {
     // Stores made before the first open (a story entered on a model without a target) are freed here.
+    storiesAlive_.End();
     for (SubDocumentStore*& story : stories) {
         delete story;
         story = nullptr;
@@ -45,6 +46,7 @@ HRESULT DocumentModel::ResetSaveState() {
 }
 
 void DocumentModel::DeleteStories() {
+    storiesAlive_.End();
     for (SubDocumentStore*& story : stories) {
         delete story;
         story = nullptr;

@@ -22,6 +22,7 @@
 #include "model/document_properties.h"
 #include "model/field_table.h"
 #include "model/lists/list_table.h"
+#include "model/liveness.h"
 #include "model/property_block.h"
 #include "model/styles/font_table.h"
 #include "model/styles/style_table.h"
@@ -191,6 +192,10 @@ public:
     // After the close (the end of Save) the document takes no more building: the builder's calls answer
     // E_ACCESSDENIED instead of dropping what they are given. An open clears it.
     bool closed() const { return closed_; }
+    // The token of the stories that exist now and of the arena records made with them. Deleting the
+    // stories (the close of the document, a new open) and the model's destruction end it, so that the
+    // collections and items a host still holds stop reading them.
+    LivenessToken StoriesToken() { return storiesAlive_.Current(); }
 
     // S_OK when n more units fit in the text of all stories (textUnitLimit), TXIO_E_LIMIT otherwise.
     HRESULT CheckTextRoom(uint64_t n) const;
@@ -287,6 +292,7 @@ private:
 
     std::vector<DocumentCleanup> cleanups_;
     bool closed_ = false;
+    LivenessSource storiesAlive_;
 };
 
 }  // namespace txio

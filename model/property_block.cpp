@@ -163,4 +163,11 @@ const ArenaString* ArenaCopyString(DocumentArena& arena, const WCHAR* zeroTermin
     return ArenaCopyString(arena, zeroTerminated, n);
 }
 
+uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count) {
+    if (count < kExtendedPrefixSize || le::LoadU16(bytes) != sprmPTableProps) return count < 2 ? count : 0;
+    // The prefix, the table properties and at least the style index of the paragraph's own list.
+    const uint32_t at = kExtendedPrefixSize + le::LoadU16(bytes + 6);
+    return at + 2 <= count ? at : count;
+}
+
 }  // namespace txio

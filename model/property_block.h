@@ -37,6 +37,10 @@ extern const PropertyBlock kNormalParagraphBlock;     // {2, istd 0}: style 0, n
 
 constexpr uint32_t kExtendedPrefixSize = 8;
 
+// Where the style index of a paragraph list lies: at 0, or behind the table properties of a list in the
+// extended form (it begins with sprmPTableProps); count when the list is too short to hold one there.
+uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count);
+
 // A new arena block of cb bytes, contents undefined.
 PropertyBlock* AllocatePropertyBlock(DocumentArena& arena, uint32_t cb);
 

@@ -1,12 +1,12 @@
 #include "model/section_collection.h"
 
 #include "model/format/read_only_formats.h"
-#include "model/pending.h"
 #include "model/property_block.h"
 
 namespace txio {
 
 const SectionEntry* CTxioSections::Entry(LONG index) const {
+    if (!alive_.alive()) return nullptr;
     const auto& entries = model_->sections.entries;
     if (index < 0 || size_t(index) >= entries.size()) return nullptr;
     return &entries[size_t(index)];
@@ -14,7 +14,7 @@ const SectionEntry* CTxioSections::Entry(LONG index) const {
 
 HRESULT CTxioSections::get_count(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    *prop = LONG(model_->sections.entries.size());
+    *prop = alive_.alive() ? LONG(model_->sections.entries.size()) : 0;
     return S_OK;
 }
 
@@ -40,10 +40,21 @@ HRESULT CTxioSections::get_Range(LONG index, TxioRange* prop) {
     return S_OK;
 }
 
+// Where header or footer type of section index lies in the header/footer story: from its entry in the
+// header positions (six leading ones, six per section) to the next entry.
 HRESULT CTxioSections::get_HeaderFooterRange(LONG index, TxioHeaderFooterType headerfooterType, TxioRange* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    if (Entry(index) == nullptr || uint32_t(headerfooterType) > 5) return E_FAIL;
-    return TXIO_PENDING;
+    if (Entry(index) == nullptr) return E_FAIL;
+    prop->cp = 0;
+    prop->cpNext = 0;
+    const uint32_t type = uint32_t(headerfooterType);
+    if (type > 5) return E_FAIL;
+    const auto& positions = model_->sections.headerPositions;
+    const size_t k = (size_t(index) + 1) * 6 + type;
+    if (positions.size() <= k + 1) return E_FAIL;
+    prop->cp = LONG(positions[k]);
+    prop->cpNext = LONG(positions[k + 1]);
+    return S_OK;
 }
 
 }  // namespace txio

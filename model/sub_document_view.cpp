@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "model/mark_collections.h"
 #include "model/pending.h"
+#include "model/run_collections.h"
 #include "model/section_collection.h"
 #include "model/sub_document_store.h"
 #include "model/table_collection.h"
@@ -66,7 +68,8 @@ HRESULT CTxioSubDocument::get_count(UINT* prop) {
     return S_OK;
 }
 
-// The other collections of the story are not built yet; each checks its out pointer and the story first.
+// The collections of the story. Each is a new object over the stories that exist now; a collection the
+// story has no table for is refused with E_FAIL.
 
 HRESULT CTxioSubDocument::get_Sections(TxioSections** prop) {
     if (prop == nullptr) return E_INVALIDARG;
@@ -77,56 +80,94 @@ HRESULT CTxioSubDocument::get_Sections(TxioSections** prop) {
 
 HRESULT CTxioSubDocument::get_Paragraphs(TxioParagraphs** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    return TXIO_PENDING;
+    const SubDocumentStore* s = store();
+    *prop = new CTxioParagraphs(s != nullptr ? &s->paragraphs : nullptr, length(), model_->StoriesToken(), context_);
+    return S_OK;
 }
 
 HRESULT CTxioSubDocument::get_Spans(TxioSpans** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    return TXIO_PENDING;
+    const SubDocumentStore* s = store();
+    *prop = new CTxioSpans(s != nullptr ? &s->runs : nullptr, length(), model_->StoriesToken());
+    return S_OK;
 }
+
+namespace {
+// Whether the story has ranges in the table (its list of them exists once one was made).
+bool HasRanges(const BookmarkTable* table, uint32_t type) {
+    return table != nullptr && !table->byStory[type].empty();
+}
+}  // namespace
 
 HRESULT CTxioSubDocument::get_Bookmarks(TxioBookmarks** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    return TXIO_PENDING;
+    if (!HasRanges(model_->bookmarks, type_)) {
+        *prop = nullptr;
+        return E_FAIL;
+    }
+    *prop = new CTxioBookmarks(model_, type_);
+    return S_OK;
 }
 
 #ifndef TXIO_INPROC_SERVER
 HRESULT CTxioSubDocument::get_ProtRanges(TxioProtRanges** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    return TXIO_PENDING;
+    if (!HasRanges(model_->protRanges, type_)) return E_FAIL;
+    *prop = new CTxioProtRanges(model_, type_);
+    return S_OK;
 }
 #endif
 
 HRESULT CTxioSubDocument::get_Annotations(TxioAnnotations** prop) {
     if (prop == nullptr) return E_INVALIDARG;
     if (type_ != kMainStory) return E_FAIL;
-    return TXIO_PENDING;
+    *prop = new CTxioAnnotations(model_);
+    return S_OK;
 }
+
+namespace {
+uint32_t StoryLength(const DocumentModel& model, uint32_t type) {
+    const SubDocumentStore* s = model.stories[type];
+    return s != nullptr ? s->text.count() : 0;
+}
+}  // namespace
 
 HRESULT CTxioSubDocument::get_Footnotes(TxioFootnotes** prop) {
     if (prop == nullptr) return E_INVALIDARG;
     if (type_ != kMainStory) return E_FAIL;
-    return TXIO_PENDING;
+    *prop = new CTxioFootnotes(model_, StoryLength(*model_, kFootnoteStory));
+    return S_OK;
 }
 
 HRESULT CTxioSubDocument::get_Endnotes(TxioEndnotes** prop) {
     if (prop == nullptr) return E_INVALIDARG;
     if (type_ != kMainStory) return E_FAIL;
-    return TXIO_PENDING;
+    *prop = new CTxioEndnotes(model_, StoryLength(*model_, kEndnoteStory));
+    return S_OK;
 }
 
 HRESULT CTxioSubDocument::get_Fields(TxioFieldMarks** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    return TXIO_PENDING;
+    if (model_->fields[type_] == nullptr) return E_FAIL;
+    *prop = new CTxioFieldMarks(model_, type_);
+    return S_OK;
 }
 
+// The floating shapes of the main story and of the headers and footers; no other story has a drawing.
 HRESULT CTxioSubDocument::get_Drawings(TxioDrawings** prop) {
     if (prop == nullptr) return E_INVALIDARG;
+    const StoryDrawing* drawing =
+        type_ == kMainStory ? model_->mainDrawing : type_ == kHeaderFooterStory ? model_->headerDrawing : nullptr;
+    if (drawing == nullptr) return E_FAIL;
     return TXIO_PENDING;
 }
 
 HRESULT CTxioSubDocument::get_EmbShapes(TxioEmbShapes** prop) {
     if (prop == nullptr) return E_INVALIDARG;
+    if (model_->inlineShapes == nullptr) {
+        *prop = nullptr;
+        return E_FAIL;
+    }
     return TXIO_PENDING;
 }
 

@@ -1,6 +1,6 @@
 // CTxioSubDocument: the read-only view of one story, which CTxioDocument::get_SubDocument hands out and
 // caches, one per story type. It gives the story's characters and the index lookups of its character and
-// paragraph runs.
+// paragraph runs, and makes the collections of its sections, runs and marks.
 //
 // The view reads the model's store for its story at each call, never a pointer kept from earlier: a save
 // deletes the stories and a new open makes new ones, and a view a host still holds then reads the story
@@ -56,7 +56,7 @@ private:
     DocumentModel* model_;
     uint32_t type_;
     // The document's styles and lists, for the read-only formats of the story's collections.
-    [[maybe_unused]] const FormatContext* context_;
+    const FormatContext* context_;
     // The story's tables, scanned on the first get_Tables and kept.
     InterfaceHolder<TxioTables> tables_;
 };

@@ -100,13 +100,6 @@ bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<
     return true;
 }
 
-uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count) {
-    if (count < 8 || le::LoadU16(bytes) != sprmPTableProps) return count < 2 ? count : 0;
-    // The prefix, the table properties and at least the style index of the paragraph's own list.
-    const uint32_t at = 8 + le::LoadU16(bytes + 6);
-    return at + 2 <= count ? at : count;
-}
-
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
     if (count < 8 || le::LoadU16(bytes) != sprmPTableProps) return false;
     const uint32_t at = ParagraphStyleIndexAt(bytes, count);

@@ -87,10 +87,6 @@ private:
 // the paragraph's sprms} into out. Returns false, and leaves out alone, for a plain list.
 bool WriteTablePropsToData(OutputStreams& streams, const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out);
 
-// Where the style index of a paragraph list lies: at 0, or behind the table properties of a list in the
-// extended form (it begins with sprmPTableProps); count when the list is too short to hold one there.
-uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count);
-
 // A character list longer than a page can store (kMaxChpxList) cut to whole sprms within it: the sprms
 // that make a character special (sprmCFSpec, the locations of its picture or object) are all kept, and
 // of the others those from the start that fit beside them; the order stays. Puts the list into out and
