@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/storage/property_set_format.h"
+#include "tests/platform/crypto/known_answers.h"
 #include "tests/platform/storage/storage_test_util.h"
 #include "txioapi/win/kernel.h"
 #include "txioapi/win/propset.h"
@@ -55,18 +56,7 @@ void NewMemoryFile(Ref<ILockBytes>& lb, Ref<IStorage>& root) {
     ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), kCreate, 0, root.out()), S_OK);
 }
 
-std::vector<uint8_t> Hex(const char* text) {
-    std::vector<uint8_t> out;
-    for (const char* p = text; *p != 0;) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        out.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return out;
-}
+using txio_test::Hex;
 
 TEST(PropertySet, SummaryStreamHasTheExactBytes) {
     Ref<ILockBytes> lb;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/crypto/known_answers.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "writer/file_writer.h"
@@ -15,18 +16,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Hex(const char* text) {
-    Bytes out;
-    for (const char* p = text; *p != 0;) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        out.push_back(static_cast<uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
-        p += 2;
-    }
-    return out;
-}
+using txio_test::Hex;
 
 Bytes Units(const std::u16string& s) {
     Bytes out;
