@@ -24,7 +24,8 @@ void WriteCmdKeyMap(Bytes& out, const CommandCustomizations& cmds) {
         le::AppendU16(out, cmds.keys[i]);
         le::AppendU16(out, static_cast<uint16_t>(i));
         le::AppendU16(out, 0xFFFF);
-        le::AppendN(out, 0, 16);
+        static const uint8_t kZeros[16] = {};
+        le::AppendBytes(out, kZeros, sizeof kZeros);
     }
 }
 
