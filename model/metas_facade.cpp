@@ -60,6 +60,16 @@ HRESULT PutString(IPropertyStorage* set, PROPID id, LPCWSTR text) {
     return WriteOne(set, id, v);
 }
 
+// Other writers store 8-bit strings (VT_LPSTR); the set hands them out in the default code page.
+BSTR BstrFromAnsi(LPCSTR text) {
+    static const WCHAR kEmpty[] = {0};
+    int n = text != nullptr ? MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0) : 0;
+    if (n <= 1) return SysAllocString(kEmpty);
+    BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(n - 1));
+    if (out != nullptr) MultiByteToWideChar(CP_ACP, 0, text, -1, out, n);
+    return out;
+}
+
 HRESULT GetString(IPropertyStorage* set, PROPID id, BSTR* out) {
     if (out == nullptr) return E_INVALIDARG;
     PROPVARIANT v;
@@ -72,6 +82,9 @@ HRESULT GetString(IPropertyStorage* set, PROPID id, BSTR* out) {
     } else if (v.vt == VT_BSTR) {
         *out = v.bstrVal;  // handed over
         v.vt = VT_EMPTY;
+    } else if (v.vt == VT_LPSTR) {
+        *out = BstrFromAnsi(v.pszVal);
+        if (*out == nullptr) hr = E_OUTOFMEMORY;
     }
     PropVariantClear(&v);
     return hr;
@@ -216,6 +229,7 @@ BSTR ValueText(const PROPVARIANT& v) {
     }
     case VT_BSTR: return SysAllocStringLen(v.bstrVal, SysStringLen(v.bstrVal));
     case VT_LPWSTR: return SysAllocString(v.pwszVal);
+    case VT_LPSTR: return BstrFromAnsi(v.pszVal);
     case VT_BOOL: return AsciiBstr(static_cast<USHORT>(v.boolVal) == 0xFFFF ? "true" : "false");
     case VT_FILETIME: {
         SYSTEMTIME st;

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "model/document_model.h"
+#include "model/metas_facade.h"
 #include "tests/interop/document_file.h"
 #include "tests/interop/interop.h"
 
@@ -80,6 +82,58 @@ TEST(PropertiesInterop, OlefileAndLibreOfficeShowEveryProperty) {
     EXPECT_EQ(user["Paid"], "boolean true");
     EXPECT_EQ(user["Rate"], "float 2.5");
     EXPECT_EQ(user["Due"].substr(0, 15), "date 2010-03-05");
+}
+
+std::u16string Take(BSTR b) {
+    std::u16string s = b != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(b), SysStringLen(b)) : u"<null>";
+    SysFreeString(b);
+    return s;
+}
+
+// LibreOffice's own save of the file: its property sets read back through TxioMetas.
+TEST(PropertiesInterop, PropertySetsWrittenByLibreOfficeReadBack) {
+    TempDir dir, out;
+    const std::string path = dir.file("props.doc");
+    BuildWithProperties(path);
+    ASSERT_FALSE(HasFailure());
+    ConvertResult lo = soffice_convert({path}, "doc", out.path(), kWord97Filter);
+    ASSERT_TRUE(lo.ok) << lo.error;
+    std::u16string wide(lo.files[0].output.begin(), lo.files[0].output.end());
+    IStorage* stg = nullptr;
+    ASSERT_EQ(StgOpenStorage(W(wide.c_str()), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg), S_OK);
+    DocumentModel model;
+    model.ResetSaveState();
+    model.target.attach(stg);
+    CTxioMetas metas(&model);
+    ASSERT_EQ(metas.Attach(), S_OK);
+    BSTR b = nullptr;
+    ASSERT_EQ(metas.get_Title(&b), S_OK);
+    EXPECT_EQ(Take(b), u"Quarterly");
+    ASSERT_EQ(metas.get_Author(&b), S_OK);
+    EXPECT_EQ(Take(b), u"Li Lei");
+    ASSERT_EQ(metas.get_Comments(&b), S_OK);
+    EXPECT_EQ(Take(b), u"Draft \u00e9");
+    TxioDate created{};
+    ASSERT_EQ(metas.get_CreateTime(&created), S_OK);
+    EXPECT_EQ((std::vector<INT>{created.Year, created.mom, created.day, created.hour, created.min}),
+              (std::vector<INT>{2010, 3, 5, 14, 30}));
+    // LibreOffice keeps neither company nor manager: its document-summary section holds only the code page.
+    TxioCustomMetas* customs = nullptr;
+    ASSERT_EQ(metas.get_Customs(&customs), S_OK);
+    LONG count = 0;
+    ASSERT_EQ(customs->count(&count), S_OK);
+    std::map<std::u16string, std::u16string> got;
+    for (LONG i = 0; i < count; ++i) {
+        BSTR name = nullptr, value = nullptr;
+        LONG type = 0;
+        ASSERT_EQ(customs->get_Item(i, &name, &type, &value), S_OK);
+        std::string t = std::to_string(type);
+        got[Take(name)] = std::u16string(t.begin(), t.end()) + u" " + Take(value);
+    }
+    EXPECT_EQ(got[u"Client"].substr(got[u"Client"].find(u' ')), u" ACME");
+    EXPECT_EQ(got[u"Paid"], u"11 true");
+    EXPECT_EQ(got[u"Rate"], u"5 2.500000");
+    EXPECT_EQ(got[u"Due"].substr(got[u"Due"].find(u' ')), u" 2010-03-05");
 }
 
 }  // namespace
