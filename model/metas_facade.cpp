@@ -60,13 +60,24 @@ HRESULT PutString(IPropertyStorage* set, PROPID id, LPCWSTR text) {
     return WriteOne(set, id, v);
 }
 
-// Other writers store 8-bit strings (VT_LPSTR); the set hands them out in the default code page.
-BSTR BstrFromAnsi(LPCSTR text) {
+// The code page that the set's 8-bit strings (VT_LPSTR, as other writers store them) come in: UTF-8 in a
+// set of code page 65001, else the default code page.
+UINT StringPage(IPropertyStorage* set) {
+    PROPSPEC spec = ById(PID_CODEPAGE);
+    PROPVARIANT v;
+    PropVariantInit(&v);
+    UINT page = CP_ACP;
+    if (set->ReadMultiple(1, &spec, &v) == S_OK && v.vt == VT_I2 && static_cast<USHORT>(v.iVal) == CP_UTF8) page = CP_UTF8;
+    PropVariantClear(&v);
+    return page;
+}
+
+BSTR BstrFromBytes(LPCSTR text, UINT page) {
     static const WCHAR kEmpty[] = {0};
-    int n = text != nullptr ? MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0) : 0;
+    int n = text != nullptr ? MultiByteToWideChar(page, 0, text, -1, nullptr, 0) : 0;
     if (n <= 1) return SysAllocString(kEmpty);
     BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(n - 1));
-    if (out != nullptr) MultiByteToWideChar(CP_ACP, 0, text, -1, out, n);
+    if (out != nullptr) MultiByteToWideChar(page, 0, text, -1, out, n);
     return out;
 }
 
@@ -83,7 +94,7 @@ HRESULT GetString(IPropertyStorage* set, PROPID id, BSTR* out) {
         *out = v.bstrVal;  // handed over
         v.vt = VT_EMPTY;
     } else if (v.vt == VT_LPSTR) {
-        *out = BstrFromAnsi(v.pszVal);
+        *out = BstrFromBytes(v.pszVal, StringPage(set));
         if (*out == nullptr) hr = E_OUTOFMEMORY;
     }
     PropVariantClear(&v);
@@ -218,8 +229,8 @@ BSTR DateText(int year, int month, int day) {
     return AsciiBstr(buf);
 }
 
-// The text of a loaded user-defined value.
-BSTR ValueText(const PROPVARIANT& v) {
+// The text of a loaded user-defined value; page is the code page of its 8-bit strings.
+BSTR ValueText(const PROPVARIANT& v, UINT page) {
     switch (v.vt) {
     case VT_R8: {
         char buf[400];
@@ -229,7 +240,7 @@ BSTR ValueText(const PROPVARIANT& v) {
     }
     case VT_BSTR: return SysAllocStringLen(v.bstrVal, SysStringLen(v.bstrVal));
     case VT_LPWSTR: return SysAllocString(v.pwszVal);
-    case VT_LPSTR: return BstrFromAnsi(v.pszVal);
+    case VT_LPSTR: return BstrFromBytes(v.pszVal, page);
     case VT_BOOL: return AsciiBstr(static_cast<USHORT>(v.boolVal) == 0xFFFF ? "true" : "false");
     case VT_FILETIME: {
         SYSTEMTIME st;
@@ -259,6 +270,8 @@ CustomEntry::~CustomEntry() {
 }
 
 CTxioCustomMeta::~CTxioCustomMeta() { Clear(); }
+
+void CTxioCustomMeta::Detach() { ReleaseSet(set_); }
 
 void CTxioCustomMeta::Clear() {
     entries_.clear();
@@ -343,10 +356,11 @@ void CTxioCustomMeta::Load(IPropertyStorage* set) {
     if (FAILED(set_->Enum(&en))) return;
     STATPROPSTG st;
     ULONG fetched = 0;
+    const UINT page = StringPage(set_);
     while (en->Next(1, &st, &fetched) == S_OK && fetched == 1) {
         PROPVARIANT v;
         if (ReadOne(set_, ById(st.propid), &v) == S_OK) {
-            Append(SysAllocString(st.lpwstrName), v.vt, ValueText(v));
+            Append(SysAllocString(st.lpwstrName), v.vt, ValueText(v, page));
             PropVariantClear(&v);
         }
         CoTaskMemFree(st.lpwstrName);
@@ -359,6 +373,15 @@ CTxioMetas::~CTxioMetas() {
     ReleaseSet(userDefined_);
     custom_.Clear();
     if (sets_ != nullptr) sets_->Release();
+    ReleaseSet(summary_);
+}
+
+void CTxioMetas::Detach() {
+    ReleaseSet(docSummary_);
+    ReleaseSet(userDefined_);
+    custom_.Detach();
+    if (sets_ != nullptr) sets_->Release();
+    sets_ = nullptr;
     ReleaseSet(summary_);
 }
 

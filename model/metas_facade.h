@@ -1,6 +1,7 @@
 // The document's metadata and user-defined properties. They are not kept in the model: the facade writes
 // and reads the property sets of the target storage at once (summary, document summary, user-defined),
-// which stay open, exclusively, from the first successful attach until the document facade goes.
+// which stay open, exclusively, from the first successful attach until the target is closed (Detach) or
+// the document facade goes. Each change reaches the set's stream at once, so closing them loses nothing.
 #ifndef TXIO_MODEL_METAS_FACADE_H
 #define TXIO_MODEL_METAS_FACADE_H
 
@@ -34,6 +35,8 @@ public:
     // Takes a reference on set (once) and appends an entry for every property it holds.
     void Load(IPropertyStorage* set);
     bool attached() const { return set_ != nullptr; }
+    // Lets go of the set; the entries stay readable, Add answers E_FAIL from then on.
+    void Detach();
     void Clear();
 
 private:
@@ -51,6 +54,9 @@ public:
     // Opens (or creates) the property sets of the target: E_FAIL without a target or when it has no
     // property sets; S_OK at once when they are open already.
     HRESULT Attach();
+    // Closes every property set and the target's property-set storage, so that the save can move or
+    // encrypt the property streams and release the target; the facade then answers as without a target.
+    void Detach();
 
     HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR prop) override;
     HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR prop) override;

@@ -144,7 +144,18 @@ bool ParseSection(const uint8_t* data, size_t size, size_t at, PropertySection* 
     return true;
 }
 
-void AppendValue(std::vector<uint8_t>& out, const PropertyValue& v) {
+// The text as UTF-8 bytes and a NUL, after their 32-bit byte count.
+void AppendUtf8(std::vector<uint8_t>& out, const std::u16string& s) {
+    auto wide = reinterpret_cast<LPCWSTR>(s.c_str());
+    int n = s.empty() ? 0 : WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(s.size()), &bytes[0], n, nullptr, nullptr);
+    le::AppendU32(out, static_cast<uint32_t>(bytes.size() + 1));
+    le::AppendBytes(out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    out.push_back(0);
+}
+
+void AppendValue(std::vector<uint8_t>& out, const PropertyValue& v, bool utf8) {
     le::AppendU16(out, v.vt);
     le::AppendU16(out, 0);
     if (v.opaque) {
@@ -152,6 +163,8 @@ void AppendValue(std::vector<uint8_t>& out, const PropertyValue& v) {
     } else if (v.vt == VT_LPWSTR) {
         le::AppendU32(out, static_cast<uint32_t>(v.text.size() + 1));
         AppendUnits(out, v.text);
+    } else if ((v.vt == VT_LPSTR || v.vt == VT_BSTR) && utf8) {
+        AppendUtf8(out, v.text);
     } else if (v.vt == VT_LPSTR || v.vt == VT_BSTR) {
         le::AppendU32(out, static_cast<uint32_t>(2 * (v.text.size() + 1)));
         AppendUnits(out, v.text);
@@ -165,6 +178,8 @@ void AppendValue(std::vector<uint8_t>& out, const PropertyValue& v) {
 }
 
 std::vector<uint8_t> SerializeSection(const PropertySection& sec) {
+    const uint16_t codePage = WrittenCodePage(sec);
+    const bool utf8 = codePage == CP_UTF8;
     bool dictionary = !sec.names.empty();
     uint32_t count = static_cast<uint32_t>(sec.values.size()) + 1 + (dictionary ? 1 : 0);
     std::vector<uint8_t> out(8 + 8 * size_t{count}, 0);
@@ -177,21 +192,27 @@ std::vector<uint8_t> SerializeSection(const PropertySection& sec) {
     if (dictionary) {
         entry(PID_DICTIONARY);
         le::AppendU32(out, static_cast<uint32_t>(sec.names.size()));
+        // Names of an 8-bit code page are not padded one by one; the dictionary is, as a whole.
         for (const auto& kv : sec.names) {
             le::AppendU32(out, kv.first);
+            if (utf8) {
+                AppendUtf8(out, kv.second);
+                continue;
+            }
             le::AppendU32(out, static_cast<uint32_t>(kv.second.size() + 1));
             AppendUnits(out, kv.second);
             AppendPadding(out);
         }
+        AppendPadding(out);
     }
     entry(PID_CODEPAGE);
     le::AppendU16(out, VT_I2);
     le::AppendU16(out, 0);
-    le::AppendU16(out, CP_WINUNICODE);
+    le::AppendU16(out, codePage);
     le::AppendU16(out, 0);
     for (const auto& kv : sec.values) {
         entry(kv.first);
-        AppendValue(out, kv.second);
+        AppendValue(out, kv.second, utf8);
     }
     le::StoreU32(out.data(), static_cast<uint32_t>(out.size()));
     le::StoreU32(out.data() + 4, count);
@@ -228,6 +249,10 @@ int FixedSize(VARTYPE vt) {
     case VT_BLOB: return 0;
     default: return -1;
     }
+}
+
+uint16_t WrittenCodePage(const PropertySection& section) {
+    return section.codePage == CP_UTF8 ? static_cast<uint16_t>(CP_UTF8) : static_cast<uint16_t>(CP_WINUNICODE);
 }
 
 bool ParsePropertySet(const uint8_t* data, size_t size, PropertySetStream* out) {

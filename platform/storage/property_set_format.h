@@ -1,6 +1,7 @@
 // The bytes of a property-set stream: a header, then one or two sections of typed values, with the code
 // page and the dictionary of property names. Parse checks every offset and length against the stream;
-// Serialize writes the same model back, every string as UTF-16 under code page 1200.
+// Serialize writes the same model back: a section read under code page 65001 keeps it (its 8-bit strings
+// and names in UTF-8), every other one is written under code page 1200 with its strings in UTF-16.
 #ifndef TXIO_PLATFORM_STORAGE_PROPERTY_SET_FORMAT_H
 #define TXIO_PLATFORM_STORAGE_PROPERTY_SET_FORMAT_H
 
@@ -39,6 +40,9 @@ struct PropertySetStream {
 // The bytes a fixed-size type takes, 0 for the types held otherwise (strings, VT_BLOB, VT_EMPTY,
 // VT_NULL) and -1 for a type this layer does not decode.
 int FixedSize(VARTYPE vt);
+
+// The code page Serialize writes for the section: 65001 when it holds that one, else 1200.
+uint16_t WrittenCodePage(const PropertySection& section);
 
 // False for bytes that are not a property-set stream this layer can read.
 bool ParsePropertySet(const uint8_t* data, size_t size, PropertySetStream* out);

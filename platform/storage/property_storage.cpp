@@ -57,8 +57,12 @@ LPOLESTR TaskString(const std::u16string& s) {
     return out;
 }
 
+// The code page of the 8-bit strings (VT_LPSTR) callers give and receive: UTF-8 in a set of code page
+// 65001, else the default code page.
+UINT CallerPage(const PropertySection& sec) { return sec.codePage == CP_UTF8 ? CP_UTF8 : CP_ACP; }
+
 // The stored form of a caller's value; STG_E_INVALIDPARAMETER for a type a simple set cannot hold.
-HRESULT ToStored(const PROPVARIANT& pv, PropertyValue* out) {
+HRESULT ToStored(const PROPVARIANT& pv, UINT page, PropertyValue* out) {
     PropertyValue v;
     v.vt = pv.vt;
     switch (pv.vt) {
@@ -68,10 +72,10 @@ HRESULT ToStored(const PROPVARIANT& pv, PropertyValue* out) {
         break;
     case VT_LPSTR:
         if (pv.pszVal != nullptr && pv.pszVal[0] != 0) {
-            int n = MultiByteToWideChar(CP_ACP, 0, pv.pszVal, -1, nullptr, 0);
+            int n = MultiByteToWideChar(page, 0, pv.pszVal, -1, nullptr, 0);
             if (n <= 0) return STG_E_INVALIDPARAMETER;
             std::u16string s(static_cast<size_t>(n), u'\0');
-            MultiByteToWideChar(CP_ACP, 0, pv.pszVal, -1, reinterpret_cast<LPWSTR>(&s[0]), n);
+            MultiByteToWideChar(page, 0, pv.pszVal, -1, reinterpret_cast<LPWSTR>(&s[0]), n);
             s.resize(static_cast<size_t>(n - 1));
             v.text = std::move(s);
         }
@@ -102,7 +106,7 @@ HRESULT ToStored(const PROPVARIANT& pv, PropertyValue* out) {
 }
 
 // A caller's copy of a stored value; VT_EMPTY for an opaque one.
-HRESULT FromStored(const PropertyValue& v, PROPVARIANT* out) {
+HRESULT FromStored(const PropertyValue& v, UINT page, PROPVARIANT* out) {
     PropVariantInit(out);
     if (v.opaque) return S_OK;
     PROPVARIANT pv;
@@ -119,12 +123,12 @@ HRESULT FromStored(const PropertyValue& v, PROPVARIANT* out) {
         break;
     case VT_LPSTR: {
         auto wide = reinterpret_cast<LPCWSTR>(v.text.c_str());
-        int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        int n = WideCharToMultiByte(page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
         if (n <= 0) n = 1;
         pv.pszVal = static_cast<LPSTR>(CoTaskMemAlloc(static_cast<size_t>(n)));
         if (pv.pszVal == nullptr) return E_OUTOFMEMORY;
         pv.pszVal[0] = 0;
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, pv.pszVal, n, nullptr, nullptr);
+        WideCharToMultiByte(page, 0, wide, -1, pv.pszVal, n, nullptr, nullptr);
         break;
     }
     case VT_BLOB:
@@ -221,9 +225,16 @@ public:
             PropVariantInit(&rgpropvar[i]);
             PROPID id = 0;
             if (!Resolve(rgpspec[i], &id)) continue;
+            if (id == PID_CODEPAGE) {
+                // The code page a reader decodes the set's 8-bit strings with.
+                rgpropvar[i].vt = VT_I2;
+                rgpropvar[i].iVal = static_cast<SHORT>(WrittenCodePage(section()));
+                any = true;
+                continue;
+            }
             auto it = section().values.find(id);
             if (it == section().values.end() || it->second.opaque) continue;
-            HRESULT hr = FromStored(it->second, &rgpropvar[i]);
+            HRESULT hr = FromStored(it->second, CallerPage(section()), &rgpropvar[i]);
             if (FAILED(hr)) {
                 for (ULONG k = 0; k < i; ++k) PropVariantClear(&rgpropvar[k]);
                 return hr;
@@ -258,7 +269,7 @@ public:
                 return STG_E_INVALIDPARAMETER;
             }
             PropertyValue v;
-            HRESULT hr = ToStored(rgpropvar[i], &v);
+            HRESULT hr = ToStored(rgpropvar[i], CallerPage(next), &v);
             if (FAILED(hr)) return hr;
             next.values[id] = std::move(v);
         }

@@ -6,6 +6,7 @@
 
 #include "model/dll_main.h"
 #include "model/document_model.h"
+#include "platform/storage/property_set_format.h"
 #include "tests/platform/storage/storage_test_util.h"
 #include "txioapi/win/kernel.h"
 #include "txioapi/win/propset.h"
@@ -14,6 +15,7 @@ namespace {
 
 using txio::DocumentModel;
 using txio::storage_test::ScratchDir;
+using txio::storage_test::WriteStream;
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
@@ -251,6 +253,49 @@ TEST(Metas, LoadedDateWithATimeOfDayMovesToTheNextDay) {
     ASSERT_EQ(customs->get_Item(0, &name, &type, &value), S_OK);
     EXPECT_EQ(Str(name), u"Due");
     EXPECT_EQ(Str(value), u"2010-04-01");
+}
+
+// Property sets of code page 65001 (as LibreOffice writes them): their 8-bit strings reach the facade as
+// the text they hold, characters outside the default code page included.
+TEST(Metas, Utf8StringsOfOtherWritersReadAsTheirText) {
+    auto section = [](REFFMTID fmtid, PROPID id, const char16_t* text) {
+        txio::storage::PropertySection sec;
+        sec.fmtid = fmtid;
+        sec.codePage = CP_UTF8;
+        sec.values[id].vt = VT_LPSTR;
+        sec.values[id].text = text;
+        return sec;
+    };
+    txio::storage::PropertySetStream summary, docSummary;
+    summary.sections = {section(FMTID_SummaryInformation, 2, u"Gr\u00fc\u00dfe \u4e2d")};
+    docSummary.sections = {section(FMTID_DocSummaryInformation, 15, u"\u0141\u00f3d\u017a"),
+                           section(FMTID_UserDefinedProperties, 2, u"\u03a9 5")};
+    docSummary.sections[1].names[2] = u"Pr\u00e9";
+    ScratchDir dir;
+    std::u16string path = dir.WPath("u.doc");
+    {
+        IStorage* stg = nullptr;
+        ASSERT_EQ(StgCreateDocfile(W(path.c_str()), kCreate, 0, &stg), S_OK);
+        WriteStream(stg, "\x05SummaryInformation", txio::storage::SerializePropertySet(summary));
+        WriteStream(stg, "\x05" "DocumentSummaryInformation", txio::storage::SerializePropertySet(docSummary));
+        stg->Release();
+    }
+    Doc d(&path, true);
+    TxioMetas* metas = nullptr;
+    ASSERT_EQ(d.doc->get_Metas(&metas), S_OK);
+    BSTR b = nullptr;
+    ASSERT_EQ(metas->get_Title(&b), S_OK);
+    EXPECT_EQ(Str(b), u"Gr\u00fc\u00dfe \u4e2d");
+    ASSERT_EQ(metas->get_Company(&b), S_OK);
+    EXPECT_EQ(Str(b), u"\u0141\u00f3d\u017a");
+    TxioCustomMetas* customs = nullptr;
+    ASSERT_EQ(metas->get_Customs(&customs), S_OK);
+    BSTR name = nullptr, value = nullptr;
+    LONG type = 0;
+    ASSERT_EQ(customs->get_Item(0, &name, &type, &value), S_OK);
+    EXPECT_EQ(Str(name), u"Pr\u00e9");
+    EXPECT_EQ(type, VT_LPSTR);
+    EXPECT_EQ(Str(value), u"\u03a9 5");
 }
 
 }  // namespace

@@ -283,6 +283,57 @@ TEST(PropertySet, OlefileReadsSummaryAndDocumentSummary) {
 }
 
 // Streams that are not property sets, or whose offsets and lengths point outside them, do not open.
+// A set of code page 65001, as other writers store them: its 8-bit strings and names are UTF-8, callers
+// give and receive VT_LPSTR in UTF-8 and read the code page, and a rewrite keeps all of that.
+TEST(PropertySet, Utf8SetsKeepTheirCodePageAndStrings) {
+    txio::storage::PropertySetStream set;
+    txio::storage::PropertySection sec;
+    sec.fmtid = FMTID_SummaryInformation;
+    sec.codePage = CP_UTF8;
+    sec.names[2] = u"F\u00e4llig";
+    sec.values[2].vt = VT_LPSTR;
+    sec.values[2].text = u"\u00e9t\u00e9";
+    set.sections.push_back(sec);
+    const std::vector<uint8_t> bytes = txio::storage::SerializePropertySet(set);
+    ASSERT_EQ(bytes.size(), 48u + 0x4C);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 48, bytes.end()),
+              Hex("4C000000 03000000 00000000 20000000 01000000 34000000 02000000 3C000000"  // size, count, ids
+                  "01000000 02000000 08000000 46C3A46C6C696700"                            // dictionary, unpadded name
+                  "0200 0000 E9FD 0000"                                                    // code page 65001
+                  "1E00 0000 06000000 C3A974C3A900 0000"));                                // VT_LPSTR in UTF-8
+
+    Ref<ILockBytes> lb;
+    Ref<IStorage> root;
+    NewMemoryFile(lb, root);
+    WriteStream(root.get(), "\x05SummaryInformation", bytes);
+    Ref<IPropertySetStorage> holder;
+    {
+        Ref<IPropertyStorage> ps;
+        ASSERT_EQ(SetsOf(root.get(), holder)->Open(FMTID_SummaryInformation, kOpen, ps.out()), S_OK);
+        PROPSPEC specs[] = {ById(2), ById(PID_CODEPAGE)};
+        PROPVARIANT got[2];
+        ASSERT_EQ(ps->ReadMultiple(2, specs, got), S_OK);
+        ASSERT_EQ(got[0].vt, VT_LPSTR);
+        EXPECT_STREQ(got[0].pszVal, "\xC3\xA9t\xC3\xA9");
+        ASSERT_EQ(got[1].vt, VT_I2);
+        EXPECT_EQ(static_cast<USHORT>(got[1].iVal), CP_UTF8);
+        PropVariantClear(&got[0]);
+        PROPVARIANT city;
+        PropVariantInit(&city);
+        city.vt = VT_LPSTR;
+        city.pszVal = const_cast<LPSTR>("K\xC3\xB6ln");
+        ASSERT_EQ(Put(ps.get(), ByName(u"Ort"), city), S_OK);
+    }
+    txio::storage::PropertySetStream back;
+    const std::vector<uint8_t> rewritten = ReadStream(root.get(), "\x05SummaryInformation");
+    ASSERT_TRUE(txio::storage::ParsePropertySet(rewritten.data(), rewritten.size(), &back));
+    ASSERT_EQ(back.sections.size(), 1u);
+    EXPECT_EQ(back.sections[0].codePage, CP_UTF8);
+    EXPECT_EQ(back.sections[0].names[2], u"F\u00e4llig");
+    EXPECT_EQ(back.sections[0].values[2].text, u"\u00e9t\u00e9");
+    EXPECT_EQ(back.sections[0].values[3].text, u"K\u00f6ln");
+}
+
 TEST(PropertySet, DamagedStreamsAreRejected) {
     const std::vector<uint8_t> good = [] {
         txio::storage::PropertySetStream set;
