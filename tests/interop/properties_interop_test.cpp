@@ -1,5 +1,5 @@
-// The summary, document-summary and user-defined properties set through TxioMetas, as olefile and
-// LibreOffice read them from the saved file.
+// The summary, document-summary and user-defined properties set through TxioMetas, as olefile,
+// LibreOffice and Apache POI read them from the saved file.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -82,6 +82,26 @@ TEST(PropertiesInterop, OlefileAndLibreOfficeShowEveryProperty) {
     EXPECT_EQ(user["Paid"], "boolean true");
     EXPECT_EQ(user["Rate"], "float 2.5");
     EXPECT_EQ(user["Due"].substr(0, 15), "date 2010-03-05");
+}
+
+TEST(PropertiesInterop, PoiReadsSummaryAndUserDefinedProperties) {
+    TempDir dir;
+    const std::string path = dir.file("props.doc");
+    BuildWithProperties(path);
+    ASSERT_FALSE(HasFailure());
+    PoiDocument poi = poi_read(path);
+    ASSERT_TRUE(poi.ok) << poi.error;
+    // The FILETIME is written as the host gave it, without a time zone: POI reads it as UTC.
+    const std::map<std::string, std::string> properties = {
+        {"title", "Quarterly"},  {"subject", "Figures"}, {"author", "Li Lei"},
+        {"keywords", "sales"},   {"comments", "Draft \xc3\xa9"}, {"created", "2010-03-05T14:30:00Z"},
+        {"pages", "3"},          {"company", "ACME"},    {"manager", "Wu"}};
+    EXPECT_EQ(poi.properties, properties);
+    const std::map<std::string, std::string> customs = {{"Client", "String ACME"},
+                                                        {"Paid", "Boolean true"},
+                                                        {"Rate", "Double 2.5"},
+                                                        {"Due", "Date 2010-03-05T00:00:00Z"}};
+    EXPECT_EQ(poi.customs, customs);
 }
 
 std::u16string Take(BSTR b) {
