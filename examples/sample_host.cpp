@@ -154,6 +154,23 @@ HRESULT AddNoteCommentAndField(TxioDocument* doc) {
     return AddParagraph(doc, u".");
 }
 
+// The file's title and author, and one property of the host's own.
+HRESULT SetProperties(TxioDocument* doc) {
+    TxioMetas* metas = nullptr;
+    HRESULT hr = doc->get_Metas(&metas);
+    if (SUCCEEDED(hr)) hr = metas->put_Title(u"Sample document");
+    if (SUCCEEDED(hr)) hr = metas->put_Author(u"Sample host");
+    TxioCustomMetas* customs = nullptr;
+    if (SUCCEEDED(hr)) hr = metas->get_Customs(&customs);
+    if (FAILED(hr)) return hr;
+    BSTR name = SysAllocString(u"Client");
+    BSTR value = SysAllocString(u"ACME");
+    hr = customs->Add(name, VT_BSTR, value);
+    SysFreeString(name);
+    SysFreeString(value);
+    return hr;
+}
+
 HRESULT BuildDocument(TxioDocument* doc) {
     TxioFactory* factory = nullptr;
     HRESULT hr = doc->get_Factory(&factory);
@@ -265,7 +282,8 @@ int main(int argc, char** argv) {
     TxioDocument* doc = nullptr;
     if (Check(writer->NewWordDocfile(wpath.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE),
               "opening the target") &&
-        Check(writer->get_data(&doc), "getting the document") && Check(BuildDocument(doc), "building") &&
+        Check(writer->get_data(&doc), "getting the document") &&
+        Check(SetProperties(doc), "setting the properties") && Check(BuildDocument(doc), "building") &&
         Check(writer->Save(), "saving")) {
         std::printf("sample host: wrote %s\n", path);
         status = 0;

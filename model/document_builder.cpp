@@ -17,6 +17,7 @@ CTxioDocument::CTxioDocument(DocumentModel* model, Ownership ownership)
       listsFacade_(&model->lists, &model->pictureBullets),
       commentUsersFacade_(&model->commentUsers),
       revisionUsersFacade_(&model->revisionUsers),
+      metas_(model),
       ownership_(ownership) {
     context_.styles = &model->styles;
     context_.lists = &model->lists;
@@ -60,8 +61,11 @@ HRESULT CTxioDocument::get_Settings(TxioDocumentSettings** prop) { return HandOu
 HRESULT CTxioDocument::get_SettingsRo(TxioDocumentSettingsRo** prop) { return HandOut(prop, settingsRo_); }
 HRESULT CTxioDocument::get_CommentUsers(TxioUsers** prop) { return HandOut(prop, commentUsersFacade_); }
 HRESULT CTxioDocument::get_RevisionUsers(TxioUsers** prop) { return HandOut(prop, revisionUsersFacade_); }
-// The metadata facade is handed out as it is: it keeps no properties, so it is attached to no storage.
-HRESULT CTxioDocument::get_Metas(TxioMetas** prop) { return HandOut(prop, metas_); }
+// The metadata facade is handed out whether or not the target's property sets can be opened.
+HRESULT CTxioDocument::get_Metas(TxioMetas** prop) {
+    HRESULT hr = HandOut(prop, metas_);
+    return SUCCEEDED(hr) ? metas_.Attach() : hr;
+}
 
 // --- Views of the stories ---
 

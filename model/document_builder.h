@@ -108,6 +108,9 @@ public:
     // Ends the current section of the main story at the current position; the next section has props.
     HRESULT EndSection(const PropertyBlock* props);
 
+    // Closes the property sets the metadata facade holds in the target (before the target is closed).
+    void DetachMetas() { metas_.Detach(); }
+
 private:
     // Makes the main text current when a story is left.
     void ReturnToMainStory();

@@ -6,6 +6,7 @@
 #define TXIO_MODEL_DOCUMENT_FACADES_H
 
 #include "model/lists/list_facades.h"
+#include "model/metas_facade.h"
 #include "model/pending.h"
 #include "model/settings/document_settings.h"
 #include "model/styles/fonts_facade.h"
@@ -28,53 +29,6 @@ public:
 
 private:
     UserTable* table_;
-};
-
-class CTxioMetas : public ufx::KFakeUnknown<CTxioBase<TxioMetas>> {
-public:
-    HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Author(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Keywords(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Comments(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Template(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_LastAuthor(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_RevisionNumber(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_EditTime(const TxioDate*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_LastPrinted(const TxioDate*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_CreateTime(const TxioDate*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_LastSaveTime(const TxioDate*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_PageCount(LONG) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_WordCount(LONG) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_CharCount(LONG) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_ThumbNail(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_ApplicationName(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Security(LONG) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Manager(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Company(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE put_Category(LPCWSTR) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Title(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Subject(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Author(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Keywords(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Comments(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Template(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_LastAuthor(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_RevisionNumber(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_EditTime(TxioDate*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_LastPrinted(TxioDate*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_CreateTime(TxioDate*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_LastSaveTime(TxioDate*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_PageCount(LONG*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_WordCount(LONG*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_CharCount(LONG*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_ThumbNail(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Security(LONG*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Manager(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Company(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Category(BSTR*) override { return TXIO_PENDING; }
-    HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas**) override { return TXIO_PENDING; }
 };
 
 }  // namespace txio

@@ -129,6 +129,9 @@ struct MailMergeDataSource {
         std::u16string name1;
         std::u16string name2;
         uint32_t value2 = 0;
+        uint16_t value3 = 0;
+        // Which parts the saved mapping holds: 1 value1, 2 name1, 4 name2, 8 value2 (when not 0), 16 value3.
+        uint8_t flags = 0;
     };
     DocumentModel* owner = nullptr;
     uint32_t value = 0;
@@ -148,9 +151,10 @@ struct DocumentVariables {
     std::map<std::u16string, size_t> byName;
 };
 
+// Macros bound to keys: a name and the key that runs it, at the same position of the two sequences.
 struct CommandCustomizations {
-    std::vector<uint8_t> first;
-    std::vector<uint8_t> second;
+    std::vector<std::u16string> macroNames;
+    std::vector<uint16_t> keys;
 };
 
 class DocumentModel {

@@ -44,6 +44,9 @@ HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
 }
 
 HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, bool encrypt) {
+    // Property sets held open would keep their streams from moving into the encrypted summary and
+    // the target from being released.
+    facade_.DetachMetas();
     model_.CloseDocument();
     try {
         HRESULT closed = CloseOutputStreams(model_, encrypt);

@@ -53,6 +53,10 @@ inline void AppendU32(std::vector<uint8_t>& out, uint32_t v) { Append(out, v); }
 inline void AppendN(std::vector<uint8_t>& out, uint32_t v, size_t n) {
     for (size_t i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+inline void AppendBytes(std::vector<uint8_t>& out, const uint8_t* p, size_t n) {
+    out.reserve(out.size() + n);
+    for (size_t i = 0; i < n; ++i) out.push_back(p[i]);
+}
 
 // The value at byte `at` of a buffer of `size` bytes; false, leaving *out alone, when it passes the end.
 template <class T>

@@ -27,6 +27,9 @@ struct ElementInfo {
 HRESULT MakeElementEnum(std::shared_ptr<const std::vector<ElementInfo>> elements, size_t position,
                         IEnumSTATSTG** out);
 
+// The property sets of storage (one reference on it, released with the object), as *out.
+HRESULT MakePropertySetStorage(IStorage* storage, void** out);
+
 // STATSTG of an element; the name (a copy in task memory) unless STATFLAG_NONAME.
 HRESULT FillStat(const Node& node, const std::u16string& name, DWORD mode, DWORD flag, STATSTG* st);
 

@@ -6,6 +6,7 @@
 #include "platform/storage/com_object.h"
 #include "platform/storage/element_objects.h"
 #include "platform/storage/mode_flags.h"
+#include "txioapi/win/propset.h"
 
 namespace txio::storage {
 namespace {
@@ -90,6 +91,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (IsEqualIID(riid, kOwnStorage)) return QueryOwn(this, out);
+        if (IsEqualIID(riid, IID_IPropertySetStorage)) return MakePropertySetStorage(this, out);
         return QueryAmong(riid, out, E_POINTER, IID_IStorage);
     }
 

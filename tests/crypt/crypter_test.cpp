@@ -63,7 +63,7 @@ TEST(CrypterTest, NameFilters) {
     EXPECT_EQ(crypter.IsSummaryStream(u"\x05SummaryInformation"), 0);
     SetDocumentPropertiesEncrypted(c, 1);
     EXPECT_EQ(crypter.IsSummaryStream(u"\x05summaryinformation"), 1);
-    EXPECT_EQ(crypter.IsSummaryStream(u"\x05DocumentSummaryInformation"), 1);
+    EXPECT_EQ(crypter.IsSummaryStream(u"\x05" u"DocumentSummaryInformation"), 1);
     EXPECT_EQ(crypter.IsSummaryStream(u"SummaryInformation"), 0);
     crypter.Use(nullptr);
     ReleaseCryptContext(c);

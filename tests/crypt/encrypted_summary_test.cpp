@@ -20,7 +20,7 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 const OLECHAR kSummaryInfo[] = u"\x05SummaryInformation";
-const OLECHAR kDocSummaryInfo[] = u"\x05DocumentSummaryInformation";
+const OLECHAR kDocSummaryInfo[] = u"\x05" u"DocumentSummaryInformation";
 
 // A crypter that picks the workbook's embedded storages too, so that both kinds of element move.
 struct SummaryCrypter : KCryptQVOFile {

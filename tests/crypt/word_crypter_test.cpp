@@ -13,6 +13,7 @@
 #include "tests/crypt/method_context.h"
 #include "crypt/stream_io.h"
 #include "platform/binary/byte_order.h"
+#include "model/metas_facade.h"
 #include "writer/file_writer.h"
 
 namespace txio {
@@ -162,7 +163,7 @@ TEST(WordCrypterTest, EncryptionThatCannotBeMadeFailsTheSave) {
 
 
 TEST(WordCrypterTest, PropertySetsMoveIntoTheEncryptedSummaryWhenTheContextAsks) {
-    const OLECHAR* const sets[] = {u"\x05SummaryInformation", u"\x05DocumentSummaryInformation"};
+    const OLECHAR* const sets[] = {u"\x05SummaryInformation", u"\x05" u"DocumentSummaryInformation"};
     const Bytes props[] = {Bytes(300, 0x51), Bytes(1200, 0x52)};
     struct Case {
         const char* name;
@@ -206,6 +207,69 @@ TEST(WordCrypterTest, PropertySetsMoveIntoTheEncryptedSummaryWhenTheContextAsks)
     held->Release();
     EXPECT_TRUE(StreamBytes(storage, u"WordDocument").empty());
     EXPECT_TRUE(StreamBytes(storage, u"encryption").empty());
+    storage->Release();
+    ReleaseCryptContext(crypt);
+}
+
+// Summary and user-defined properties set through the metadata facade during the build move into the
+// encrypted summary (the facade lets go of its sets before the encryption) and decrypt with their values.
+TEST(WordCrypterTest, PropertiesSetThroughTheFacadeSaveEncryptedAndDecryptWithTheirValues) {
+    CryptContext* crypt = Context(kMethodCryptoApi, u"pw");
+    SetDocumentPropertiesEncrypted(crypt, 1);
+    IStorage* storage = NewMemoryStorage();
+    CTxioFileWriter* writer = new CTxioFileWriter;
+    ASSERT_EQ(writer->AttachStorageEncrypted(storage, crypt), S_OK);
+    TxioDocument* doc = nullptr;
+    writer->get_data(&doc);
+    TxioMetas* metas = nullptr;
+    ASSERT_EQ(doc->get_Metas(&metas), S_OK);
+    ASSERT_EQ(metas->put_Title(u"Secret plan"), S_OK);
+    ASSERT_EQ(metas->put_Company(u"ACME"), S_OK);
+    TxioCustomMetas* customs = nullptr;
+    ASSERT_EQ(metas->get_Customs(&customs), S_OK);
+    BSTR name = SysAllocString(u"Client"), value = SysAllocString(u"Wu");
+    ASSERT_EQ(customs->Add(name, VT_BSTR, value), S_OK);
+    SysFreeString(name);
+    SysFreeString(value);
+    std::u16string text = u"Alpha\r";
+    doc->AddText(text.data(), UINT(text.size()));
+    ASSERT_EQ(writer->Save(), S_OK);
+    // After the save the facade holds nothing of the target.
+    BSTR title = nullptr;
+    EXPECT_EQ(metas->get_Title(&title), E_FAIL);
+    doc->Release();
+    writer->Release();
+    EXPECT_FALSE(StreamBytes(storage, u"encryption").empty());
+    EXPECT_TRUE(StreamBytes(storage, u"\x05SummaryInformation").empty());
+    EXPECT_TRUE(StreamBytes(storage, u"\x05" u"DocumentSummaryInformation").empty());
+
+    FixedSource right(u"pw");
+    IStorage* result = nullptr;
+    ASSERT_EQ(DecryptWordDocument(storage, &right, nullptr, &result), S_OK);
+    DocumentModel model;
+    model.ResetSaveState();
+    model.target.attach(result);
+    CTxioMetas back(&model);
+    ASSERT_EQ(back.Attach(), S_OK);
+    ASSERT_EQ(back.get_Title(&title), S_OK);
+    EXPECT_EQ(std::u16string(title, SysStringLen(title)), u"Secret plan");
+    SysFreeString(title);
+    BSTR company = nullptr;
+    ASSERT_EQ(back.get_Company(&company), S_OK);
+    EXPECT_EQ(std::u16string(company, SysStringLen(company)), u"ACME");
+    SysFreeString(company);
+    ASSERT_EQ(back.get_Customs(&customs), S_OK);
+    LONG count = 0;
+    ASSERT_EQ(customs->count(&count), S_OK);
+    ASSERT_EQ(count, 1);
+    LONG type = 0;
+    ASSERT_EQ(customs->get_Item(0, &name, &type, &value), S_OK);
+    EXPECT_EQ(std::u16string(name, SysStringLen(name)), u"Client");
+    EXPECT_EQ(type, VT_LPWSTR);
+    EXPECT_EQ(std::u16string(value, SysStringLen(value)), u"Wu");
+    SysFreeString(name);
+    SysFreeString(value);
+    back.Detach();
     storage->Release();
     ReleaseCryptContext(crypt);
 }

@@ -16,10 +16,15 @@
 //   story <header|footnote|endnote|comment> <text of that story's range>
 //   field <main|header|footnote|endnote|comment> <field type>
 //   bookmark <name> <start> <end>
+//   property <title|subject|author|keywords|comments|created|pages|company|manager> <value>
+//                                       from the summary and document-summary sets; dates as UTC instants
+//   custom <name> <Java class of the value> <value>   each user-defined property
 import java.io.FileInputStream;
 import java.io.InputStream;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
+import java.util.Date;
+import java.util.Map;
 
 import org.apache.poi.hwpf.HWPFDocument;
 import org.apache.poi.hwpf.extractor.WordExtractor;
@@ -34,6 +39,9 @@ import org.apache.poi.hwpf.usermodel.Range;
 import org.apache.poi.hwpf.usermodel.Table;
 import org.apache.poi.hwpf.usermodel.TableIterator;
 import org.apache.poi.hwpf.usermodel.TableRow;
+import org.apache.poi.hpsf.CustomProperties;
+import org.apache.poi.hpsf.DocumentSummaryInformation;
+import org.apache.poi.hpsf.SummaryInformation;
 
 public class PoiProbe {
     static String esc(String s) {
@@ -117,6 +125,7 @@ public class PoiProbe {
                 }
             }
             stories(doc, b);
+            properties(doc, b);
         } catch (Throwable t) {
             b.setLength(0);
             b.append("error\t").append(esc(t.getClass().getName() + ": " + t.getMessage())).append('\n');
@@ -142,6 +151,41 @@ public class PoiProbe {
             Bookmark m = bookmarks.getBookmark(i);
             b.append("bookmark\t").append(esc(m.getName())).append('\t').append(m.getStart()).append('\t')
                 .append(m.getEnd()).append('\n');
+        }
+    }
+
+    static String value(Object v) {
+        if (v instanceof Date) return ((Date) v).toInstant().toString();
+        return v == null ? "" : v.toString();
+    }
+
+    static void property(StringBuilder b, String name, Object v) {
+        if (v != null) b.append("property\t").append(name).append('\t').append(esc(value(v))).append('\n');
+    }
+
+    // The metadata of the summary and document-summary sets and the user-defined properties.
+    static void properties(HWPFDocument doc, StringBuilder b) {
+        SummaryInformation si = doc.getSummaryInformation();
+        if (si != null) {
+            property(b, "title", si.getTitle());
+            property(b, "subject", si.getSubject());
+            property(b, "author", si.getAuthor());
+            property(b, "keywords", si.getKeywords());
+            property(b, "comments", si.getComments());
+            property(b, "created", si.getCreateDateTime());
+            property(b, "pages", si.getPageCount());
+        }
+        DocumentSummaryInformation dsi = doc.getDocumentSummaryInformation();
+        if (dsi == null) return;
+        property(b, "company", dsi.getCompany());
+        property(b, "manager", dsi.getManager());
+        CustomProperties customs = dsi.getCustomProperties();
+        if (customs == null) return;
+        for (Map.Entry<String, Object> e : customs.entrySet()) {
+            Object v = e.getValue();
+            b.append("custom\t").append(esc(e.getKey())).append('\t')
+                .append(v == null ? "null" : v.getClass().getSimpleName()).append('\t').append(esc(value(v)))
+                .append('\n');
         }
     }
 

@@ -11,6 +11,7 @@
 #include "tests/crypt/fixed_password_source.h"
 #include "tests/crypt/stream_bytes.h"
 #include "crypt/word_crypter.h"
+#include "model/metas_facade.h"
 #include "tests/interop/document_file.h"
 #include "tests/interop/interop.h"
 #include "txioapi/win/storage.h"
@@ -195,6 +196,66 @@ TEST(EncryptionInterop, SavesWithEncryptedPropertiesDecryptInMsoffcryptoAndHere)
     ASSERT_TRUE(back.ok) << back.error;
     ASSERT_GE(back.bytes.size(), props.size());
     EXPECT_TRUE(std::equal(props.begin(), props.end(), back.bytes.begin()));
+}
+
+// Summary and user-defined properties set through the metadata facade, saved with encrypted properties:
+// msoffcrypto-tool decrypts the document, and our decryption gives olefile both sets with their values.
+TEST(EncryptionInterop, PropertiesOfTheFacadeSavedEncryptedComeBackWithTheirValues) {
+    TempDir dir("txio-crypt-metas");
+    const std::string in = dir.file("metas.doc");
+    CryptContext* crypt = CryptoApi(kDefaultProvider, u"metas-pw");
+    SetDocumentPropertiesEncrypted(crypt, 1);
+    {
+        CTxioFileWriter* writer = new CTxioFileWriter;
+        std::u16string wide(in.begin(), in.end());
+        ASSERT_EQ(writer->NewWordDocfileEncrypted(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, crypt),
+                  S_OK);
+        TxioDocument* doc = nullptr;
+        ASSERT_EQ(writer->get_data(&doc), S_OK);
+        TxioMetas* metas = nullptr;
+        ASSERT_EQ(doc->get_Metas(&metas), S_OK);
+        EXPECT_EQ(metas->put_Title(u"Hidden title"), S_OK);
+        EXPECT_EQ(metas->put_Company(u"ACME"), S_OK);
+        TxioCustomMetas* customs = nullptr;
+        ASSERT_EQ(metas->get_Customs(&customs), S_OK);
+        BSTR name = SysAllocString(u"Client"), value = SysAllocString(u"Wu");
+        EXPECT_EQ(customs->Add(name, VT_BSTR, value), S_OK);
+        SysFreeString(name);
+        SysFreeString(value);
+        doc->Release();
+        SaveText(writer);
+    }
+    ReleaseCryptContext(crypt);
+    CfbListing listing = olefile_list(in);
+    ASSERT_TRUE(listing.ok) << listing.error;
+    EXPECT_NE(listing.find("encryption"), nullptr);
+    EXPECT_EQ(listing.find("\x05SummaryInformation"), nullptr);
+    EXPECT_EQ(listing.find("\x05" "DocumentSummaryInformation"), nullptr);
+
+    std::string err;
+    const std::string theirs = dir.file("metas-msoffcrypto.doc");
+    ASSERT_EQ(Decrypt("metas-pw", in, theirs, &err), 0) << err;
+    ExpectText(antiword_text(theirs));
+
+    const std::string ours = dir.file("metas-here.doc");
+    ASSERT_EQ(DecryptHere(in, ours, u"metas-pw"), S_OK);
+    ProcessResult ole = run_process(
+        {"/usr/bin/python3", "-c",
+         "import olefile,sys\n"
+         "o=olefile.OleFileIO(sys.argv[1])\n"
+         "m=o.get_metadata()\n"
+         "d=lambda b:(b if isinstance(b,str) else b.decode('utf-8')).rstrip(chr(0))\n"
+         "print(d(m.title),d(m.company),sep='|')\n",
+         ours},
+        Seconds(60));
+    ASSERT_TRUE(ole.succeeded()) << ole.describe("olefile");
+    EXPECT_EQ(ole.out, "Hidden title|ACME\n");
+    // The user-defined set, second section of the document-summary stream, with its name and value.
+    BytesResult docSummary = olefile_read(ours, "\x05" "DocumentSummaryInformation");
+    ASSERT_TRUE(docSummary.ok) << docSummary.error;
+    const std::string bytes(docSummary.bytes.begin(), docSummary.bytes.end());
+    EXPECT_NE(bytes.find(std::string("C\0l\0i\0e\0n\0t\0", 12)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("W\0u\0", 4)), std::string::npos);
 }
 
 TEST(EncryptionInterop, DocumentsEncryptedElsewhereDecryptHere) {

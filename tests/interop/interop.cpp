@@ -623,6 +623,10 @@ std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
       d.fields.emplace_back(std::string(f[1]), std::atoi(std::string(f[2]).c_str()));
     } else if (f[0] == "bookmark" && f.size() >= 4) {
       d.bookmarks.push_back({unescape(f[1]), std::atoi(std::string(f[2]).c_str()), std::atoi(std::string(f[3]).c_str())});
+    } else if (f[0] == "property" && f.size() >= 3) {
+      d.properties[std::string(f[1])] = unescape(f[2]);
+    } else if (f[0] == "custom" && f.size() >= 4) {
+      d.customs[unescape(f[1])] = std::string(f[2]) + " " + unescape(f[3]);
     } else if (f[0] == "color" && f.size() >= 4 && !d.run_list.empty()) {
       d.run_list.back().ico = std::atoi(std::string(f[2]).c_str());
       d.run_list.back().ico24 = std::atoi(std::string(f[3]).c_str());

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -192,6 +193,10 @@ struct PoiDocument {
     int end = 0;
   };
   std::vector<Bookmark> bookmarks;
+  // Summary and document-summary values by name (title, subject, author, keywords, comments, created as
+  // a UTC instant, pages, company, manager); user-defined ones as "<Java class> <value>" by their name.
+  std::map<std::string, std::string> properties;
+  std::map<std::string, std::string> customs;
 };
 
 // Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source).

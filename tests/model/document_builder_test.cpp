@@ -356,7 +356,8 @@ TEST_F(Builder, EmbeddedFacadesAreUncounted) {
     ASSERT_EQ(doc->get_SettingsRo(&settingsRo), S_OK);
     ASSERT_EQ(doc->get_CommentUsers(&commentUsers), S_OK);
     ASSERT_EQ(doc->get_RevisionUsers(&revisionUsers), S_OK);
-    ASSERT_EQ(doc->get_Metas(&metas), S_OK);
+    EXPECT_EQ(doc->get_Metas(&metas), E_FAIL);  // no target: handed out all the same
+    EXPECT_NE(metas, nullptr);
     EXPECT_NE(static_cast<void*>(commentUsers), static_cast<void*>(revisionUsers));
     TxioFonts* again = nullptr;
     doc->get_Fonts(&again);

@@ -12,10 +12,17 @@ namespace txio_test {
 
 using Bytes = std::vector<uint8_t>;
 
+// Spaces between the pairs of digits are skipped, so that tests can group the bytes by field.
 inline Bytes Hex(const char* hex) {
     Bytes out;
-    for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
+    for (size_t i = 0; hex[i] && hex[i + 1];) {
+        if (hex[i] == ' ') {
+            ++i;
+            continue;
+        }
         out.push_back(static_cast<uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+        i += 2;
+    }
     return out;
 }
 

@@ -1,0 +1,116 @@
+// The document's metadata and user-defined properties. They are not kept in the model: the facade writes
+// and reads the property sets of the target storage at once (summary, document summary, user-defined),
+// which stay open, exclusively, from the first successful attach until the target is closed (Detach) or
+// the document facade goes. Each change reaches the set's stream at once, so closing them loses nothing.
+#ifndef TXIO_MODEL_METAS_FACADE_H
+#define TXIO_MODEL_METAS_FACADE_H
+
+#include <memory>
+#include <vector>
+
+#include "model/txio_base.h"
+#include "txioapi/txio_interfaces.h"
+#include "txioapi/win/propset.h"
+
+namespace txio {
+
+struct DocumentModel;
+
+// One user-defined property as the host added it or as it was loaded: its name, its variant type and
+// its value as text.
+struct CustomEntry {
+    BSTR name = nullptr;
+    LONG type = 0;
+    BSTR value = nullptr;
+    ~CustomEntry();
+};
+
+class CTxioCustomMeta : public ufx::KFakeUnknown<CTxioBase<TxioCustomMetas>> {
+public:
+    ~CTxioCustomMeta() override;
+    HRESULT STDMETHODCALLTYPE Add(BSTR bstrName, LONG type, BSTR val) override;
+    HRESULT STDMETHODCALLTYPE count(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Item(LONG Index, BSTR* Name, LONG* type, BSTR* value) override;
+
+    // Takes a reference on set (once) and appends an entry for every property it holds.
+    void Load(IPropertyStorage* set);
+    bool attached() const { return set_ != nullptr; }
+    // Lets go of the set; the entries stay readable, Add answers E_FAIL from then on.
+    void Detach();
+    void Clear();
+
+private:
+    void Append(BSTR name, LONG type, BSTR value);
+
+    IPropertyStorage* set_ = nullptr;
+    std::vector<std::unique_ptr<CustomEntry>> entries_;
+};
+
+class CTxioMetas : public ufx::KFakeUnknown<CTxioBase<TxioMetas>> {
+public:
+    explicit CTxioMetas(DocumentModel* model) : model_(model) {}
+    ~CTxioMetas() override;
+
+    // Opens (or creates) the property sets of the target: E_FAIL without a target or when it has no
+    // property sets; S_OK at once when they are open already.
+    HRESULT Attach();
+    // Closes every property set and the target's property-set storage, so that the save can move or
+    // encrypt the property streams and release the target; the facade then answers as without a target.
+    void Detach();
+
+    HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_Author(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_Keywords(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_Comments(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_Template(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_LastAuthor(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_RevisionNumber(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_EditTime(const TxioDate* prop) override;
+    HRESULT STDMETHODCALLTYPE put_LastPrinted(const TxioDate* prop) override;
+    HRESULT STDMETHODCALLTYPE put_CreateTime(const TxioDate* prop) override;
+    HRESULT STDMETHODCALLTYPE put_LastSaveTime(const TxioDate* prop) override;
+    HRESULT STDMETHODCALLTYPE put_PageCount(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_WordCount(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_CharCount(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_ThumbNail(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_ApplicationName(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_Security(LONG prop) override;
+    HRESULT STDMETHODCALLTYPE put_Manager(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_Company(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE put_Category(LPCWSTR prop) override;
+    HRESULT STDMETHODCALLTYPE get_Title(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Subject(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Author(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Keywords(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Comments(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Template(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_LastAuthor(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_RevisionNumber(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_EditTime(TxioDate* prop) override;
+    HRESULT STDMETHODCALLTYPE get_LastPrinted(TxioDate* prop) override;
+    HRESULT STDMETHODCALLTYPE get_CreateTime(TxioDate* prop) override;
+    HRESULT STDMETHODCALLTYPE get_LastSaveTime(TxioDate* prop) override;
+    HRESULT STDMETHODCALLTYPE get_PageCount(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_WordCount(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_CharCount(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_ThumbNail(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_ApplicationName(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Security(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Manager(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Company(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Category(BSTR* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas** prop) override;
+
+private:
+    DocumentModel* model_;
+    IPropertyStorage* summary_ = nullptr;
+    IPropertyStorage* docSummary_ = nullptr;
+    IPropertyStorage* userDefined_ = nullptr;
+    IPropertySetStorage* sets_ = nullptr;
+    CTxioCustomMeta custom_;
+};
+
+}  // namespace txio
+
+#endif
