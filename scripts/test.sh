@@ -2,7 +2,8 @@
 # Sets up the machine, builds the library and runs the whole test suite three times: built as the
 # project's developers build it (RelWithDebInfo), as users and packagers usually build it (Release, where
 # the optimiser is most aggressive), and with AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail
-# the run). Every build treats warnings as errors. This is what CI runs.
+# the run); then a fourth time in the in-process server configuration (Release). Every build treats
+# warnings as errors. This is what CI runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -18,3 +19,11 @@ bash "$top/scripts/build.sh" "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTX
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$top/build/sanitize" && ctest --output-on-failure -j"$jobs")
+
+# The in-process server configuration: its earlier interfaces and File Information Block, its class
+# factory and registration, and a host that activates it. The bounded fuzz runs cover the same parsers in
+# the builds above. The whole-document reader tests written for the standard configuration are left out:
+# antiword takes nFib 191 for a Word older than Word 6 and refuses the file (ServerHost shows the rest).
+bash "$top/scripts/build.sh" "$top/build/inproc-server" -DCMAKE_BUILD_TYPE=Release -DTXIO_INPROC_SERVER=ON -DTXIO_BUILD_BENCH=OFF
+(cd "$top/build/inproc-server" && ctest --output-on-failure -j"$jobs" -LE fuzz \
+    -E '^(SampleHost|ReaderFidelity|StylesInterop|ListsInterop|TablesInterop|StoriesInterop|EncryptionInterop|Golden)\.|^StoryTables\.EveryStoryTable$')

@@ -9,6 +9,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -32,6 +33,15 @@ bool is_loaded_handle(void* h) {
     return loaded().count(h) != 0;
 }
 
+// The file's full path with every link resolved, as the system reports a module's file; the name as the
+// dynamic linker holds it when it cannot be resolved.
+void resolve_path(std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return;
+    path = real;
+    std::free(real);
+}
+
 bool module_path(HMODULE hModule, std::string& path) {
     if (hModule == nullptr) {
         char buffer[4096];
@@ -46,11 +56,13 @@ bool module_path(HMODULE hModule, std::string& path) {
             map->l_name[0] == 0)
             return false;
         path = map->l_name;
+        resolve_path(path);
         return true;
     }
     Dl_info info{};
     if (dladdr(hModule, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == 0) return false;
     path = info.dli_fname;
+    resolve_path(path);
     return true;
 }
 

@@ -514,6 +514,7 @@ private:
                 Log("NewBookmark", d->NewBookmark(null ? nullptr : reinterpret_cast<LPCWSTR>(name.c_str()), start, end, nullptr));
                 break;
             }
+#ifndef TXIO_INPROC_SERVER  // the in-process server has no protected ranges
             case 9: {
                 const std::u16string name = in_.Text();
                 const LONG start = in_.Value(), end = in_.Value();
@@ -522,6 +523,7 @@ private:
                                                     in_.U8() % 8 == 0 ? nullptr : &attr, nullptr));
                 break;
             }
+#endif
             case 10: case 11: {
                 TxioUsers* users = nullptr;
                 which % 16 == 10 ? d->get_CommentUsers(&users) : d->get_RevisionUsers(&users);

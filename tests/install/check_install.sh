@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# check_install.sh BUILD WORK [SANITIZE]: installs the build into a scratch prefix given only at install
+# check_install.sh BUILD WORK [SANITIZE] [INPROC_SERVER]: installs the build into a scratch prefix given only at install
 # time (never the one the build was configured with) and builds hosts against it as a user would: with
 # plain g++ and the flags from pkg-config, and through find_package(txioapi). The hosts run with no
-# LD_LIBRARY_PATH. Then the whole prefix is moved and both ways are tried again from the new place.
+# LD_LIBRARY_PATH; the in-process server configuration also builds a host that registers the library and
+# creates its writer through the class factory. Then the whole prefix is moved and both ways are tried again from the new place.
 set -euo pipefail
 build=$1
 work=$2
@@ -13,6 +14,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 flags="-Wl,--as-needed"
 case "${3:-OFF}" in ON|1|TRUE|true) flags="-fsanitize=address,undefined $flags" ;; esac
 
+server=OFF
+case "${4:-OFF}" in ON|1|TRUE|true) server=ON ;; esac
+
 fail() { echo "installed package: $*" >&2; exit 1; }
 
 # Runs a host in its own directory with no library path from the environment; the writer host must leave
@@ -21,7 +25,12 @@ run_host() {
     local exe=$1 dir
     dir=$(dirname "$exe")
     (cd "$dir" && env -u LD_LIBRARY_PATH "$exe") || fail "$exe did not run"
-    if [ "$(basename "$exe")" != platform-host ]; then
+    if [ "$(basename "$exe")" = server-host ]; then
+        /usr/bin/python3 -c 'import olefile, sys
+f = olefile.OleFileIO(sys.argv[1])
+sys.exit(0 if f.openstream("WordDocument").read(4)[2:4] == bytes([191, 0]) else 1)' "$dir/host-server.doc" ||
+            fail "$dir/host-server.doc is not the in-process server's Word document"
+    elif [ "$(basename "$exe")" != platform-host ]; then
         /usr/bin/python3 -c 'import olefile, sys
 f = olefile.OleFileIO(sys.argv[1])
 sys.exit(0 if f.exists("WordDocument") and f.get_size("WordDocument") > 0 else 1)' "$dir/host.doc" ||
@@ -54,6 +63,12 @@ check_prefix() {
     g++ -std=c++17 -Wall -Wextra -Werror $flags "$here/platform_host.cpp" -o "$out/pc/platform-host" \
         $(pkg-config --cflags --libs txioapi) -Wl,-rpath,"$libdir"
     run_host "$out/pc/platform-host"
+    if [ "$server" = ON ]; then
+        # shellcheck disable=SC2046,SC2086
+        g++ -std=c++17 -Wall -Wextra -Werror $flags "$here/server_host.cpp" -o "$out/pc/server-host" \
+            $(pkg-config --cflags --libs txioapi) -ldl -Wl,-rpath,"$libdir"
+        run_host "$out/pc/server-host"
+    fi
 
     cmake -S "$here" -B "$out/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
     cmake --build "$out/cmake" >/dev/null

@@ -396,7 +396,9 @@ TEST_F(Stories, BookmarksAreFiledByStory) {
 }
 
 TEST_F(Stories, RangesThatMarkNothingAreRefused) {
+#ifndef TXIO_INPROC_SERVER
     TxioProtrangeAttr attr = {1, 0, 1};
+#endif
     const std::u16string tooLong(0x10000, u'n');
     struct Case {
         const char* name;
@@ -412,15 +414,20 @@ TEST_F(Stories, RangesThatMarkNothingAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(doc->NewBookmark(reinterpret_cast<LPCWSTR>(c.text), c.start, c.end, nullptr), E_INVALIDARG);
+#ifndef TXIO_INPROC_SERVER  // the in-process server has no protected ranges
         EXPECT_EQ(doc->NewProtRange(reinterpret_cast<LPCWSTR>(c.text), c.start, c.end, &attr, nullptr), E_INVALIDARG);
+#endif
     }
+#ifndef TXIO_INPROC_SERVER
     EXPECT_EQ(doc->NewProtRange(reinterpret_cast<LPCWSTR>(u"r"), 0, 1, nullptr, nullptr), E_INVALIDARG);
+#endif
     EXPECT_EQ(model.bookmarks, nullptr);
     EXPECT_EQ(model.protRanges, nullptr);
     // An empty range is a place.
     EXPECT_EQ(doc->NewBookmark(reinterpret_cast<LPCWSTR>(u""), 3, 3, nullptr), S_OK);
 }
 
+#ifndef TXIO_INPROC_SERVER
 TEST_F(Stories, ProtectedRangeKeepsItsOwnAttributes) {
     TxioProtrangeAttr attr = {1, 0, 1};
     ASSERT_EQ(doc->NewProtRange(reinterpret_cast<LPCWSTR>(u"r1"), 2, 7, &attr, nullptr), S_OK);
@@ -431,5 +438,6 @@ TEST_F(Stories, ProtectedRangeKeepsItsOwnAttributes) {
     EXPECT_EQ(e.attributes->unprint, 1);
     EXPECT_EQ(model.protRanges->count, 1u);
 }
+#endif
 
 }  // namespace

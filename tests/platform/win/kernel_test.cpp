@@ -1,5 +1,7 @@
 // Kernel stand-ins: system times, modules, the tick count and the version.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <zlib.h>
@@ -105,6 +107,28 @@ TEST(Module, FileNameOfAnAddressAndOfTheProgram) {
     n = GetModuleFileNameW(nullptr, path, 1024);
     ASSERT_GT(n, 0u);
     EXPECT_NE(std::u16string(path, n).find(u"platform_win_test"), std::u16string::npos);
+}
+
+TEST(Module, FileNameIsTheRealPathOfTheFile) {
+    // A library loaded through a link in another directory names the file itself.
+    HMODULE z = LoadLibraryA("libz.so.1");
+    ASSERT_NE(z, nullptr);
+    WCHAR path[1024];
+    DWORD n = GetModuleFileNameW(z, path, 1024);
+    ASSERT_GT(n, 0u);
+    FreeLibrary(z);
+    std::string real(path, path + n);
+    char tmpl[] = "/tmp/txio-module-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string link = std::string(tmpl) + "/linked-zlib.so";
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    HMODULE linked = LoadLibraryA(link.c_str());
+    ASSERT_NE(linked, nullptr);
+    n = GetModuleFileNameW(linked, path, 1024);
+    EXPECT_EQ(std::string(path, path + n), real);
+    FreeLibrary(linked);
+    unlink(link.c_str());
+    rmdir(tmpl);
 }
 
 }  // namespace

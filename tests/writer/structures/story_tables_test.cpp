@@ -146,8 +146,10 @@ TEST_F(StoryTables, EveryStoryTable) {
     Text(u"Gamma\r");  // main text of 34
     ASSERT_EQ(doc->NewBookmark(reinterpret_cast<LPCWSTR>(u"Outer"), 0, 25, nullptr), S_OK);
     ASSERT_EQ(doc->NewBookmark(reinterpret_cast<LPCWSTR>(u"Inner"), 6, 15, nullptr), S_OK);
+#ifndef TXIO_INPROC_SERVER  // the in-process server has no protected ranges
     const TxioProtrangeAttr attr = {1, 0, 1};
     ASSERT_EQ(doc->NewProtRange(reinterpret_cast<LPCWSTR>(u"P"), 0, 5, &attr, nullptr), S_OK);
+#endif
     Save();
 
     // Main 34, footnotes 8 + 1, headers 20 + 1, comments 4 + 1, endnotes 4 + 1, the final mark.
