@@ -5,6 +5,9 @@
 #include "drawing/blip_writer.h"
 #include "drawing/stored_property_table.h"
 #include "platform/binary/byte_order.h"
+#include "model/document_model.h"
+#include "writer/streams/fib_table.h"
+#include "writer/streams/plc_writer.h"
 #include "writer/streams/table_stream_writer.h"
 
 namespace txio {
@@ -147,9 +150,8 @@ void WriteU32Record(OfficeArtWriter& writer, uint16_t type, uint16_t instance, c
     writer.WriteRecord(type, bytes, static_cast<uint32_t>(4 * n), instance);
 }
 
-}  // namespace
-
-void WriteShapeContainer(const ShapeRecord& shape, uint32_t& textId, OfficeArtWriter& writer, const ShapeRect* rect) {
+// The SpContainer's header, the group rectangle when there is one, and Sp.
+void BeginShapeContainer(const ShapeRecord& shape, OfficeArtWriter& writer, const ShapeRect* rect) {
     writer.BeginContainer(kSpContainer);
     if (rect != nullptr) {
         const uint32_t spgr[] = {uint32_t(rect->left), uint32_t(rect->top), uint32_t(rect->right),
@@ -158,6 +160,12 @@ void WriteShapeContainer(const ShapeRecord& shape, uint32_t& textId, OfficeArtWr
     }
     const uint32_t sp[] = {shape.spid, shape.flags};
     WriteU32Record(writer, kSp, static_cast<uint16_t>(shape.shapeType), sp, 2);
+}
+
+}  // namespace
+
+void WriteShapeContainer(const ShapeRecord& shape, uint32_t& textId, OfficeArtWriter& writer, const ShapeRect* rect) {
+    BeginShapeContainer(shape, writer, rect);
 
     // The text id: the box's index in the high word, the shape's place in its chain in the low word.
     textId = 0;
@@ -300,6 +308,92 @@ void WriteDggContainer(DrawingGroupRecord& group, OfficeArtWriter& table, Buffer
         table.EndContainer();
     }
     table.EndContainer();
+}
+
+uint32_t WriteInlineShapeContainer(const ShapeRecord& picture, OfficeArtWriter& writer, const ShapeRect* rect) {
+    BeginShapeContainer(picture, writer, rect);
+    WriteOpt(writer, kOpt, picture.primaryTable, {});
+    WriteOpt(writer, kTertiaryOpt, picture.tertiaryTable, {});
+    if (picture.anchor != nullptr) {
+        // An inline picture's anchor only marks that it has one: a child keeps its rectangle, any other
+        // stands in the text (0x80000000).
+        if ((picture.flags & shape_flags::kChild) != 0) {
+            writer.WriteRecord(kChildAnchor, picture.anchor->bytes, picture.anchor->size);
+        } else {
+            const uint32_t inText = 0x80000000u;
+            WriteU32Record(writer, kClientAnchor, 0, &inText, 1);
+        }
+    }
+    return writer.EndContainer();
+}
+
+void WriteAnchorPlc(const AnchorPlc& anchors, TableStreamWriter& table, int32_t id, uint32_t lastCP) {
+    const size_t n = anchors.cps.size();
+    if (n == 0) return;
+    WritePlc(
+        table, id, n, fspa::kSize, [&](size_t i) { return i < n ? anchors.cps[i] : lastCP; },
+        [&](size_t i, PlcRecord& record) { record.Add(anchors.fspas[i], fspa::kSize); });
+}
+
+namespace {
+
+constexpr uint32_t kFtxbxsSize = 22;
+constexpr uint32_t kBkdSize = 6;
+
+// The plexes of a story drawing's text boxes: their texts with the FTXBXS of each box, and their breaks.
+void WriteTextBoxPlcs(const StoryDrawing& story, TableStreamWriter& table, int32_t textId, int32_t breakId,
+                      uint32_t totalCP) {
+    const std::vector<TextBoxEntry*>& boxes = story.textBoxes.entries;
+    const size_t n = boxes.size();
+    if (n == 0) return;
+    const auto boxCp = [&](size_t i) { return i < n ? boxes[i]->start : story.textBoxEnd; };
+    WritePlc(
+        table, textId, n + 1, kFtxbxsSize, [&](size_t i) { return i <= n ? boxCp(i) : totalCP; },
+        [&](size_t i, PlcRecord& r) {
+            const bool last = i == n;
+            r.AddU32(last ? 0xFFFFFFFFu : uint32_t(int32_t(int16_t(boxes[i]->one))));  // reusable01
+            r.AddU32(0);                                                                  // reusable02
+            r.AddU16(0);                                                                  // fReusable
+            r.AddU32(last ? 0 : 0xFFFFFFFFu);                                             // itxbxsDest
+            r.AddU32(last ? 0 : boxes[i]->spid);                                          // lid
+            r.AddU32(0);                                                                  // txidUndo
+        });
+    WritePlc(
+        table, breakId, n + 1, kBkdSize, [&](size_t i) { return i <= n ? boxCp(i) : story.textBoxEnd + 3; },
+        [&](size_t i, PlcRecord& r) {
+            r.AddU16(i == n ? 0xFFFF : static_cast<uint16_t>(i));  // itxbxs
+            r.AddU16(0);
+            r.AddU16(0);
+        });
+}
+
+}  // namespace
+
+void WriteDrawingGroup(DocumentModel& model, TableStreamWriter& table, BufferedStreamWriter& wordDocument,
+                       uint32_t totalCP) {
+    if (model.drawingGroup == nullptr) return;
+    table.BeginFibEntry(fib::kDggInfo);
+    OfficeArtWriter writer(table);
+    WriteDggContainer(*model.drawingGroup, writer, wordDocument);
+    StoryDrawing* const stories[] = {model.mainDrawing, model.headerDrawing};
+    for (uint8_t label = 0; label < 2; ++label) {
+        if (stories[label] == nullptr) continue;
+        writer.WriteBytes(&label, 1);
+        uint32_t textId = 0;
+        WriteDgContainer(*stories[label]->drawing, textId, writer);
+    }
+    table.EndFibEntry();
+
+    const struct {
+        const StoryDrawing* story;
+        int32_t anchors, texts, breaks;
+    } plexes[] = {{model.mainDrawing, fib::kPlcSpaMom, fib::kPlcftxbxTxt, fib::kPlcfTxbxBkd},
+                  {model.headerDrawing, fib::kPlcSpaHdr, fib::kPlcfHdrtxbxTxt, fib::kPlcfTxbxHdrBkd}};
+    for (const auto& p : plexes) {
+        if (p.story == nullptr) continue;
+        WriteAnchorPlc(p.story->anchors, table, p.anchors, totalCP);
+        WriteTextBoxPlcs(*p.story, table, p.texts, p.breaks, totalCP);
+    }
 }
 
 }  // namespace txio

@@ -82,6 +82,15 @@ private:
     uint32_t length_ = 0;
 };
 
+// The drawings of a document into 0Table: the drawing group info (FIB id 50) with the drawing group and
+// the main and header drawings, each behind its label byte (0, 1), then for each story drawing its anchor
+// plex (40, 41) and, when it has text boxes, the plexes of their texts (56, 58) and breaks (75, 76). The
+// pictures' BLIPs go to the WordDocument stream. Nothing is written without a drawing group.
+void WriteDrawingGroup(DocumentModel& model, TableStreamWriter& table, BufferedStreamWriter& wordDocument,
+                       uint32_t totalCP);
+// A story drawing's anchor plex: the anchors' CPs, lastCP, one FSPA each; nothing without anchors.
+void WriteAnchorPlc(const AnchorPlc& anchors, TableStreamWriter& table, int32_t id, uint32_t lastCP);
+
 // The drawing group: Dgg from the clusters and drawings (the clusters' ids-used words are brought up to
 // date first), and the picture store, whose BLIPs go to blips (the WordDocument stream).
 void WriteDggContainer(DrawingGroupRecord& group, OfficeArtWriter& table, BufferedStreamWriter& blips);
@@ -90,6 +99,8 @@ void WriteDgContainer(DrawingRecord& drawing, uint32_t& textId, OfficeArtWriter&
 void WriteGroupContainer(GroupShapeRecord& group, uint32_t& textId, OfficeArtWriter& writer);
 // rect: the group rectangle (Spgr) of a group's own shape, or null.
 void WriteShapeContainer(const ShapeRecord& shape, uint32_t& textId, OfficeArtWriter& writer, const ShapeRect* rect);
+// The shape container of an inline picture, into the Data stream; returns the length written.
+uint32_t WriteInlineShapeContainer(const ShapeRecord& picture, OfficeArtWriter& writer, const ShapeRect* rect);
 // The coordinate system of each group below this one that the host left unset: the union of its
 // children's child anchors. The patriarch's own is never computed.
 void ComputeGroupBounds(GroupShapeRecord& group);

@@ -323,5 +323,128 @@ TEST(OfficeArtWriter, PictureStoreAndRules) {
     EXPECT_EQ(records.back().version, 1);
 }
 
+// Runs WriteDrawingGroup over memory streams; gives 0Table and fills fib.
+Bytes TableOfDrawings(DocumentModel& model, uint32_t totalCP, FibRgFcLcb& fib) {
+    auto* s = new MemoryStream;
+    auto* word = new MemoryStream;
+    {
+        TableStreamWriter table(&fib);
+        s->AddRef();  // the writers take over the references they are given
+        table.Attach(s);
+        BufferedStreamWriter wordDocument(word);
+        WriteDrawingGroup(model, table, wordDocument, totalCP);
+        table.Flush();
+    }
+    Bytes bytes = s->bytes();
+    s->Release();
+    word->Release();
+    return bytes;
+}
+
+Bytes EntryOf(const Bytes& table, const FibRgFcLcb& fib, int32_t id) {
+    const FcLcb pair = fib.pairs[id];
+    return Bytes(table.begin() + long(pair.fc), table.begin() + long(pair.fc + pair.lcb));
+}
+
+TEST(OfficeArtWriter, DrawingsIntoTheTableStream) {
+    {
+        Document doc;  // no drawing use: nothing at all
+        FibRgFcLcb fib;
+        EXPECT_TRUE(TableOfDrawings(doc.model, 10, fib).empty());
+        EXPECT_EQ(fib.pairs[fib::kDggInfo].lcb, 0u);
+    }
+    Document doc;
+    doc.model.AddText(u"ab", 2);
+    const ShapeRef shape = CreateFloatingShape(doc.model, false);
+    StoryDrawing& main = *doc.model.mainDrawing;
+    TextBoxEntry boxes[2];
+    boxes[0].index = 1;
+    boxes[0].spid = shape.shape->spid;
+    boxes[1].start = 5;
+    boxes[1].index = 2;
+    boxes[1].spid = 0x0501;
+    main.textBoxes.entries = {&boxes[0], &boxes[1]};
+    main.textBoxEnd = 9;
+
+    FibRgFcLcb fib;
+    const Bytes table = TableOfDrawings(doc.model, 20, fib);
+    const Bytes info = EntryOf(table, fib, fib::kDggInfo);
+    ASSERT_EQ(info.size(), 181u);
+    EXPECT_EQ(info[40], 0);  // the label of the main drawing, between the two containers
+    const std::vector<ArtRecord> top = WalkOfficeArt(info, 41, info.size());
+    ASSERT_FALSE(top.empty());
+    EXPECT_EQ(top[0].type, 0xF002);
+    EXPECT_EQ(WalkOfficeArt(info, 0, 40)[0].type, 0xF000);
+
+    const Bytes anchors = EntryOf(table, fib, fib::kPlcSpaMom);
+    ASSERT_EQ(anchors.size(), 34u);
+    EXPECT_EQ(ArtU32(anchors, 0), 2u);   // the anchor's CP
+    EXPECT_EQ(ArtU32(anchors, 4), 20u);  // totalCP
+    EXPECT_EQ(ArtU32(anchors, 8), 1026u);
+
+    const Bytes texts = {
+        0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,  // the boxes' starts 0 and 5
+        0x09, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00,  // the end of the last box, totalCP
+        0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // box 1: reusable01 1, reusable02, fReusable
+        0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x04, 0x00, 0x00,  //   itxbxsDest -1, lid 1026
+        0x00, 0x00, 0x00, 0x00,                          //   txidUndo
+        0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // box 2
+        0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x05, 0x00, 0x00,  //   lid 0x501
+        0x00, 0x00, 0x00, 0x00,                          //
+        0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // the final entry: reusable01 -1
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //   itxbxsDest 0, lid 0
+        0x00, 0x00, 0x00, 0x00,                          //
+    };
+    EXPECT_EQ(EntryOf(table, fib, fib::kPlcftxbxTxt), texts);
+    const Bytes breaks = {
+        0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,  // the boxes' starts
+        0x09, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00,  // the end, the end + 3
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00,              // BKD itxbxs 0
+        0x01, 0x00, 0x00, 0x00, 0x00, 0x00,              // BKD itxbxs 1
+        0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00,              // the final BKD
+    };
+    EXPECT_EQ(EntryOf(table, fib, fib::kPlcfTxbxBkd), breaks);
+    EXPECT_EQ(fib.pairs[fib::kPlcSpaHdr].lcb, 0u);
+    EXPECT_EQ(fib.pairs[fib::kPlcfHdrtxbxTxt].lcb, 0u);
+}
+
+TEST(OfficeArtWriter, InlinePictureContainer) {
+    Document doc;
+    DrawingRecord& drawing = *StoryDrawingRecord(doc.model, nullptr);
+    const uint8_t tertiary[] = {
+        0x10, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,  // 1 entry
+        0x3F, 0x05, 0x01, 0x00, 0x01, 0x00,              // the boolean group 0x53F: fPseudoInline
+    };
+    const struct {
+        uint32_t flags;
+        bool anchor;
+        std::vector<Shape> tree;
+        uint32_t anchorValue;
+    } cases[] = {
+        {0xA00, false, {{0, 0xF004, 0, 30}, {1, 0xF00A, 75, 8}, {1, 0xF122, 1, 6}}, 0},
+        {0xA00, true, {{0, 0xF004, 0, 42}, {1, 0xF00A, 75, 8}, {1, 0xF122, 1, 6}, {1, 0xF010, 0, 4}}, 0x80000000u},
+        {0xA02, true, {{0, 0xF004, 0, 54}, {1, 0xF00A, 75, 8}, {1, 0xF122, 1, 6}, {1, 0xF00F, 0, 16}}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        ShapeRecord picture;
+        picture.flags = c.flags;
+        picture.shapeType = 75;
+        picture.drawing = &drawing;
+        picture.tertiaryTable = tertiary;
+        AnchorData anchor;
+        anchor.SetChildRect({7, 8, 9, 10});
+        if (c.anchor) picture.anchor = &anchor;
+        uint32_t length = 0;
+        const Bytes bytes = Written([&](OfficeArtWriter& w) { length = WriteInlineShapeContainer(picture, w, nullptr); });
+        EXPECT_EQ(length, bytes.size());
+        const std::vector<ArtRecord> records = WalkOfficeArt(bytes, 0, bytes.size());
+        EXPECT_EQ(TreeOf(records), c.tree);
+        if (c.anchor) {
+            EXPECT_EQ(ArtU32(bytes, records.back().payload()), c.anchorValue);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace txio
