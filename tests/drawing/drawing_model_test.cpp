@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drawing/drawing_model.h"
+#include "drawing/inline_pictures.h"
 #include "model/document_model.h"
 #include "model/sub_document_store.h"
 
@@ -212,6 +213,44 @@ TEST(DrawingModel, ConnectorRulesAreFoundByTheirConnector) {
     EXPECT_EQ(out.ruid, 1u);  // the first of the two
     EXPECT_EQ(out.cptiB, 3u);
     EXPECT_EQ(FindRuleByConnector(drawing, 1026, &out), E_FAIL);  // a joined shape is no connector
+}
+
+TEST(DrawingModel, InlinePicturesStandInTheTextOutsideEveryDrawing) {
+    Document doc;
+    doc.model.AddText(u"x", 1);
+    const ShapeRef first = AddInlinePictureRecord(doc.model, 100, 200, kFullScale, kFullScale);
+    doc.model.SwitchStory(kHeaderFooterStory);
+    const ShapeRef second = AddInlinePictureRecord(doc.model, 1, 2, 500000, 250000);
+
+    ASSERT_NE(doc.model.inlineShapes, nullptr);
+    const auto& pictures = doc.model.inlineShapes->pictures;
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0], first.shape);
+    EXPECT_EQ(pictures[1], second.shape);
+    const InlinePictureRecord& p = *pictures[0];
+    EXPECT_EQ(p.flags, 0xA00u);
+    EXPECT_EQ(p.shapeType, 75u);
+    EXPECT_EQ(p.width, 100u);
+    EXPECT_EQ(p.height, 200u);
+    EXPECT_EQ(p.scaleX, 1000000u);
+    EXPECT_EQ(p.spid, 0u);
+    EXPECT_EQ(p.zOrder, 0);
+    EXPECT_EQ(p.cp, 1u);
+    EXPECT_EQ(p.story, uint32_t(kMainStory));
+    EXPECT_NE(p.props, nullptr);
+    EXPECT_EQ(p.drawing->id, 0u);
+    EXPECT_EQ(pictures[1]->story, uint32_t(kHeaderFooterStory));
+    EXPECT_EQ(pictures[1]->cp, 0u);
+    EXPECT_EQ(doc.model.stories[kMainStory]->text.Last(), 1);
+    EXPECT_EQ(doc.LastUnit(), 1);
+    // Inline pictures make no drawing, and their pseudo drawing takes no children.
+    EXPECT_EQ(doc.model.drawingGroup, nullptr);
+    EXPECT_EQ(AddChildShape(first).shape, nullptr);
+
+    // At the text limit no character is written and no record is added.
+    doc.model.textUnitLimit = uint32_t(doc.model.TotalTextUnits());
+    EXPECT_EQ(AddInlinePictureRecord(doc.model, 1, 1, kFullScale, kFullScale).shape, nullptr);
+    EXPECT_EQ(pictures.size(), 2u);
 }
 
 }  // namespace
