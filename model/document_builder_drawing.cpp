@@ -7,9 +7,23 @@ namespace txio {
 
 // --- Shapes and pictures ---
 
-HRESULT CTxioDocument::AddInlinePicture(LONG, LONG, DgioShape**) { return TXIO_PENDING; }
+HRESULT CTxioDocument::AddInlinePicture(LONG Width, LONG Height, DgioShape** shape) {
+    if (shape == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) return E_UNEXPECTED;  // the drawing layer is not linked in
+    return drawing->addInlinePicture(*model_, static_cast<uint32_t>(Width), static_cast<uint32_t>(Height), shape);
+}
+
 HRESULT CTxioDocument::AddInlineShape(LONG, LONG, LONG, DgioShape**) { return TXIO_PENDING; }
-HRESULT CTxioDocument::AddShape(LONG, DgioShape**) { return TXIO_PENDING; }
+
+HRESULT CTxioDocument::AddShape(LONG fGroupShape, DgioShape** shape) {
+    if (shape == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) return E_UNEXPECTED;
+    return drawing->addShape(*model_, fGroupShape != 0, shape);
+}
 
 // --- Text boxes ---
 

@@ -93,5 +93,35 @@ TEST_F(SavedDrawings, AFloatingShapeInTheMainStory) {
     EXPECT_EQ(parsed.story[0], std::u16string(u"ab\x08" u"c\r"));
 }
 
+TEST_F(SavedDrawings, ShapesAndInlinePicturesThroughTheDocument) {
+    EXPECT_EQ(doc->AddShape(0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(writer->model().drawingGroup, nullptr);
+    // The comment story takes no floating shape: nothing is made or written.
+    const uint32_t previous = writer->model().SwitchStory(kCommentStory);
+    DgioShape* shape = nullptr;
+    EXPECT_EQ(doc->AddShape(0, &shape), E_ACCESSDENIED);
+    EXPECT_EQ(shape, nullptr);
+    EXPECT_EQ(writer->model().drawingGroup, nullptr);
+    EXPECT_EQ(writer->model().current()->text.count(), 0u);
+    writer->model().SwitchStory(previous);
+
+    Text(u"a");
+    ASSERT_EQ(doc->AddShape(1, &shape), S_OK);
+    UINT id = 0;
+    ASSERT_EQ(shape->get_Id(&id), S_OK);
+    EXPECT_EQ(id, 1026u);
+    EXPECT_EQ(shape->IsGroupShape(), 1);
+    shape->Release();
+    ASSERT_EQ(doc->AddInlinePicture(100, 200, &shape), S_OK);
+    UINT dgid = 9;
+    ASSERT_EQ(shape->get_DrawingId(&dgid), S_OK);
+    EXPECT_EQ(dgid, 0u);
+    shape->Release();
+    Text(u"b\r");
+    Save();
+    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x08\x01" u"b\r"));
+    EXPECT_EQ(Entry(fib::kPlcSpaMom).size(), 34u);
+}
+
 }  // namespace
 }  // namespace txio

@@ -30,11 +30,12 @@ void BuildPictureStoreOnly(const std::string& path) {
 void BuildFloatingRectangle(const std::string& path) {
     DocumentFile d(path);
     d.Text(u"Before the shape ");
-    const ShapeRef shape = CreateFloatingShape(d.writer->model(), false);
-    ASSERT_NE(shape.shape, nullptr);
-    shape.shape->shapeType = kShapeTypeRectangle;
-    const TxioShapeAnchor anchor{0, 0, 2880, 1440, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3), TxioWrapType(0), 0};
-    SetShapeClientAnchor(shape, anchor);
+    DgioShape* shape = nullptr;
+    ASSERT_EQ(d.doc->AddShape(0, &shape), S_OK);
+    ASSERT_EQ(shape->put_ShapeType(DgioShapeType(kShapeTypeRectangle)), S_OK);
+    TxioShapeAnchor anchor{0, 0, 2880, 1440, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3), TxioWrapType(0), 0};
+    ASSERT_EQ(shape->put_TxClientAnchor(&anchor), S_OK);
+    shape->Release();
     d.Text(u"after the shape.\r");
     d.Text(Filler("Shape"));
     d.Save();
