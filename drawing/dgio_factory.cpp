@@ -7,6 +7,7 @@
 #include "drawing/inline_pictures.h"
 #include "drawing/path_parser.h"
 #include "drawing/shape_format.h"
+#include "drawing/text_boxes.h"
 #include "model/txio_base.h"
 #include "platform/ufx/fake_unknown.h"
 #include "platform/ufx/ufx12.h"
@@ -55,6 +56,7 @@ HRESULT GetBlipStore(DocumentModel& model, DgioBlipStore** out) {
 
 HRESULT AddShape(DocumentModel& model, bool group, DgioShape** out) {
     const ShapeRef shape = CreateFloatingShape(model, group);
+    if (shape.status == kShapeRefusedNoRoom) return TXIO_E_LIMIT;
     if (shape.shape == nullptr) return E_ACCESSDENIED;
     *out = NewShapeHandle(shape);
     return S_OK;
@@ -67,7 +69,14 @@ HRESULT AddInlinePicture(DocumentModel& model, uint32_t width, uint32_t height, 
     return S_OK;
 }
 
-constexpr DrawingServices kServices = {&GetBlipStore, &AddShape, &AddInlinePicture};
+HRESULT AddInlineShape(DocumentModel& model, uint32_t width, uint32_t height, bool group, DgioShape** out) {
+    const ShapeRef shape = AddInlineShapeRecords(model, width, height, group);
+    *out = shape.shape != nullptr ? NewShapeHandle(shape) : nullptr;
+    return shape.shape != nullptr ? S_OK : E_ACCESSDENIED;
+}
+
+constexpr DrawingServices kServices = {&GetBlipStore,   &AddShape,          &AddInlinePicture,
+                                       &AddInlineShape, &EnterShapeTextBox, &LeaveShapeTextBox};
 
 // Registers the factory when the library loads.
 [[maybe_unused]] const bool g_registered = (RegisterDrawingFactory(), true);

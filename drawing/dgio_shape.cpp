@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint32_t kPosRelH = 0x390;
 constexpr uint32_t kPosRelV = 0x392;
+// The entries the save may add to a shape's primary table: lTxid and hspNext.
+constexpr uint32_t kSavedTextEntries = 2;
 
 // The value of the first entry of the id in a stored table, if there is one.
 bool StoredValue(const uint8_t* table, uint32_t pid, uint32_t* value) {
@@ -166,6 +168,9 @@ HRESULT CDgioShape::put_format(DgioShapeFormat* format) {
     if (format == nullptr || ref_.shape == nullptr || ref_.shape->drawing == nullptr) return E_INVALIDARG;
     MsoShapeFormat* set = GetPrivateRecord<MsoShapeFormat>(format);
     if (set == nullptr) return E_INVALIDARG;
+    // The save may add two entries to the primary table (the text id and the next shape of a chain); a
+    // table with no room for them could not be counted in its record's 12 bits.
+    if (set->primary.TableEntryCount() > kMaxShapePropertyEntries - kSavedTextEntries) return TXIO_E_LIMIT;
     if (relationsSet_) {
         if (posrelh_ != 2) set->tertiary.AddShapeProperty(kPosRelH, posrelh_);
         if (posrelv_ != 2) set->tertiary.AddShapeProperty(kPosRelV, posrelv_);

@@ -34,6 +34,8 @@ public:
     HRESULT STDMETHODCALLTYPE put_ZOrder(LONG zOrder) override;
     void* STDMETHODCALLTYPE get_Document() override;
     LONG STDMETHODCALLTYPE IsBackgroundShape() override { return FlagBit(shape_flags::kBackground); }
+    // TXIO_E_LIMIT, with nothing changed, for a primary set that leaves no room for the two entries the
+    // save adds to a shape in a text-box chain.
     HRESULT STDMETHODCALLTYPE put_format(DgioShapeFormat* format) override;
     LONG STDMETHODCALLTYPE IsChildShape() override { return FlagBit(shape_flags::kChild); }
     LONG STDMETHODCALLTYPE Good() override { return ref_.shape != nullptr ? 1 : 0; }

@@ -149,6 +149,10 @@ void AddFloatingAnchor(StoryDrawing& story, const ShapeRef& shape, DocumentModel
 }
 
 ShapeRef CreateFloatingShape(DocumentModel& model, bool group) {
+    // A shape whose anchor character could not be written would leave its anchor entry at a position
+    // that holds no anchor.
+    const bool takesShapes = model.currentStory == kMainStory || model.currentStory == kHeaderFooterStory;
+    if (takesShapes && FAILED(model.CheckTextRoom(1))) return {nullptr, 0, kShapeRefusedNoRoom};
     int32_t status = 0;
     StoryDrawing* story = EnsureStoryDrawing(model, &status);
     if (story == nullptr) return {nullptr, 0, status};

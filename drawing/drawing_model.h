@@ -171,7 +171,9 @@ struct StoryDrawing {
 };
 
 // How shapes are passed between the builder, the handles and the collections. The first context word is
-// carried along; the second is 0, or -1 when a floating shape was refused in the comment story.
+// carried along; the second is 0, or -1 when a floating shape was refused in the comment story
+// (kShapeRefusedNoRoom when its anchor character would not fit in the text).
+constexpr int32_t kShapeRefusedNoRoom = -2;
 struct ShapeRef {
     ShapeRecord* shape = nullptr;
     int32_t context = 0;
@@ -203,7 +205,9 @@ DrawingRecord* StoryDrawingRecord(DocumentModel& model, int32_t* status);
 // its entry in the story drawing's anchor PLC and the anchor character 8 in the text.
 void AddFloatingAnchor(StoryDrawing& story, const ShapeRef& shape, DocumentModel& model);
 // A floating shape or group under the patriarch of the current story's drawing. Without a drawing the
-// result's shape is null and its status is -1 for the comment story, 0 otherwise.
+// result's shape is null and its status is -1 for the comment story, 0 otherwise. When the anchor
+// character would pass the text limit nothing is made (not even the drawing) and the status is
+// kShapeRefusedNoRoom.
 ShapeRef CreateFloatingShape(DocumentModel& model, bool group);
 
 // The FSPA's rectangle and flag word from a host's anchor; cTxbx becomes 0.

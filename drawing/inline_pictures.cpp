@@ -1,5 +1,7 @@
 #include "drawing/inline_pictures.h"
 
+#include "drawing/shape_property_set.h"
+#include "drawing/stored_property_table.h"
 #include "model/document_model.h"
 
 namespace txio {
@@ -47,6 +49,22 @@ ShapeRef AddInlinePictureRecord(DocumentModel& model, uint32_t width, uint32_t h
     picture->drawing = &store.pseudoDrawing;
     store.pictures.push_back(picture);
     return {picture, 0, 0};
+}
+
+ShapeRef AddInlineShapeRecords(DocumentModel& model, uint32_t width, uint32_t height, bool group) {
+    constexpr uint32_t kFPseudoInline = 0x53F;  // its own bit of the boolean group 0x53F: bit 0, use bit 16
+    const ShapeRef floating = CreateFloatingShape(model, group);
+    if (floating.shape != nullptr) {
+        const TxioShapeAnchor anchor = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height),
+                                        static_cast<DgioPOSRELH>(2), static_cast<DgioPOSRELV>(2),
+                                        static_cast<TxioWrapMode>(3), static_cast<TxioWrapType>(0), 1};
+        SetShapeClientAnchor(floating, anchor);
+    }
+    ShapePropertySet inlineSet;
+    inlineSet.PutBoolean(kFPseudoInline, BooleanForm::SetsOnly, 1);
+    const ShapeRef picture = AddInlinePictureRecord(model, width, height, kFullScale, kFullScale);
+    if (picture.shape != nullptr) picture.shape->tertiaryTable = SerializeShapeProperties(inlineSet, model.arena, true);
+    return floating;
 }
 
 }  // namespace txio

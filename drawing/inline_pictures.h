@@ -36,6 +36,12 @@ constexpr uint32_t kFullScale = 1000000;
 ShapeRef AddInlinePictureRecord(DocumentModel& model, uint32_t width, uint32_t height, uint32_t scaleX,
                                 uint32_t scaleY);
 
+// The drawing part of an inline shape, at the current position: a floating shape or group anchored at
+// (0, 0, width, height) relative to the character (the anchor character 8), then the inline picture
+// that stands for it (the picture character 0x01) with fPseudoInline in its tertiary table. In a story
+// that takes no floating shapes only the picture is written and the result is empty.
+ShapeRef AddInlineShapeRecords(DocumentModel& model, uint32_t width, uint32_t height, bool group);
+
 }  // namespace txio
 
 #endif

@@ -40,6 +40,12 @@ struct DrawingServices {
     // An inline picture character at the current position, with a new handle; TXIO_E_LIMIT at the text
     // limit.
     HRESULT (*addInlinePicture)(txio::DocumentModel& model, uint32_t width, uint32_t height, DgioShape** out);
+    // The floating shape and inline picture inside an inline shape's field, with a handle on the floating
+    // shape; E_ACCESSDENIED, with only the picture written, in a story that takes no floating shapes.
+    HRESULT (*addInlineShape)(txio::DocumentModel& model, uint32_t width, uint32_t height, bool group, DgioShape** out);
+    // Text boxes: the shape's box opened in its text-box story, and the open one ended.
+    HRESULT (*enterTextBox)(txio::DocumentModel& model, DgioShape* shape);
+    HRESULT (*leaveTextBox)(txio::DocumentModel& model);
 };
 const DrawingServices* TheDrawingServices();
 void SetDrawingServices(const DrawingServices* services);

@@ -221,5 +221,29 @@ TEST(DgioShape, HandleOverNoRecordRefuses) {
     EXPECT_EQ(p, &h->ref());
 }
 
+TEST(DgioShape, APrimarySetMustLeaveRoomForTheSavedTextEntries) {
+    Document doc;
+    Handle h = Floating(doc.model);
+    DgioShapeFormat* format = nullptr;
+    ASSERT_EQ(DrawingFactory()->get_ShapeFormat(&format), S_OK);
+    MsoShapeFormat* set = GetPrivateRecord<MsoShapeFormat>(format);
+    ASSERT_NE(set, nullptr);
+    // 4093 entries and the two the save adds to a chained text box fill the 12-bit count exactly.
+    for (uint32_t i = 0; i < kMaxShapePropertyEntries - 1; ++i) ASSERT_EQ(set->primary.AddShapeProperty(0x181, i), S_OK);
+    ASSERT_EQ(set->tertiary.AddShapeProperty(0x390, 1), S_OK);
+    EXPECT_EQ(h->put_format(format), TXIO_E_LIMIT);
+    EXPECT_EQ(h->ref().shape->primaryTable, nullptr);
+    EXPECT_EQ(h->ref().shape->tertiaryTable, nullptr);
+    EXPECT_EQ(set->primary.TableEntryCount(), kMaxShapePropertyEntries - 1);  // the set is left as it was
+    EXPECT_EQ(set->tertiary.entries().size(), 1u);
+
+    set->primary.Clear();
+    for (uint32_t i = 0; i < kMaxShapePropertyEntries - 2; ++i) ASSERT_EQ(set->primary.AddShapeProperty(0x181, i), S_OK);
+    ASSERT_EQ(h->put_format(format), S_OK);
+    EXPECT_EQ(StoredPropertyEntryCount(StoredPropertyTableBody(h->ref().shape->primaryTable)),
+              kMaxShapePropertyEntries - 2);
+    format->Release();
+}
+
 }  // namespace
 }  // namespace txio

@@ -253,5 +253,20 @@ TEST(DrawingModel, InlinePicturesStandInTheTextOutsideEveryDrawing) {
     EXPECT_EQ(pictures.size(), 2u);
 }
 
+TEST(DrawingModel, AStartOfTheDocumentFreesTheDrawingsMadeBeforeIt) {
+    // The sanitizer build reports the records as leaked unless the start frees them.
+    Document doc;
+    CreateFloatingShape(doc.model, true);
+    AddInlinePictureRecord(doc.model, 10, 10, kFullScale, kFullScale);
+    ASSERT_EQ(doc.model.StartDocument(nullptr), S_OK);
+    EXPECT_EQ(doc.model.drawingGroup, nullptr);
+    EXPECT_EQ(doc.model.mainDrawing, nullptr);
+    EXPECT_EQ(doc.model.inlineShapes, nullptr);
+    // The new document makes its own.
+    const ShapeRef shape = CreateFloatingShape(doc.model, false);
+    ASSERT_NE(shape.shape, nullptr);
+    EXPECT_EQ(shape.shape->spid, 1026u);
+}
+
 }  // namespace
 }  // namespace txio
