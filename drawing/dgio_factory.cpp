@@ -2,9 +2,12 @@
 
 #include <new>
 
+#include "drawing/dgio_shape.h"
 #include "drawing/drawing_group.h"
+#include "drawing/inline_pictures.h"
 #include "drawing/path_parser.h"
 #include "drawing/shape_format.h"
+#include "drawing/text_boxes.h"
 #include "model/txio_base.h"
 #include "platform/ufx/fake_unknown.h"
 #include "platform/ufx/ufx12.h"
@@ -51,7 +54,29 @@ HRESULT GetBlipStore(DocumentModel& model, DgioBlipStore** out) {
     return S_OK;
 }
 
-constexpr DrawingServices kServices = {&GetBlipStore};
+HRESULT AddShape(DocumentModel& model, bool group, DgioShape** out) {
+    const ShapeRef shape = CreateFloatingShape(model, group);
+    if (shape.status == kShapeRefusedNoRoom) return TXIO_E_LIMIT;
+    if (shape.shape == nullptr) return E_ACCESSDENIED;
+    *out = NewShapeHandle(shape);
+    return S_OK;
+}
+
+HRESULT AddInlinePicture(DocumentModel& model, uint32_t width, uint32_t height, DgioShape** out) {
+    const ShapeRef picture = AddInlinePictureRecord(model, width, height, kFullScale, kFullScale);
+    if (picture.shape == nullptr) return TXIO_E_LIMIT;
+    *out = NewShapeHandle(picture);
+    return S_OK;
+}
+
+HRESULT AddInlineShape(DocumentModel& model, uint32_t width, uint32_t height, bool group, DgioShape** out) {
+    const ShapeRef shape = AddInlineShapeRecords(model, width, height, group);
+    *out = shape.shape != nullptr ? NewShapeHandle(shape) : nullptr;
+    return shape.shape != nullptr ? S_OK : E_ACCESSDENIED;
+}
+
+constexpr DrawingServices kServices = {&GetBlipStore,   &AddShape,          &AddInlinePicture,
+                                       &AddInlineShape, &EnterShapeTextBox, &LeaveShapeTextBox};
 
 // Registers the factory when the library loads.
 [[maybe_unused]] const bool g_registered = (RegisterDrawingFactory(), true);

@@ -30,7 +30,8 @@ struct DrawingGroupRecord {
     BlipStoreData pictures;
 };
 
-// The document's drawing group, made (and its release registered with the model) on first use.
+// The document's drawing group and the main story drawing (with its background), each made on first use;
+// the group's release, registered with the model, frees both story drawings with it.
 DrawingGroupRecord& EnsureDrawingGroup(DocumentModel& model);
 
 }  // namespace txio

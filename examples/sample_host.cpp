@@ -171,6 +171,31 @@ HRESULT SetProperties(TxioDocument* doc) {
     return hr;
 }
 
+// A paragraph with a floating ellipse anchored in it: two inches by one, to the right of the column's
+// left edge, the text wrapped around it, filled light blue with a dark blue line.
+HRESULT AddFloatingShape(TxioDocument* doc) {
+    DgioFactory* drawing = nullptr;
+    HRESULT hr = doc->get_DgioFactory(&drawing);
+    if (FAILED(hr)) return hr;
+    DgioShapeFormat* format = nullptr;
+    if (FAILED(hr = drawing->get_ShapeFormat(&format))) return hr;
+    format->put_fillColor(0xF0D8A0);  // colours are 0x00BBGGRR
+    format->put_lineColor(0x800000);
+    DgioShape* shape = nullptr;
+    hr = doc->AddShape(0, &shape);
+    if (SUCCEEDED(hr)) {
+        shape->put_ShapeType(dgiosptEllipse);
+        TxioShapeAnchor anchor{4320, 0, 7200, 1440, dgposrelhColumn, dgposrelvParagraph, txioWrapSquare,
+                               txioWrapBoth, 0};
+        shape->put_TxClientAnchor(&anchor);
+        hr = shape->put_format(format);
+        shape->Release();
+    }
+    format->Release();
+    if (FAILED(hr)) return hr;
+    return AddParagraph(doc, u"An ellipse floats beside this paragraph; the text wraps around it.");
+}
+
 HRESULT BuildDocument(TxioDocument* doc) {
     TxioFactory* factory = nullptr;
     HRESULT hr = doc->get_Factory(&factory);
@@ -245,6 +270,7 @@ HRESULT BuildDocument(TxioDocument* doc) {
     doc->NewNormalParagraph();
 
     if (FAILED(hr = AddTable(doc, factory))) return hr;
+    if (FAILED(hr = AddFloatingShape(doc))) return hr;
 
     doc->InsertBreak(txioPageBreak);
     AddParagraph(doc, u"This paragraph starts the second page of the first section.");

@@ -7,14 +7,60 @@ namespace txio {
 
 // --- Shapes and pictures ---
 
-HRESULT CTxioDocument::AddInlinePicture(LONG, LONG, DgioShape**) { return TXIO_PENDING; }
-HRESULT CTxioDocument::AddInlineShape(LONG, LONG, LONG, DgioShape**) { return TXIO_PENDING; }
-HRESULT CTxioDocument::AddShape(LONG, DgioShape**) { return TXIO_PENDING; }
+HRESULT CTxioDocument::AddInlinePicture(LONG Width, LONG Height, DgioShape** shape) {
+    if (shape == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) return E_UNEXPECTED;  // the drawing layer is not linked in
+    return drawing->addInlinePicture(*model_, static_cast<uint32_t>(Width), static_cast<uint32_t>(Height), shape);
+}
+
+// The shape stands in the text as a SHAPE field whose result is the floating shape's anchor character and
+// the inline picture that holds its place: 0x13, the instruction, 0x14, 0x08, 0x01, 0x15. The room for
+// all of it is checked first, so that no field is left half written.
+HRESULT CTxioDocument::AddInlineShape(LONG Width, LONG Height, LONG fGroupShape, DgioShape** shape) {
+    static constexpr WCHAR kInstruction[] = u" SHAPE \\* MERGEFORMAT ";
+    constexpr uint32_t kInstructionUnits = sizeof kInstruction / sizeof kInstruction[0] - 1;
+    static_assert(kInstructionUnits == 22, "the SHAPE instruction");
+    if (shape == nullptr) return E_INVALIDARG;
+    *shape = nullptr;
+    DocumentModel& m = *model_;
+    if (m.closed()) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) return E_UNEXPECTED;
+    if (const HRESULT room = m.CheckTextRoom(kInstructionUnits + 5); FAILED(room)) return room;
+    if (const HRESULT begun = MarkFieldBegin(static_cast<TxioFieldType>(95), 1); FAILED(begun)) return begun;
+    m.AddText(kInstruction, kInstructionUnits);
+    MarkFieldSeparator();
+    const HRESULT hr = drawing->addInlineShape(m, static_cast<uint32_t>(Width), static_cast<uint32_t>(Height),
+                                               fGroupShape != 0, shape);
+    MarkFieldEnd();
+    return hr;
+}
+
+HRESULT CTxioDocument::AddShape(LONG fGroupShape, DgioShape** shape) {
+    if (shape == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) return E_UNEXPECTED;
+    return drawing->addShape(*model_, fGroupShape != 0, shape);
+}
 
 // --- Text boxes ---
 
-HRESULT CTxioDocument::EnterTextBox(DgioShape*) { return TXIO_PENDING; }
-HRESULT CTxioDocument::LeaveTextBox() { return TXIO_PENDING; }
+HRESULT CTxioDocument::EnterTextBox(DgioShape* shape) {
+    if (model_->closed()) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) return E_UNEXPECTED;
+    return drawing->enterTextBox(*model_, shape);
+}
+
+HRESULT CTxioDocument::LeaveTextBox() {
+    if (model_->closed()) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) return E_UNEXPECTED;
+    return drawing->leaveTextBox(*model_);
+}
 
 // --- Pictures: picture bullets and the picture store ---
 

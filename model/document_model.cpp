@@ -66,6 +66,9 @@ void DocumentModel::FreeRangeTables() {
 
 HRESULT DocumentModel::StartDocument(IStorage* storage) {
     if (storage != nullptr) AssignInterface(target, storage);
+    // Records a higher layer made before this start (a picture store asked for before the open) belong to
+    // no document any more: their releases run now, as a close would run them.
+    RunCleanups();
     crypt = nullptr;
     noFinalParagraphMark = 0;
     writeReservation = 0;
@@ -132,11 +135,15 @@ void DocumentModel::AddCleanup(DocumentCleanup release) {
     if (std::find(cleanups_.begin(), cleanups_.end(), release) == cleanups_.end()) cleanups_.push_back(release);
 }
 
-void DocumentModel::CloseDocument() {
+void DocumentModel::RunCleanups() {
     // A release registered while these run waits for the next close (at the latest the destructor's).
     std::vector<DocumentCleanup> releases;
     releases.swap(cleanups_);
     for (DocumentCleanup release : releases) release(*this);
+}
+
+void DocumentModel::CloseDocument() {
+    RunCleanups();
     FreeRangeTables();
     sections.entries.clear();
     DeleteStories();

@@ -172,8 +172,9 @@ public:
     // table's closing position and header/footer type -1. Stores that exist already are deleted.
     HRESULT ResetSaveState();
     // The start of a document by an open: holds storage as the target (null keeps the target as it is),
-    // sets the per-document members to their start (no encryption, no range tables, no drawing records,
-    // the comments and mail merge tied to this model) and resets the save state. The picture-bullet
+    // sets the per-document members to their start (no encryption, no range tables, no drawing records:
+    // the registered releases run first, the comments and mail merge tied to this model) and resets the
+    // save state. The picture-bullet
     // store is kept: the facades reach it through the model's slot.
     HRESULT StartDocument(IStorage* storage);
     // Closes the text for the save: a main story exists; an empty one gets one paragraph that is the
@@ -189,8 +190,9 @@ public:
     void CloseDocument();
     // A release of per-document records that a higher layer made and hung on the model (the drawing
     // layer's drawings, inline pictures and picture bullets); it frees them and clears their slots. The
-    // layer registers it when it makes its records; the next close runs each registered release once,
-    // in the order of registration, and forgets it. Registering a release again changes nothing.
+    // layer registers it when it makes its records; the next close or start of a document runs each
+    // registered release once, in the order of registration, and forgets it. Registering a release again
+    // changes nothing.
     using DocumentCleanup = void (*)(DocumentModel& model);
     void AddCleanup(DocumentCleanup release);
     // After the close (the end of Save) the document takes no more building: the builder's calls answer
@@ -290,6 +292,7 @@ public:
 
 private:
     void FreeRangeTables();
+    void RunCleanups();
     bool NoRoomForSpecialChar() const;
     // Ends a main text whose last unit is a cell mark with an ordinary paragraph; false when no unit fits.
     bool EndWithParagraphAfterTable();

@@ -28,11 +28,24 @@ namespace txio {
 class DocumentModel;
 }  // namespace txio
 struct DgioBlipStore;
+struct DgioShape;
 
 // What the drawing layer does for the document facade, registered with its factory; null until then.
 struct DrawingServices {
     // A new handle (count 1) on the document's picture store, made on first use.
     HRESULT (*getBlipStore)(txio::DocumentModel& model, DgioBlipStore** out);
+    // A floating shape or group at the current position, with a new handle; E_ACCESSDENIED in a story
+    // that takes no floating shapes.
+    HRESULT (*addShape)(txio::DocumentModel& model, bool group, DgioShape** out);
+    // An inline picture character at the current position, with a new handle; TXIO_E_LIMIT at the text
+    // limit.
+    HRESULT (*addInlinePicture)(txio::DocumentModel& model, uint32_t width, uint32_t height, DgioShape** out);
+    // The floating shape and inline picture inside an inline shape's field, with a handle on the floating
+    // shape; E_ACCESSDENIED, with only the picture written, in a story that takes no floating shapes.
+    HRESULT (*addInlineShape)(txio::DocumentModel& model, uint32_t width, uint32_t height, bool group, DgioShape** out);
+    // Text boxes: the shape's box opened in its text-box story, and the open one ended.
+    HRESULT (*enterTextBox)(txio::DocumentModel& model, DgioShape* shape);
+    HRESULT (*leaveTextBox)(txio::DocumentModel& model);
 };
 const DrawingServices* TheDrawingServices();
 void SetDrawingServices(const DrawingServices* services);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/text_boxes.h"
 #include "model/document_model.h"
 #include "model/property_block.h"
 #include "platform/binary/byte_order.h"
@@ -33,7 +34,12 @@ public:
     bool writeReservation() override { return m_.writeReservation != 0; }
     bool noFinalParagraphMark() override { return m_.noFinalParagraphMark != 0; }
 
-    void FinishStories() override { m_.FinishStories(); }
+    // A text box still open is ended first, so that its text ends before the text-box plexes' last
+    // position.
+    void FinishStories() override {
+        CloseOpenTextBox(m_);
+        m_.FinishStories();
+    }
 
     bool StoryExists(uint32_t story) override { return m_.stories[story] != nullptr; }
 

@@ -66,6 +66,9 @@ TEST(SampleHost, EveryReaderShowsWhatTheHostBuilt) {
         ASSERT_NE(p, nullptr) << cell;
         EXPECT_EQ(p->text, cell);
     }
+    // The floating ellipse beside its paragraph.
+    EXPECT_NE(odt.find_paragraph("An ellipse floats beside this paragraph"), nullptr);
+    EXPECT_NE(read_text_file(conv.files[0].output).find("draw:type=\"ellipse\""), std::string::npos);
     // Two sections, the second on landscape pages.
     auto pages = odt.page_styles();
     ASSERT_GE(pages.size(), 2u);

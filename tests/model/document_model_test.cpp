@@ -32,12 +32,14 @@ TEST(DocumentModelClose, RegisteredReleasesRunOnceInTheirOrder) {
         EXPECT_TRUE(model.closed());
         EXPECT_EQ(model.main(), nullptr);
 
+        // An open releases what was made before it: the release ReleaseB registered runs now.
         model.StartDocument(nullptr);
         EXPECT_FALSE(model.closed());
-        EXPECT_EQ(g_released, "ba");  // an open releases nothing
+        EXPECT_EQ(g_released, "baa");
+        model.AddCleanup(&ReleaseA);
     }
-    // The release ReleaseB registered runs at the destructor's close.
-    EXPECT_EQ(g_released, "baa");
+    // A release registered after the open runs at the destructor's close.
+    EXPECT_EQ(g_released, "baaa");
 }
 
 }  // namespace

@@ -1,0 +1,350 @@
+#include "drawing/dgio_shape.h"
+
+#include "drawing/shape_format_ro.h"
+#include "drawing/shape_property_set.h"
+#include "drawing/stored_property_table.h"
+#include "model/document_model.h"
+
+namespace txio {
+
+namespace {
+
+constexpr uint32_t kPosRelH = 0x390;
+constexpr uint32_t kPosRelV = 0x392;
+// The entries the save may add to a shape's primary table: lTxid and hspNext.
+constexpr uint32_t kSavedTextEntries = 2;
+
+// The value of the first entry of the id in a stored table, if there is one.
+bool StoredValue(const uint8_t* table, uint32_t pid, uint32_t* value) {
+    if (table == nullptr) return false;
+    StoredPropertyTableReader reader(StoredPropertyTableBody(table));
+    StoredPropertyEntry entry;
+    while (reader.Next(&entry))
+        if ((entry.opid & 0x3FFF) == pid) {
+            *value = entry.op;
+            return true;
+        }
+    return false;
+}
+
+HRESULT RealOr(int32_t fixed, LONG fallback, double* out) {
+    if (out == nullptr) return E_INVALIDARG;
+    if (fixed != 0) {
+        *out = fixed / 65536.0;
+        return S_OK;
+    }
+    *out = static_cast<double>(static_cast<uint32_t>(fallback));
+    return E_FAIL;
+}
+
+}  // namespace
+
+CDgioShape::CDgioShape(const ShapeRef& ref, bool sizeKnown, LONG width, LONG height, bool cpKnown, LONG cp,
+                       uint32_t storyType)
+    : cpKnown_(cpKnown), cp_(cp), width_(width), height_(height), sizeKnown_(sizeKnown), storyType_(storyType),
+      ref_(ref) {
+    const ShapeRecord* r = ref_.shape;
+    if (r == nullptr) return;
+    StoredValue(r->tertiaryTable, kPosRelH, &posrelh_);
+    StoredValue(r->tertiaryTable, kPosRelV, &posrelv_);
+    const FixedSize real = ScaledPictureSize(r->width, r->height, r->scaleX, r->scaleY);
+    const FixedSize original = CroppedPictureSize(r->width, r->height, r->primaryTable);
+    realWidth_ = real.width;
+    realHeight_ = real.height;
+    originalWidth_ = original.width;
+    originalHeight_ = original.height;
+}
+
+CDgioShape::~CDgioShape() {
+    if (formatRo_ != nullptr) formatRo_->Release();
+}
+
+HRESULT CDgioShape::QueryInterface(REFIID riid, void** ppv) {
+    if (ppv != nullptr && IsEqualIID(riid, PrivateImplIID)) {
+        *ppv = &ref_;
+        return S_OK;
+    }
+    if (ppv != nullptr && IsEqualIID(riid, IID_DgioShape)) {
+        AddRef();
+        *ppv = static_cast<DgioShape*>(this);
+        return S_OK;
+    }
+    return CDgioBase<DgioShapeEx>::QueryInterface(riid, ppv);
+}
+
+HRESULT CDgioShape::PutFlag(uint32_t bit, LONG value) {
+    if (ref_.shape == nullptr) return E_FAIL;
+    ref_.shape->flags = (value & 1) != 0 ? ref_.shape->flags | bit : ref_.shape->flags & ~bit;
+    return S_OK;
+}
+
+HRESULT CDgioShape::GetFlag(uint32_t bit, LONG* out) {
+    if (out == nullptr) return E_INVALIDARG;
+    if (ref_.shape == nullptr) return E_FAIL;
+    *out = FlagBit(bit);
+    return S_OK;
+}
+
+LONG CDgioShape::FlagBit(uint32_t bit) const {
+    return ref_.shape != nullptr && (ref_.shape->flags & bit) != 0 ? 1 : 0;
+}
+
+GroupShapeRecord* CDgioShape::Group() const {
+    return ref_.shape != nullptr && ref_.shape->IsGroup() ? static_cast<GroupShapeRecord*>(ref_.shape) : nullptr;
+}
+
+// The drawing of the model's current story when it has one; never made here.
+DrawingRecord* CDgioShape::CurrentStoryDrawing() const {
+    if (ref_.shape == nullptr || ref_.shape->drawing == nullptr) return nullptr;
+    const DocumentModel& model = *ref_.shape->drawing->model;
+    const StoryDrawing* story = model.currentStory == kMainStory           ? model.mainDrawing
+                                : model.currentStory == kHeaderFooterStory ? model.headerDrawing
+                                                                           : nullptr;
+    return story != nullptr ? story->drawing : nullptr;
+}
+
+HRESULT CDgioShape::get_Id(UINT* spid) {
+    if (spid == nullptr) return E_INVALIDARG;
+    if (ref_.shape == nullptr) return E_FAIL;
+    *spid = ref_.shape->spid;
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_DrawingId(UINT* dgid) {
+    if (dgid == nullptr) return E_INVALIDARG;
+    if (ref_.shape == nullptr) return E_FAIL;
+    *dgid = ref_.shape->drawing != nullptr ? ref_.shape->drawing->id : 0;
+    return S_OK;
+}
+
+HRESULT CDgioShape::put_Rule(_TxipFConnectorRule* rule) {
+    if (rule == nullptr) return E_FAIL;
+    DrawingRecord* drawing = CurrentStoryDrawing();
+    if (drawing == nullptr) return E_ACCESSDENIED;
+    AddConnectorRule(*drawing, *rule);
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_Rule(_TxipFConnectorRule* rule) {
+    if (rule == nullptr) return E_FAIL;
+    DrawingRecord* drawing = CurrentStoryDrawing();
+    if (drawing == nullptr) return E_ACCESSDENIED;
+    return FindRuleByConnector(*drawing, ref_.shape->spid, rule);
+}
+
+HRESULT CDgioShape::get_ShapeType(DgioShapeType* spt) {
+    if (spt == nullptr) return E_INVALIDARG;
+    if (ref_.shape == nullptr) return E_FAIL;
+    *spt = static_cast<DgioShapeType>(ref_.shape->shapeType);
+    return S_OK;
+}
+
+HRESULT CDgioShape::put_ShapeType(DgioShapeType spt) {
+    if (ref_.shape == nullptr) return E_FAIL;
+    ref_.shape->shapeType = static_cast<uint32_t>(spt);
+    return S_OK;
+}
+
+HRESULT CDgioShape::put_ZOrder(LONG zOrder) {
+    if (ref_.shape == nullptr) return E_FAIL;
+    ref_.shape->zOrder = zOrder;
+    if (ref_.shape->drawing != nullptr) ref_.shape->drawing->zOrderChanged = true;
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_ZOrder(LONG* zOrder) {
+    if (zOrder == nullptr) return E_INVALIDARG;
+    if (ref_.shape == nullptr) return E_FAIL;
+    *zOrder = ref_.shape->zOrder;
+    return S_OK;
+}
+
+void* CDgioShape::get_Document() {
+    if (ref_.shape == nullptr || ref_.shape->drawing == nullptr) return nullptr;
+    return ref_.shape->drawing->model;
+}
+
+HRESULT CDgioShape::put_format(DgioShapeFormat* format) {
+    if (format == nullptr || ref_.shape == nullptr || ref_.shape->drawing == nullptr) return E_INVALIDARG;
+    MsoShapeFormat* set = GetPrivateRecord<MsoShapeFormat>(format);
+    if (set == nullptr) return E_INVALIDARG;
+    // The save may add two entries to the primary table (the text id and the next shape of a chain); a
+    // table with no room for them could not be counted in its record's 12 bits.
+    if (set->primary.TableEntryCount() > kMaxShapePropertyEntries - kSavedTextEntries) return TXIO_E_LIMIT;
+    if (relationsSet_) {
+        if (posrelh_ != 2) set->tertiary.AddShapeProperty(kPosRelH, posrelh_);
+        if (posrelv_ != 2) set->tertiary.AddShapeProperty(kPosRelV, posrelv_);
+    }
+    DocumentArena& arena = ref_.shape->drawing->model->arena;
+    ref_.shape->primaryTable = SerializeShapeProperties(set->primary, arena, true);
+    ref_.shape->tertiaryTable = SerializeShapeProperties(set->tertiary, arena, true);
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_format(DgioShapeFormatRo** format) {
+    if (format == nullptr) return E_INVALIDARG;
+    if (ref_.shape == nullptr || ref_.shape->drawing == nullptr) return E_FAIL;
+    if (formatRo_ == nullptr) {
+        DrawingGroupRecord& group = EnsureDrawingGroup(*ref_.shape->drawing->model);
+        formatRo_ = new CDgioShapeFormatRo(&group.pictures.blips, ref_.shape->primaryTable, ref_.shape->tertiaryTable);
+    }
+    formatRo_->AddRef();
+    *format = formatRo_;
+    return S_OK;
+}
+
+HRESULT CDgioShape::put_ChildAnchor(RECT rect) {
+    if (ref_.shape == nullptr || ref_.shape->drawing == nullptr) return E_FAIL;
+    auto* anchor = ref_.shape->drawing->model->arena.New<AnchorData>();
+    anchor->SetChildRect({rect.left, rect.top, rect.right, rect.bottom});
+    ref_.shape->anchor = anchor;
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_ChildAnchor(RECT* rect) {
+    if (rect == nullptr) return E_INVALIDARG;
+    if (ref_.shape == nullptr || ref_.shape->anchor == nullptr || ref_.shape->anchor->size == 0) return E_FAIL;
+    const ShapeRect r = ref_.shape->anchor->ChildRect();
+    *rect = {r.left, r.top, r.right, r.bottom};
+    return S_OK;
+}
+
+HRESULT CDgioShape::put_TxClientAnchor(TxioShapeAnchor* anchor) {
+    if (anchor == nullptr) return E_INVALIDARG;
+    if (ref_.shape == nullptr) return E_FAIL;
+    SetShapeClientAnchor(ref_, *anchor);
+    relationsSet_ = true;
+    posrelh_ = static_cast<uint32_t>(anchor->xRel);
+    posrelv_ = static_cast<uint32_t>(anchor->yRel);
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_TxClientAnchor(TxioShapeAnchor* anchor) {
+    if (anchor == nullptr) return E_INVALIDARG;
+    // A child anchor holds no FSPA.
+    if (ref_.shape == nullptr || ref_.shape->anchor == nullptr || ref_.shape->anchor->size != AnchorData::kFloatingSize)
+        return E_FAIL;
+    const uint8_t* f = ref_.shape->anchor->fspa();
+    anchor->xaLeft = static_cast<LONG>(ReadField(f, fspa::kXaLeft));
+    anchor->yaTop = static_cast<LONG>(ReadField(f, fspa::kYaTop));
+    anchor->xaRight = static_cast<LONG>(ReadField(f, fspa::kXaRight));
+    anchor->yaBottom = static_cast<LONG>(ReadField(f, fspa::kYaBottom));
+    anchor->wrapMode = static_cast<TxioWrapMode>(ReadField(f, fspa::kWr));
+    anchor->wrapType = static_cast<TxioWrapType>(ReadField(f, fspa::kWrk));
+    anchor->fAnchorLock = static_cast<LONG>(ReadField(f, fspa::kFAnchorLock));
+    anchor->xRel = static_cast<DgioPOSRELH>(posrelh_);
+    anchor->yRel = static_cast<DgioPOSRELV>(posrelv_);
+    return S_OK;
+}
+
+LONG CDgioShape::HasTextBox() { return ref_.shape != nullptr && ref_.shape->textBox != nullptr ? 1 : 0; }
+
+LONG CDgioShape::GetTextBoxTextStart() {
+    return HasTextBox() != 0 ? static_cast<LONG>(ref_.shape->textBox->start) : 0;
+}
+
+LONG CDgioShape::HasPrevShape() { return ref_.shape != nullptr && ref_.shape->previous != nullptr ? 1 : 0; }
+LONG CDgioShape::HasNextShape() { return ref_.shape != nullptr && ref_.shape->next != nullptr ? 1 : 0; }
+
+HRESULT CDgioShape::put_NextShape(DgioShape* next) {
+    if (next == nullptr || ref_.shape == nullptr) return E_INVALIDARG;
+    const ShapeRef* other = GetPrivateRecord<ShapeRef>(next);
+    if (other == nullptr || other->shape == nullptr) return E_INVALIDARG;
+    if (other->shape == ref_.shape) return S_OK;
+    ref_.shape->next = other->shape;
+    other->shape->previous = ref_.shape;
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_ChildCount(LONG* count) {
+    if (count == nullptr) return E_INVALIDARG;
+    *count = static_cast<LONG>(ShapeChildCount(ref_));
+    return S_OK;
+}
+
+HRESULT CDgioShape::NewShape(LONG fGroupShape, DgioShape** shape) {
+    if (shape == nullptr) return E_INVALIDARG;
+    const ShapeRef child = fGroupShape != 0 ? AddChildGroup(ref_) : AddChildShape(ref_);
+    if (child.shape == nullptr) return E_FAIL;  // no group of a drawing: nothing was made
+    return HandOutShape(child, shape);
+}
+
+HRESULT CDgioShape::put_CoordinateSystem(RECT rc) {
+    GroupShapeRecord* group = Group();
+    if (group == nullptr) return E_FAIL;
+    group->coordinates = {rc.left, rc.top, rc.right, rc.bottom};
+    group->coordinatesSet = true;
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_CoordinateSystem(RECT* rc) {
+    if (rc == nullptr) return E_INVALIDARG;
+    const GroupShapeRecord* group = Group();
+    if (group == nullptr) return E_FAIL;
+    *rc = {group->coordinates.left, group->coordinates.top, group->coordinates.right, group->coordinates.bottom};
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_ChildShape(UINT spid, DgioShape** shape) {
+    return HandOutShape(FindChildShapeById(ref_, spid), shape);
+}
+
+HRESULT CDgioShape::get_AtChildShape(LONG Index, DgioShape** shape) {
+    return HandOutShape(Index < 0 ? ShapeRef{} : ShapeChildAt(ref_, static_cast<uint32_t>(Index)), shape);
+}
+
+HRESULT CDgioShape::get_PrevShape(DgioShape** shape) {
+    if (shape == nullptr) return E_INVALIDARG;
+    if (HasPrevShape() == 0) return E_FAIL;
+    return HandOutShape({ref_.shape->previous, ref_.context, 0}, shape);
+}
+
+HRESULT CDgioShape::get_NextShape(DgioShape** shape) {
+    if (shape == nullptr) return E_INVALIDARG;
+    if (HasNextShape() == 0) return E_FAIL;
+    return HandOutShape({ref_.shape->next, ref_.context, 0}, shape);
+}
+
+HRESULT CDgioShape::get_Width(LONG* width) {
+    if (width == nullptr) return E_INVALIDARG;
+    if (!sizeKnown_) return E_FAIL;
+    *width = width_;
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_Height(LONG* height) {
+    if (height == nullptr) return E_INVALIDARG;
+    if (!sizeKnown_) return E_FAIL;
+    *height = height_;
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_RealWidth(double* width) { return RealOr(realWidth_, width_, width); }
+HRESULT CDgioShape::get_RealHeight(double* height) { return RealOr(realHeight_, height_, height); }
+HRESULT CDgioShape::get_OriginalWidth(double* width) { return RealOr(originalWidth_, width_, width); }
+HRESULT CDgioShape::get_OriginalHeight(double* height) { return RealOr(originalHeight_, height_, height); }
+
+HRESULT CDgioShape::get_ShapeSubDocType(TxioSubDocumentType* type) {
+    if (type == nullptr) return E_INVALIDARG;
+    *type = static_cast<TxioSubDocumentType>(storyType_);
+    return S_OK;
+}
+
+HRESULT CDgioShape::get_cp(LONG* cp) {
+    if (cp == nullptr) return E_INVALIDARG;
+    if (!cpKnown_) return E_FAIL;
+    *cp = cp_;
+    return S_OK;
+}
+
+CDgioShape* NewShapeHandle(const ShapeRef& ref) {
+    return new CDgioShape(ref, false, 0, 0, false, 0, CDgioShape::kNoStory);
+}
+
+HRESULT HandOutShape(const ShapeRef& ref, DgioShape** out) {
+    if (out == nullptr) return E_INVALIDARG;
+    *out = NewShapeHandle(ref);
+    return S_OK;
+}
+
+}  // namespace txio

@@ -1,0 +1,360 @@
+// The drawings of documents saved through the writer on a memory storage: the drawing group info and the
+// anchor plex in 0Table, walked record by record, and the anchor character in the text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawing/drawing_model.h"
+#include "drawing/inline_pictures.h"
+#include "drawing/stored_property_table.h"
+#include "model/document_model.h"
+#include "model/sub_document_store.h"
+#include "tests/doc_reader/doc_reader.h"
+#include "tests/doc_reader/memory_storage.h"
+#include "tests/drawing/office_art_walker.h"
+#include "writer/file_writer.h"
+#include "writer/streams/fib_table.h"
+
+namespace txio {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::ArtU16;
+using testing::ArtU32;
+using testing::WalkOfficeArt;
+
+struct SavedDrawings : ::testing::Test {
+    testing::MemoryStorage* storage = new testing::MemoryStorage;
+    CTxioFileWriter* writer = new CTxioFileWriter;
+    TxioDocument* doc = nullptr;
+    testing::ParsedDoc parsed;
+    Bytes table;
+
+    void SetUp() override {
+        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+        ASSERT_EQ(writer->get_data(&doc), S_OK);
+    }
+    void TearDown() override {
+        doc->Release();
+        writer->Release();
+        storage->Release();
+    }
+    void Text(const std::u16string& s) {
+        ASSERT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(s.data()), UINT(s.size())), S_OK);
+    }
+    void Save() {
+        ASSERT_EQ(writer->Save(), S_OK);
+        table = storage->bytes(u"0Table");
+        parsed = testing::ParseDoc(testing::DocStreams{storage->bytes(u"WordDocument"), table, storage->bytes(u"Data")});
+    }
+    Bytes Entry(int32_t id) const {
+        const testing::FibPair p = parsed.fib.pairs.at(size_t(id));
+        return Bytes(table.begin() + p.fc, table.begin() + p.fc + p.lcb);
+    }
+    // The CPs of a plex whose records are recordSize bytes.
+    std::vector<uint32_t> PlcCps(int32_t id, size_t recordSize) const {
+        const Bytes plc = Entry(id);
+        const size_t n = (plc.size() - 4) / (4 + recordSize);
+        std::vector<uint32_t> cps;
+        for (size_t i = 0; i <= n; ++i) cps.push_back(ArtU32(plc, 4 * i));
+        return cps;
+    }
+    // The first payload word of every record of the type in the main drawing: the DgContainer after the
+    // DggContainer and the label byte.
+    std::vector<uint32_t> ArtValues(uint16_t type) const {
+        const Bytes info = Entry(fib::kDggInfo);
+        const size_t label = 8 + ArtU32(info, 4);
+        std::vector<uint32_t> values;
+        for (const testing::ArtRecord& r : WalkOfficeArt(info, label + 1, info.size()))
+            if (r.type == type) values.push_back(ArtU32(info, r.payload()));
+        return values;
+    }
+    DgioShape* Shape(LONG group = 0) {
+        DgioShape* shape = nullptr;
+        EXPECT_EQ(doc->AddShape(group, &shape), S_OK);
+        return shape;
+    }
+    uint32_t Story() const { return writer->model().currentStory; }
+};
+
+constexpr uint16_t kClientTextbox = 0xF00D;
+
+TEST_F(SavedDrawings, NoDrawingUseWritesNoDrawings) {
+    Text(u"Body\r");
+    Save();
+    for (int32_t id : {fib::kDggInfo, fib::kPlcSpaMom, fib::kPlcSpaHdr, fib::kPlcftxbxTxt, fib::kPlcfTxbxBkd})
+        EXPECT_EQ(Entry(id).size(), 0u) << id;
+}
+
+TEST_F(SavedDrawings, ThePictureStoreAloneMakesTheMainDrawing) {
+    DgioBlipStore* store = nullptr;
+    ASSERT_EQ(doc->get_BlipStore(&store), S_OK);
+    store->Release();
+    Text(u"Body\r");
+    Save();
+    const Bytes info = Entry(fib::kDggInfo);
+    ASSERT_EQ(info.size(), 145u);  // DggContainer 40, the label, DgContainer 104
+    const auto dgg = WalkOfficeArt(info, 0, 40);
+    ASSERT_EQ(dgg.size(), 2u);
+    EXPECT_EQ(ArtU32(info, dgg[1].payload()), 2050u);
+    EXPECT_EQ(info[40], 0);
+    const auto dg = WalkOfficeArt(info, 41, info.size());
+    ASSERT_FALSE(dg.empty());
+    EXPECT_EQ(dg[0].type, 0xF002);
+    EXPECT_EQ(dg[0].length, 96u);
+    EXPECT_EQ(Entry(fib::kPlcSpaMom).size(), 0u);
+}
+
+TEST_F(SavedDrawings, AFloatingShapeInTheMainStory) {
+    Text(u"ab");
+    DocumentModel& model = writer->model();
+    const ShapeRef main = CreateFloatingShape(model, false);
+    ASSERT_NE(main.shape, nullptr);
+    Text(u"c\r");
+    Save();
+
+    const Bytes info = Entry(fib::kDggInfo);
+    ASSERT_EQ(info.size(), 181u);
+    const Bytes anchors = Entry(fib::kPlcSpaMom);
+    ASSERT_EQ(anchors.size(), 34u);
+    EXPECT_EQ(ArtU32(anchors, 0), 2u);
+    EXPECT_EQ(ArtU32(anchors, 4), uint32_t(parsed.text.size()));  // the last CP of all stories
+    EXPECT_EQ(ArtU32(anchors, 8), 1026u);
+    EXPECT_EQ(parsed.story[0], std::u16string(u"ab\x08" u"c\r"));
+}
+
+TEST_F(SavedDrawings, ShapesAndInlinePicturesThroughTheDocument) {
+    EXPECT_EQ(doc->AddShape(0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(writer->model().drawingGroup, nullptr);
+    // The comment story takes no floating shape: nothing is made or written.
+    const uint32_t previous = writer->model().SwitchStory(kCommentStory);
+    DgioShape* shape = nullptr;
+    EXPECT_EQ(doc->AddShape(0, &shape), E_ACCESSDENIED);
+    EXPECT_EQ(shape, nullptr);
+    EXPECT_EQ(writer->model().drawingGroup, nullptr);
+    EXPECT_EQ(writer->model().current()->text.count(), 0u);
+    writer->model().SwitchStory(previous);
+
+    Text(u"a");
+    ASSERT_EQ(doc->AddShape(1, &shape), S_OK);
+    UINT id = 0;
+    ASSERT_EQ(shape->get_Id(&id), S_OK);
+    EXPECT_EQ(id, 1026u);
+    EXPECT_EQ(shape->IsGroupShape(), 1);
+    shape->Release();
+    ASSERT_EQ(doc->AddInlinePicture(100, 200, &shape), S_OK);
+    UINT dgid = 9;
+    ASSERT_EQ(shape->get_DrawingId(&dgid), S_OK);
+    EXPECT_EQ(dgid, 0u);
+    shape->Release();
+    Text(u"b\r");
+    Save();
+    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x08\x01" u"b\r"));
+    EXPECT_EQ(Entry(fib::kPlcSpaMom).size(), 34u);
+}
+
+TEST_F(SavedDrawings, TwoTextBoxesFollowEachOtherInTheTextBoxStory) {
+    Text(u"a");
+    DgioShape* first = Shape();
+    DgioShape* second = Shape();
+    ASSERT_EQ(doc->EnterTextBox(first), S_OK);
+    EXPECT_EQ(Story(), uint32_t(kTextBoxStory));
+    Text(u"One");
+    ASSERT_EQ(doc->LeaveTextBox(), S_OK);
+    EXPECT_EQ(Story(), uint32_t(kMainStory));
+    ASSERT_EQ(doc->EnterTextBox(second), S_OK);
+    Text(u"Two\r");  // a box that ends with a paragraph mark gets only the one closing mark more
+    ASSERT_EQ(doc->LeaveTextBox(), S_OK);
+    EXPECT_EQ(first->GetTextBoxTextStart(), 0);
+    EXPECT_EQ(second->GetTextBoxTextStart(), 5);
+    first->Release();
+    second->Release();
+    Text(u"b\r");
+    Save();
+
+    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x08\x08" u"b\r"));
+    EXPECT_EQ(parsed.story[kTextBoxStory].substr(0, 10), std::u16string(u"One\r\rTwo\r\r"));
+    const std::vector<uint32_t> texts = PlcCps(fib::kPlcftxbxTxt, 22);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(std::vector<uint32_t>(texts.begin(), texts.begin() + 3), (std::vector<uint32_t>{0, 5, 10}));
+    const std::vector<uint32_t> breaks = PlcCps(fib::kPlcfTxbxBkd, 6);
+    EXPECT_EQ(breaks, (std::vector<uint32_t>{0, 5, 10, 13}));
+    // Each shape names its box by index in its text id, in its primary table and its ClientTextbox.
+    EXPECT_EQ(ArtValues(kClientTextbox), (std::vector<uint32_t>{0x10000, 0x20000}));
+    const Bytes plc = Entry(fib::kPlcftxbxTxt);
+    EXPECT_EQ(ArtU32(plc, 16 + 14), 1026u);  // the first box's lid: its shape's id
+    EXPECT_EQ(ArtU32(plc, 16 + 22 + 14), 1027u);
+}
+
+TEST_F(SavedDrawings, SaveEndsATextBoxLeftOpen) {
+    Text(u"a");
+    DgioShape* shape = Shape();
+    ASSERT_EQ(doc->EnterTextBox(shape), S_OK);
+    shape->Release();
+    Text(u"Open");
+    Save();
+    EXPECT_EQ(parsed.story[0].substr(0, 2), std::u16string(u"a\x08"));
+    EXPECT_EQ(parsed.story[kTextBoxStory].substr(0, 6), std::u16string(u"Open\r\r"));
+    const std::vector<uint32_t> breaks = PlcCps(fib::kPlcfTxbxBkd, 6);
+    EXPECT_EQ(breaks, (std::vector<uint32_t>{0, 6, 9}));
+}
+
+TEST_F(SavedDrawings, TextBoxRefusalsChangeNothing) {
+    DocumentModel& model = writer->model();
+    Text(u"a");
+    DgioShape* boxed = Shape();
+    DgioShape* plain = Shape();
+    model.SwitchStory(kHeaderFooterStory);
+    DgioShape* header = Shape();
+    model.SwitchStory(kMainStory);
+    DgioShape* picture = nullptr;
+    ASSERT_EQ(doc->AddInlinePicture(10, 10, &picture), S_OK);
+    ASSERT_EQ(doc->EnterTextBox(boxed), S_OK);
+    ASSERT_EQ(doc->LeaveTextBox(), S_OK);
+    const size_t boxes = model.mainDrawing->textBoxes.entries.size();
+
+    EXPECT_EQ(doc->LeaveTextBox(), E_ACCESSDENIED);
+    const struct {
+        const char* what;
+        uint32_t story;
+        DgioShape* shape;
+        HRESULT expected;
+    } cases[] = {
+        {"null shape", kMainStory, nullptr, E_INVALIDARG},
+        {"header shape from the main story", kMainStory, header, E_ACCESSDENIED},
+        {"inline picture", kMainStory, picture, E_ACCESSDENIED},
+        {"shape that has its box", kMainStory, boxed, E_ACCESSDENIED},
+        {"comment story", kCommentStory, plain, E_ACCESSDENIED},
+        {"footnote story", kFootnoteStory, plain, E_ACCESSDENIED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.SwitchStory(c.story);
+        EXPECT_EQ(doc->EnterTextBox(c.shape), c.expected);
+        EXPECT_EQ(Story(), c.story);
+        EXPECT_EQ(model.openTextBox, nullptr);
+        EXPECT_EQ(model.mainDrawing->textBoxes.entries.size(), boxes);
+        EXPECT_EQ(model.drawingGroup->drawings.size(), 2u);
+        model.SwitchStory(kMainStory);
+    }
+    // A second box while one is open.
+    ASSERT_EQ(doc->EnterTextBox(plain), S_OK);
+    EXPECT_EQ(doc->EnterTextBox(plain), E_ACCESSDENIED);
+    EXPECT_EQ(Story(), uint32_t(kTextBoxStory));
+    EXPECT_EQ(model.mainDrawing->textBoxes.entries.size(), boxes + 1);
+    ASSERT_EQ(doc->LeaveTextBox(), S_OK);
+    for (DgioShape* s : {boxed, plain, header, picture}) s->Release();
+}
+
+TEST_F(SavedDrawings, TheHeaderStorysBoxesGoToTheHeaderTextBoxStory) {
+    DocumentModel& model = writer->model();
+    Text(u"a\r");
+    model.SwitchStory(kHeaderFooterStory);
+    DgioShape* shape = Shape();
+    ASSERT_EQ(doc->EnterTextBox(shape), S_OK);
+    EXPECT_EQ(Story(), uint32_t(kHeaderTextBoxStory));
+    ASSERT_EQ(doc->LeaveTextBox(), S_OK);
+    EXPECT_EQ(Story(), uint32_t(kHeaderFooterStory));
+    EXPECT_EQ(model.headerDrawing->textBoxEnd, 2u);
+    EXPECT_EQ(model.mainDrawing->textBoxes.entries.size(), 0u);
+    shape->Release();
+}
+
+TEST_F(SavedDrawings, AnInlineShapeIsAShapeFieldAroundItsAnchorAndPicture) {
+    Text(u"a");
+    DgioShape* shape = nullptr;
+    ASSERT_EQ(doc->AddInlineShape(300, 400, 0, &shape), S_OK);
+    UINT dgid = 0;
+    ASSERT_EQ(shape->get_DrawingId(&dgid), S_OK);
+    EXPECT_EQ(dgid, 1u);  // the floating shape's handle, not the picture's
+    TxioShapeAnchor anchor{};
+    ASSERT_EQ(shape->get_TxClientAnchor(&anchor), S_OK);
+    EXPECT_EQ(anchor.xaRight, 300);
+    EXPECT_EQ(anchor.yaBottom, 400);
+    shape->Release();
+    const InlinePictureRecord& picture = *writer->model().inlineShapes->pictures.at(0);
+    EXPECT_EQ(picture.width, 300u);
+    EXPECT_EQ(picture.height, 400u);
+    StoredPropertyTableReader tertiary(StoredPropertyTableBody(picture.tertiaryTable));
+    StoredPropertyEntry entry{};
+    ASSERT_TRUE(tertiary.Next(&entry));
+    EXPECT_EQ(entry.opid, 0x53F);
+    EXPECT_EQ(entry.op, 0x10001u);  // fPseudoInline with its use bit
+    EXPECT_FALSE(tertiary.Next(&entry));
+    Text(u"b\r");
+    Save();
+
+    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x13 SHAPE \\* MERGEFORMAT \x14\x08\x01\x15" u"b\r"));
+    const Bytes anchors = Entry(fib::kPlcSpaMom);
+    ASSERT_EQ(anchors.size(), 34u);
+    EXPECT_EQ(ArtU32(anchors, 0), 25u);  // the anchor character, after the separator
+    const size_t fspa = 8;
+    EXPECT_EQ(ArtU32(anchors, fspa + 4), 0u);
+    EXPECT_EQ(ArtU32(anchors, fspa + 12), 300u);
+    EXPECT_EQ(ArtU32(anchors, fspa + 16), 400u);
+    EXPECT_EQ(ArtU16(anchors, fspa + 20), 0xC074);  // bx 2, by 2, wr 3, wrk 0, bits 14 and 15
+    // The field: begin (type 95), separator, end with its result and locked.
+    const Bytes fields = Entry(fib::kPlcfFldMom);
+    ASSERT_EQ(fields.size(), 4u * 4 + 3 * 2);
+    EXPECT_EQ(ArtU32(fields, 0), 1u);
+    EXPECT_EQ(ArtU32(fields, 4), 24u);
+    EXPECT_EQ(ArtU32(fields, 8), 27u);
+    EXPECT_EQ(ArtU16(fields, 16), 0x5F13);
+    EXPECT_EQ(fields[20], 0x95);
+    EXPECT_EQ(fields[21], 0x90);
+}
+
+TEST_F(SavedDrawings, AnInlineShapeWhereNoShapeCanBeAnchoredKeepsItsField) {
+    DocumentModel& model = writer->model();
+    model.SwitchStory(kCommentStory);
+    DgioShape* shape = reinterpret_cast<DgioShape*>(&model);
+    EXPECT_EQ(doc->AddInlineShape(300, 400, 1, &shape), E_ACCESSDENIED);
+    EXPECT_EQ(shape, nullptr);
+    EXPECT_EQ(model.drawingGroup, nullptr);
+    const StoryTextBuffer& text = model.current()->text;
+    std::u16string written;
+    for (uint32_t i = 0; i < text.count(); ++i) written += text.At(i);
+    EXPECT_EQ(written, std::u16string(u"\x13 SHAPE \\* MERGEFORMAT \x14\x01\x15"));
+    model.SwitchStory(kMainStory);
+}
+
+TEST_F(SavedDrawings, ShapesAtTheTextLimitAreRefusedWhole) {
+    DocumentModel& model = writer->model();
+    Text(u"ab");
+    const uint64_t used = model.TotalTextUnits();
+    const struct {
+        const char* what;
+        uint32_t room;
+        bool inlineShape;
+        HRESULT expected;
+    } cases[] = {
+        {"floating shape, no room", 0, false, TXIO_E_LIMIT},
+        {"inline shape, one unit short", 26, true, TXIO_E_LIMIT},
+        {"inline shape, room for all", 27, true, S_OK},
+        {"floating shape, room for its anchor", 1, false, S_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = model.TotalTextUnits();
+        const size_t anchorsBefore = model.mainDrawing != nullptr ? model.mainDrawing->anchors.cps.size() : 0;
+        model.textUnitLimit = uint32_t(before + c.room);
+        DgioShape* shape = nullptr;
+        EXPECT_EQ(c.inlineShape ? doc->AddInlineShape(10, 10, 0, &shape) : doc->AddShape(0, &shape), c.expected);
+        if (c.expected == S_OK) {
+            ASSERT_NE(shape, nullptr);
+            shape->Release();
+            EXPECT_EQ(model.TotalTextUnits(), before + c.room);
+            EXPECT_EQ(model.mainDrawing->anchors.cps.size(), anchorsBefore + 1);
+        } else {
+            EXPECT_EQ(shape, nullptr);
+            EXPECT_EQ(model.TotalTextUnits(), before);
+            if (before == used) {
+                EXPECT_EQ(model.drawingGroup, nullptr);  // not even the drawing is made
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace txio
