@@ -26,6 +26,11 @@ public:
     // result already holds keeps the result's version.
     void CopyUnhandledElements(IStorage* source, IStorage* result) const;
 
+    // Moves the elements the filters pick (property sets, embedded storages) into the encrypted summary
+    // stream of that name, with the cryptographic-services method only. Fails, leaving every element in
+    // place, when one of them cannot move.
+    HRESULT WriteEncryptedSummary(IStorage* storage, const OLECHAR* streamName);
+
 protected:
     CryptContext* context_ = nullptr;
 };

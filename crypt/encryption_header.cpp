@@ -190,7 +190,11 @@ HRESULT ReadCryptoApiHeader(int fileKind, IStream* s, PasswordSource* source, co
     uint32_t hashSize = 0;
     if (!ReadU32(s, &hashSize)) return kCryptWrongPassword;
     read += 4;
-    if (fileKind == kFileOoxml) hashSize += 12;  // AES pads a 20-byte hash to 32
+    if (fileKind == kFileOoxml) {
+        // AES pads a 20-byte hash to 32; a size near the 32-bit end would wrap to a small one.
+        if (hashSize > 0x7FFFFFFFu - 12) return kCryptWrongPassword;
+        hashSize += 12;
+    }
     if (static_cast<int32_t>(hashSize) <= 0 || !ReadCounted(s, hashSize, hash)) return kCryptWrongPassword;
     read += hashSize;
 

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "crypt/encrypted_summary.h"
 #include "crypt/encryption_header.h"
 #include "crypt/stream_io.h"
-#include "model/pending.h"
+#include "model/txio_base.h"
 #include "platform/binary/byte_order.h"
 #include "writer/streams/crypt_hooks.h"
 
@@ -20,17 +21,11 @@ constexpr DWORD kCreateExclusive = STGM_WRITE | STGM_SHARE_EXCLUSIVE;         //
 
 const OLECHAR kWordDocument[] = u"WordDocument";
 const OLECHAR kData[] = u"Data";
+const OLECHAR kSummary[] = u"encryption";
 
 const OLECHAR* TableName(const uint8_t* fib) {
     return ReadField(fib, crypt_fib::kFWhichTblStm) ? u"1Table" : u"0Table";
 }
-
-struct StreamRef {
-    IStream* s = nullptr;
-    ~StreamRef() {
-        if (s != nullptr) s->Release();
-    }
-};
 
 // Ciphers the stream's blocks from offset 0; writes each block's bytes from `prefix` on, over the
 // source (in place) or to the destination.
@@ -97,34 +92,31 @@ bool EncryptStreamFrom(IStream* stream, CryptContext* c) {
 }
 
 int KCryptDocFile::IsHandledStream(const OLECHAR* name) const {
-    for (const OLECHAR* handled : {kWordDocument, u"0Table", u"1Table", kData, u"encryption"})
+    for (const OLECHAR* handled : {kWordDocument, u"0Table", u"1Table", kData, kSummary})
         if (SameElementName(name, handled)) return 1;
     return 0;
 }
 
 HRESULT KCryptDocFile::Encrypt(IStorage* storage, CryptContext* context) {
     if (storage == nullptr || context == nullptr) return S_OK;
-    // Document properties moved into the encrypted summary stream are not written yet; a header that
-    // claimed them would lie, so such a context cannot encrypt.
-    if (context->method == kMethodCryptoApi && context->headerFlags == kFlagsPropertiesEncrypted) return TXIO_PENDING;
     context_ = context;
     HRESULT hr = E_ACCESSDENIED;
-    StreamRef word, table, data;
+    InterfaceHolder<IStream> word, table, data;
     std::vector<uint8_t> prefix;
     bool hasLongs = false;
     // Every check comes before the first byte is encrypted, so that a refusal leaves the document as it
     // was saved.
-    if (SUCCEEDED(storage->OpenStream(kWordDocument, nullptr, kReadWriteExclusive, 0, &word.s)) &&
-        ReadFibPrefix(word.s, prefix, &hasLongs) && ReadField(prefix.data(), crypt_fib::kFEncrypted) &&
-        SUCCEEDED(storage->OpenStream(TableName(prefix.data()), nullptr, kReadWriteExclusive, 0, &table.s))) {
+    if (SUCCEEDED(storage->OpenStream(kWordDocument, nullptr, kReadWriteExclusive, 0, word.put())) &&
+        ReadFibPrefix(word.get(), prefix, &hasLongs) && ReadField(prefix.data(), crypt_fib::kFEncrypted) &&
+        SUCCEEDED(storage->OpenStream(TableName(prefix.data()), nullptr, kReadWriteExclusive, 0, table.put()))) {
         // XOR obfuscation writes no header (its key lives in lKey); the other methods start the table with one.
         bool headed = context->method != kMethodXor;
         uint32_t headerSize = 0;
-        if (!headed || SkipEncryptionHeader(table.s, &headerSize) == S_OK) {
-            if (FAILED(storage->OpenStream(kData, nullptr, kReadWriteExclusive, 0, &data.s))) data.s = nullptr;
-            bool ok = (!hasLongs || EncryptStreamFrom(word.s, context)) && EncryptStreamFrom(table.s, context) &&
-                      (data.s == nullptr || EncryptStreamFrom(data.s, context));
-            hr = ok ? S_OK : E_ACCESSDENIED;
+        if (!headed || SkipEncryptionHeader(table.get(), &headerSize) == S_OK) {
+            if (FAILED(storage->OpenStream(kData, nullptr, kReadWriteExclusive, 0, data.put()))) *data.put() = nullptr;
+            bool ok = (!hasLongs || EncryptStreamFrom(word.get(), context)) && EncryptStreamFrom(table.get(), context) &&
+                      (data.get() == nullptr || EncryptStreamFrom(data.get(), context));
+            hr = ok ? WriteEncryptedSummary(storage, kSummary) : E_ACCESSDENIED;
         }
     }
     FreeContextCodecs(context);
@@ -134,13 +126,13 @@ HRESULT KCryptDocFile::Encrypt(IStorage* storage, CryptContext* context) {
 
 HRESULT KCryptDocFile::Decrypt(IStorage* source, PasswordSource* passwords, IStorage** result) {
     HRESULT hr = E_ACCESSDENIED;
-    StreamRef word, table;
+    InterfaceHolder<IStream> word, table;
     uint8_t fib[crypt_fib::kSize];
     IStorage* out = nullptr;
     CryptContext* ctx = nullptr;
-    if (SUCCEEDED(source->OpenStream(kWordDocument, nullptr, kReadExclusive, 0, &word.s)) &&
-        ReadAll(word.s, fib, sizeof(fib)) &&
-        SUCCEEDED(source->OpenStream(TableName(fib), nullptr, kReadExclusive, 0, &table.s))) {
+    if (SUCCEEDED(source->OpenStream(kWordDocument, nullptr, kReadExclusive, 0, word.put())) &&
+        ReadAll(word.get(), fib, sizeof(fib)) &&
+        SUCCEEDED(source->OpenStream(TableName(fib), nullptr, kReadExclusive, 0, table.put()))) {
         if (!ReadField(fib, crypt_fib::kFEncrypted)) {
             source->AddRef();
             *result = source;
@@ -151,30 +143,35 @@ HRESULT KCryptDocFile::Decrypt(IStorage* source, PasswordSource* passwords, ISto
         if (ReadField(fib, crypt_fib::kFObfuscated))
             hr = VerifyXorPassword(kFileWord, static_cast<WORD>(key >> 16), static_cast<WORD>(key), passwords, &ctx);
         else
-            hr = ReadEncryptionHeader(kFileWord, table.s, passwords, nullptr, &ctx, &headerSize);
+            hr = ReadEncryptionHeader(kFileWord, table.get(), passwords, nullptr, &ctx, &headerSize);
         if (hr == S_OK && headerSize >= kWordBlockSize) hr = E_ACCESSDENIED;  // the header must end in block 0
         context_ = ctx;
         if (hr == S_OK) {
             hr = CreateMemoryStorage(&out, nullptr);
-            StreamRef newWord, newTable, newData, data;
+            InterfaceHolder<IStream> newWord, newTable, newData, data;
             std::vector<uint8_t> prefix;
             bool hasLongs = false;
             if (SUCCEEDED(hr)) {
                 hr = E_ACCESSDENIED;
-                SeekTo(word.s, 0, STREAM_SEEK_SET);
-                if (ReadFibPrefix(word.s, prefix, &hasLongs) &&
-                    SUCCEEDED(out->CreateStream(kWordDocument, kCreateExclusive, 0, 0, &newWord.s)) &&
-                    SUCCEEDED(out->CreateStream(TableName(fib), kCreateExclusive, 0, 0, &newTable.s))) {
+                SeekTo(word.get(), 0, STREAM_SEEK_SET);
+                if (ReadFibPrefix(word.get(), prefix, &hasLongs) &&
+                    SUCCEEDED(out->CreateStream(kWordDocument, kCreateExclusive, 0, 0, newWord.put())) &&
+                    SUCCEEDED(out->CreateStream(TableName(fib), kCreateExclusive, 0, 0, newTable.put()))) {
                     WriteField(prefix.data(), crypt_fib::kFEncrypted, 0);
                     WriteField(prefix.data(), crypt_fib::kLKey, 0);
                     std::vector<BYTE> zeros(headerSize, 0);
-                    bool ok = WriteAll(newWord.s, prefix.data(), static_cast<ULONG>(prefix.size())) &&
-                              (!hasLongs || DecryptStreamFrom(word.s, ctx, newWord.s)) &&
-                              (headerSize == 0 || WriteAll(newTable.s, zeros.data(), headerSize)) &&
-                              DecryptStreamFrom(table.s, ctx, newTable.s);
-                    if (ok && SUCCEEDED(source->OpenStream(kData, nullptr, kReadExclusive, 0, &data.s)))
-                        ok = SUCCEEDED(out->CreateStream(kData, kCreateExclusive, 0, 0, &newData.s)) &&
-                             DecryptStreamFrom(data.s, ctx, newData.s);
+                    bool ok = WriteAll(newWord.get(), prefix.data(), static_cast<ULONG>(prefix.size())) &&
+                              (!hasLongs || DecryptStreamFrom(word.get(), ctx, newWord.get())) &&
+                              (headerSize == 0 || WriteAll(newTable.get(), zeros.data(), headerSize)) &&
+                              DecryptStreamFrom(table.get(), ctx, newTable.get());
+                    if (ok && SUCCEEDED(source->OpenStream(kData, nullptr, kReadExclusive, 0, data.put())))
+                        ok = SUCCEEDED(out->CreateStream(kData, kCreateExclusive, 0, 0, newData.put())) &&
+                             DecryptStreamFrom(data.get(), ctx, newData.get());
+                    // A summary stream that cannot be read leaves the properties out; the document
+                    // itself decrypted.
+                    InterfaceHolder<IStream> summary;
+                    if (ok && SUCCEEDED(source->OpenStream(kSummary, nullptr, kReadExclusive, 0, summary.put())))
+                        ReadEncryptedSummary(summary.get(), ctx, out);
                     if (ok) hr = S_OK;
                 }
             }

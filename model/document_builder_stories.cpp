@@ -179,16 +179,27 @@ HRESULT CTxioDocument::LeaveAnnotation() {
 
 // --- Frames ---
 
+namespace {
+// While a table is open in the story its frame properties are the table's in-table properties; a frame
+// entered or left there would drop them and leave the table's paragraphs outside it.
+bool TableOpenInCurrentStory(const DocumentModel& m) {
+    const SubDocumentStore* story = m.currentStory < kStoryCount ? m.stories[m.currentStory] : nullptr;
+    return story != nullptr && story->tableState && !story->tableState->levels.empty();
+}
+}  // namespace
+
 HRESULT CTxioDocument::EnterFrame(TxioFrameFormat* prop) {
     const GrpprlWriter* list = prop == nullptr ? nullptr : GetPrivateRecord<GrpprlWriter>(prop);
     if (list == nullptr) return E_INVALIDARG;
     if (model_->closed()) return E_ACCESSDENIED;
+    if (TableOpenInCurrentStory(*model_)) return E_FAIL;
     model_->SetFrameProps(CopyPropertyBlock(*list, model_->arena));
     return S_OK;
 }
 
 HRESULT CTxioDocument::LeaveFrame() {
     if (model_->closed()) return E_ACCESSDENIED;
+    if (TableOpenInCurrentStory(*model_)) return E_FAIL;
     model_->SetFrameProps(nullptr);
     return S_OK;
 }

@@ -111,6 +111,8 @@ public:
         p_ = nullptr;
         return p;
     }
+    // The slot an operation that hands out a reference fills; it must be empty.
+    I** put() { return &p_; }
     // Takes over a reference the caller already owns.
     void attach(I* p) {
         I* old = p_;

@@ -17,12 +17,6 @@ namespace {
 using Bytes = std::vector<BYTE>;
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-void PutStream(IStorage* storage, const OLECHAR* name, const Bytes& bytes) {
-    IStream* s = nullptr;
-    ASSERT_EQ(storage->CreateStream(name, kCreate, 0, 0, &s), S_OK);
-    WriteAll(s, bytes.data(), static_cast<ULONG>(bytes.size()));
-    s->Release();
-}
 
 // Exposes the context the filters read, as a crypter holds it during a call.
 struct TestDocCrypter : KCryptDocFile {

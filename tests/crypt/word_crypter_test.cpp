@@ -173,12 +173,54 @@ TEST(WordCrypterTest, EncryptionThatCannotBeMadeFailsTheSave) {
         storage->Release();
         ReleaseCryptContext(crypt);
     }
-    // Properties to be moved into the encrypted summary stream: refused until that stream is written.
+}
+
+
+TEST(WordCrypterTest, PropertySetsMoveIntoTheEncryptedSummaryWhenTheContextAsks) {
+    const OLECHAR* const sets[] = {u"\x05SummaryInformation", u"\x05DocumentSummaryInformation"};
+    const Bytes props[] = {Bytes(300, 0x51), Bytes(1200, 0x52)};
+    struct Case {
+        const char* name;
+        DWORD flags;
+        bool moves;
+    } cases[] = {{"properties encrypted", kFlagsPropertiesEncrypted, true}, {"properties clear", kFlagsPropertiesClear, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CryptContext* crypt = Context(kMethodCryptoApi, u"pw");
+        crypt->headerFlags = c.flags;
+        IStorage* storage = NewMemoryStorage();
+        for (int i = 0; i < 2; ++i) PutStream(storage, sets[i], props[i]);
+        ASSERT_EQ(SaveInto(storage, crypt), S_OK);
+        EXPECT_EQ(StreamBytes(storage, u"encryption").empty(), !c.moves);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(StreamBytes(storage, sets[i]).empty(), c.moves);
+
+        // Decryption with a context of its own, made from the saved header, brings them back.
+        FixedSource right(u"pw");
+        IStorage* result = nullptr;
+        ASSERT_EQ(DecryptWordDocument(storage, &right, nullptr, &result), S_OK);
+        for (int i = 0; i < 2; ++i) {
+            Bytes back = StreamBytes(result, sets[i]);
+            ASSERT_GE(back.size(), props[i].size());
+            EXPECT_EQ(Bytes(back.begin(), back.begin() + props[i].size()), props[i]);
+            EXPECT_EQ(Bytes(back.begin() + props[i].size(), back.end()), Bytes(back.size() - props[i].size(), 0));
+        }
+        EXPECT_TRUE(StreamBytes(result, u"encryption").empty());
+        result->Release();
+        storage->Release();
+        ReleaseCryptContext(crypt);
+    }
+    // A property set that cannot move (held open elsewhere) fails the save: it would stay in the clear
+    // under a header that says it is encrypted.
     CryptContext* crypt = Context(kMethodCryptoApi, u"pw");
     SetDocumentPropertiesEncrypted(crypt, 1);
     IStorage* storage = NewMemoryStorage();
+    PutStream(storage, sets[0], props[0]);
+    IStream* held = nullptr;
+    ASSERT_EQ(storage->OpenStream(sets[0], nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &held), S_OK);
     EXPECT_TRUE(FAILED(SaveInto(storage, crypt)));
+    held->Release();
     EXPECT_TRUE(StreamBytes(storage, u"WordDocument").empty());
+    EXPECT_TRUE(StreamBytes(storage, u"encryption").empty());
     storage->Release();
     ReleaseCryptContext(crypt);
 }

@@ -1,12 +1,15 @@
 // Encrypted saves in the independent readers: msoffcrypto-tool decrypts RC4-with-MD5 and CryptoAPI RC4
-// (40 and 128 bits) saves with their password, refuses a wrong one, and antiword reads the text of what
-// it decrypted; LibreOffice opens XOR, RC4-with-MD5 and 128-bit saves with their password; a document that
+// (40 and 128 bits) saves with their password, also one whose properties went into the encrypted summary
+// stream, refuses a wrong one, and antiword reads the text of what it decrypted; LibreOffice opens XOR, RC4-with-MD5 and 128-bit saves with their password; a document that
 // LibreOffice encrypted, and our XOR save, decrypt here to a document antiword reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/crypt/fixed_password_source.h"
+#include "tests/crypt/stream_bytes.h"
 #include "crypt/word_crypter.h"
 #include "tests/interop/document_file.h"
 #include "tests/interop/interop.h"
@@ -19,19 +22,24 @@ using namespace txio::interop;
 
 const std::u16string kLong(600, u'x');
 
-// Builds "Alpha", 600 x "x", "Omega" and filler, saved encrypted with the context.
+// Builds "Alpha", 600 x "x", "Omega" and filler, saves it and releases the writer.
+void SaveText(CTxioFileWriter* writer) {
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(writer->get_data(&doc), S_OK);
+    std::u16string text = u"Alpha\r" + kLong + u"\rOmega\r" + Filler("Enc");
+    EXPECT_EQ(doc->AddText(text.data(), UINT(text.size())), S_OK);
+    EXPECT_EQ(writer->Save(), S_OK);
+    doc->Release();
+    writer->Release();
+}
+
+// The text above, saved encrypted with the context.
 void BuildEncrypted(const std::string& path, CryptContext* crypt) {
     CTxioFileWriter* writer = new CTxioFileWriter;
     std::u16string wide(path.begin(), path.end());
     ASSERT_EQ(writer->NewWordDocfileEncrypted(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, crypt),
               S_OK);
-    TxioDocument* doc = nullptr;
-    ASSERT_EQ(writer->get_data(&doc), S_OK);
-    std::u16string text = u"Alpha\r" + kLong + u"\rOmega\r" + Filler("Enc");
-    ASSERT_EQ(doc->AddText(text.data(), UINT(text.size())), S_OK);
-    EXPECT_EQ(writer->Save(), S_OK);
-    doc->Release();
-    writer->Release();
+    SaveText(writer);
 }
 
 CryptContext* Standard(const OLECHAR* password) {
@@ -85,6 +93,20 @@ TEST(EncryptionInterop, MsoffcryptoDecryptsRc4SavesWithThePassword) {
         EXPECT_EQ(Decrypt("wrong", in, dir.file("wrong.doc"), &err), 2) << err;
         ReleaseCryptContext(c.crypt);
     }
+}
+
+// Saves into a docfile that already holds a summary property set, with a context that asks for encrypted
+// properties: the property set moves into the encrypted stream "encryption".
+void BuildWithEncryptedProperties(const std::string& path, CryptContext* crypt, const std::vector<BYTE>& props) {
+    std::u16string wide(path.begin(), path.end());
+    IStorage* file = nullptr;
+    ASSERT_EQ(StgCreateDocfile(wide.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file), S_OK);
+    PutStream(file, u"\x05SummaryInformation", props);
+    CTxioFileWriter* writer = new CTxioFileWriter;
+    ASSERT_EQ(writer->AttachStorageEncrypted(file, crypt), S_OK);
+    SaveText(writer);
+    EXPECT_EQ(file->Commit(STGC_DEFAULT), S_OK);
+    file->Release();
 }
 
 // Decrypts the document at `in` here and writes the clear document to `out`; the decryption's result.
@@ -146,6 +168,35 @@ TEST(EncryptionInterop, LibreOfficeOpensXorRc4And128BitSavesWithThePassword) {
     EXPECT_FALSE(wrong.succeeded() && wrong.out.find("Alpha") != std::string::npos);
 }
 
+TEST(EncryptionInterop, SavesWithEncryptedPropertiesDecryptInMsoffcryptoAndHere) {
+    TempDir dir("txio-crypt-props");
+    const std::string in = dir.file("props.doc");
+    const std::vector<BYTE> props(300, 0x5A);
+    CryptContext* crypt = CryptoApi(kDefaultProvider, u"props-pw");
+    SetDocumentPropertiesEncrypted(crypt, 1);
+    BuildWithEncryptedProperties(in, crypt, props);
+    ReleaseCryptContext(crypt);
+    CfbListing listing = olefile_list(in);
+    ASSERT_TRUE(listing.ok) << listing.error;
+    EXPECT_NE(listing.find("encryption"), nullptr);
+    EXPECT_EQ(listing.find("\x05SummaryInformation"), nullptr);
+
+    std::string err;
+    const std::string theirs = dir.file("props-msoffcrypto.doc");
+    ASSERT_EQ(Decrypt("props-pw", in, theirs, &err), 0) << err;
+    ExpectText(antiword_text(theirs));
+    EXPECT_EQ(Decrypt("wrong", in, dir.file("wrong.doc"), &err), 2) << err;
+
+    // Decrypted here, the property set is back in the clear file, its bytes first.
+    const std::string ours = dir.file("props-here.doc");
+    ASSERT_EQ(DecryptHere(in, ours, u"props-pw"), S_OK);
+    ExpectText(antiword_text(ours));
+    BytesResult back = olefile_read(ours, "\x05SummaryInformation");
+    ASSERT_TRUE(back.ok) << back.error;
+    ASSERT_GE(back.bytes.size(), props.size());
+    EXPECT_TRUE(std::equal(props.begin(), props.end(), back.bytes.begin()));
+}
+
 TEST(EncryptionInterop, DocumentsEncryptedElsewhereDecryptHere) {
     TempDir dir("txio-crypt-here");
     // A clear document of ours, encrypted by LibreOffice.
@@ -153,13 +204,7 @@ TEST(EncryptionInterop, DocumentsEncryptedElsewhereDecryptHere) {
     CTxioFileWriter* writer = new CTxioFileWriter;
     std::u16string wide(clear.begin(), clear.end());
     ASSERT_EQ(writer->NewWordDocfile(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE), S_OK);
-    TxioDocument* doc = nullptr;
-    ASSERT_EQ(writer->get_data(&doc), S_OK);
-    std::u16string text = u"Alpha\r" + kLong + u"\rOmega\r" + Filler("Enc");
-    ASSERT_EQ(doc->AddText(text.data(), UINT(text.size())), S_OK);
-    ASSERT_EQ(writer->Save(), S_OK);
-    doc->Release();
-    writer->Release();
+    SaveText(writer);
     const std::string theirs = dir.file("libreoffice.doc");
     ProcessResult r = LibreOffice({"save", clear, theirs, "lo-pw"});
     ASSERT_TRUE(r.succeeded()) << r.describe("lo_password.py");

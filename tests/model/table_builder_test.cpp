@@ -321,6 +321,23 @@ TEST_F(Tables, LeavingAStoryEndsItsOpenTables) {
     EXPECT_EQ(header, u"h\x07\x07\r");  // the row ends before the piece's closing mark
 }
 
+// A frame entered or left while a table is open would replace the table's in-table properties: refused.
+TEST_F(Tables, NoFrameChangeInsideAnOpenTable) {
+    TxioFrameFormat* frame = nullptr;
+    ASSERT_EQ(TheTxioFactory()->get_FrameFormat(&frame), S_OK);
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"a");
+    EXPECT_EQ(doc->EnterFrame(frame), E_FAIL);
+    EXPECT_EQ(doc->LeaveFrame(), E_FAIL);
+    Add(u"\r");
+    doc->EndTable();
+    EXPECT_EQ(Text(), u"a\x07\x07");
+    EXPECT_TRUE(Contains(ParaAt(0), kInTable1));  // the cell's paragraph is still in the table
+    EXPECT_EQ(doc->EnterFrame(frame), S_OK);
+    frame->Release();
+}
+
 TEST_F(Tables, AMainTextEndingInATableGetsAParagraphAfterIt) {
     doc->StartTable(nullptr, 0);
     doc->NewRow(row);
