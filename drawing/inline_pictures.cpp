@@ -34,7 +34,10 @@ ShapeRef AddInlinePictureRecord(DocumentModel& model, uint32_t width, uint32_t h
                                 uint32_t scaleY) {
     InlinePictureStore& store = EnsureInlinePictureStore(model);
     const uint32_t cp = model.CharacterPosition();
-    const PropertyBlock* props = model.WritePictureChar(0);
+    // The save writes each picture's offset into its character's properties, so every picture needs a
+    // block of its own: a provisional location that differs from picture to picture keeps the pool from
+    // sharing one block between two pictures of the same formatting.
+    const PropertyBlock* props = model.WritePictureChar(static_cast<uint32_t>(store.pictures.size() + 1));
     if (props == nullptr) return {};
     auto* picture = model.arena.New<InlinePictureRecord>();
     picture->flags = shape_flags::kHaveAnchor | shape_flags::kHaveSpt;

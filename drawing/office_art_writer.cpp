@@ -1,6 +1,7 @@
 #include "drawing/office_art_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "drawing/blip_writer.h"
 #include "drawing/stored_property_table.h"
@@ -253,6 +254,20 @@ void WriteDgContainer(DrawingRecord& drawing, uint32_t& textId, OfficeArtWriter&
     writer.EndContainer();
 }
 
+void StoreFbse(uint8_t* fbse, const BlipRecord& blip, uint32_t size, uint32_t refCount, uint32_t foDelay) {
+    std::memset(fbse, 0, kFbseSize);
+    fbse[0] = static_cast<uint8_t>(blip.blipType);
+    fbse[1] = static_cast<uint8_t>(blip.blipType);
+    le::StoreU32(fbse + 2, blip.guid.Data1);
+    le::StoreU16(fbse + 6, blip.guid.Data2);
+    le::StoreU16(fbse + 8, blip.guid.Data3);
+    for (size_t i = 0; i < 8; ++i) fbse[10 + i] = blip.guid.Data4[i];
+    le::StoreU16(fbse + 18, 0x00FF);
+    le::StoreU32(fbse + 20, size);
+    le::StoreU32(fbse + 24, refCount);
+    le::StoreU32(fbse + 28, foDelay);
+}
+
 void WriteDggContainer(DrawingGroupRecord& group, OfficeArtWriter& table, BufferedStreamWriter& blips) {
     table.BeginContainer(kDggContainer);
     if (!group.clusters.empty()) {
@@ -284,25 +299,17 @@ void WriteDggContainer(DrawingGroupRecord& group, OfficeArtWriter& table, Buffer
     if (!pictures.empty()) {
         table.BeginContainer(kBStoreContainer, static_cast<uint16_t>(pictures.size()));
         uint32_t offset = static_cast<uint32_t>(blips.GetPosition());
+        OfficeArtWriter blipWriter(blips);
         for (const BlipRecord* blip : pictures) {
             uint32_t foDelay = 0;
             uint32_t size = 0;
             if (blip->refCount != 0) {
                 foDelay = offset;
-                size = WriteBlip(blips, *blip);
+                size = WriteBlip(blipWriter, *blip);
                 offset += size;
             }
-            uint8_t fbse[36] = {};
-            fbse[0] = static_cast<uint8_t>(blip->blipType);
-            fbse[1] = static_cast<uint8_t>(blip->blipType);
-            le::StoreU32(fbse + 2, blip->guid.Data1);
-            le::StoreU16(fbse + 6, blip->guid.Data2);
-            le::StoreU16(fbse + 8, blip->guid.Data3);
-            for (size_t i = 0; i < 8; ++i) fbse[10 + i] = blip->guid.Data4[i];
-            le::StoreU16(fbse + 18, 0x00FF);
-            le::StoreU32(fbse + 20, size);
-            le::StoreU32(fbse + 24, blip->refCount);
-            le::StoreU32(fbse + 28, foDelay);
+            uint8_t fbse[kFbseSize];
+            StoreFbse(fbse, *blip, size, blip->refCount, foDelay);
             table.WriteRecord(kBse, fbse, sizeof fbse, blip->blipType);
         }
         table.EndContainer();

@@ -91,6 +91,11 @@ void WriteDrawingGroup(DocumentModel& model, TableStreamWriter& table, BufferedS
 // A story drawing's anchor plex: the anchors' CPs, lastCP, one FSPA each; nothing without anchors.
 void WriteAnchorPlc(const AnchorPlc& anchors, TableStreamWriter& table, int32_t id, uint32_t lastCP);
 
+// The 36-byte FBSE of a picture store entry: the blip type twice, the GUID, tag 0xFF, the size of the
+// BLIP record, the reference count and the BLIP's offset in its stream.
+constexpr uint32_t kFbseSize = 36;
+void StoreFbse(uint8_t* fbse, const BlipRecord& blip, uint32_t size, uint32_t refCount, uint32_t foDelay);
+
 // The drawing group: Dgg from the clusters and drawings (the clusters' ids-used words are brought up to
 // date first), and the picture store, whose BLIPs go to blips (the WordDocument stream).
 void WriteDggContainer(DrawingGroupRecord& group, OfficeArtWriter& table, BufferedStreamWriter& blips);

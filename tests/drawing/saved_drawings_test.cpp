@@ -358,3 +358,81 @@ TEST_F(SavedDrawings, ShapesAtTheTextLimitAreRefusedWhole) {
 
 }  // namespace
 }  // namespace txio
+
+namespace txio {
+namespace {
+
+// Two inline pictures of the same formatting, each with a PNG of its own: each picture character points
+// at its own entry in Data (the second at the first's start plus its length), each entry holds its PICF,
+// its shape container and the BSE with its BLIP; the pictures written there are not in the store.
+TEST_F(SavedDrawings, InlinePicturesGoToTheDataStreamEachAtItsOwnOffset) {
+    DgioBlipStore* store = nullptr;
+    ASSERT_EQ(doc->get_BlipStore(&store), S_OK);
+    DgioFactory* factory = nullptr;
+    ASSERT_EQ(doc->get_DgioFactory(&factory), S_OK);
+    const Bytes pngs[2] = {Bytes(1000, 0x11), Bytes(300, 0x22)};
+    Text(u"a");
+    for (const Bytes& png : pngs) {
+        DgioBlip* blip = nullptr;
+        ASSERT_EQ(store->NewBlipFromBuffer(&blip, const_cast<uint8_t*>(png.data()), UINT(png.size()), dgblipPNG), S_OK);
+        DgioShape* shape = nullptr;
+        ASSERT_EQ(doc->AddInlinePicture(1440, 720, &shape), S_OK);
+        DgioShapeFormat* format = nullptr;
+        ASSERT_EQ(factory->get_ShapeFormat(&format), S_OK);
+        ASSERT_EQ(format->put_pib(blip), S_OK);
+        ASSERT_EQ(shape->put_format(format), S_OK);
+        format->Release();
+        shape->Release();
+        blip->Release();
+    }
+    Text(u"b\r");
+    factory->Release();
+    store->Release();
+    Save();
+
+    const Bytes data = storage->bytes(u"Data");
+    std::vector<uint32_t> starts;
+    for (size_t at = 0; at + 68 <= data.size(); at += ArtU32(data, at)) {
+        starts.push_back(uint32_t(at));
+        const uint32_t lcb = ArtU32(data, at);
+        ASSERT_LE(at + lcb, data.size());
+        EXPECT_EQ(data[at + 4], 0x44);
+        EXPECT_EQ(data[at + 6], 0x64);
+        const uint16_t goal[4] = {1440, 720, 1000, 1000};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(data[at + 28 + 2 * i] | data[at + 29 + 2 * i] << 8, goal[i]);
+        const auto records = WalkOfficeArt(data, at + 68, at + lcb);
+        std::vector<const testing::ArtRecord*> top;
+        for (const auto& r : records)
+            if (r.depth == 0) top.push_back(&r);
+        ASSERT_EQ(top.size(), 2u);
+        EXPECT_EQ(top[0]->type, 0xF004);
+        ASSERT_EQ(top[1]->type, 0xF007);
+        const size_t fbse = top[1]->payload();
+        const size_t png = pngs[starts.size() - 1].size();
+        EXPECT_EQ(ArtU32(data, fbse + 20), png + 25);  // size: the BLIP record
+        EXPECT_EQ(ArtU32(data, fbse + 24), 0u);        // cRef: the reference is this entry's
+        EXPECT_EQ(ArtU32(data, fbse + 36 + 4), png + 17);
+    }
+    ASSERT_EQ(starts.size(), 2u);
+
+    // The picture characters' sprmCPicLocation operands, in text order.
+    std::vector<uint32_t> locations;
+    for (const testing::FkpRun& run : parsed.chpx) {
+        const Bytes& p = run.props;
+        if (p.size() >= 6 && p[0] == 0x03 && p[1] == 0x6A) locations.push_back(ArtU32(p, 2));
+    }
+    EXPECT_EQ(locations, starts);
+    // Referenced only inline, so the drawing group's store keeps them out of WordDocument.
+    const Bytes info = Entry(fib::kDggInfo);
+    ASSERT_GE(info.size(), 8u);
+    int entries = 0;
+    for (const auto& r : WalkOfficeArt(info, 0, 8 + ArtU32(info, 4))) {
+        if (r.type != 0xF007) continue;
+        EXPECT_EQ(ArtU32(info, r.payload() + 20), 0u);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2);
+}
+
+}  // namespace
+}  // namespace txio

@@ -1,0 +1,242 @@
+// Inline pictures saved to .doc files: LibreOffice shows a PNG, an EMF and a placeable WMF as images
+// with their bytes unchanged; wvWare and antiword open the file; the Data
+// stream's picture entries walk clean record by record.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/binary/byte_order.h"
+#include "tests/drawing/office_art_walker.h"
+#include "tests/interop/document_file.h"
+#include "tests/interop/interop.h"
+#include "txioapi/dgio_interfaces.h"
+
+namespace txio {
+namespace {
+
+using namespace txio::interop;
+using Bytes = std::vector<uint8_t>;
+
+void PutBE32(Bytes& b, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void PngChunk(Bytes& png, const char* type, const Bytes& body) {
+    PutBE32(png, static_cast<uint32_t>(body.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    PutBE32(png, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+// A 4 x 4 RGB PNG in two colours.
+Bytes Png() {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes ihdr;
+    PutBE32(ihdr, 4);
+    PutBE32(ihdr, 4);
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+    PngChunk(png, "IHDR", ihdr);
+    Bytes raw;
+    for (int y = 0; y < 4; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < 4; ++x) raw.insert(raw.end(), {uint8_t(x < 2 ? 255 : 0), 0, uint8_t(x < 2 ? 0 : 255)});
+    }
+    Bytes packed(compressBound(static_cast<uLong>(raw.size())));
+    uLongf n = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &n, raw.data(), static_cast<uLong>(raw.size()));
+    packed.resize(n);
+    PngChunk(png, "IDAT", packed);
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+void Put32(Bytes& b, uint32_t v) {
+    const size_t at = b.size();
+    b.resize(at + 4);
+    le::StoreU32(&b[at], v);
+}
+void Put16(Bytes& b, uint16_t v) {
+    const size_t at = b.size();
+    b.resize(at + 2);
+    le::StoreU16(&b[at], v);
+}
+
+// An EMF of 100 x 50 device units (2645 x 1323 hundredths of a millimetre) with one rectangle.
+Bytes Emf() {
+    Bytes e;
+    Put32(e, 1);   // EMR_HEADER
+    Put32(e, 88);  // its size
+    for (uint32_t v : {0u, 0u, 99u, 49u, 0u, 0u, 2645u, 1323u}) Put32(e, v);
+    Put32(e, 0x464D4520);  // " EMF"
+    Put32(e, 0x10000);
+    Put32(e, 0);  // nBytes, patched below
+    Put32(e, 3);  // records
+    Put16(e, 1);  // handles
+    Put16(e, 0);
+    Put32(e, 0);  // description
+    Put32(e, 0);
+    Put32(e, 0);  // palette entries
+    for (uint32_t v : {1024u, 768u, 320u, 240u}) Put32(e, v);  // device pixels and millimetres
+    Put32(e, 43);  // EMR_RECTANGLE
+    Put32(e, 24);
+    for (uint32_t v : {10u, 10u, 90u, 40u}) Put32(e, v);
+    Put32(e, 14);  // EMR_EOF
+    Put32(e, 20);
+    Put32(e, 0);
+    Put32(e, 0);
+    Put32(e, 20);
+    le::StoreU32(&e[48], static_cast<uint32_t>(e.size()));
+    return e;
+}
+
+// A placeable WMF of 1440 x 720 units at 1440 per inch with one rectangle.
+Bytes PlaceableWmf() {
+    Bytes w;
+    Put32(w, 0x9AC6CDD7u);
+    for (uint16_t v : {0, 0, 0, 1440, 720, 1440}) Put16(w, v);
+    Put32(w, 0);
+    uint16_t sum = 0;
+    for (int i = 0; i < 10; ++i) sum ^= le::LoadU16(&w[2 * i]);
+    Put16(w, sum);
+    const size_t meta = w.size();
+    for (uint16_t v : {1, 9, 0x300}) Put16(w, v);
+    Put32(w, 0);  // size in words, patched below
+    Put16(w, 0);
+    Put32(w, 7);  // largest record
+    Put16(w, 0);
+    for (uint16_t f : {0x020B, 0x020C}) {  // SetWindowOrg 0,0; SetWindowExt 720,1440
+        Put32(w, 5);
+        Put16(w, f);
+        Put16(w, f == 0x020B ? 0 : 720);
+        Put16(w, f == 0x020B ? 0 : 1440);
+    }
+    Put32(w, 7);
+    Put16(w, 0x041B);  // Rectangle bottom, right, top, left
+    for (uint16_t v : {600, 1300, 100, 100}) Put16(w, v);
+    Put32(w, 3);
+    Put16(w, 0);
+    le::StoreU32(&w[meta + 6], static_cast<uint32_t>((w.size() - meta) / 2));
+    return w;
+}
+
+void AddPicture(DocumentFile& d, DgioBlipStore* store, const Bytes& bytes, DgioBlipType type, LONG width, LONG height) {
+    DgioBlip* blip = nullptr;
+    ASSERT_EQ(store->NewBlipFromBuffer(&blip, const_cast<uint8_t*>(bytes.data()), UINT(bytes.size()), type), S_OK);
+    DgioShape* shape = nullptr;
+    ASSERT_EQ(d.doc->AddInlinePicture(width, height, &shape), S_OK);
+    DgioFactory* factory = nullptr;
+    ASSERT_EQ(d.doc->get_DgioFactory(&factory), S_OK);
+    DgioShapeFormat* format = nullptr;
+    ASSERT_EQ(factory->get_ShapeFormat(&format), S_OK);
+    ASSERT_EQ(format->put_pib(blip), S_OK);
+    ASSERT_EQ(shape->put_format(format), S_OK);
+    format->Release();
+    factory->Release();
+    shape->Release();
+    blip->Release();
+}
+
+Bytes FromBase64(const std::string& text) {
+    Bytes out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z') v = c - 'A';
+        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') v = c - '0' + 52;
+        else if (c == '+') v = 62;
+        else if (c == '/') v = 63;
+        else continue;  // line breaks and padding
+        bits = bits << 6 | uint32_t(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<uint8_t>(bits >> count));
+        }
+    }
+    return out;
+}
+
+// The first image of each draw:frame in the flat ODT (LibreOffice adds a PNG replacement after a
+// metafile): its mime type and bytes.
+std::vector<std::pair<std::string, Bytes>> ImagesOf(const std::string& xml) {
+    std::vector<std::pair<std::string, Bytes>> images;
+    for (size_t frame = xml.find("<draw:frame"); frame != std::string::npos; frame = xml.find("<draw:frame", frame + 1)) {
+        const size_t image = xml.find("<draw:image draw:mime-type=\"", frame);
+        if (image == std::string::npos) break;
+        const size_t type = image + 28;
+        const size_t data = xml.find("<office:binary-data>", image);
+        const size_t end = xml.find("</office:binary-data>", data);
+        if (data == std::string::npos || end == std::string::npos) break;
+        images.push_back({xml.substr(type, xml.find('"', type) - type), FromBase64(xml.substr(data + 20, end - data - 20))});
+    }
+    return images;
+}
+
+TEST(PictureInterop, InlinePngEmfAndWmfShowWithTheirSizes) {
+    TempDir dir("txio-pictures");
+    const std::string file = dir.path() + "/pictures.doc";
+    const Bytes png = Png();
+    {
+        DocumentFile d(file);
+        DgioBlipStore* store = nullptr;
+        ASSERT_EQ(d.doc->get_BlipStore(&store), S_OK);
+        d.Text(u"A PNG ");
+        AddPicture(d, store, png, dgblipPNG, 1440, 720);
+        d.Text(u" an EMF ");
+        AddPicture(d, store, Emf(), dgblipEMF, 2880, 1440);
+        d.Text(u" a WMF ");
+        AddPicture(d, store, PlaceableWmf(), dgblipWMF, 1440, 720);
+        d.Text(u" and the end.\r");
+        d.Text(Filler("Pictures"));
+        store->Release();
+        d.Save();
+    }
+
+    // Three picture entries in Data, each a PICF, a shape container and one picture store entry.
+    const BytesResult data = olefile_read(file, "Data");
+    ASSERT_TRUE(data.ok) << data.error;
+    size_t at = 0;
+    int entries = 0;
+    while (at + 68 <= data.bytes.size()) {
+        const uint32_t lcb = le::LoadU32(&data.bytes[at]);
+        ASSERT_GE(lcb, 68u);
+        ASSERT_LE(at + lcb, data.bytes.size());
+        EXPECT_EQ(le::LoadU16(&data.bytes[at + 4]), 0x44);
+        std::vector<uint16_t> top;
+        for (const auto& r : testing::WalkOfficeArt(data.bytes, at + 68, at + lcb))
+            if (r.depth == 0) top.push_back(r.type);
+        EXPECT_EQ(top, (std::vector<uint16_t>{0xF004, 0xF007}));
+        at += lcb;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3);
+    EXPECT_EQ(at, data.bytes.size());
+
+    const TextResult wv = wvware_text(file);
+    EXPECT_TRUE(wv.ok) << wv.error;
+    const TextResult anti = antiword_text(file);
+    EXPECT_TRUE(anti.ok) << anti.error;
+
+    const ConvertResult odt = libreoffice_fodt({file}, dir.path());
+    ASSERT_TRUE(odt.ok) << odt.error;
+    const std::string xml = read_text_file(odt.files.at(0).output);
+    EXPECT_NE(xml.find("an EMF"), std::string::npos);
+    // Each picture is an image of its own with the bytes it was given (a placeable WMF without its
+    // 22-byte header, which the picture record leaves out).
+    const std::vector<std::pair<std::string, Bytes>> images = ImagesOf(xml);
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0].first, "image/png");
+    EXPECT_EQ(images[0].second, png);
+    EXPECT_EQ(images[1].second, Emf());
+    const Bytes wmf = PlaceableWmf();
+    EXPECT_EQ(images[2].first, "image/x-wmf");
+    EXPECT_EQ(images[2].second, Bytes(wmf.begin() + 22, wmf.end()));
+}
+
+}  // namespace
+}  // namespace txio
