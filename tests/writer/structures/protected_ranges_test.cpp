@@ -42,7 +42,7 @@ TEST(ProtectedRanges, SavedAsXmlInTheDataStore) {
         std::u16string text(99, u'x');
         text += u'\r';
         ASSERT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(text.c_str()), UINT(text.size())), S_OK);
-        const TxioProtrangeAttr readOnly{1, 0, 0}, hiddenUnprinted{0, 1, 1};
+        TxioProtrangeAttr readOnly{1, 0, 0}, hiddenUnprinted{0, 1, 1};
         ASSERT_EQ(doc->NewProtRange(reinterpret_cast<const WCHAR*>(u"late"), 10, 50, &readOnly, nullptr), S_OK);
         // Markup, a control character and an unpaired surrogate in a name longer than the 259 kept.
         std::u16string odd = u"a<&\"'>\u0001";
