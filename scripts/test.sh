@@ -12,13 +12,15 @@ jobs=$(nproc)
 bash "$top/scripts/build.sh" "$top/build/relwithdebinfo" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd "$top/build/relwithdebinfo" && ctest --output-on-failure -j"$jobs")
 
+# The bounded fuzz runs build their targets with clang in a tree of their own, the same in every
+# configuration: they run once, above; the replay of their corpora runs in every build.
 bash "$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=Release
-(cd "$top/build/release" && ctest --output-on-failure -j"$jobs")
+(cd "$top/build/release" && ctest --output-on-failure -j"$jobs" -LE fuzz)
 
 bash "$top/scripts/build.sh" "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTXIO_SANITIZE=ON -DTXIO_BUILD_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$top/build/sanitize" && ctest --output-on-failure -j"$jobs")
+(cd "$top/build/sanitize" && ctest --output-on-failure -j"$jobs" -LE fuzz)
 
 # The in-process server configuration: its earlier interfaces and File Information Block, its class
 # factory and registration, and a host that activates it. The bounded fuzz runs cover the same parsers in
