@@ -181,8 +181,10 @@ private:
             uint16_t nFib, cbRgFcLcb, cswNew;
             uint32_t cbDop;
         };
+        // 0x00BF with 133 pairs and no cswNew is the earlier FIB the in-process server configuration
+        // writes; its Dop is at least the 97 form.
         static const Version kVersions[] = {
-            {0x00C1, 0x005D, 0, 500}, {0x00D9, 0x006C, 2, 544}, {0x0101, 0x0088, 2, 594},
+            {0x00BF, 0x0085, 0, 500}, {0x00C1, 0x005D, 0, 500}, {0x00D9, 0x006C, 2, 544}, {0x0101, 0x0088, 2, 594},
             {0x010C, 0x00A4, 2, 616}, {0x0112, 0x00B7, 5, 0},
         };
         const Version* v = nullptr;

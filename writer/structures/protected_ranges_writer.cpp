@@ -16,6 +16,8 @@
 #include "writer/streams/output_streams.h"
 
 namespace txio {
+// The in-process server configuration has no protected ranges.
+#ifndef TXIO_INPROC_SERVER
 namespace {
 
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
@@ -80,6 +82,7 @@ HRESULT WriteProtectedRangeStore(BookmarkTable& holder, OutputStreams& streams, 
 }
 
 }  // namespace
+#endif
 
 void SaveProtectedRanges(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
 #ifndef TXIO_INPROC_SERVER
