@@ -28,4 +28,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # configuration are left out: antiword takes nFib 191 for a Word older than Word 6 and refuses the file.
 bash "$top/scripts/build.sh" "$top/build/inproc-server" -DCMAKE_BUILD_TYPE=Release -DTXIO_INPROC_SERVER=ON -DTXIO_BUILD_BENCH=OFF
 (cd "$top/build/inproc-server" && ctest --output-on-failure -j"$jobs" -LE fuzz \
-    -E '^(SampleHost|ReaderFidelity|[A-Za-z]+Interop)\.|Golden|^StoryTables\.EveryStoryTable$|^Rules/DocCheckBroken\.TheBrokenRuleIsReported/dop_length')
+    -E '^(SampleHost|ReaderFidelity|[A-Za-z]+Interop)\.|Golden|^Rules/DocCheckBroken\.TheBrokenRuleIsReported/dop_length')

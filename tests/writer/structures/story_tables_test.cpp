@@ -192,7 +192,9 @@ TEST_F(StoryTables, EveryStoryTable) {
         {"SttbfBkmk", fib::kSttbfBkmk, Expect().U16(0xFFFF).U16(2).U16(0).Str(u"Outer").Str(u"Inner").b},
         {"PlcfBkf", fib::kPlcfBkf, Expect().Cps({0, 6, total}).U16(1).U16(0).U16(0).U16(0).b},
         {"PlcfBkl", fib::kPlcfBkl, Expect().Cps({15, 25, total}).b},
+#ifndef TXIO_INPROC_SERVER  // the server configuration's shorter FIB ends before this pair
         {"SttbfBkmkProt", fib::kSttbfBkmkProt, {}},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
