@@ -15,6 +15,7 @@ mkdir -p "$work/obj" "$work/crashes" "$work/corpus"
 flags=(-std=c++17 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I"$src" -I"$src/platform/include")
 sources=("$src"/platform/storage/*.cpp "$src"/platform/win/global_memory.cpp "$src"/platform/win/last_error.cpp
+         "$src"/platform/win/bstr.cpp "$src"/platform/win/code_page.cpp "$src"/platform/win/variant.cpp
          "$src"/tests/platform/storage/storage_walk.cpp)
 # Task memory comes from the platform's own source once it exists there.
 for f in "$src"/platform/win/task_memory*.cpp "$src"/platform/win/com_memory*.cpp; do
