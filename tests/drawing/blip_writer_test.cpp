@@ -82,7 +82,7 @@ Bytes Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression, ui
     le::StoreU16(&b[26], 1);
     le::StoreU16(&b[28], bits);
     le::StoreU32(&b[30], compression);
-    b.insert(b.end(), rest.begin(), rest.end());
+    le::AppendBytes(b, rest.data(), rest.size());
     return b;
 }
 
