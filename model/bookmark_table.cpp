@@ -14,12 +14,12 @@ const RangeEntry* File(BookmarkTable& table, const RangeEntry& values, uint32_t 
 }  // namespace
 
 const RangeEntry* BookmarkTable::AddBookmark(const ArenaString* name, int32_t start, int32_t end, uint32_t story) {
-    return File(*this, RangeEntry{start, end, name, -1, -1, nullptr}, story);
+    return File(*this, RangeEntry{start, end, name, -1, -1, nullptr, -1}, story);
 }
 
 const RangeEntry* BookmarkTable::AddProtRange(const ArenaString* name, int32_t start, int32_t end,
                                               TxioProtrangeAttr* attributes, uint32_t story) {
-    return File(*this, RangeEntry{start, end, name, -1, -1, attributes}, story);
+    return File(*this, RangeEntry{start, end, name, -1, -1, attributes, -1}, story);
 }
 
 }  // namespace txio

@@ -25,6 +25,7 @@ struct RangeEntry {
     int32_t firstColumn;  // -1 unless the bookmark spans table columns
     int32_t lastColumn;   // -1 likewise
     TxioProtrangeAttr* attributes;  // a protected range's copy of its attributes (changed by its item), else null
+    int32_t user;                   // a protection bookmark's index in the protection users, else -1 (none)
 };
 
 struct BookmarkTable {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "txioapi/win/kernel.h"
+
 namespace txio {
 
 namespace {
@@ -19,6 +21,16 @@ DocumentModel::DocumentModel() : fonts(*this), styles(*this) {
     lists.model = this;
     assocStrings.owner = this;
     mailMerge.owner = this;
+}
+
+CompressedBlockList::~CompressedBlockList() {
+    for (const Block& b : blocks) {
+        if (b.lockBytes == nullptr) continue;
+        HGLOBAL block = nullptr;
+        const bool held = SUCCEEDED(GetHGlobalFromILockBytes(b.lockBytes, &block));
+        b.lockBytes->Release();
+        if (held) GlobalFree(block);
+    }
 }
 
 DocumentModel::~DocumentModel() {

@@ -104,10 +104,15 @@ struct AssocStrings {
     DocumentModel* owner = nullptr;
 };
 
+// Memory blocks that the save writes zlib-compressed into Data, and the control records of the control
+// table. Each block entry owns one reference to its lock bytes, made over a global block without
+// delete-on-release, and the block behind them: the save releases both (and so does the list's
+// destructor for entries no save reached).
 struct CompressedBlockList {
     static constexpr uint32_t kPictureLocation = 1234567890;
     struct Block {
-        uint8_t bytes[8];
+        const PropertyBlock* props;  // of the character that refers to the block (sprmCPicLocation first)
+        ILockBytes* lockBytes;
     };
     struct Control {
         uint8_t bytes[20];  // keyed by a leading 32-bit index
@@ -116,11 +121,32 @@ struct CompressedBlockList {
     std::vector<Control> controls;
     // Operand of sprmCPicLocation in the separator of an embedded-object field.
     uint32_t pictureLocation = kPictureLocation;
+
+    CompressedBlockList() = default;
+    CompressedBlockList(const CompressedBlockList&) = delete;
+    CompressedBlockList& operator=(const CompressedBlockList&) = delete;
+    ~CompressedBlockList();
+};
+
+// The data of one form field, as the save writes it behind the field's FFData header. Type 0 is a text
+// field, 1 a check box, 2 a drop-down; the bits word, the eighth string of a text field, the 16 bits after
+// a drop-down's default and the drop-down list bytes are written as they are held.
+struct FormFieldRecord {
+    uint32_t type = 0;
+    uint16_t bits = 0;
+    uint16_t maxLength = 0;     // text
+    uint16_t size = 0;          // check box: written doubled
+    uint16_t defaultValue = 0;  // check box, drop-down
+    uint16_t afterDefault = 0;  // drop-down
+    // name, default text, text format, help text, status text, entry macro, exit macro, the eighth; an
+    // empty string is saved as a missing one (the same bytes).
+    std::array<std::u16string, 8> strings;
+    std::vector<uint8_t> dropDownList;
 };
 
 struct FormFieldEntry {
-    const PropertyBlock* props;
-    const void* data;
+    const PropertyBlock* props;  // of the field's character (sprmCPicLocation first)
+    const FormFieldRecord* data;
 };
 
 struct MailMergeDataSource {

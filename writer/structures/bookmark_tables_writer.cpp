@@ -1,14 +1,14 @@
 // The bookmarks, in 0Table: SttbfBkmk, PlcfBkf, PlcfBkl (FIB ids 21, 22, 23); only when the model has a
 // bookmark holder with bookmarks.
 //
-// The bookmarks of every story are placed at document positions (the story's position plus the lengths
-// of the stories before it). PlcfBkl lists their ends story by story, ascending within each story; the
-// names and PlcfBkf list them by start, each BKF naming its end's index in PlcfBkl.
+// The names and PlcfBkf list the placed bookmarks by start, each BKF naming its end's index in PlcfBkl,
+// which lists their ends story by story (bookmark_placement.h).
 #include <algorithm>
 #include <vector>
 
 #include "model/property_block.h"
 #include "writer/save_steps.h"
+#include "writer/structures/bookmark_placement.h"
 #include "writer/streams/fib_table.h"
 #include "writer/streams/output_streams.h"
 #include "writer/streams/plc_writer.h"
@@ -20,13 +20,6 @@ namespace txio {
 namespace {
 constexpr uint32_t kBkfSize = 4;
 constexpr uint16_t kColumnBookmark = 0x8000;
-
-struct PlacedBookmark {
-    const RangeEntry* entry;
-    uint32_t start;
-    uint32_t end;
-    uint16_t ibkl;  // index of its end in PlcfBkl
-};
 
 // A position inside [0, the story's text length]: a range past the end of its story's text would reach
 // into the next story.
@@ -41,36 +34,44 @@ uint16_t ColumnBits(const RangeEntry& e) {
 }
 }  // namespace
 
-void SaveBookmarkTables(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
-    const BookmarkTable* table = model.bookmarks;
-    if (table == nullptr || table->count == 0) return;
-    std::vector<PlacedBookmark> placed;
-    placed.reserve(table->count);
+PlacedRanges PlaceRanges(const DocumentModel& model, const BookmarkTable& table, const TextLayout& text) {
+    PlacedRanges placed;
+    placed.byStart.reserve(table.count);
     uint32_t offset = 0;
-    uint32_t closing = 1;
+    placed.closing = 1;
     for (uint32_t story = 0; story < kStoryCount; ++story) {
-        std::vector<const RangeEntry*> entries = table->byStory[story];
+        std::vector<const RangeEntry*> entries = table.byStory[story];
         std::stable_sort(entries.begin(), entries.end(),
                          [](const RangeEntry* x, const RangeEntry* y) { return x->end < y->end; });
         const uint32_t length = StoryLength(model, story);
         for (const RangeEntry* e : entries) {
             const uint32_t start = InStory(e->start, length);
             const uint32_t end = std::max(start, InStory(e->end, length));
-            placed.push_back({e, start + offset, end + offset, static_cast<uint16_t>(placed.size())});
+            placed.byStart.push_back(
+                {e, start + offset, end + offset, static_cast<uint16_t>(placed.byStart.size())});
         }
         offset += text.ccp[story];
-        closing += text.ccp[story];
+        placed.closing += text.ccp[story];
     }
-    const size_t n = placed.size();
+    placed.ends.resize(placed.byStart.size());
+    for (size_t i = 0; i < placed.byStart.size(); ++i) placed.ends[i] = placed.byStart[i].end;
+    std::stable_sort(placed.byStart.begin(), placed.byStart.end(),
+                     [](const PlacedRange& x, const PlacedRange& y) { return x.start < y.start; });
+    return placed;
+}
 
-    std::vector<uint32_t> ends(n);
-    for (size_t i = 0; i < n; ++i) ends[i] = placed[i].end;
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const PlacedBookmark& x, const PlacedBookmark& y) { return x.start < y.start; });
+void SaveBookmarkTables(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
+    const BookmarkTable* table = model.bookmarks;
+    if (table == nullptr || table->count == 0) return;
+    const PlacedRanges ranges = PlaceRanges(model, *table, text);
+    const std::vector<PlacedRange>& placed = ranges.byStart;
+    const std::vector<uint32_t>& ends = ranges.ends;
+    const uint32_t closing = ranges.closing;
+    const size_t n = placed.size();
 
     TableStreamWriter& t = streams.table();
     BeginSttbExtended(t, fib::kSttbfBkmk, static_cast<uint32_t>(n), 0);
-    for (const PlacedBookmark& b : placed) {
+    for (const PlacedRange& b : placed) {
         const ArenaString* name = b.entry->name;
         WriteSttbString(t, name == nullptr ? nullptr : name->units(), name == nullptr ? 0 : name->length());
     }

@@ -23,6 +23,7 @@
 #include "writer/save_steps.h"
 #include "writer/streams/buffered_stream_writer.h"
 #include "writer/streams/output_streams.h"
+#include "writer/structures/picture_location.h"
 
 namespace txio {
 
@@ -74,9 +75,7 @@ std::string LinkedFileName(const WantedStoredProperty& flags, const WantedStored
 
 void WritePictureEntry(InlinePictureRecord& picture, BlipList& pictures, BufferedStreamWriter& data) {
     const uint64_t start = data.GetPosition();
-    // The character's first modifier is sprmCPicLocation; its operand takes the entry's offset.
-    if (picture.props != nullptr && picture.props->cb >= 6 && le::LoadU16(picture.props->bytes()) == sprmCPicLocation)
-        le::StoreU32(const_cast<PropertyBlock*>(picture.props)->bytes() + 2, static_cast<uint32_t>(start));
+    SetPictureLocation(picture.props, static_cast<uint32_t>(start));
     data.WriteZeros(kPicfSize);
 
     WantedStoredProperty wanted[5] = {};

@@ -8,6 +8,7 @@
 
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
+#include "tests/writer/structures/expect_bytes.h"
 #include "writer/file_writer.h"
 #include "writer/streams/fib_table.h"
 
@@ -18,34 +19,6 @@ using Bytes = std::vector<uint8_t>;
 using testing::DocStreams;
 using testing::MemoryStorage;
 using testing::ParsedDoc;
-
-// Little-endian pieces of an expected structure.
-struct Expect {
-    Bytes b;
-    Expect& U16(uint32_t v) {
-        b.push_back(uint8_t(v));
-        b.push_back(uint8_t(v >> 8));
-        return *this;
-    }
-    Expect& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
-    Expect& Cps(std::initializer_list<uint32_t> cps) {
-        for (uint32_t cp : cps) U32(cp);
-        return *this;
-    }
-    Expect& Raw(std::initializer_list<uint8_t> bytes) {
-        b.insert(b.end(), bytes);
-        return *this;
-    }
-    Expect& Str(const std::u16string& s) {
-        U16(uint32_t(s.size()));
-        for (char16_t c : s) U16(c);
-        return *this;
-    }
-    Expect& Zeros(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-};
 
 Bytes Atrd(char16_t initial, uint16_t author, uint32_t tag) {
     return Expect().U16(1).U16(initial).Zeros(16).U16(author).U16(0).U16(0).U32(tag).b;
