@@ -1,6 +1,6 @@
 // A list whose first level has a picture bullet, saved to a .doc file and opened by LibreOffice and
-// wvWare: the list items and the text around them read as built, and the bullet pictures appended to
-// the main text stay hidden.
+// wvWare: the list items and the text around them read as built, LibreOffice shows the picture as the
+// level's bullet, and the bullet pictures appended to the main text stay hidden.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +23,9 @@ const Bytes kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 
                     0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xF8,
                     0xCF, 0xC0, 0x00, 0x44, 0x0C, 0x10, 0x0A, 0x00, 0x1F, 0xEE, 0x03, 0xFD, 0x63, 0x5E, 0xBB,
                     0x5B, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+const char kPngBase64[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR42mP4z8AARAwQCgAf7gP9Y167WwAAAABJRU5ErkJggg==";
 
 void BuildPictureBulletList(const std::string& path) {
     DocumentFile b(path);
@@ -76,6 +79,17 @@ TEST(PictureBulletInterop, ReadersShowTheListAndTheText) {
     EXPECT_NE(odt.find_paragraph("Second pictured item"), nullptr);
     EXPECT_NE(odt.find_paragraph("After the list."), nullptr);
     EXPECT_NE(xml.find("<text:list "), std::string::npos);
+    // The first level's bullet is the picture, byte for byte (its base64 text in the flat ODT), and the
+    // hidden bullet pictures put no frame into the body.
+    const size_t image = xml.find("<text:list-level-style-image text:level=\"1\">");
+    ASSERT_NE(image, std::string::npos);
+    const size_t begin = xml.find("<office:binary-data>", image), end = xml.find("</office:binary-data>", image);
+    ASSERT_LT(begin, end);
+    std::string base64;
+    for (size_t i = begin + 20; i < end; ++i)
+        if (xml[i] > ' ') base64 += xml[i];
+    EXPECT_EQ(base64, kPngBase64);
+    EXPECT_EQ(xml.find("<draw:frame"), std::string::npos);
 
     TextResult wv = wvware_text(file);
     ASSERT_TRUE(wv.ok) << wv.error;
