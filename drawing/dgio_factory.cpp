@@ -6,6 +6,7 @@
 #include "drawing/drawing_group.h"
 #include "drawing/inline_pictures.h"
 #include "drawing/path_parser.h"
+#include "drawing/picture_bullets.h"
 #include "drawing/shape_format.h"
 #include "drawing/text_boxes.h"
 #include "model/txio_base.h"
@@ -75,8 +76,9 @@ HRESULT AddInlineShape(DocumentModel& model, uint32_t width, uint32_t height, bo
     return shape.shape != nullptr ? S_OK : E_ACCESSDENIED;
 }
 
-constexpr DrawingServices kServices = {&GetBlipStore,   &AddShape,          &AddInlinePicture,
-                                       &AddInlineShape, &EnterShapeTextBox, &LeaveShapeTextBox};
+constexpr DrawingServices kServices = {&GetBlipStore,      &AddShape,          &AddInlinePicture,
+                                       &AddInlineShape,    &EnterShapeTextBox, &LeaveShapeTextBox,
+                                       &NewPictureBullet,  &PictureBulletIndex, &NewBlipHandle};
 
 // Registers the factory when the library loads.
 [[maybe_unused]] const bool g_registered = (RegisterDrawingFactory(), true);

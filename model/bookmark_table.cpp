@@ -13,6 +13,14 @@ const RangeEntry* File(BookmarkTable& table, const RangeEntry& values, uint32_t 
 }
 }  // namespace
 
+BookmarkTable& EnsureRangeTable(DocumentModel& model, BookmarkTable*& slot) {
+    if (slot == nullptr) {
+        slot = new BookmarkTable();
+        slot->owner = &model;
+    }
+    return *slot;
+}
+
 const RangeEntry* BookmarkTable::AddBookmark(const ArenaString* name, int32_t start, int32_t end, uint32_t story) {
     return File(*this, RangeEntry{start, end, name, -1, -1, nullptr, -1}, story);
 }

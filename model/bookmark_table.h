@@ -42,6 +42,9 @@ struct BookmarkTable {
                                    TxioProtrangeAttr* attributes, uint32_t story);
 };
 
+// The table in the model's slot (bookmarks, protRanges or protectionBookmarks), made empty on first use.
+BookmarkTable& EnsureRangeTable(DocumentModel& model, BookmarkTable*& slot);
+
 }  // namespace txio
 
 #endif

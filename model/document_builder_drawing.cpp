@@ -1,7 +1,6 @@
 // CTxioDocument: drawings. Inline pictures and shapes, floating shapes, the text boxes of shapes, picture
 // bullets and the document's picture store.
 #include "model/document_builder.h"
-#include "model/pending.h"
 
 namespace txio {
 
@@ -64,7 +63,16 @@ HRESULT CTxioDocument::LeaveTextBox() {
 
 // --- Pictures: picture bullets and the picture store ---
 
-HRESULT CTxioDocument::NewPictureBullet(DgioBlip*, TxioPictureBullet**) { return TXIO_PENDING; }
+HRESULT CTxioDocument::NewPictureBullet(DgioBlip* blip, TxioPictureBullet** bullet) {
+    if (bullet == nullptr) return E_INVALIDARG;
+    *bullet = nullptr;
+    if (blip == nullptr) return E_INVALIDARG;
+    if (model_->closed()) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) return E_UNEXPECTED;
+    return drawing->newPictureBullet(*model_, blip, bullet);
+}
+
 HRESULT CTxioDocument::get_BlipStore(DgioBlipStore** prop) {
     if (prop == nullptr) return E_INVALIDARG;
     if (model_->closed()) return E_ACCESSDENIED;

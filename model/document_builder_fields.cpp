@@ -146,13 +146,6 @@ bool ValidRange(LPCWSTR name, LONG start, LONG end) {
     return true;
 }
 
-BookmarkTable& RangeTable(DocumentModel& m, BookmarkTable*& slot) {
-    if (slot == nullptr) {
-        slot = new BookmarkTable();
-        slot->owner = &m;
-    }
-    return *slot;
-}
 }  // namespace
 
 HRESULT CTxioDocument::NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd, TxioBookmark** prop) {
@@ -160,7 +153,7 @@ HRESULT CTxioDocument::NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd, TxioBoo
     if (model_->closed()) return E_ACCESSDENIED;
     DocumentModel& m = *model_;
     const RangeEntry* entry =
-        RangeTable(m, m.bookmarks).AddBookmark(ArenaCopyString(m.arena, Name), lStart, lEnd, m.currentStory);
+        EnsureRangeTable(m, m.bookmarks).AddBookmark(ArenaCopyString(m.arena, Name), lStart, lEnd, m.currentStory);
     if (prop != nullptr) *prop = new CTxioBookmark(*entry);
     return S_OK;
 }
@@ -172,7 +165,7 @@ HRESULT CTxioDocument::NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd, const 
     if (model_->closed()) return E_ACCESSDENIED;
     DocumentModel& m = *model_;
     TxioProtrangeAttr* attributes = m.arena.New<TxioProtrangeAttr>(*pProp);
-    const RangeEntry* entry = RangeTable(m, m.protRanges)
+    const RangeEntry* entry = EnsureRangeTable(m, m.protRanges)
                                   .AddProtRange(ArenaCopyString(m.arena, Name), lStart, lEnd, attributes,
                                                 m.currentStory);
     if (prop != nullptr) *prop = new CTxioProtRange(*entry, m.StoriesToken());

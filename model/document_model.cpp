@@ -81,6 +81,7 @@ HRESULT DocumentModel::StartDocument(IStorage* storage) {
     // Records a higher layer made before this start (a picture store asked for before the open) belong to
     // no document any more: their releases run now, as a close would run them.
     RunCleanups();
+    if (pictureBullets != nullptr) pictureBullets->pictures.clear();
     crypt = nullptr;
     noFinalParagraphMark = 0;
     writeReservation = 0;
@@ -156,6 +157,8 @@ void DocumentModel::RunCleanups() {
 
 void DocumentModel::CloseDocument() {
     RunCleanups();
+    delete pictureBullets;
+    pictureBullets = nullptr;
     FreeRangeTables();
     sections.entries.clear();
     DeleteStories();

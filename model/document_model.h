@@ -43,8 +43,18 @@ struct DrawingGroupRecord;
 struct StoryDrawing;
 struct TextBoxList;
 struct InlinePictureStore;
-struct PictureBulletStore;
+struct BlipRecord;
 struct CryptContext;
+
+// The pictures of the drawing layer's picture store that are registered as picture bullets, in
+// registration order; each picture's record keeps its 1-based position here as its bullet index. Made by
+// the first registration and freed by the close of the document. An open empties it: the pictures it
+// names belonged to the drawing group that the open frees.
+struct PictureBulletStore {
+    explicit PictureBulletStore(DocumentModel* owner) : model(owner) {}
+    DocumentModel* model;
+    std::vector<BlipRecord*> pictures;
+};
 
 // The story types, indexed as TxioSubDocumentType.
 enum StoryType : uint32_t {
@@ -201,7 +211,7 @@ public:
     // sets the per-document members to their start (no encryption, no range tables, no drawing records:
     // the registered releases run first, the comments and mail merge tied to this model) and resets the
     // save state. The picture-bullet
-    // store is kept: the facades reach it through the model's slot.
+    // store is kept, emptied: the facades reach it through the model's slot.
     HRESULT StartDocument(IStorage* storage);
     // Closes the text for the save: a main story exists; an empty one gets one paragraph that is the
     // mark of its one section; one that ends with a table gets an ordinary paragraph after it; a main
@@ -210,8 +220,8 @@ public:
     void FinishStories();
     // Deletes every story and resets the arena.
     void DeleteStories();
-    // Frees the per-document pieces: the records released by the registered cleanups, the range tables,
-    // the section entries, then the stories and the arena, and marks the document closed. Safe to call on
+    // Frees the per-document pieces: the records released by the registered cleanups, the picture-bullet
+    // store, the range tables, the section entries, then the stories and the arena, and marks the document closed. Safe to call on
     // a model that holds none of them.
     void CloseDocument();
     // A release of per-document records that a higher layer made and hung on the model (the drawing

@@ -11,6 +11,7 @@
 #ifndef TXIO_MODEL_TXIO_BASE_H
 #define TXIO_MODEL_TXIO_BASE_H
 
+#include <cstdint>
 #include <type_traits>
 
 #include "platform/ufx/fake_unknown.h"
@@ -26,9 +27,12 @@ void SetDgioFactory(DgioFactory* factory);
 
 namespace txio {
 class DocumentModel;
+struct BlipRecord;
 }  // namespace txio
+struct DgioBlip;
 struct DgioBlipStore;
 struct DgioShape;
+struct TxioPictureBullet;
 
 // What the drawing layer does for the document facade, registered with its factory; null until then.
 struct DrawingServices {
@@ -46,6 +50,13 @@ struct DrawingServices {
     // Text boxes: the shape's box opened in its text-box story, and the open one ended.
     HRESULT (*enterTextBox)(txio::DocumentModel& model, DgioShape* shape);
     HRESULT (*leaveTextBox)(txio::DocumentModel& model);
+    // Picture bullets: a picture of the document's store registered as one, with a new bullet handle
+    // (E_INVALIDARG for a picture handle over no picture or over one of another document); the 1-based
+    // bullet index of a picture (0 when it is none; E_INVALIDARG as before); a new picture handle
+    // (count 1) over a picture record.
+    HRESULT (*newPictureBullet)(txio::DocumentModel& model, DgioBlip* blip, TxioPictureBullet** out);
+    HRESULT (*pictureBulletIndex)(txio::DocumentModel& model, DgioBlip* blip, uint32_t* index);
+    HRESULT (*newBlipHandle)(txio::BlipRecord* record, DgioBlip** out);
 };
 const DrawingServices* TheDrawingServices();
 void SetDrawingServices(const DrawingServices* services);

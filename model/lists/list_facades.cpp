@@ -6,7 +6,6 @@
 
 #include "model/document_model.h"
 #include "model/format/read_only_formats.h"
-#include "model/pending.h"
 #include "txioapi/txio_types.h"
 #include "txioapi/win/oleauto.h"
 
@@ -303,10 +302,22 @@ HRESULT CTxioLevel::put_RestartAfterLevel(LONG prop) {
     return S_OK;
 }
 
+// The level names the picture by its position in the picture-bullet store. A picture that was never
+// registered as a bullet has none and is refused, as is one whose two sprms would not fit the level's
+// one-byte character count.
 HRESULT CTxioLevel::put_PictureBullet(DgioBlip* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    if (record() == nullptr) return E_ACCESSDENIED;
-    return TXIO_PENDING;
+    LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr || fields_.model == nullptr) return E_UNEXPECTED;
+    uint32_t index = 0;
+    if (const HRESULT hr = drawing->pictureBulletIndex(*fields_.model, prop, &index); FAILED(hr)) return hr;
+    if (index == 0) return E_INVALIDARG;
+    if (lv->cbChpx() + uint32_t(kPictureBulletBytes) > kMaxGrpprl) return E_INVALIDARG;
+    lv->pictureBullet = static_cast<int32_t>(index - 1);
+    lv->pictureBulletBytes = kPictureBulletBytes;
+    return S_OK;
 }
 
 HRESULT CTxioLevel::get_StartAt(LONG* prop) {
@@ -399,8 +410,16 @@ HRESULT CTxioLevel::get_RestartAfterLevel(LONG* prop) {
 
 HRESULT CTxioLevel::get_PictureBullet(DgioBlip** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    if (record() == nullptr) return E_ACCESSDENIED;
-    return E_FAIL;  // a level holds no picture bullet: put_PictureBullet stores none
+    const LevelRecord* lv = record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    const PictureBulletStore* store = fields_.store != nullptr ? *fields_.store : nullptr;
+    if (lv->pictureBulletBytes == 0 || lv->pictureBullet < 0 || store == nullptr ||
+        static_cast<uint32_t>(lv->pictureBullet) >= store->pictures.size())
+        return E_FAIL;
+    BlipRecord* picture = store->pictures[static_cast<size_t>(lv->pictureBullet)];
+    const DrawingServices* drawing = TheDrawingServices();
+    if (picture == nullptr || drawing == nullptr) return E_FAIL;
+    return drawing->newBlipHandle(picture, prop);
 }
 
 // --- CTxioListFormatOverride ---

@@ -86,6 +86,12 @@ void WriteListLevel(TableStreamWriter& table, const LevelRecord& level) {
     table.AppendOutsideFibEntry(lvl.data(), uint32_t(lvl.size()));
 }
 
+bool ListsInUse(const ListTable& lists) {
+    for (const ListRecord* list : lists.lists)
+        if (list->hasOverride != 0) return true;
+    return false;
+}
+
 bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
     std::vector<const ListRecord*> used;
     for (const ListRecord* list : lists.lists)

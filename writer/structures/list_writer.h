@@ -8,6 +8,8 @@
 
 namespace txio {
 
+// Whether a list is in use: an override refers to it, so that the list tables are written.
+bool ListsInUse(const ListTable& lists);
 // Writes the tables of the lists that an override refers to; returns false, writing nothing, when no
 // list is in use. Raises UfxException(TXIO_E_LIMIT) for tables beyond the format's counts and lengths
 // (the model refuses what would lead there).

@@ -1,13 +1,66 @@
 // The picture bullets of the lists in use: appended to the main text, before its text is written, as
 // hidden inline pictures under the bookmark "_PictureBullets"; each is then saved as an inline picture.
 // Only when the list tables were written (a list is in use) and the picture-bullet store holds a picture.
-#include "model/pending.h"
+#include "drawing/inline_pictures.h"
+#include "drawing/picture_record.h"
+#include "drawing/shape_property_set.h"
+#include "drawing/stored_property_table.h"
+#include "model/bookmark_table.h"
+#include "model/document_model.h"
+#include "model/format/sprm_catalogue.h"
+#include "model/grpprl_writer.h"
+#include "model/property_block.h"
 #include "writer/save_steps.h"
+#include "writer/structures/list_writer.h"
 
 namespace txio {
 
-void SavePictureBullets(DocumentModel&, OutputStreams&, const TextLayout&) {
-    TXIO_PENDING_STEP();
+namespace {
+constexpr WCHAR kParagraphMark = 0x0D;
+constexpr uint32_t kPib = 0x104;
+constexpr uint32_t kBulletPictureSize = 225;  // twips, both ways
+constexpr uint8_t kHidden = 0x81;
+constexpr WCHAR kBookmarkName[] = u"_PictureBullets";
+}  // namespace
+
+void SavePictureBullets(DocumentModel& model, OutputStreams&, const TextLayout&) {
+    PictureBulletStore* store = model.pictureBullets;
+    if (store == nullptr || store->pictures.empty() || !ListsInUse(model.lists)) return;
+    model.currentStory = kMainStory;
+    SubDocumentStore* main = model.main();
+    // The pictures take the place of the final paragraph mark, which follows them again. Any other last
+    // character (a section, row or field end, a reference, a picture) stays where the tables that point at
+    // it expect it, and the pictures follow it.
+    const bool endsWithMark = main->text.count() != 0 && main->text.Last() == kParagraphMark;
+    const uint32_t n = static_cast<uint32_t>(store->pictures.size());
+    // Pictures whose characters do not all fit are left out whole.
+    if (FAILED(model.CheckTextRoom(uint64_t(n) + (endsWithMark ? 0 : 1)))) return;
+    if (endsWithMark) {
+        main->text.RemoveLast();
+        main->TrimTrailingProps();
+    }
+    const PropertyBlock* kept = model.CurrentRunProps();
+    const int32_t cp = static_cast<int32_t>(model.CharacterPosition());
+
+    GrpprlWriter hidden;
+    hidden.AddSprm(sprmCFVanish, kHidden);
+    model.ApplyRunProps(&hidden);
+    for (BlipRecord* picture : store->pictures) {
+        // Each bullet's inline picture names its own picture, which thereby gains a reference.
+        const ShapeRef inlinePicture =
+            AddInlinePictureRecord(model, kBulletPictureSize, kBulletPictureSize, kFullScale, kFullScale);
+        if (inlinePicture.shape == nullptr) break;
+        ShapePropertySet set;
+        set.AddBlipShapeProperty(kPib, picture);
+        inlinePicture.shape->primaryTable = SerializeShapeProperties(set, model.arena, true);
+    }
+    model.RestoreRunProps(kept != nullptr ? kept : &kEmptyPropertyBlock);
+    model.AddChar(kParagraphMark);
+    // The main text ends with its mark again.
+    model.noFinalParagraphMark = 0;
+
+    EnsureRangeTable(model, model.bookmarks)
+        .AddBookmark(ArenaCopyString(model.arena, kBookmarkName), cp, cp + static_cast<int32_t>(n), kMainStory);
 }
 
 }  // namespace txio
