@@ -3,6 +3,7 @@
 #include <new>
 
 #include "drawing/dgio_shape.h"
+#include "drawing/drawing_collections.h"
 #include "drawing/drawing_group.h"
 #include "drawing/inline_pictures.h"
 #include "drawing/path_parser.h"
@@ -75,8 +76,9 @@ HRESULT AddInlineShape(DocumentModel& model, uint32_t width, uint32_t height, bo
     return shape.shape != nullptr ? S_OK : E_ACCESSDENIED;
 }
 
-constexpr DrawingServices kServices = {&GetBlipStore,   &AddShape,          &AddInlinePicture,
-                                       &AddInlineShape, &EnterShapeTextBox, &LeaveShapeTextBox};
+constexpr DrawingServices kServices = {&GetBlipStore,      &AddShape,          &AddInlinePicture,
+                                       &AddInlineShape,    &EnterShapeTextBox, &LeaveShapeTextBox,
+                                       &MakeDrawingsCollection, &MakeEmbShapesCollection};
 
 // Registers the factory when the library loads.
 [[maybe_unused]] const bool g_registered = (RegisterDrawingFactory(), true);

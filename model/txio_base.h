@@ -29,6 +29,8 @@ class DocumentModel;
 }  // namespace txio
 struct DgioBlipStore;
 struct DgioShape;
+struct TxioDrawings;
+struct TxioEmbShapes;
 
 // What the drawing layer does for the document facade, registered with its factory; null until then.
 struct DrawingServices {
@@ -46,6 +48,10 @@ struct DrawingServices {
     // Text boxes: the shape's box opened in its text-box story, and the open one ended.
     HRESULT (*enterTextBox)(txio::DocumentModel& model, DgioShape* shape);
     HRESULT (*leaveTextBox)(txio::DocumentModel& model);
+    // A story view's collections of floating shapes (main or header/footer story) and inline shapes, new
+    // with one reference; E_FAIL when the story has no drawing or the document no inline shape.
+    HRESULT (*getDrawings)(txio::DocumentModel& model, uint32_t storyType, TxioDrawings** out);
+    HRESULT (*getEmbShapes)(txio::DocumentModel& model, uint32_t storyType, TxioEmbShapes** out);
 };
 const DrawingServices* TheDrawingServices();
 void SetDrawingServices(const DrawingServices* services);
