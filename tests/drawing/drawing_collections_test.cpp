@@ -24,23 +24,7 @@ UINT IdOf(DgioShape* shape) {
     return id;
 }
 
-struct DrawingCollections : ::testing::Test {
-    void SetUp() override {
-        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-        ASSERT_EQ(writer->get_data(&doc), S_OK);
-    }
-    void TearDown() override {
-        doc->Release();
-        writer->Release();
-        storage->Release();
-    }
-
-    void Text(const std::u16string& s) { ASSERT_EQ(doc->AddText(s.data(), UINT(s.size())), S_OK); }
-    LONG Cp() {
-        LONG cp = -1;
-        doc->get_CharacterPosition(&cp);
-        return cp;
-    }
+struct DrawingCollections : testing::HostDocument {
     // A floating shape (or group) at the current position; its id.
     UINT Floating(LONG group = 0) {
         Held<DgioShape> shape;
@@ -51,15 +35,6 @@ struct DrawingCollections : ::testing::Test {
         Held<DgioShape> shape;
         EXPECT_EQ(doc->AddInlinePicture(width, height, &shape), S_OK);
     }
-    TxioSubDocument* View(TxioSubDocumentType type) {
-        TxioSubDocument* view = nullptr;
-        EXPECT_EQ(doc->get_SubDocument(type, &view), S_OK) << type;
-        return view;
-    }
-
-    testing::MemoryStorage* storage = new testing::MemoryStorage;
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
 };
 
 // What the document below built, where.
@@ -83,10 +58,10 @@ Built BuildShapes(DrawingCollections& t) {
     EXPECT_EQ(doc->get_Factory(&factory), S_OK);
     EXPECT_EQ(factory->get_SectionFormat(&section), S_OK);
     EXPECT_EQ(doc->NewSection(section.p), S_OK);  // the header belongs to it
-    t.Text(u"ab");
+    t.AddText(u"ab");
     b.firstCp = t.Cp();
     b.first = t.Floating();
-    t.Text(u"cd");
+    t.AddText(u"cd");
     b.groupCp = t.Cp();
     {
         Held<DgioShape> group, child;
@@ -95,20 +70,20 @@ Built BuildShapes(DrawingCollections& t) {
         EXPECT_EQ(group->NewShape(0, &child), S_OK);
         b.child = IdOf(child.p);
     }
-    t.Text(u"e");
+    t.AddText(u"e");
     b.pictures.push_back({100, 200, t.Cp(), txioSubdocMain});
     t.Picture(100, 200);
-    t.Text(u"f");
+    t.AddText(u"f");
     b.lastCp = t.Cp();
     b.last = t.Floating();
-    t.Text(u"\r");
+    t.AddText(u"\r");
 
     EXPECT_EQ(doc->EnterHeaderFooter(txioOddHeader), S_OK);
-    t.Text(u"H");
+    t.AddText(u"H");
     b.header = t.Floating();
     b.pictures.push_back({300, 400, t.Cp(), txioSubdocHeaderFooter});
     t.Picture(300, 400);
-    t.Text(u"\r");
+    t.AddText(u"\r");
     EXPECT_EQ(doc->LeaveHeaderFooter(), S_OK);
 
     EXPECT_EQ(doc->EnterFootnote(0), S_OK);
@@ -296,12 +271,12 @@ TEST_F(DrawingCollections, StoriesWithoutShapesAreRefused) {
     doc->get_Factory(&factory);
     factory->get_SectionFormat(&section);
     ASSERT_EQ(doc->NewSection(section.p), S_OK);
-    Text(u"x");
+    AddText(u"x");
     ASSERT_EQ(doc->EnterHeaderFooter(txioOddHeader), S_OK);
-    Text(u"H\r");
+    AddText(u"H\r");
     ASSERT_EQ(doc->LeaveHeaderFooter(), S_OK);
     ASSERT_EQ(doc->EnterFootnote(0), S_OK);
-    Text(u"N");
+    AddText(u"N");
     ASSERT_EQ(doc->LeaveFootnote(), S_OK);
     Held<TxioSubDocument> main, header, footnote;
     main.p = View(txioSubdocMain);

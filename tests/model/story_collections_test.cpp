@@ -35,33 +35,12 @@ std::u16string TakeString(BSTR s) {
 constexpr DATE kFirstDate = 40709.0 + 631.0 / 1440.0;
 constexpr DATE kSecondDate = 40968.0 + 1385.0 / 1440.0;
 
-struct StoryCollections : ::testing::Test {
+struct StoryCollections : testing::HostDocument {
     void SetUp() override {
-        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-        ASSERT_EQ(writer->get_data(&doc), S_OK);
+        HostDocument::SetUp();
         ASSERT_EQ(doc->get_Factory(&factory), S_OK);
     }
-    void TearDown() override {
-        doc->Release();
-        writer->Release();
-        storage->Release();
-    }
 
-    void AddText(const std::u16string& text) { ASSERT_EQ(doc->AddText(text.data(), UINT(text.size())), S_OK); }
-    LONG Cp() {
-        LONG cp = -1;
-        doc->get_CharacterPosition(&cp);
-        return cp;
-    }
-    TxioSubDocument* View(TxioSubDocumentType type) {
-        TxioSubDocument* view = nullptr;
-        EXPECT_EQ(doc->get_SubDocument(type, &view), S_OK) << type;
-        return view;
-    }
-
-    testing::MemoryStorage* storage = new testing::MemoryStorage;
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
     TxioFactory* factory = nullptr;
 };
 
