@@ -3,6 +3,7 @@
 #include <new>
 
 #include "drawing/dgio_shape.h"
+#include "drawing/drawing_collections.h"
 #include "drawing/drawing_group.h"
 #include "drawing/inline_pictures.h"
 #include "drawing/path_parser.h"
@@ -78,7 +79,8 @@ HRESULT AddInlineShape(DocumentModel& model, uint32_t width, uint32_t height, bo
 
 constexpr DrawingServices kServices = {&GetBlipStore,      &AddShape,          &AddInlinePicture,
                                        &AddInlineShape,    &EnterShapeTextBox, &LeaveShapeTextBox,
-                                       &NewPictureBullet,  &PictureBulletIndex, &NewBlipHandle};
+                                       &NewPictureBullet,  &PictureBulletIndex, &NewBlipHandle,
+                                       &MakeDrawingsCollection, &MakeEmbShapesCollection};
 
 // Registers the factory when the library loads.
 [[maybe_unused]] const bool g_registered = (RegisterDrawingFactory(), true);

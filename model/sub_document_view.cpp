@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/mark_collections.h"
-#include "model/pending.h"
 #include "model/run_collections.h"
 #include "model/section_collection.h"
 #include "model/sub_document_store.h"
@@ -153,22 +152,23 @@ HRESULT CTxioSubDocument::get_Fields(TxioFieldMarks** prop) {
     return S_OK;
 }
 
-// The floating shapes of the main story and of the headers and footers; no other story has a drawing.
+// The floating shapes of the main story and of the headers and footers, and the inline shapes: the
+// drawing layer makes them. Without it the story has no drawing and the document no inline shape.
 HRESULT CTxioSubDocument::get_Drawings(TxioDrawings** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    const StoryDrawing* drawing =
-        type_ == kMainStory ? model_->mainDrawing : type_ == kHeaderFooterStory ? model_->headerDrawing : nullptr;
+    const DrawingServices* drawing = TheDrawingServices();
     if (drawing == nullptr) return E_FAIL;
-    return TXIO_PENDING;
+    return drawing->getDrawings(*model_, type_, prop);
 }
 
 HRESULT CTxioSubDocument::get_EmbShapes(TxioEmbShapes** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    if (model_->inlineShapes == nullptr) {
+    const DrawingServices* drawing = TheDrawingServices();
+    if (drawing == nullptr) {
         *prop = nullptr;
         return E_FAIL;
     }
-    return TXIO_PENDING;
+    return drawing->getEmbShapes(*model_, type_, prop);
 }
 
 // Scanned once: later changes of the story do not show in the collection a host already has.

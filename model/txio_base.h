@@ -33,6 +33,8 @@ struct DgioBlip;
 struct DgioBlipStore;
 struct DgioShape;
 struct TxioPictureBullet;
+struct TxioDrawings;
+struct TxioEmbShapes;
 
 // What the drawing layer does for the document facade, registered with its factory; null until then.
 struct DrawingServices {
@@ -57,6 +59,10 @@ struct DrawingServices {
     HRESULT (*newPictureBullet)(txio::DocumentModel& model, DgioBlip* blip, TxioPictureBullet** out);
     HRESULT (*pictureBulletIndex)(txio::DocumentModel& model, DgioBlip* blip, uint32_t* index);
     HRESULT (*newBlipHandle)(txio::BlipRecord* record, DgioBlip** out);
+    // A story view's collections of floating shapes (main or header/footer story) and inline shapes, new
+    // with one reference; E_FAIL when the story has no drawing or the document no inline shape.
+    HRESULT (*getDrawings)(txio::DocumentModel& model, uint32_t storyType, TxioDrawings** out);
+    HRESULT (*getEmbShapes)(txio::DocumentModel& model, uint32_t storyType, TxioEmbShapes** out);
 };
 const DrawingServices* TheDrawingServices();
 void SetDrawingServices(const DrawingServices* services);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "model/txio_base.h"
+#include "txioapi/dgio_interfaces.h"
+#include "tests/doc_reader/host_objects.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "txioapi/win/oleauto.h"
 #include "writer/file_writer.h"
@@ -20,20 +22,8 @@ std::ostream& operator<<(std::ostream& os, const TxioRange& r) { return os << "(
 namespace txio {
 namespace {
 
-// Releases what a test got from the library at the end of its scope.
-template <class T>
-struct Held {
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (p != nullptr) p->Release();
-    }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
+using testing::Held;
+using testing::ShapeCp;
 
 std::u16string TakeString(BSTR s) {
     std::u16string out(s != nullptr ? s : u"", s != nullptr ? SysStringLen(s) : 0);
@@ -45,33 +35,12 @@ std::u16string TakeString(BSTR s) {
 constexpr DATE kFirstDate = 40709.0 + 631.0 / 1440.0;
 constexpr DATE kSecondDate = 40968.0 + 1385.0 / 1440.0;
 
-struct StoryCollections : ::testing::Test {
+struct StoryCollections : testing::HostDocument {
     void SetUp() override {
-        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-        ASSERT_EQ(writer->get_data(&doc), S_OK);
+        HostDocument::SetUp();
         ASSERT_EQ(doc->get_Factory(&factory), S_OK);
     }
-    void TearDown() override {
-        doc->Release();
-        writer->Release();
-        storage->Release();
-    }
 
-    void AddText(const std::u16string& text) { ASSERT_EQ(doc->AddText(text.data(), UINT(text.size())), S_OK); }
-    LONG Cp() {
-        LONG cp = -1;
-        doc->get_CharacterPosition(&cp);
-        return cp;
-    }
-    TxioSubDocument* View(TxioSubDocumentType type) {
-        TxioSubDocument* view = nullptr;
-        EXPECT_EQ(doc->get_SubDocument(type, &view), S_OK) << type;
-        return view;
-    }
-
-    testing::MemoryStorage* storage = new testing::MemoryStorage;
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
     TxioFactory* factory = nullptr;
 };
 
@@ -83,6 +52,9 @@ struct Built {
     std::vector<TxioRange> spans;       // the first runs of the main story
     std::vector<TxioRange> commentRefs;
     std::vector<LONG> fieldPositions;
+    LONG pictureCp = -1;  // an inline picture of 720 x 360 in the second paragraph
+    LONG shapeCp = -1;    // then a floating rectangle at (1440, 720, 2880, 1440)
+    UINT shapeId = 0;
 };
 
 // Two sections with an odd header; a paragraph of three spans, a numbered footnote and one with the
@@ -161,6 +133,15 @@ Built BuildEveryStory(StoryCollections& t) {
     EXPECT_EQ(doc->EnterAnnotation(1, kSecondDate, 3), S_OK);
     t.AddText(u"Two");
     EXPECT_EQ(doc->LeaveAnnotation(), S_OK);
+    b.pictureCp = t.Cp();
+    Held<DgioShape> picture, shape;
+    EXPECT_EQ(doc->AddInlinePicture(720, 360, &picture), S_OK);
+    b.shapeCp = t.Cp();
+    EXPECT_EQ(doc->AddShape(0, &shape), S_OK);
+    shape->put_ShapeType(DgioShapeType(1));
+    TxioShapeAnchor anchor{1440, 720, 2880, 1440, DgioPOSRELH(1), DgioPOSRELV(1), TxioWrapMode(3), TxioWrapType(0), 0};
+    EXPECT_EQ(shape->put_TxClientAnchor(&anchor), S_OK);
+    shape->get_Id(&b.shapeId);
     t.AddText(u"\r");
     EXPECT_EQ(doc->Finalize(), S_OK);
     const LONG mainEnd = t.Cp();
@@ -350,6 +331,43 @@ TEST_F(StoryCollections, EveryStoryAndMarkReadsBackAsBuilt) {
     EXPECT_EQ(locked, 1);  // the field was begun locked
     EXPECT_EQ(begin->get_LockFlag(&locked), S_OK);
     EXPECT_EQ(locked, 0);  // bit 4 of type 33 is clear
+
+    // Shapes: the inline picture and the floating shape, by position, with their size, place, id and type.
+    Held<TxioEmbShapes> pictures;
+    ASSERT_EQ(main->get_EmbShapes(&pictures), S_OK);
+    ASSERT_EQ(pictures->get_count(&n), S_OK);
+    EXPECT_EQ(n, 1);
+    Held<DgioShape> picture;
+    ASSERT_EQ(pictures->GetShapeByCP(built.pictureCp, &picture), S_OK);
+    LONG width = 0, height = 0, at = -1;
+    EXPECT_EQ(picture->get_Width(&width), S_OK);
+    EXPECT_EQ(picture->get_Height(&height), S_OK);
+    EXPECT_EQ(ShapeCp(picture.p, &at), S_OK);
+    EXPECT_EQ(std::vector<LONG>({width, height, at}), std::vector<LONG>({720, 360, built.pictureCp}));
+    DgioShapeType shapeType = DgioShapeType(0);
+    EXPECT_EQ(picture->get_ShapeType(&shapeType), S_OK);
+    EXPECT_EQ(int(shapeType), 75);  // a picture frame
+    WCHAR c = 0;
+    main->get_Char(built.pictureCp, &c);
+    EXPECT_EQ(c, WCHAR(0x01));
+
+    Held<TxioDrawings> drawings;
+    ASSERT_EQ(main->get_Drawings(&drawings), S_OK);
+    ASSERT_EQ(drawings->get_count(&n), S_OK);
+    EXPECT_EQ(n, 1);
+    Held<DgioShape> floating;
+    ASSERT_EQ(drawings->GetShapeByCP(built.pictureCp, &floating), S_OK);  // the next anchor
+    UINT id = 0;
+    EXPECT_EQ(floating->get_Id(&id), S_OK);
+    EXPECT_EQ(id, built.shapeId);
+    EXPECT_EQ(floating->get_ShapeType(&shapeType), S_OK);
+    EXPECT_EQ(int(shapeType), 1);
+    TxioShapeAnchor placed{};
+    EXPECT_EQ(floating->get_TxClientAnchor(&placed), S_OK);
+    EXPECT_EQ(std::vector<LONG>({placed.xaLeft, placed.yaTop, placed.xaRight, placed.yaBottom, LONG(placed.wrapMode)}),
+              std::vector<LONG>({1440, 720, 2880, 1440, 3}));
+    main->get_Char(built.shapeCp, &c);
+    EXPECT_EQ(c, WCHAR(0x08));
 
     // Bookmarks by story, and the protected range, are checked with their items below; here the per-story
     // filing: the footnote's bookmark is in the footnote view only.
