@@ -23,9 +23,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$top/build/sanitize" && ctest --output-on-failure -j"$jobs" -LE fuzz)
 
 # The in-process server configuration: its earlier interfaces and File Information Block, its class
-# factory and registration, and a host that activates it (ServerHost: LibreOffice and Apache POI read what
-# it saves). The whole-document reader tests and the golden streams written for the standard
-# configuration are left out: antiword takes nFib 191 for a Word older than Word 6 and refuses the file.
+# factory and registration, and a host that activates it (ServerHost). Every test runs there, the readers
+# and goldens too: antiword takes nFib 191 for a Word older than Word 6 and refuses the file on that alone,
+# so in this configuration it reads a copy with nFib 192 (tests/interop/interop.h); the goldens are the
+# standard files with the earlier FIB.
 bash "$top/scripts/build.sh" "$top/build/inproc-server" -DCMAKE_BUILD_TYPE=Release -DTXIO_INPROC_SERVER=ON -DTXIO_BUILD_BENCH=OFF
-(cd "$top/build/inproc-server" && ctest --output-on-failure -j"$jobs" -LE fuzz \
-    -E '^(SampleHost|ReaderFidelity|[A-Za-z]+Interop)\.|Golden|^Rules/DocCheckBroken\.TheBrokenRuleIsReported/dop_length')
+(cd "$top/build/inproc-server" && ctest --output-on-failure -j"$jobs" -LE fuzz)

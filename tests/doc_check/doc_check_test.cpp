@@ -284,6 +284,12 @@ TEST_P(DocCheckBroken, TheBrokenRuleIsReported) {
     EXPECT_TRUE(HasRule(findings, c.rule)) << "expected " << c.rule << ", got:\n" << Describe(findings);
 }
 
+#ifndef TXIO_INPROC_SERVER
+constexpr uint32_t kShortDop = 500;
+#else
+constexpr uint32_t kShortDop = 496;
+#endif
+
 const BrokenCase kBroken[] = {
     // FIB and text.
     {"fib.wident", false, [](DocStreams& s) { Put16(s.wordDocument, 0, 0xA5DC); }},
@@ -343,7 +349,9 @@ const BrokenCase kBroken[] = {
          const testing::FibPair sed = Pair(s, 6);
          Put32(s.table0, sed.fc + 4, Get32(s.table0, sed.fc));
      }},
-    {"dop.length", false, [](DocStreams& s) { Put32(s.wordDocument, PairOffset(31) + 4, 500); }},
+    // A Dop shorter than the FIB's version takes: the 97 form under the later FIB, one field short of
+    // that form under the in-process server's earlier FIB.
+    {"dop.length", false, [](DocStreams& s) { Put32(s.wordDocument, PairOffset(31) + 4, kShortDop); }},
     // Story plexes: a field mark moved off its character, a bookmark end before its start.
     {"fld-mom.char", false, [](DocStreams& s) {
          const testing::FibPair fld = Pair(s, 16);

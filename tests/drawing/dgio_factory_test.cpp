@@ -109,7 +109,11 @@ TEST(DgioFactory, QueryInterfaceTable) {
     DgioBlip* blip = nullptr;
     blipStore->NewBlip(&blip);
     DgioLockBuffer* bits = nullptr;
+#ifndef TXIO_INPROC_SERVER
     blip->get_blipBits(&bits);
+#else
+    bits = new CDgioLockBuffer(nullptr);  // the shorter picture handle hands out none; its class
+#endif
 
     const std::vector<QueryCase> cases = {
         {"parser", parser, {{&IID_DgioPathParser, kYes}, {&IID_DgioBase, kYes}, {&IID_DgioShape, kNo},

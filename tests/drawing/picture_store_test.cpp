@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "blip_probe.h"
 #include "drawing/picture_store.h"
 #include "platform/ufx/ufx12.h"
 #include "txioapi/txioapi.h"
@@ -15,20 +16,7 @@
 namespace {
 
 using namespace txio;
-
-std::vector<uint8_t> Bytes(DgioBlip* blip) {
-    DgioLockBuffer* lb = nullptr;
-    EXPECT_EQ(blip->get_blipBits(&lb), S_OK);
-    void* p = nullptr;
-    UINT n = 0;
-    std::vector<uint8_t> out;
-    if (lb->Lock(&p, &n) == S_OK) {
-        out.assign(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + n);
-        lb->Unlock();
-    }
-    lb->Release();
-    return out;
-}
+using namespace txio::testing;
 
 // A read-only stream over a copy of bytes.
 IStream* StreamOver(const std::vector<uint8_t>& bytes) {
@@ -87,13 +75,13 @@ TEST(PictureStore, PicturesFromEverySource) {
                                                {zeros, 4, dgblipEMF, {0, 0, 0}}}) {
         SCOPED_TRACE(e.id);
         EXPECT_EQ(e.blip->Good(), 1);
-        EXPECT_EQ(e.blip->get_blipId(), e.id);
-        EXPECT_EQ(e.blip->get_blipType(), e.type);
-        EXPECT_EQ(Bytes(e.blip), e.bytes);
+        EXPECT_EQ(BlipId(e.blip), e.id);
+        EXPECT_EQ(BlipType(e.blip), e.type);
+        EXPECT_EQ(BlipBytes(e.blip), e.bytes);
     }
-    EXPECT_TRUE(IsEqualGUID(fromBuffer->get_GUID(), first));
-    EXPECT_FALSE(IsEqualGUID(fromStream->get_GUID(), first));
-    EXPECT_FALSE(IsEqualGUID(fromStream->get_GUID(), fromFile->get_GUID()));
+    EXPECT_TRUE(IsEqualGUID(BlipGuid(fromBuffer), first));
+    EXPECT_FALSE(IsEqualGUID(BlipGuid(fromStream), first));
+    EXPECT_FALSE(IsEqualGUID(BlipGuid(fromStream), BlipGuid(fromFile)));
     EXPECT_EQ(store->get_count(), 4);
 
     // get_blip by id and get_Item by position reach the same record.
@@ -101,8 +89,8 @@ TEST(PictureStore, PicturesFromEverySource) {
     DgioBlip* byIndex = nullptr;
     ASSERT_EQ(store->get_blip(&byId, 2), S_OK);
     ASSERT_EQ(store->get_Item(&byIndex, 1), S_OK);
-    EXPECT_EQ(byId->get_blipId(), 2);
-    EXPECT_EQ(byIndex->get_blipId(), 2);
+    EXPECT_EQ(BlipId(byId), 2);
+    EXPECT_EQ(BlipId(byIndex), 2);
     for (DgioBlip* b : {fromBuffer, fromStream, fromFile, zeros, byId, byIndex}) b->Release();
     stream->Release();
     store->Release();
@@ -170,7 +158,8 @@ TEST(PictureStore, HandlesOverNoPicture) {
     EXPECT_EQ(store->get_Item(nullptr, 0), E_INVALIDARG);
     DgioBlip* empty = nullptr;
     ASSERT_EQ(store->NewBlip(&empty), S_OK);
-    EXPECT_EQ(empty->get_blipType(), dgblipUNKNOWN);
+    EXPECT_EQ(BlipType(empty), dgblipUNKNOWN);
+    EXPECT_EQ(BlipBytes(empty), std::vector<uint8_t>{});
     for (auto [id, index] : std::vector<std::pair<LONG, LONG>>{{0, 1}, {2, -1}, {-1, 0x7FFFFFFF}}) {
         DgioBlip* byId = nullptr;
         DgioBlip* byIndex = nullptr;
@@ -178,15 +167,19 @@ TEST(PictureStore, HandlesOverNoPicture) {
         ASSERT_EQ(store->get_Item(&byIndex, index), S_OK);
         EXPECT_EQ(byId->Good(), 0);
         EXPECT_EQ(byIndex->Good(), 0);
-        EXPECT_EQ(byId->get_blipId(), 0);
+        EXPECT_EQ(BlipId(byId), 0);
+        EXPECT_EQ(BlipBytes(byIndex), std::vector<uint8_t>{});
+#ifndef TXIO_INPROC_SERVER
         DgioLockBuffer* none = nullptr;
         ASSERT_EQ(byId->get_blipBits(&none), S_OK);
         void* p = nullptr;
         EXPECT_EQ(none->Lock(&p, nullptr), E_ACCESSDENIED);
         none->Release();
+#endif
         byId->Release();
         byIndex->Release();
     }
+#ifndef TXIO_INPROC_SERVER
     // A picture without bytes hands out a lock buffer over none.
     DgioLockBuffer* bits = nullptr;
     EXPECT_EQ(empty->get_blipBits(nullptr), E_INVALIDARG);
@@ -196,10 +189,17 @@ TEST(PictureStore, HandlesOverNoPicture) {
     EXPECT_EQ(bits->Lock(&p, &n), E_ACCESSDENIED);
     EXPECT_EQ(bits->Unlock(), S_FALSE);
     bits->Release();
+#else
+    // The shorter handle hands out no bytes, whatever it is asked with.
+    EXPECT_EQ(empty->get_blipBits(nullptr), E_NOTIMPL);
+#endif
     empty->Release();
     store->Release();
 }
 
+// The shorter picture handle of the in-process server hands out no lock buffer: the two tests of its
+// lifetime are of the standard configuration.
+#ifndef TXIO_INPROC_SERVER
 // A lock buffer handle keeps the bytes after the store (and its document) are gone.
 TEST(PictureStore, LockBufferOutlivesTheStore) {
     DgioLockBuffer* bits = nullptr;
@@ -221,13 +221,14 @@ TEST(PictureStore, LockBufferOutlivesTheStore) {
     bits->Unlock();
     EXPECT_EQ(bits->Release(), 0u);
 }
+#endif
 
 }  // namespace
 
 namespace {
 
 // Through a document: the store made on first use, its pictures' bytes kept by a lock buffer handle
-// after the document was saved and its writer released.
+// after the document was saved and its writer released (where the handle hands out lock buffers).
 TEST(PictureStore, LockBufferOutlivesItsDocument) {
     TxioFileWriter* writer = nullptr;
     ASSERT_EQ(_txio_CreateFileWriter(&writer), S_OK);
@@ -243,8 +244,10 @@ TEST(PictureStore, LockBufferOutlivesItsDocument) {
     unsigned char bytes[3] = {5, 6, 7};
     ASSERT_EQ(store->NewBlipFromBuffer(&blip, bytes, 3, dgblipJPEG), S_OK);
     EXPECT_EQ(again->get_count(), 1);  // one store behind both handles
+#ifndef TXIO_INPROC_SERVER
     DgioLockBuffer* bits = nullptr;
     ASSERT_EQ(blip->get_blipBits(&bits), S_OK);
+#endif
     blip->Release();
     store->Release();
     again->Release();
@@ -252,6 +255,7 @@ TEST(PictureStore, LockBufferOutlivesItsDocument) {
     ASSERT_EQ(writer->Save(), S_OK);
     writer->Release();
 
+#ifndef TXIO_INPROC_SERVER
     void* p = nullptr;
     UINT n = 0;
     ASSERT_EQ(bits->Lock(&p, &n), S_OK);
@@ -259,6 +263,7 @@ TEST(PictureStore, LockBufferOutlivesItsDocument) {
               (std::vector<uint8_t>{5, 6, 7}));
     bits->Unlock();
     EXPECT_EQ(bits->Release(), 0u);
+#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "blip_probe.h"
 #include "drawing/picture_store.h"
 #include "drawing/shape_format.h"
 #include "drawing/shape_format_ro.h"
@@ -155,7 +156,11 @@ TEST(ShapeFormat, EveryScalarPropertyRoundTrips) {
         EXPECT_EQ(row.get(fx.ro, &out), S_OK);
         EXPECT_EQ(out, value);
     }
+#ifndef TXIO_INPROC_SERVER
     EXPECT_EQ(rows, 269);  // 177 values, 90 booleans, the two private ids
+#else
+    EXPECT_EQ(rows, 268);  // 177 values, 90 booleans, the private id of the text rotation
+#endif
 }
 
 // Every string, picture and array row through its setter and getter.
@@ -188,7 +193,9 @@ TEST(ShapeFormat, StringPictureAndArrayPropertiesRoundTrip) {
     SegmentInfoArray segments{2, segs};
     ASSERT_EQ(f->put_pVerticies(&vertices), S_OK);
     ASSERT_EQ(f->put_pSegmentInfo(&segments), S_OK);
+#ifndef TXIO_INPROC_SERVER
     ASSERT_EQ(f->put_wrapPolygonVertices(&vertices), S_OK);
+#endif
     fx.Apply();
 
     DgioShapeFormatRo* ro = fx.ro;
@@ -207,7 +214,7 @@ TEST(ShapeFormat, StringPictureAndArrayPropertiesRoundTrip) {
         DgioBlip* got = nullptr;
         ASSERT_EQ((ro->*get)(&got), S_OK);
         EXPECT_NE(got, blip);  // a new handle each time, over the same picture
-        EXPECT_EQ(got->get_blipId(), 1);
+        EXPECT_EQ(txio::testing::BlipId(got), 1);
         got->Release();
     }
     PointInt32Array v{};
@@ -216,9 +223,11 @@ TEST(ShapeFormat, StringPictureAndArrayPropertiesRoundTrip) {
     int32_t y0 = 0;
     std::memcpy(&y0, reinterpret_cast<const uint8_t*>(v.array) + 4, 4);  // points into the table, unaligned
     EXPECT_EQ(y0, -2);
+#ifndef TXIO_INPROC_SERVER
     PointInt32Array wrap{};
     ASSERT_EQ(ro->get_wrapPolygonVertices(&wrap), S_OK);
     EXPECT_EQ(wrap.count, 3u);
+#endif
     SegmentInfoArray s{};
     ASSERT_EQ(ro->get_pSegmentInfos(&s), S_OK);
     EXPECT_EQ(s.count, 2u);
@@ -309,11 +318,16 @@ TEST(ShapeFormat, BooleanFormsAndSets) {
     fx.format->put_fPrint(0);          // primary 0x3BF: bit 16, bit 0 clear
     fx.format->put_fSelectText(1);     // not stored
     fx.format->put_fLockAspectRatio(1);
-    fx.format->put_fLockAspectRatio(0);  // set or clear: the last put holds
+    fx.format->put_fLockAspectRatio(0);  // set or clear: the last put holds; the server's can only set
     fx.format->put_fInitiator(1);
     fx.Apply();
+#ifndef TXIO_INPROC_SERVER
+    const uint32_t lockGroup = 1u << 23;
+#else
+    const uint32_t lockGroup = 1u << 23 | 1u << 7;
+#endif
     EXPECT_EQ(ReadTable(fx.primary).entries,
-              (std::vector<std::pair<uint16_t, uint32_t>>{{0x07F, 1u << 23}, {0x1BF, 1u << 20}, {0x3BF, 1u << 16}}));
+              (std::vector<std::pair<uint16_t, uint32_t>>{{0x07F, lockGroup}, {0x1BF, 1u << 20}, {0x3BF, 1u << 16}}));
     EXPECT_EQ(ReadTable(fx.tertiary).entries, (std::vector<std::pair<uint16_t, uint32_t>>{{0x3BF, 1u << 31}}));
     LONG v = 5;
     EXPECT_EQ(fx.ro->get_fFilled(&v), S_OK);
@@ -355,7 +369,9 @@ TEST(ShapeFormat, RefusedArguments) {
     EXPECT_EQ(f->put_pVerticies(nullptr), E_INVALIDARG);
     EXPECT_EQ(f->put_pVerticies(&empty), E_INVALIDARG);
     EXPECT_EQ(f->put_pVerticies(&noArray), E_INVALIDARG);
+#ifndef TXIO_INPROC_SERVER
     EXPECT_EQ(f->put_wrapPolygonVertices(&empty), E_INVALIDARG);
+#endif
     EXPECT_EQ(f->put_pSegmentInfo(nullptr), E_INVALIDARG);
     EXPECT_EQ(f->put_pSegmentInfo(&segNoArray), E_INVALIDARG);
     EXPECT_EQ(f->put_pConnectionSites(nullptr, 3), E_INVALIDARG);

@@ -1,8 +1,11 @@
 // Golden outputs: the saved streams of a table of documents, byte for byte. The output is deterministic,
 // so any change here is a change of what the library writes; when it is deliberate, regenerate the files
-// with TXIO_UPDATE_GOLDEN=1 and say why in the commit.
+// with TXIO_UPDATE_GOLDEN=1 in the standard configuration and say why in the commit. The in-process server
+// configuration differs only in its earlier FIB: it is held to the same files, their FIB made the earlier
+// one, so that one set of files pins both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -39,9 +42,37 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+#ifdef TXIO_INPROC_SERVER
+uint16_t Get16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b.at(at) | b.at(at + 1) << 8); }
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b.at(at) = static_cast<uint8_t>(v);
+    b.at(at + 1) = static_cast<uint8_t>(v >> 8);
+}
+
+// The standard WordDocument stream with the earlier FIB of the in-process server: nFib 191, the word at
+// 0x26 0x00A4, 133 fc/lcb pairs ended by a cswNew of 0. The pairs it drops and the later FIB's tail
+// become zeros (the stream keeps its layout: the text still starts where it did).
+std::vector<uint8_t> WithServerFib(std::vector<uint8_t> w) {
+    constexpr size_t kNFib = 0x02, kWord26 = 0x26, kCbRgFcLcb = 0x98, kPairs = 0x9A;
+    constexpr uint16_t kServerPairs = 133;
+    const size_t pairs = Get16(w, kCbRgFcLcb);
+    const size_t cswNewAt = kPairs + 8 * pairs;
+    const size_t end = cswNewAt + 2 + 2 * size_t{Get16(w, cswNewAt)};
+    EXPECT_GE(pairs, kServerPairs);
+    Put16(w, kNFib, 191);
+    Put16(w, kWord26, 0x00A4);
+    Put16(w, kCbRgFcLcb, kServerPairs);
+    std::fill(w.begin() + kPairs + 8 * kServerPairs, w.begin() + static_cast<std::ptrdiff_t>(end), 0);
+    return w;
+}
+#endif
+
 // Compares the streams with the files of the document, or rewrites the files when asked to.
 void CheckGolden(const std::string& document, const Streams& streams) {
     const bool update = std::getenv("TXIO_UPDATE_GOLDEN") != nullptr;
+#ifdef TXIO_INPROC_SERVER
+    ASSERT_FALSE(update) << "the golden files are written in the standard configuration";
+#endif
     for (const char* name : kStreamNames) {
         const std::string path = ExpectedPath(document, name);
         auto it = streams.find(name);
@@ -54,6 +85,9 @@ void CheckGolden(const std::string& document, const Streams& streams) {
         const bool hasExpected = ReadFile(path, &expected);
         ASSERT_EQ(hasExpected, it != streams.end()) << document << ": stream " << name << " present or not";
         if (!hasExpected) continue;
+#ifdef TXIO_INPROC_SERVER
+        if (std::string(name) == "WordDocument") expected = WithServerFib(std::move(expected));
+#endif
         const std::vector<uint8_t>& actual = it->second;
         size_t first = 0;
         while (first < actual.size() && first < expected.size() && actual[first] == expected[first]) ++first;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -455,8 +456,29 @@ TextResult wvware_text(const std::string& file) {
   return reader_output("wvWare", {"wvWare", "-x", "/usr/share/wv/wvText.xml"}, file);
 }
 
+namespace {
+
+TextResult antiword_output(std::vector<std::string> argv, const std::string& file) {
+  TextResult r = reader_output("antiword", argv, file);
+#ifdef TXIO_INPROC_SERVER
+  if (!r.ok && r.error.find("before Word 6") != std::string::npos) {
+    const std::string copy = file + ".nfib192.doc";
+    std::string error;
+    if (!with_nfib(file, 192, copy, &error)) {
+      r.error += "; " + error;
+      return r;
+    }
+    r = reader_output("antiword", std::move(argv), copy);
+    std::remove(copy.c_str());
+  }
+#endif
+  return r;
+}
+
+}  // namespace
+
 TextResult antiword_text(const std::string& file) {
-  return reader_output("antiword", {"antiword", "-m", "UTF-8.txt", "-w", "0"}, file);
+  return antiword_output({"antiword", "-m", "UTF-8.txt", "-w", "0"}, file);
 }
 
 TextResult wvware_html(const std::string& file) {
@@ -464,7 +486,7 @@ TextResult wvware_html(const std::string& file) {
 }
 
 TextResult antiword_docbook(const std::string& file) {
-  return reader_output("antiword", {"antiword", "-x", "db", "-m", "UTF-8.txt"}, file);
+  return antiword_output({"antiword", "-x", "db", "-m", "UTF-8.txt"}, file);
 }
 
 // ---- compound-file readers ----------------------------------------------------------------------------
@@ -488,6 +510,22 @@ CfbListing olefile_list(const std::string& file) {
   }
   r.ok = true;
   return r;
+}
+
+bool with_nfib(const std::string& file, unsigned nfib, const std::string& out, std::string* error) {
+  ProcessResult p = run_process({kPython, "-c",
+                                 "import olefile, shutil, sys\n"
+                                 "shutil.copy(sys.argv[1], sys.argv[2])\n"
+                                 "f = olefile.OleFileIO(sys.argv[2], write_mode=True)\n"
+                                 "d = bytearray(f.openstream('WordDocument').read())\n"
+                                 "d[2:4] = int(sys.argv[3]).to_bytes(2, 'little')\n"
+                                 "f.write_stream('WordDocument', bytes(d))\n"
+                                 "f.close()\n",
+                                 absolute_path(file), out, std::to_string(nfib)},
+                                kReaderTimeout);
+  if (p.succeeded()) return true;
+  *error = p.describe("olefile nFib " + std::to_string(nfib));
+  return false;
 }
 
 BytesResult olefile_read(const std::string& file, const std::string& stream_path) {

@@ -133,6 +133,10 @@ ConvertResult libreoffice_fodt(const std::vector<std::string>& files, const std:
 // `wvWare -x /usr/share/wv/wvText.xml file` (what wvText falls back to without a text browser).
 TextResult wvware_text(const std::string& file);
 // `antiword -m UTF-8.txt -w 0 file`. antiword refuses documents whose text is very short.
+// antiword also takes every nFib below 192 for a Word older than Word 6 and refuses the file on that
+// alone; the in-process server configuration saves nFib 191. In that configuration, a file antiword
+// refuses for that reason is read again as a copy whose nFib alone is 192 (with_nfib below), so that
+// antiword still judges everything else of it.
 TextResult antiword_text(const std::string& file);
 // wvWare's HTML output (`-x /usr/share/wv/wvHtml.xml`): shows bold, italic and the ico colour of runs.
 TextResult wvware_html(const std::string& file);
@@ -143,6 +147,9 @@ TextResult antiword_docbook(const std::string& file);
 
 // olefile (tests/interop/olefile_tool.py run by /usr/bin/python3).
 CfbListing olefile_list(const std::string& file);
+// Copies a saved document to `out` with only the nFib of its FIB (WordDocument offset 2) made `nfib`;
+// false with the reason in `error` when that cannot be done.
+bool with_nfib(const std::string& file, unsigned nfib, const std::string& out, std::string* error);
 BytesResult olefile_read(const std::string& file, const std::string& stream_path);
 
 // `gsf list file` and `gsf cat file stream`.

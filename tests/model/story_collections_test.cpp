@@ -403,8 +403,10 @@ HRESULT Released(Get get) {
 // collections of runs and sections answer E_FAIL out of range, those of marks E_ACCESSDENIED.
 TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
     BuildEveryStory(*this);
+#ifndef TXIO_INPROC_SERVER
     const TxioProtrangeAttr readOnly{1, 0, 0};
     ASSERT_EQ(doc->NewProtRange(u"Guard", 1, 4, &readOnly, nullptr), S_OK);
+#endif
     ASSERT_EQ(doc->NewBookmark(u"Mark", 2, 7, nullptr), S_OK);
     ASSERT_EQ(doc->NewBookmark(u"Other", 3, 9, nullptr), S_OK);
     Held<TxioSubDocument> main;
@@ -413,7 +415,9 @@ TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
     Held<TxioParagraphs> paragraphs;
     Held<TxioSpans> spans;
     Held<TxioBookmarks> bookmarks;
+#ifndef TXIO_INPROC_SERVER
     Held<TxioProtRanges> ranges;
+#endif
     Held<TxioAnnotations> comments;
     Held<TxioFootnotes> footnotes;
     Held<TxioEndnotes> endnotes;
@@ -422,7 +426,9 @@ TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
     ASSERT_EQ(main->get_Paragraphs(&paragraphs), S_OK);
     ASSERT_EQ(main->get_Spans(&spans), S_OK);
     ASSERT_EQ(main->get_Bookmarks(&bookmarks), S_OK);
+#ifndef TXIO_INPROC_SERVER
     ASSERT_EQ(main->get_ProtRanges(&ranges), S_OK);
+#endif
     ASSERT_EQ(main->get_Annotations(&comments), S_OK);
     ASSERT_EQ(main->get_Footnotes(&footnotes), S_OK);
     ASSERT_EQ(main->get_Endnotes(&endnotes), S_OK);
@@ -464,9 +470,11 @@ TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
         {"bookmark", [&](LONG* n) { return bookmarks->get_count(n); },
          [&](LONG i) { return Released<TxioBookmark>([&](auto** o) { return bookmarks->get_Bookmark(i, o); }); }, 2,
          E_ACCESSDENIED},
+#ifndef TXIO_INPROC_SERVER
         {"protected range", [&](LONG* n) { return ranges->get_count(n); },
          [&](LONG i) { return Released<TxioProtRange>([&](auto** o) { return ranges->get_ProtRange(i, o); }); }, 1,
          E_ACCESSDENIED},
+#endif
         {"comment", [&](LONG* n) { return comments->get_count(n); },
          [&](LONG i) { return Released<TxioAnnotation>([&](auto** o) { return comments->get_Annotation(i, o); }); },
          2, E_ACCESSDENIED},
@@ -730,6 +738,7 @@ TEST_F(StoryCollections, BookmarkAndProtectedRangeItems) {
     EXPECT_EQ(again->get_Range(&kept), S_OK);
     EXPECT_EQ(kept, (TxioRange{2, 7}));
 
+#ifndef TXIO_INPROC_SERVER
     const TxioProtrangeAttr none{0, 0, 0};
     Held<TxioProtRange> range;
     ASSERT_EQ(doc->NewProtRange(u"P", 2, 7, &none, &range), S_OK);
@@ -775,6 +784,7 @@ TEST_F(StoryCollections, BookmarkAndProtectedRangeItems) {
     EXPECT_EQ(TakeString(name), u"P");
     const RangeEntry* saved = writer->model().protRanges->byStory[0][0];
     EXPECT_EQ(saved->attributes->hiden, 1);
+#endif
     EXPECT_EQ(writer->model().bookmarks->byStory[0][0]->end, 7);
 }
 
@@ -815,14 +825,18 @@ TEST_F(StoryCollections, EmptyStoriesAndCollectionsKeptPastTheSave) {
     counts("new document");
     void* const sentinel = reinterpret_cast<void*>(0x10);
     TxioBookmarks* bookmarks = static_cast<TxioBookmarks*>(sentinel);
+#ifndef TXIO_INPROC_SERVER
     TxioProtRanges* ranges = static_cast<TxioProtRanges*>(sentinel);
+#endif
     TxioFieldMarks* fields = static_cast<TxioFieldMarks*>(sentinel);
     TxioDrawings* drawings = static_cast<TxioDrawings*>(sentinel);
     TxioEmbShapes* shapes = static_cast<TxioEmbShapes*>(sentinel);
     EXPECT_EQ(main->get_Bookmarks(&bookmarks), E_FAIL);
     EXPECT_EQ(bookmarks, nullptr);
+#ifndef TXIO_INPROC_SERVER
     EXPECT_EQ(main->get_ProtRanges(&ranges), E_FAIL);
     EXPECT_EQ(ranges, sentinel);
+#endif
     EXPECT_EQ(main->get_Fields(&fields), E_FAIL);
     EXPECT_EQ(fields, sentinel);
     EXPECT_EQ(main->get_Drawings(&drawings), E_FAIL);
@@ -846,16 +860,20 @@ TEST_F(StoryCollections, EmptyStoriesAndCollectionsKeptPastTheSave) {
 
     // Collections and items kept across the save.
     BuildEveryStory(*this);
+#ifndef TXIO_INPROC_SERVER
     const TxioProtrangeAttr none{0, 0, 0};
     Held<TxioProtRange> range;
     ASSERT_EQ(doc->NewProtRange(u"Guard", 1, 4, &none, &range), S_OK);
+#endif
     Held<TxioBookmark> bookmark;
     ASSERT_EQ(doc->NewBookmark(u"Mark", 2, 7, &bookmark), S_OK);
     Held<TxioParagraphs> paragraphs;
     Held<TxioSpans> spans;
     Held<TxioSections> sections;
     Held<TxioBookmarks> keptBookmarks;
+#ifndef TXIO_INPROC_SERVER
     Held<TxioProtRanges> keptRanges;
+#endif
     Held<TxioAnnotations> comments;
     Held<TxioFootnotes> footnotes;
     Held<TxioFieldMarks> marks;
@@ -864,7 +882,9 @@ TEST_F(StoryCollections, EmptyStoriesAndCollectionsKeptPastTheSave) {
     ASSERT_EQ(main->get_Spans(&spans), S_OK);
     ASSERT_EQ(main->get_Sections(&sections), S_OK);
     ASSERT_EQ(main->get_Bookmarks(&keptBookmarks), S_OK);
+#ifndef TXIO_INPROC_SERVER
     ASSERT_EQ(main->get_ProtRanges(&keptRanges), S_OK);
+#endif
     ASSERT_EQ(main->get_Annotations(&comments), S_OK);
     ASSERT_EQ(main->get_Footnotes(&footnotes), S_OK);
     ASSERT_EQ(main->get_Fields(&marks), S_OK);
@@ -874,8 +894,11 @@ TEST_F(StoryCollections, EmptyStoriesAndCollectionsKeptPastTheSave) {
     const std::vector<std::function<HRESULT(LONG*)>> kept = {
         [&](LONG* c) { return paragraphs->get_count(c); },    [&](LONG* c) { return spans->get_count(c); },
         [&](LONG* c) { return sections->get_count(c); },      [&](LONG* c) { return keptBookmarks->get_count(c); },
-        [&](LONG* c) { return keptRanges->get_count(c); },    [&](LONG* c) { return comments->get_count(c); },
+        [&](LONG* c) { return comments->get_count(c); },
         [&](LONG* c) { return footnotes->get_count(c); },     [&](LONG* c) { return marks->get_count(c); },
+#ifndef TXIO_INPROC_SERVER
+        [&](LONG* c) { return keptRanges->get_count(c); },
+#endif
     };
     for (size_t i = 0; i < kept.size(); ++i) {
         n = -1;
@@ -894,12 +917,14 @@ TEST_F(StoryCollections, EmptyStoriesAndCollectionsKeptPastTheSave) {
     EXPECT_EQ(comment->get_datetime(&date), E_ACCESSDENIED);
     EXPECT_EQ(comment->get_TxtRange(&r), E_ACCESSDENIED);
     // What an item copied still answers; the attributes it shared went with the document.
+    BSTR name = nullptr;
+#ifndef TXIO_INPROC_SERVER
     TxioProtrangeAttr a{};
     EXPECT_EQ(range->get_prop(&a), E_ACCESSDENIED);
     EXPECT_EQ(range->put_prop(&none), E_ACCESSDENIED);
-    BSTR name = nullptr;
     EXPECT_EQ(range->get_Name(&name), S_OK);
     EXPECT_EQ(TakeString(name), u"Guard");
+#endif
     EXPECT_EQ(bookmark->get_Name(&name), S_OK);
     EXPECT_EQ(TakeString(name), u"Mark");
     EXPECT_EQ(bookmark->get_Range(&r), S_OK);

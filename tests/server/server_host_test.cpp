@@ -124,23 +124,15 @@ TEST_F(ServerHost, ActivatesTheWriterClassFromItsProgIdAndSavesADocumentTheReade
     EXPECT_EQ(word(0x98), 133u);
     EXPECT_EQ(word(0x9A + 8 * 133), 0u);
 
-    // antiword takes every nFib below 192 for a Word older than Word 6 and refuses the file on that alone:
+    // antiword takes every nFib below 192 for a Word older than Word 6 and refuses the file on that alone
+    // (run here by hand: antiword_text reads such a file again with nFib 192 in this configuration):
     // the same file with nFib 192 reads in full.
-    TextResult refused = antiword_text(path);
-    EXPECT_FALSE(refused.ok);
-    EXPECT_NE(refused.error.find("before Word 6"), std::string::npos) << refused.error;
+    ProcessResult refused = run_process({"antiword", "-m", "UTF-8.txt", path}, Seconds(60));
+    EXPECT_FALSE(refused.succeeded());
+    EXPECT_NE(refused.err.find("before Word 6"), std::string::npos) << refused.describe("antiword");
     const std::string renumbered = dir.file("renumbered.doc");
-    ProcessResult patch = run_process({"/usr/bin/python3", "-c",
-                                       "import olefile, shutil, sys\n"
-                                       "shutil.copy(sys.argv[1], sys.argv[2])\n"
-                                       "f = olefile.OleFileIO(sys.argv[2], write_mode=True)\n"
-                                       "d = bytearray(f.openstream('WordDocument').read())\n"
-                                       "d[2:4] = bytes([192, 0])\n"
-                                       "f.write_stream('WordDocument', bytes(d))\n"
-                                       "f.close()\n",
-                                       path, renumbered},
-                                      Seconds(60));
-    ASSERT_TRUE(patch.succeeded()) << patch.describe("python3");
+    std::string error;
+    ASSERT_TRUE(with_nfib(path, 192, renumbered, &error)) << error;
     TextResult antiword = antiword_text(renumbered);
     ASSERT_TRUE(antiword.ok) << antiword.error;
     EXPECT_NE(normalize_text(antiword.text).find("Its paragraph 39 has words enough for every reader."), std::string::npos)
