@@ -49,7 +49,7 @@ HRESULT DocumentModel::ResetSaveState() {
         delete story;
         story = nullptr;
     }
-    stories[kMainStory] = new SubDocumentStore();
+    stories[kMainStory] = NewStore();
     currentStory = kMainStory;
     closed_ = false;
     sections.closedTo = 0xFFFFFFFF;
@@ -102,7 +102,7 @@ HRESULT DocumentModel::StartDocument(IStorage* storage) {
 
 void DocumentModel::FinishStories() {
     CloseOpenTables(*this);
-    if (main() == nullptr) stories[kMainStory] = new SubDocumentStore();
+    if (main() == nullptr) stories[kMainStory] = NewStore();
     SubDocumentStore* mainStory = main();
     if (annotations.open != 0) {
         // A comment still open is closed as leaving it closes it, before the text is written, so that its
@@ -165,15 +165,11 @@ void DocumentModel::CloseDocument() {
     closed_ = true;
 }
 
-uint64_t DocumentModel::TotalTextUnits() const {
-    uint64_t total = 0;
-    for (const SubDocumentStore* story : stories)
-        if (story != nullptr) total += story->text.count();
-    return total;
+SubDocumentStore* DocumentModel::NewStore() {
+    auto* store = new SubDocumentStore();
+    store->text.CountInto(&textUnits_);
+    return store;
 }
 
-HRESULT DocumentModel::CheckTextRoom(uint64_t n) const {
-    return TotalTextUnits() + n <= textUnitLimit ? S_OK : TXIO_E_LIMIT;
-}
 
 }  // namespace txio

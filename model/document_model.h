@@ -240,9 +240,9 @@ public:
     LivenessToken StoriesToken() { return storiesAlive_.Current(); }
 
     // S_OK when n more units fit in the text of all stories (textUnitLimit), TXIO_E_LIMIT otherwise.
-    HRESULT CheckTextRoom(uint64_t n) const;
-    // Units in all existing stories.
-    uint64_t TotalTextUnits() const;
+    HRESULT CheckTextRoom(uint64_t n) const { return textUnits_ + n <= textUnitLimit ? S_OK : TXIO_E_LIMIT; }
+    // Units in all existing stories (kept as a running total as the texts change).
+    uint64_t TotalTextUnits() const { return textUnits_; }
 
     // --- Operations on the current story (nothing happens, or null/0, without a store) ---
     // Makes type current, creating its store on first use; returns the previous current story.
@@ -327,6 +327,8 @@ public:
     uint32_t textUnitLimit = kMaxTextUnits;
 
 private:
+    // A new empty story whose text counts into the running total.
+    SubDocumentStore* NewStore();
     void FreeRangeTables();
     void RunCleanups();
     bool NoRoomForSpecialChar() const;
@@ -336,6 +338,7 @@ private:
     std::vector<DocumentCleanup> cleanups_;
     bool closed_ = false;
     LivenessSource storiesAlive_;
+    uint64_t textUnits_ = 0;  // the units of every story's text
 };
 
 }  // namespace txio

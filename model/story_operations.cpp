@@ -16,7 +16,7 @@ bool DocumentModel::NoRoomForSpecialChar() const { return current() != nullptr &
 uint32_t DocumentModel::SwitchStory(uint32_t type) {
     const uint32_t previous = currentStory;
     currentStory = type;
-    if (type < kStoryCount && stories[type] == nullptr) stories[type] = new SubDocumentStore();
+    if (type < kStoryCount && stories[type] == nullptr) stories[type] = NewStore();
     return previous;
 }
 

@@ -25,6 +25,7 @@ void StoryTextBuffer::Append(WCHAR unit) {
     if (cursor_ == pageEnd_) NewPage();
     *cursor_++ = unit;
     ++count_;
+    if (total_ != nullptr) ++*total_;
 }
 
 void StoryTextBuffer::AppendUnits(const WCHAR* units, uint32_t n) {
@@ -34,6 +35,7 @@ void StoryTextBuffer::AppendUnits(const WCHAR* units, uint32_t n) {
         std::memcpy(cursor_, units, share * sizeof(WCHAR));
         cursor_ += share;
         count_ += share;
+        if (total_ != nullptr) *total_ += share;
         units += share;
         n -= share;
     }
@@ -42,6 +44,7 @@ void StoryTextBuffer::AppendUnits(const WCHAR* units, uint32_t n) {
 void StoryTextBuffer::RemoveLast() {
     if (count_ == 0) return;
     --count_;
+    if (total_ != nullptr) --*total_;
     --cursor_;
     const uint32_t index = count_ >> kPageShift;
     if (cursor_ == pages_[index]) {
@@ -62,6 +65,7 @@ void StoryTextBuffer::Free() {
     delete[] pages_;
     pages_ = nullptr;
     cursor_ = pageEnd_ = nullptr;
+    if (total_ != nullptr) *total_ -= count_;
     count_ = 0;
     pageCapacity_ = 0;
 }

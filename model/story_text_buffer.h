@@ -16,7 +16,10 @@ public:
     StoryTextBuffer() = default;
     StoryTextBuffer(const StoryTextBuffer&) = delete;
     StoryTextBuffer& operator=(const StoryTextBuffer&) = delete;
-    ~StoryTextBuffer() { Free(); }
+    ~StoryTextBuffer() {
+        Free();
+        CountInto(nullptr);
+    }
 
     void Append(WCHAR unit);
     void AppendUnits(const WCHAR* units, uint32_t n);
@@ -24,6 +27,13 @@ public:
     void RemoveLast();
     // Frees every page and the page table.
     void Free();
+    // Keeps *total up to date with this text from now on: its units are added now, every later change
+    // of the count goes there too (a running total of several texts; null stops it).
+    void CountInto(uint64_t* total) {
+        if (total_ != nullptr) *total_ -= count_;
+        total_ = total;
+        if (total_ != nullptr) *total_ += count_;
+    }
 
     uint32_t count() const { return count_; }
     uint32_t pageCapacity() const { return pageCapacity_; }
@@ -46,6 +56,7 @@ private:
     WCHAR** pages_ = nullptr;   // the page table
     uint32_t count_ = 0;
     uint32_t pageCapacity_ = 0;
+    uint64_t* total_ = nullptr;  // the running total this text counts into, or null
 };
 
 }  // namespace txio

@@ -45,6 +45,13 @@ bool InTable(const uint8_t* bytes, uint32_t count) {
     return sprm.code == sprmPFInTable;
 }
 
+// Whether n bytes at a and b are equal: lists are a few bytes long, where a loop costs less than a call.
+inline bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 uint32_t CutCharacterList(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
@@ -129,6 +136,7 @@ FkpBuilder::FkpBuilder(OutputStreams& streams, uint32_t fcMac)
 
 void FkpBuilder::Begin(int32_t fibId, int kind) {
     runCount_ = 0;
+    storedCount_ = 0;
     freeBytes_ = 0;  // the first run starts a page
     extraSize_ = static_cast<uint32_t>(kind - 1);
     pageNumbers_.clear();
@@ -222,7 +230,30 @@ void FkpBuilder::ContinueAfterMarks(uint32_t fcStart, size_t at, uint32_t limit,
     endsCursor_ = at;
 }
 
+bool FkpBuilder::ShareCharacterList(uint32_t fc, const uint8_t* bytes, uint32_t count) {
+    uint32_t offset = 0;  // an empty list needs no bytes: offset 0 says so
+    if (count != 0) {
+        if (kSharedRunOverhead > freeBytes_) return false;  // the list goes first on the next page
+        // The latest lists first: a list mostly comes back soon after it was stored.
+        uint32_t i = storedCount_;
+        while (i > 0 && (stored_[i - 1].count != count || !SameBytes(page_ + stored_[i - 1].at, bytes, count))) --i;
+        if (i == 0) return false;
+        offset = (stored_[i - 1].at - 1u) / 2;  // the count byte in front of it
+        lastAt_ = stored_[i - 1].at;
+    } else if (kSharedRunOverhead > freeBytes_) {
+        FlushPage(fc);
+    }
+    lastCount_ = count;
+    le::StoreU32(page_ + 4 * runCount_, fc);
+    offsets_[runCount_] = static_cast<uint8_t>(offset);
+    freeBytes_ -= kSharedRunOverhead;
+    ++runCount_;
+    return true;
+}
+
 void FkpBuilder::StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
+    const bool character = extraSize_ == 0;
+    if (character && ShareCharacterList(fc, bytes, count)) return;
     bool even = count % 2 == 0;
     uint32_t need = count + extraSize_ + kRunOverhead + (even ? 1 : 0);
     if (need > freeBytes_) FlushPage(fc);
@@ -241,6 +272,7 @@ void FkpBuilder::StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
     if (count != 0) std::memcpy(at, bytes, count);
     lastAt_ = static_cast<uint32_t>(at - page_);
     lastCount_ = count;
+    if (character) stored_[storedCount_++] = {static_cast<uint16_t>(lastAt_), static_cast<uint8_t>(count)};
     freeBytes_ -= need;
     ++runCount_;
 }
@@ -260,6 +292,7 @@ void FkpBuilder::FlushPage(uint32_t fcLimit) {
     }
     std::memset(page_, 0, sizeof page_);
     runCount_ = 0;
+    storedCount_ = 0;
     listTop_ = 510;
     freeBytes_ = kPageRoom;
     table_.AppendU32ToFibEntry(fcLimit);

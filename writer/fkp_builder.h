@@ -30,7 +30,8 @@ public:
     // follow the character pages.
     void Begin(int32_t fibId, int kind);
     // Appends the run that starts at fc with the given property list (for paragraphs: the style index
-    // first). The bytes are not changed. A paragraph list whose sprms pass kMaxParagraphSprms raises
+    // first). The bytes are not changed. A character list equal to one the page already stores is not
+    // stored again (the run's entry points at the stored one), and an empty one not at all. A paragraph list whose sprms pass kMaxParagraphSprms raises
     // UfxException(TXIO_E_LIMIT); a character list past kMaxChpxList is cut (CutCharacterList).
     void AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
     // Appends a run that starts at fc with the property list of the previous AddRun. While the page
@@ -56,6 +57,10 @@ public:
 
 private:
     void StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
+    // Appends a character run at fc as an entry alone: offset 0 for an empty list, else the offset of an
+    // equal list the current page stores. False when the list must be stored (none equal, or no room
+    // for the entry on this page).
+    bool ShareCharacterList(uint32_t fc, const uint8_t* bytes, uint32_t count);
     // The index of the first mark in ends at or after start (ends.size() when none is).
     size_t EndsFrom(const std::vector<uint32_t>& ends, uint32_t start);
     // A new entry with the last list behind every mark in ends from index at on that lies before limit - 1.
@@ -80,6 +85,14 @@ private:
     uint32_t lastCount_ = 0;
     std::vector<uint8_t> lastList_;
     size_t endsCursor_ = 0;          // where EndsFrom last answered
+    // The distinct character lists the current page stores: where each begins (behind its count byte)
+    // and its length. A page holds fewer lists than it has bytes for entries.
+    struct StoredList {
+        uint16_t at;
+        uint8_t count;
+    };
+    StoredList stored_[kFkpPageSize / 5];
+    uint32_t storedCount_ = 0;
 };
 
 // For a paragraph list in the extended form (it begins with sprmPTableProps and the table properties):

@@ -20,11 +20,13 @@ namespace {
 constexpr WCHAR kParagraphEnd = 0x0D;
 constexpr WCHAR kSectionMark = 0x0C;
 constexpr WCHAR kCellMark = 0x07;
-constexpr uint64_t kParagraphEnds4 = 0x000D000D000D000Dull;  // the unit in each of four 16-bit lanes
-constexpr uint64_t kCellMarks4 = 0x0007000700070007ull;
 
-// Whether any of the four 16-bit lanes of v is zero (never false when one is).
-inline bool AnyZeroUnit(uint64_t v) { return ((v - 0x0001000100010001ull) & ~v & 0x8000800080008000ull) != 0; }
+// Whether any of the four 16-bit lanes of v holds a unit below 0x0E, where both marks lie: exact for
+// a limit up to 0x8000, so a group without such a unit is passed with one test.
+inline bool AnyUnitBelowShiftOut(uint64_t v) {
+    return ((v - 0x000E000E000E000Eull) & ~v & 0x8000800080008000ull) != 0;
+}
+static_assert(kParagraphEnd < 0x0E && kCellMark < 0x0E, "the group test passes over both marks only below 0x0E");
 
 class ModelSaveSource : public SaveSource {
 public:
@@ -126,12 +128,12 @@ private:
             const uint32_t n = std::min(count - p, StoryTextBuffer::kPageUnits);
             const WCHAR* units = text.UnitAddress(p);
             uint32_t i = 0;
-            // Four units at a time: most groups hold no mark and are passed with two word tests.
-            for (; i + 4 <= n; i += 4) {
-                uint64_t group;
-                std::memcpy(&group, units + i, sizeof group);
-                if (!AnyZeroUnit(group ^ kParagraphEnds4) && !AnyZeroUnit(group ^ kCellMarks4)) continue;
-                for (uint32_t k = i; k < i + 4; ++k)
+            // Eight units at a time: most groups hold no control character and are passed with one test.
+            for (; i + 8 <= n; i += 8) {
+                uint64_t group[2];
+                std::memcpy(group, units + i, sizeof group);
+                if (!AnyUnitBelowShiftOut(group[0]) && !AnyUnitBelowShiftOut(group[1])) continue;
+                for (uint32_t k = i; k < i + 8; ++k)
                     if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
             }
             for (; i < n; ++i)

@@ -250,6 +250,12 @@ TEST_F(ModelFixture, TextPastTheLimitIsRefusedWhole) {
     EXPECT_EQ(model.current()->runs.positions(), runsBefore);
     EXPECT_EQ(model.current()->runs.runCount(), 1u);
     EXPECT_EQ(model.TotalTextUnits(), 6u);
+    // The total follows every change of a text: a unit taken back frees its room, deleted stories theirs.
+    model.current()->text.RemoveLast();
+    EXPECT_EQ(model.AddChar(u'z'), S_OK);
+    model.ResetSaveState();
+    EXPECT_EQ(model.TotalTextUnits(), 0u);
+    EXPECT_EQ(model.AddText(u"abcdef", 6), S_OK);
 }
 
 TEST(DocumentModelStories, TextLimitKeepsEveryOffsetOfTheSavedText) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/doc_reader/memory_storage.h"
@@ -156,8 +157,11 @@ TEST_F(FkpFixture, RunsThatDoNotFitOpenTheNextPage) {
     Open(0x800 + 2 * 200);
     FkpBuilder b(out, 0x800 + 400);
     b.Begin(12, kFkpCharacter);
-    const uint8_t bold[3] = {0x35, 0x08, 0x01};  // need 9 bytes a run: 56 runs a page
-    for (uint32_t i = 0; i < 60; ++i) b.AddRun(0x800 + 2 * i, bold, 3);
+    // A different list each run (equal ones would share their bytes): 9 bytes a run, 56 runs a page.
+    for (uint32_t i = 0; i < 60; ++i) {
+        const uint8_t bold[3] = {0x35, 0x08, static_cast<uint8_t>(i)};
+        b.AddRun(0x800 + 2 * i, bold, 3);
+    }
     b.Finish(0x800 + 400);
     out.Close(nullptr);
     auto table = storage->bytes(u"0Table");
@@ -171,6 +175,47 @@ TEST_F(FkpFixture, RunsThatDoNotFitOpenTheNextPage) {
     EXPECT_EQ(word[5 * 512 + 511], 56);
     EXPECT_EQ(word[6 * 512 + 511], 4);
     EXPECT_EQ(U32(word, 5 * 512 + 4 * 56), 0x800u + 2 * 56);
+}
+
+// Equal character lists are stored once per page and every run's entry points at its list; an empty
+// list takes no bytes. The lists take 9 and 13 bytes with their first entries, every further entry 5,
+// so a page takes 98 runs (stored each time, the lists would fill one in 49).
+TEST_F(FkpFixture, EqualCharacterListsAreStoredOncePerPage) {
+    const std::vector<uint8_t> lists[] = {{0x35, 0x08, 0x01}, {0x36, 0x08, 0x01, 0x37, 0x08, 0x01}, {}};
+    const auto listOf = [&](uint32_t i) -> const std::vector<uint8_t>& { return lists[i % 5 == 4 ? 2 : i % 2]; };
+    const uint32_t runs = 200, fcEnd = 0x800 + 2 * runs;
+    Open(fcEnd);
+    FkpBuilder b(out, fcEnd);
+    b.Begin(12, kFkpCharacter);
+    for (uint32_t i = 0; i < runs; ++i) b.AddRun(0x800 + 2 * i, listOf(i).data(), static_cast<uint32_t>(listOf(i).size()));
+    b.Finish(fcEnd);
+    const auto word = Close(u"WordDocument");
+    const size_t firstPage = (fcEnd + 511) / 512;
+    std::vector<uint32_t> perPage;
+    uint32_t next = 0;
+    for (size_t base = firstPage * 512; base + 512 <= word.size(); base += 512) {
+        const uint32_t crun = word[base + 511];
+        perPage.push_back(crun);
+        std::vector<uint8_t> offsets;  // where this page's lists lie
+        for (uint32_t k = 0; k < crun; ++k, ++next) {
+            SCOPED_TRACE(next);
+            EXPECT_EQ(U32(word, base + 4 * k), 0x800u + 2 * next);
+            const uint8_t offset = word[base + 4 * (crun + 1) + k];
+            const auto& want = listOf(next);
+            if (want.empty()) {
+                EXPECT_EQ(offset, 0);
+                continue;
+            }
+            const size_t at = base + 2u * offset;
+            ASSERT_EQ(word[at], want.size());
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), word.begin() + static_cast<std::ptrdiff_t>(at) + 1));
+            if (std::find(offsets.begin(), offsets.end(), offset) == offsets.end()) offsets.push_back(offset);
+        }
+        EXPECT_EQ(offsets.size(), 2u) << "each list once on page " << perPage.size();
+    }
+    EXPECT_EQ(next, runs);
+    EXPECT_EQ(perPage, (std::vector<uint32_t>{98, 98, 4}));
+    EXPECT_EQ(U32(word, (firstPage + 2) * 512 + 4 * 4), fcEnd);
 }
 
 // The Data stream's record of a paragraph list holds at most 0x3FA2 bytes of sprms: a longer list fails
