@@ -114,6 +114,7 @@ void StyleTable::OnArenaReset(void* p) {
     StyleTable* table = static_cast<ResetGuard*>(p)->table;
     if (table == nullptr) return;
     table->styles.assign(kFixedSlots, nullptr);
+    table->primaryNames_.clear();
     table->guard_ = nullptr;
     table->records_.End();
 }
@@ -133,15 +134,14 @@ HRESULT StyleTable::PlaceFor(uint16_t sti, const WCHAR* name, uint32_t units, ui
     // Readers look styles up by name: each has one, and no other style has it.
     const uint32_t primary = PrimaryNameLength(name, units);
     if (primary == 0) return E_INVALIDARG;
-    for (size_t i = 0; i < styles.size(); ++i) {
-        const StyleRecord* other = styles[i];
-        if (other == nullptr || static_cast<int32_t>(i) == *slot) continue;
-        const ArenaString& otherName = *other->name;
-        if (PrimaryNameLength(otherName.units(), otherName.length()) == primary &&
-            std::memcmp(otherName.units(), name, 2 * primary) == 0)
-            return E_INVALIDARG;
-    }
+    const auto taken = primaryNames_.find(std::u16string(name, primary));
+    if (taken != primaryNames_.end() && taken->second != *slot) return E_INVALIDARG;
     return S_OK;
+}
+
+std::u16string StyleTable::PrimaryName(const StyleRecord& style) {
+    const ArenaString& name = *style.name;
+    return std::u16string(name.units(), PrimaryNameLength(name.units(), name.length()));
 }
 
 HRESULT StyleTable::AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk, StyleRef* out) {
@@ -164,11 +164,14 @@ HRESULT StyleTable::AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk
     r->priorDefinition = nullptr;
 
     if (istd >= 0) {
+        const StyleRecord* replaced = styles[static_cast<size_t>(istd)];
+        if (replaced != nullptr) primaryNames_.erase(PrimaryName(*replaced));
         styles[static_cast<size_t>(istd)] = r;
     } else {
         istd = static_cast<int32_t>(styles.size());
         styles.push_back(r);
     }
+    primaryNames_[PrimaryName(*r)] = istd;
     r->SetIstdNext(static_cast<uint16_t>(istd));
     if (out != nullptr) *out = StyleRef{r, model, istd};
     return S_OK;

@@ -16,6 +16,8 @@
 #define TXIO_MODEL_STYLES_STYLE_TABLE_H
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/liveness.h"
@@ -165,8 +167,12 @@ private:
     // fits, or the name does not; E_INVALIDARG for an empty or taken name.
     HRESULT PlaceFor(uint16_t sti, const WCHAR* name, uint32_t units, uint16_t stk, int32_t* slot) const;
 
+    static std::u16string PrimaryName(const StyleRecord& style);
+
     ResetGuard* guard_ = nullptr;
     LivenessSource records_;
+    // The slot of each style by its primary name, so that a new name is checked in constant time.
+    std::unordered_map<std::u16string, int32_t> primaryNames_;
 };
 
 }  // namespace txio
