@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/utf8.h"
 #include "txioapi/win/kernel.h"
 
 namespace {
@@ -76,14 +77,6 @@ std::u16string fold(const std::u16string& s) {
     std::u16string out = s;
     for (char16_t& c : out)
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return out;
-}
-
-std::string to_utf8(const std::u16string& s) {
-    if (s.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
     return out;
 }
 
@@ -204,8 +197,8 @@ LONG save(const Store& store) {
     std::string text = "# txioapi registry: a key a line, then a tab and its default value when it has one\n";
     for (const auto& entry : store) {
         const Key& key = entry.second;
-        text += std::string(kRootName) + "\\" + escape(to_utf8(key.path));
-        if (key.value) text += "\t" + escape(to_utf8(*key.value));
+        text += std::string(kRootName) + "\\" + escape(txio::Utf8Of(key.path));
+        if (key.value) text += "\t" + escape(txio::Utf8Of(*key.value));
         text += "\n";
     }
     std::string temp = file + ".tmp." + std::to_string(getpid());
