@@ -8,7 +8,7 @@ namespace txio {
 
 namespace {
 
-// Stores a count or a copied value.
+// Stores a copied value.
 template <class Value>
 HRESULT StoreValue(LONG* prop, Value value) {
     if (prop == nullptr) return E_INVALIDARG;
@@ -104,25 +104,19 @@ const RangeEntry* StoryRanges::At(LONG index) const {
     return (model_->*table_)->byStory[story_][size_t(index)];
 }
 
-HRESULT CTxioBookmarks::get_count(LONG* prop) { return StoreValue(prop, ranges_.count()); }
-
-HRESULT CTxioBookmarks::get_Bookmark(LONG index, TxioBookmark** prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const RangeEntry* entry = ranges_.At(index);
-    if (entry == nullptr) return E_ACCESSDENIED;
-    *prop = new CTxioBookmark(*entry);
-    return S_OK;
+bool StoryRanges::New(LONG index, TxioBookmark*& item) const {
+    const RangeEntry* entry = At(index);
+    if (entry == nullptr) return false;
+    item = new CTxioBookmark(*entry);
+    return true;
 }
 
 #ifndef TXIO_INPROC_SERVER
-HRESULT CTxioProtRanges::get_count(LONG* prop) { return StoreValue(prop, ranges_.count()); }
-
-HRESULT CTxioProtRanges::get_ProtRange(LONG index, TxioProtRange** prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const RangeEntry* entry = ranges_.At(index);
-    if (entry == nullptr) return E_ACCESSDENIED;
-    *prop = new CTxioProtRange(*entry, ranges_.alive());
-    return S_OK;
+bool StoryRanges::New(LONG index, TxioProtRange*& item) const {
+    const RangeEntry* entry = At(index);
+    if (entry == nullptr) return false;
+    item = new CTxioProtRange(*entry, alive_);
+    return true;
 }
 #endif
 
@@ -138,15 +132,12 @@ size_t CommentCount(const AnnotationTable& t) {
 }
 }  // namespace
 
-LONG CTxioAnnotations::count() const { return alive_.alive() ? LONG(CommentCount(model_->annotations)) : 0; }
+LONG CommentList::count() const { return alive_.alive() ? LONG(CommentCount(model_->annotations)) : 0; }
 
-HRESULT CTxioAnnotations::get_count(LONG* prop) { return StoreValue(prop, count()); }
-
-HRESULT CTxioAnnotations::get_Annotation(LONG index, TxioAnnotation** prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    if (index < 0 || index >= count()) return E_ACCESSDENIED;
-    *prop = new CTxioAnnotation(model_, size_t(index), alive_);
-    return S_OK;
+bool CommentList::New(LONG index, TxioAnnotation*& item) const {
+    if (index < 0 || index >= count()) return false;
+    item = new CTxioAnnotation(model_, size_t(index), alive_);
+    return true;
 }
 
 const AnnotationTable* CTxioAnnotation::table() const {
@@ -220,24 +211,6 @@ bool NoteList::At(LONG index, NoteValues& out) const {
     return true;
 }
 
-HRESULT CTxioFootnotes::get_count(LONG* prop) { return StoreValue(prop, notes_.count()); }
-
-namespace {
-template <class Item>
-HRESULT NewNote(const NoteList& notes, LONG index, Item** prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    NoteValues values{};
-    if (!notes.At(index, values)) return E_ACCESSDENIED;
-    *prop = new CTxioNote<Item>(values);
-    return S_OK;
-}
-}  // namespace
-
-HRESULT CTxioFootnotes::get_Footnote(LONG index, TxioFootnote** prop) { return NewNote(notes_, index, prop); }
-
-HRESULT CTxioEndnotes::get_count(LONG* prop) { return StoreValue(prop, notes_.count()); }
-
-HRESULT CTxioEndnotes::get_Endnote(LONG index, TxioEndnote** prop) { return NewNote(notes_, index, prop); }
 
 // --- Field marks ---
 
@@ -269,31 +242,34 @@ HRESULT CTxioFieldMark::get_LockFlag(LONG* prop) {
     return S_OK;
 }
 
-const FieldTable* CTxioFieldMarks::table() const { return alive_.alive() ? model_->fields[story_] : nullptr; }
+const FieldTable* FieldMarkList::table() const { return alive_.alive() ? model_->fields[story_] : nullptr; }
 
-bool CTxioFieldMarks::Has(LONG index) const {
+bool FieldMarkList::Has(LONG index) const {
     const FieldTable* t = table();
     return t != nullptr && index >= 0 && size_t(index) < t->descriptors.size() && size_t(index) < t->positions.size();
 }
 
-HRESULT CTxioFieldMarks::get_count(LONG* prop) {
+LONG FieldMarkList::count() const {
     const FieldTable* t = table();
-    return StoreValue(prop, t != nullptr ? t->descriptors.size() : 0);
+    return t != nullptr ? LONG(t->descriptors.size()) : 0;
 }
 
-HRESULT CTxioFieldMarks::get_FieldMark(LONG index, TxioFieldMark** prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    if (!Has(index)) return E_ACCESSDENIED;
+bool FieldMarkList::New(LONG index, TxioFieldMark*& item) const {
+    if (!Has(index)) return false;
     const auto& descriptor = table()->descriptors[size_t(index)];
-    *prop = new CTxioFieldMark(descriptor[0], descriptor[1]);
-    return S_OK;
+    item = new CTxioFieldMark(descriptor[0], descriptor[1]);
+    return true;
+}
+
+bool FieldMarkList::Position(LONG index, LONG& position) const {
+    if (!Has(index)) return false;
+    position = LONG(table()->positions[size_t(index)]);
+    return true;
 }
 
 HRESULT CTxioFieldMarks::get_Position(LONG index, LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    if (!Has(index)) return E_ACCESSDENIED;
-    *prop = LONG(table()->positions[size_t(index)]);
-    return S_OK;
+    return list_.Position(index, *prop) ? S_OK : E_ACCESSDENIED;
 }
 
 }  // namespace txio

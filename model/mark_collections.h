@@ -78,6 +78,34 @@ private:
 };
 #endif
 
+// What every mark collection shares: its count and the checks of its item getter (no out pointer:
+// E_INVALIDARG; an index outside the list: E_ACCESSDENIED). The list reads the model at each call:
+// count() is how many marks it has, New(index, item) makes the item at an index, false outside the list.
+template <class Interface, class List>
+class CTxioMarks : public CTxioBase<Interface> {
+public:
+    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override {
+        if (prop == nullptr) return E_INVALIDARG;
+        *prop = list_.count();
+        return S_OK;
+    }
+
+protected:
+    template <class... Args>
+    explicit CTxioMarks(Args&&... args) : list_(std::forward<Args>(args)...) {}
+
+    template <class Item>
+    HRESULT GetItem(LONG index, Item** prop) const {
+        if (prop == nullptr) return E_INVALIDARG;
+        Item* item = nullptr;
+        if (!list_.New(index, item)) return E_ACCESSDENIED;
+        *prop = item;
+        return S_OK;
+    }
+
+    List list_;
+};
+
 // The ranges of one story in a model range table (bookmarks or protected ranges).
 class StoryRanges {
 public:
@@ -85,53 +113,55 @@ public:
         : model_(model), table_(table), story_(story), alive_(model->StoriesToken()) {}
 
     LONG count() const;
-    // The range at index, or null for an index outside the story's list.
-    const RangeEntry* At(LONG index) const;
-    const LivenessToken& alive() const { return alive_; }
+    bool New(LONG index, TxioBookmark*& item) const;
+#ifndef TXIO_INPROC_SERVER
+    bool New(LONG index, TxioProtRange*& item) const;
+#endif
 
 private:
+    // The range at index, or null for an index outside the story's list.
+    const RangeEntry* At(LONG index) const;
+
     DocumentModel* model_;
     BookmarkTable* DocumentModel::*table_;
     uint32_t story_;
     LivenessToken alive_;
 };
 
-class CTxioBookmarks final : public CTxioBase<TxioBookmarks> {
+class CTxioBookmarks final : public CTxioMarks<TxioBookmarks, StoryRanges> {
 public:
-    CTxioBookmarks(DocumentModel* model, uint32_t story) : ranges_(model, &DocumentModel::bookmarks, story) {}
+    CTxioBookmarks(DocumentModel* model, uint32_t story) : CTxioMarks(model, &DocumentModel::bookmarks, story) {}
 
-    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
-    HRESULT STDMETHODCALLTYPE get_Bookmark(LONG index, TxioBookmark** prop) override;
-
-private:
-    StoryRanges ranges_;
+    HRESULT STDMETHODCALLTYPE get_Bookmark(LONG index, TxioBookmark** prop) override { return GetItem(index, prop); }
 };
 
 #ifndef TXIO_INPROC_SERVER
-class CTxioProtRanges final : public CTxioBase<TxioProtRanges> {
+class CTxioProtRanges final : public CTxioMarks<TxioProtRanges, StoryRanges> {
 public:
-    CTxioProtRanges(DocumentModel* model, uint32_t story) : ranges_(model, &DocumentModel::protRanges, story) {}
+    CTxioProtRanges(DocumentModel* model, uint32_t story) : CTxioMarks(model, &DocumentModel::protRanges, story) {}
 
-    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
-    HRESULT STDMETHODCALLTYPE get_ProtRange(LONG index, TxioProtRange** prop) override;
-
-private:
-    StoryRanges ranges_;
+    HRESULT STDMETHODCALLTYPE get_ProtRange(LONG index, TxioProtRange** prop) override { return GetItem(index, prop); }
 };
 #endif
 
-class CTxioAnnotations final : public CTxioBase<TxioAnnotations> {
+// The document's comments; there is one comment story.
+class CommentList {
 public:
-    explicit CTxioAnnotations(DocumentModel* model) : model_(model), alive_(model->StoriesToken()) {}
+    explicit CommentList(DocumentModel* model) : model_(model), alive_(model->StoriesToken()) {}
 
-    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
-    HRESULT STDMETHODCALLTYPE get_Annotation(LONG index, TxioAnnotation** prop) override;
+    LONG count() const;
+    bool New(LONG index, TxioAnnotation*& item) const;
 
 private:
-    LONG count() const;
-
     DocumentModel* model_;
     LivenessToken alive_;
+};
+
+class CTxioAnnotations final : public CTxioMarks<TxioAnnotations, CommentList> {
+public:
+    explicit CTxioAnnotations(DocumentModel* model) : CTxioMarks(model) {}
+
+    HRESULT STDMETHODCALLTYPE get_Annotation(LONG index, TxioAnnotation** prop) override { return GetItem(index, prop); }
 };
 
 // One comment, read from the model's comment table at each call.
@@ -161,23 +191,6 @@ struct NoteValues {
     LONG autoNumber;
 };
 
-// The notes of one kind: the note tables' half of that kind and the length of its story.
-class NoteList {
-public:
-    NoteList(DocumentModel* model, bool endnotes, uint32_t storyLength)
-        : model_(model), endnotes_(endnotes), storyLength_(storyLength), alive_(model->StoriesToken()) {}
-
-    LONG count() const;
-    // The values of note index; false for an index outside the list.
-    bool At(LONG index, NoteValues& out) const;
-
-private:
-    DocumentModel* model_;
-    bool endnotes_;
-    uint32_t storyLength_;
-    LivenessToken alive_;
-};
-
 template <class Item>
 class CTxioNote final : public CTxioBase<Item> {
 public:
@@ -203,26 +216,43 @@ private:
     NoteValues values_;
 };
 
-class CTxioFootnotes final : public CTxioBase<TxioFootnotes> {
+// The notes of one kind: the note tables' half of that kind and the length of its story.
+class NoteList {
 public:
-    CTxioFootnotes(DocumentModel* model, uint32_t storyLength) : notes_(model, false, storyLength) {}
+    NoteList(DocumentModel* model, bool endnotes, uint32_t storyLength)
+        : model_(model), endnotes_(endnotes), storyLength_(storyLength), alive_(model->StoriesToken()) {}
 
-    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
-    HRESULT STDMETHODCALLTYPE get_Footnote(LONG index, TxioFootnote** prop) override;
+    LONG count() const;
+    template <class Item>
+    bool New(LONG index, Item*& item) const {
+        NoteValues values{};
+        if (!At(index, values)) return false;
+        item = new CTxioNote<Item>(values);
+        return true;
+    }
 
 private:
-    NoteList notes_;
+    // The values of note index; false for an index outside the list.
+    bool At(LONG index, NoteValues& out) const;
+
+    DocumentModel* model_;
+    bool endnotes_;
+    uint32_t storyLength_;
+    LivenessToken alive_;
 };
 
-class CTxioEndnotes final : public CTxioBase<TxioEndnotes> {
+class CTxioFootnotes final : public CTxioMarks<TxioFootnotes, NoteList> {
 public:
-    CTxioEndnotes(DocumentModel* model, uint32_t storyLength) : notes_(model, true, storyLength) {}
+    CTxioFootnotes(DocumentModel* model, uint32_t storyLength) : CTxioMarks(model, false, storyLength) {}
 
-    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
-    HRESULT STDMETHODCALLTYPE get_Endnote(LONG index, TxioEndnote** prop) override;
+    HRESULT STDMETHODCALLTYPE get_Footnote(LONG index, TxioFootnote** prop) override { return GetItem(index, prop); }
+};
 
-private:
-    NoteList notes_;
+class CTxioEndnotes final : public CTxioMarks<TxioEndnotes, NoteList> {
+public:
+    CTxioEndnotes(DocumentModel* model, uint32_t storyLength) : CTxioMarks(model, true, storyLength) {}
+
+    HRESULT STDMETHODCALLTYPE get_Endnote(LONG index, TxioEndnote** prop) override { return GetItem(index, prop); }
 };
 
 // One field mark: a copy of its 2-byte descriptor (the mark's kind in byte 0, the field's type on a begin
@@ -240,14 +270,15 @@ private:
     uint8_t value_;
 };
 
-class CTxioFieldMarks final : public CTxioBase<TxioFieldMarks> {
+// The field marks of one story.
+class FieldMarkList {
 public:
-    CTxioFieldMarks(DocumentModel* model, uint32_t story)
-        : model_(model), story_(story), alive_(model->StoriesToken()) {}
+    FieldMarkList(DocumentModel* model, uint32_t story) : model_(model), story_(story), alive_(model->StoriesToken()) {}
 
-    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
-    HRESULT STDMETHODCALLTYPE get_FieldMark(LONG index, TxioFieldMark** prop) override;
-    HRESULT STDMETHODCALLTYPE get_Position(LONG index, LONG* prop) override;
+    LONG count() const;
+    bool New(LONG index, TxioFieldMark*& item) const;
+    // The position of mark index; false for an index outside the list.
+    bool Position(LONG index, LONG& position) const;
 
 private:
     // The story's field table while the stories live, else null.
@@ -257,6 +288,14 @@ private:
     DocumentModel* model_;
     uint32_t story_;
     LivenessToken alive_;
+};
+
+class CTxioFieldMarks final : public CTxioMarks<TxioFieldMarks, FieldMarkList> {
+public:
+    CTxioFieldMarks(DocumentModel* model, uint32_t story) : CTxioMarks(model, story) {}
+
+    HRESULT STDMETHODCALLTYPE get_FieldMark(LONG index, TxioFieldMark** prop) override { return GetItem(index, prop); }
+    HRESULT STDMETHODCALLTYPE get_Position(LONG index, LONG* prop) override;
 };
 
 }  // namespace txio

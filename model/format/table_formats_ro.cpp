@@ -52,14 +52,42 @@ LONG Twips(const FtsValue& w, LONG fallback) { return w.fts == 3 ? LONG(w.value)
 // The default of each padding side: Word's 108 twips left and right, none above and below.
 constexpr LONG kPaddingDefault[4] = {0, 108, 0, 108};
 
-// A row's or a cell's padding on one side, when its presence byte is set.
-template <class Record>
-HRESULT ReportPadding(LONG* out, const Record& rec, int side) {
-    if (out == nullptr) return E_INVALIDARG;
-    if (rec.paddingPresence[side] == 0) return E_FAIL;
-    *out = Twips(rec.values.paddings[side], kPaddingDefault[side]);
-    return S_OK;
-}
+// The outer borders have the same index in a row's borders and in a cell's.
+static_assert(int(kRowTop) == int(kCellTop) && int(kRowLeft) == int(kCellLeft) &&
+              int(kRowBottom) == int(kCellBottom) && int(kRowRight) == int(kCellRight));
+
+// What a row and a cell report alike: the four paddings, each when its presence byte is set, and the four
+// outer borders. A row reports a border only when its presence byte is set (kBorderMarks); a cell reports
+// each of its borders.
+template <class I, class Record, bool kBorderMarks>
+class CTxioBoxView : public CTxioRecordView<I, Record> {
+public:
+    using CTxioRecordView<I, Record>::CTxioRecordView;
+
+    HRESULT STDMETHODCALLTYPE get_TopPadding(LONG* v) override { return Padding(v, kPadTop); }
+    HRESULT STDMETHODCALLTYPE get_BottomPadding(LONG* v) override { return Padding(v, kPadBottom); }
+    HRESULT STDMETHODCALLTYPE get_LeftPadding(LONG* v) override { return Padding(v, kPadLeft); }
+    HRESULT STDMETHODCALLTYPE get_RightPadding(LONG* v) override { return Padding(v, kPadRight); }
+    HRESULT STDMETHODCALLTYPE get_BorderTop(TxioBorder* v) override { return Border(v, kRowTop); }
+    HRESULT STDMETHODCALLTYPE get_BorderLeft(TxioBorder* v) override { return Border(v, kRowLeft); }
+    HRESULT STDMETHODCALLTYPE get_BorderBottom(TxioBorder* v) override { return Border(v, kRowBottom); }
+    HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* v) override { return Border(v, kRowRight); }
+
+protected:
+    HRESULT Border(TxioBorder* v, int side) const {
+        const Record& rec = this->rec_;
+        return ReportBorder(v, !kBorderMarks || rec.borderPresence[side] != 0, rec.values.borders[side]);
+    }
+
+private:
+    HRESULT Padding(LONG* out, int side) const {
+        const Record& rec = this->rec_;
+        if (out == nullptr) return E_INVALIDARG;
+        if (rec.paddingPresence[side] == 0) return E_FAIL;
+        *out = Twips(rec.values.paddings[side], kPaddingDefault[side]);
+        return S_OK;
+    }
+};
 
 class CTxioTablePositionRo final : public CTxioRecordView<TxioTablePositionRo, TablePositionRecord> {
 public:
@@ -96,9 +124,9 @@ private:
     }
 };
 
-class CTxioRowFormatRo final : public CTxioRecordView<TxioRowFormatRo, RowFormatRecord> {
+class CTxioRowFormatRo final : public CTxioBoxView<TxioRowFormatRo, RowFormatRecord, true> {
 public:
-    using CTxioRecordView::CTxioRecordView;
+    using CTxioBoxView::CTxioBoxView;
 
     HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* v) override {
         return Report(v, A(0x02), [&] { return LONG(rec_.values.preferredWidth.value); });
@@ -115,14 +143,6 @@ public:
     HRESULT STDMETHODCALLTYPE get_LeftIndent(LONG* v) override {
         return Report(v, A(0x80), [&] { return Twips(rec_.values.leftIndent, 0); });
     }
-    HRESULT STDMETHODCALLTYPE get_TopPadding(LONG* v) override { return Padding(v, kPadTop); }
-    HRESULT STDMETHODCALLTYPE get_BottomPadding(LONG* v) override { return Padding(v, kPadBottom); }
-    HRESULT STDMETHODCALLTYPE get_LeftPadding(LONG* v) override { return Padding(v, kPadLeft); }
-    HRESULT STDMETHODCALLTYPE get_RightPadding(LONG* v) override { return Padding(v, kPadRight); }
-    HRESULT STDMETHODCALLTYPE get_BorderTop(TxioBorder* v) override { return Border(v, kRowTop); }
-    HRESULT STDMETHODCALLTYPE get_BorderLeft(TxioBorder* v) override { return Border(v, kRowLeft); }
-    HRESULT STDMETHODCALLTYPE get_BorderBottom(TxioBorder* v) override { return Border(v, kRowBottom); }
-    HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* v) override { return Border(v, kRowRight); }
     HRESULT STDMETHODCALLTYPE get_BorderHorizontal(TxioBorder* v) override { return Border(v, kRowInsideH); }
     HRESULT STDMETHODCALLTYPE get_BorderVertical(TxioBorder* v) override { return Border(v, kRowInsideV); }
     HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder*) override { return E_NOTIMPL; }
@@ -153,10 +173,6 @@ public:
 private:
     bool A(uint8_t bit) const { return (rec_.presenceA & bit) != 0; }
     bool B(uint8_t bit) const { return (rec_.presenceB & bit) != 0; }
-    HRESULT Padding(LONG* v, int side) const { return ReportPadding(v, rec_, side); }
-    HRESULT Border(TxioBorder* v, int side) const {
-        return ReportBorder(v, rec_.borderPresence[side] != 0, rec_.values.borders[side]);
-    }
 };
 
 // The host's orientation of a stored orientation code (code 1 is the text flow a cell definition gives a
@@ -173,27 +189,19 @@ TxioTextOrientation OrientationOfCode(uint8_t code) {
     }
 }
 
-class CTxioCellFormatRo final : public CTxioRecordView<TxioCellFormatRo, CellFormatRecord> {
+class CTxioCellFormatRo final : public CTxioBoxView<TxioCellFormatRo, CellFormatRecord, false> {
 public:
-    using CTxioRecordView::CTxioRecordView;
+    using CTxioBoxView::CTxioBoxView;
 
     HRESULT STDMETHODCALLTYPE Clear() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE get_WordWrap(LONG* v) override { return Value(v, rec_.values.noWrap == 0 ? 1 : 0); }
     HRESULT STDMETHODCALLTYPE get_FitText(LONG* v) override { return Value(v, rec_.values.fitText); }
     HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* v) override { return Value(v, rec_.values.preferredWidth); }
-    HRESULT STDMETHODCALLTYPE get_BorderTop(TxioBorder* v) override { return Border(v, kCellTop); }
-    HRESULT STDMETHODCALLTYPE get_BorderLeft(TxioBorder* v) override { return Border(v, kCellLeft); }
-    HRESULT STDMETHODCALLTYPE get_BorderBottom(TxioBorder* v) override { return Border(v, kCellBottom); }
-    HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* v) override { return Border(v, kCellRight); }
     HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* v) override { return Border(v, kCellDiagonalDown); }
     HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* v) override { return Border(v, kCellDiagonalUp); }
     HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* v) override {
         return Report(v, true, [&] { return TxioShadingOf(rec_.values.shading); });
     }
-    HRESULT STDMETHODCALLTYPE get_TopPadding(LONG* v) override { return Padding(v, kPadTop); }
-    HRESULT STDMETHODCALLTYPE get_BottomPadding(LONG* v) override { return Padding(v, kPadBottom); }
-    HRESULT STDMETHODCALLTYPE get_LeftPadding(LONG* v) override { return Padding(v, kPadLeft); }
-    HRESULT STDMETHODCALLTYPE get_RightPadding(LONG* v) override { return Padding(v, kPadRight); }
     HRESULT STDMETHODCALLTYPE get_Orientation(TxioTextOrientation* v) override {
         return Report(v, true, [&] { return OrientationOfCode(rec_.values.orientation); });
     }
@@ -244,8 +252,6 @@ private:
     HRESULT Value(LONG* v, T field) const {
         return Report(v, true, [&] { return LONG(field); });
     }
-    HRESULT Padding(LONG* v, int side) const { return ReportPadding(v, rec_, side); }
-    HRESULT Border(TxioBorder* v, int side) const { return ReportBorder(v, true, rec_.values.borders[side]); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/binary/byte_order.h"
+#include "platform/win/utf8.h"
 #include "txioapi/win/kernel.h"
 
 namespace txio::storage {
@@ -146,10 +147,7 @@ bool ParseSection(const uint8_t* data, size_t size, size_t at, PropertySection* 
 
 // The text as UTF-8 bytes and a NUL, after their 32-bit byte count.
 void AppendUtf8(std::vector<uint8_t>& out, const std::u16string& s) {
-    auto wide = reinterpret_cast<LPCWSTR>(s.c_str());
-    int n = s.empty() ? 0 : WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(s.size()), &bytes[0], n, nullptr, nullptr);
+    const std::string bytes = Utf8Of(s);
     le::AppendU32(out, static_cast<uint32_t>(bytes.size() + 1));
     le::AppendBytes(out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     out.push_back(0);

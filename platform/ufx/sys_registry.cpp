@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 
+#include "platform/win/utf8.h"
 #include "txioapi/win/kernel.h"
 
 namespace ufx {
@@ -16,14 +17,6 @@ struct XRegKeyRef {
 namespace {
 
 XSysRegistryTrace* g_trace = nullptr;
-
-std::string utf8(const std::u16string& s) {
-    if (s.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
 
 void trace(const std::string& call) {
     if (g_trace != nullptr) g_trace->calls.push_back(call);
@@ -56,7 +49,7 @@ public:
     LONG STDMETHODCALLTYPE CreateKey(XRegKeyRef* key, HKEY* handle) override {
         if (key == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
         *handle = nullptr;
-        trace("create " + utf8(key->path));
+        trace("create " + txio::Utf8Of(key->path));
         if (fails_now(&XSysRegistryTrace::failCreateAt)) return ERROR_ACCESS_DENIED;
         LONG r = RegCreateKeyW(HKEY_CLASSES_ROOT, key->path.c_str(), handle);
         if (r == ERROR_SUCCESS) paths_[*handle] = key->path;
@@ -65,7 +58,7 @@ public:
     LONG STDMETHODCALLTYPE OpenKey(XRegKeyRef* key, HKEY* handle) override {
         if (key == nullptr || handle == nullptr) return ERROR_INVALID_PARAMETER;
         *handle = nullptr;
-        trace("open " + utf8(key->path));
+        trace("open " + txio::Utf8Of(key->path));
         LONG size = 0;
         if (LONG r = RegQueryValueW(HKEY_CLASSES_ROOT, key->path.c_str(), nullptr, &size); r != ERROR_SUCCESS) return r;
         LONG r = RegCreateKeyW(HKEY_CLASSES_ROOT, key->path.c_str(), handle);
@@ -73,19 +66,19 @@ public:
         return r;
     }
     LONG STDMETHODCALLTYPE CloseKey(HKEY handle) override {
-        trace("close " + utf8(path_of(handle)));
+        trace("close " + txio::Utf8Of(path_of(handle)));
         paths_.erase(handle);
         return RegCloseKey(handle);
     }
     LONG STDMETHODCALLTYPE DeleteKey(XRegKeyRef* key) override {
         if (key == nullptr) return ERROR_INVALID_PARAMETER;
-        trace("delete " + utf8(key->path));
+        trace("delete " + txio::Utf8Of(key->path));
         if (fails_now(&XSysRegistryTrace::failDeleteAt)) return ERROR_ACCESS_DENIED;
         return RegDeleteKeyW(HKEY_CLASSES_ROOT, key->path.c_str());
     }
     LONG STDMETHODCALLTYPE SetValue(HKEY handle, LPCWSTR name, LPCWSTR value) override {
         if (value == nullptr) return ERROR_INVALID_PARAMETER;
-        trace("set " + utf8(path_of(handle)) + "=" + utf8(value));
+        trace("set " + txio::Utf8Of(path_of(handle)) + "=" + txio::Utf8Of(value));
         // Only the default value is kept by the store.
         if (name != nullptr && name[0] != 0) return ERROR_INVALID_PARAMETER;
         if (fails_now(&XSysRegistryTrace::failSetAt)) return ERROR_ACCESS_DENIED;

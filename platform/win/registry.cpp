@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/utf8.h"
 #include "txioapi/win/kernel.h"
 
 namespace {
@@ -76,14 +77,6 @@ std::u16string fold(const std::u16string& s) {
     std::u16string out = s;
     for (char16_t& c : out)
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return out;
-}
-
-std::string to_utf8(const std::u16string& s) {
-    if (s.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
     return out;
 }
 
@@ -204,8 +197,8 @@ LONG save(const Store& store) {
     std::string text = "# txioapi registry: a key a line, then a tab and its default value when it has one\n";
     for (const auto& entry : store) {
         const Key& key = entry.second;
-        text += std::string(kRootName) + "\\" + escape(to_utf8(key.path));
-        if (key.value) text += "\t" + escape(to_utf8(*key.value));
+        text += std::string(kRootName) + "\\" + escape(txio::Utf8Of(key.path));
+        if (key.value) text += "\t" + escape(txio::Utf8Of(*key.value));
         text += "\n";
     }
     std::string temp = file + ".tmp." + std::to_string(getpid());
@@ -229,25 +222,22 @@ LONG save(const Store& store) {
     return ERROR_SUCCESS;
 }
 
-// The full path of the key that hKey and lpSubKey name; false, with the error, for a bad handle or name.
-bool resolve(HKEY hKey, LPCWSTR lpSubKey, std::u16string& path, LONG& error) {
+// The full path of the key that hKey and lpSubKey name; ERROR_INVALID_HANDLE for a bad handle,
+// ERROR_INVALID_PARAMETER for a bad name.
+LONG resolve(HKEY hKey, LPCWSTR lpSubKey, std::u16string& path) {
     std::u16string base;
     if (hKey == HKEY_CLASSES_ROOT) {
         base.clear();
     } else if (open_keys().count(static_cast<OpenKey*>(hKey)) != 0) {
         base = static_cast<OpenKey*>(hKey)->path;
     } else {
-        error = ERROR_INVALID_HANDLE;
-        return false;
+        return ERROR_INVALID_HANDLE;
     }
     std::u16string sub = lpSubKey != nullptr ? std::u16string(lpSubKey) : std::u16string();
     std::vector<std::u16string> names;
-    if (!sub.empty() && !split(sub, names)) {
-        error = ERROR_INVALID_PARAMETER;
-        return false;
-    }
+    if (!sub.empty() && !split(sub, names)) return ERROR_INVALID_PARAMETER;
     path = base.empty() ? sub : (sub.empty() ? base : base + u"\\" + sub);
-    return true;
+    return ERROR_SUCCESS;
 }
 
 // Adds the key and every missing key above it.
@@ -266,6 +256,12 @@ bool deleted(HKEY hKey, const Store& store) {
     return hKey != HKEY_CLASSES_ROOT && !exists(store, static_cast<OpenKey*>(hKey)->path);
 }
 
+// The store as the file holds it, for a handle whose key is still there.
+LONG load_for(HKEY hKey, Store& store) {
+    if (LONG r = load(store); r != ERROR_SUCCESS) return r;
+    return deleted(hKey, store) ? ERROR_KEY_DELETED : ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
@@ -273,11 +269,9 @@ LONG RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
     *phkResult = nullptr;
     std::lock_guard<std::mutex> g(store_mutex());
     std::u16string path;
-    LONG error = ERROR_SUCCESS;
-    if (!resolve(hKey, lpSubKey, path, error)) return error;
+    if (LONG r = resolve(hKey, lpSubKey, path); r != ERROR_SUCCESS) return r;
     Store store;
-    if (LONG r = load(store); r != ERROR_SUCCESS) return r;
-    if (deleted(hKey, store)) return ERROR_KEY_DELETED;
+    if (LONG r = load_for(hKey, store); r != ERROR_SUCCESS) return r;
     if (!exists(store, path)) {
         create(store, path);
         if (LONG r = save(store); r != ERROR_SUCCESS) return r;
@@ -292,13 +286,11 @@ LONG RegSetValueW(HKEY hKey, LPCWSTR lpSubKey, DWORD dwType, LPCWSTR lpData, DWO
     if (dwType != REG_SZ || lpData == nullptr) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> g(store_mutex());
     std::u16string path;
-    LONG error = ERROR_SUCCESS;
-    if (!resolve(hKey, lpSubKey, path, error)) return error;
+    if (LONG r = resolve(hKey, lpSubKey, path); r != ERROR_SUCCESS) return r;
     // The root holds no value of its own here.
     if (path.empty()) return ERROR_ACCESS_DENIED;
     Store store;
-    if (LONG r = load(store); r != ERROR_SUCCESS) return r;
-    if (deleted(hKey, store)) return ERROR_KEY_DELETED;
+    if (LONG r = load_for(hKey, store); r != ERROR_SUCCESS) return r;
     create(store, path);
     store[fold(path)].value = std::u16string(lpData);
     return save(store);
@@ -308,11 +300,9 @@ LONG RegQueryValueW(HKEY hKey, LPCWSTR lpSubKey, LPWSTR lpData, LONG* lpcbData) 
     if (lpcbData == nullptr && lpData != nullptr) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> g(store_mutex());
     std::u16string path;
-    LONG error = ERROR_SUCCESS;
-    if (!resolve(hKey, lpSubKey, path, error)) return error;
+    if (LONG r = resolve(hKey, lpSubKey, path); r != ERROR_SUCCESS) return r;
     Store store;
-    if (LONG r = load(store); r != ERROR_SUCCESS) return r;
-    if (deleted(hKey, store)) return ERROR_KEY_DELETED;
+    if (LONG r = load_for(hKey, store); r != ERROR_SUCCESS) return r;
     if (!exists(store, path)) return ERROR_FILE_NOT_FOUND;
     std::u16string value = path.empty() ? std::u16string() : store[fold(path)].value.value_or(std::u16string());
     const LONG bytes = static_cast<LONG>((value.size() + 1) * sizeof(WCHAR));
@@ -333,11 +323,9 @@ LONG RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
     if (lpSubKey == nullptr || lpSubKey[0] == 0) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> g(store_mutex());
     std::u16string path;
-    LONG error = ERROR_SUCCESS;
-    if (!resolve(hKey, lpSubKey, path, error)) return error;
+    if (LONG r = resolve(hKey, lpSubKey, path); r != ERROR_SUCCESS) return r;
     Store store;
-    if (LONG r = load(store); r != ERROR_SUCCESS) return r;
-    if (deleted(hKey, store)) return ERROR_KEY_DELETED;
+    if (LONG r = load_for(hKey, store); r != ERROR_SUCCESS) return r;
     auto it = store.find(fold(path));
     if (it == store.end()) return ERROR_FILE_NOT_FOUND;
     const std::u16string below = it->first + u"\\";

@@ -10,10 +10,8 @@
 #include "drawing/stored_property_table.h"
 #include "model/document_model.h"
 #include "model/sub_document_store.h"
-#include "tests/doc_reader/doc_reader.h"
-#include "tests/doc_reader/memory_storage.h"
 #include "tests/drawing/office_art_walker.h"
-#include "writer/file_writer.h"
+#include "tests/writer/saved_document.h"
 #include "writer/streams/fib_table.h"
 
 namespace txio {
@@ -24,34 +22,7 @@ using testing::ArtU16;
 using testing::ArtU32;
 using testing::WalkOfficeArt;
 
-struct SavedDrawings : ::testing::Test {
-    testing::MemoryStorage* storage = new testing::MemoryStorage;
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
-    testing::ParsedDoc parsed;
-    Bytes table;
-
-    void SetUp() override {
-        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-        ASSERT_EQ(writer->get_data(&doc), S_OK);
-    }
-    void TearDown() override {
-        doc->Release();
-        writer->Release();
-        storage->Release();
-    }
-    void Text(const std::u16string& s) {
-        ASSERT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(s.data()), UINT(s.size())), S_OK);
-    }
-    void Save() {
-        ASSERT_EQ(writer->Save(), S_OK);
-        table = storage->bytes(u"0Table");
-        parsed = testing::ParseDoc(testing::DocStreams{storage->bytes(u"WordDocument"), table, storage->bytes(u"Data")});
-    }
-    Bytes Entry(int32_t id) const {
-        const testing::FibPair p = parsed.fib.pairs.at(size_t(id));
-        return Bytes(table.begin() + p.fc, table.begin() + p.fc + p.lcb);
-    }
+struct SavedDrawings : testing::SavedDocument {
     // The CPs of a plex whose records are recordSize bytes.
     std::vector<uint32_t> PlcCps(int32_t id, size_t recordSize) const {
         const Bytes plc = Entry(id);

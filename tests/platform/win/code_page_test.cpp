@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/win/utf8.h"
 #include "txioapi/win/kernel.h"
 
 namespace {
@@ -55,6 +56,25 @@ TEST(CodePage, AnsiUnmappableBecomesDefaultCharacter) {
     char out[4];
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"\u4E2D", 1, out, 4, "#", nullptr), 1);
     EXPECT_EQ(out[0], '#');
+}
+
+// The one UTF-16 to UTF-8 encoder of the library: a pair is one character, any other surrogate U+FFFD.
+TEST(CodePage, Utf8OfPairsSurrogatesOnlyInOrder) {
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    struct Case {
+        std::u16string wide;
+        std::string utf8;
+    } cases[] = {
+        {u"", ""},
+        {u"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC"},
+        {u"\U0001F600", smile},
+        {std::u16string{u'a', 0xD83D}, "a" + bad},                  // high at the end
+        {std::u16string{0xDE00, 0xD83D}, bad + bad},                // low before high
+        {std::u16string{0xD83D, 0xD83D, 0xDE00}, bad + smile},      // a high, then a pair
+        {std::u16string{0xD83D, u'b', 0xDE00}, bad + "b" + bad},    // split by a character
+    };
+    for (const Case& c : cases) EXPECT_EQ(txio::Utf8Of(c.wide), c.utf8) << c.utf8;
 }
 
 TEST(CodePage, Utf8WithSurrogatePairs) {

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "tests/platform/crypto/known_answers.h"
-#include "tests/doc_reader/doc_reader.h"
-#include "tests/doc_reader/memory_storage.h"
-#include "writer/file_writer.h"
+#include "tests/writer/saved_document.h"
 #include "writer/streams/fib_table.h"
 
 namespace txio {
@@ -24,34 +22,13 @@ Bytes Units(const std::u16string& s) {
     return out;
 }
 
-struct SavedTail : ::testing::Test {
-    testing::MemoryStorage* storage = new testing::MemoryStorage;
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
-    testing::ParsedDoc parsed;
-    Bytes table;
-
+struct SavedTail : testing::SavedDocument {
     void SetUp() override {
-        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-        ASSERT_EQ(writer->get_data(&doc), S_OK);
-        ASSERT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(u"Body\r"), 5), S_OK);
-    }
-    void TearDown() override {
-        doc->Release();
-        writer->Release();
-        storage->Release();
+        SavedDocument::SetUp();
+        Text(u"Body\r");
     }
     DocumentModel& model() { return writer->model(); }
-    void Save() {
-        ASSERT_EQ(writer->Save(), S_OK);
-        table = storage->bytes(u"0Table");
-        parsed = testing::ParseDoc(testing::DocStreams{storage->bytes(u"WordDocument"), table, storage->bytes(u"Data")});
-    }
     uint32_t Lcb(int32_t id) const { return parsed.fib.pairs.at(size_t(id)).lcb; }
-    Bytes Entry(int32_t id) const {
-        testing::FibPair p = parsed.fib.pairs.at(size_t(id));
-        return Bytes(table.begin() + p.fc, table.begin() + p.fc + p.lcb);
-    }
 };
 
 TEST_F(SavedTail, AFreshDocumentHasOnlyTheEmptyCommandBlock) {

@@ -6,44 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/doc_reader/doc_reader.h"
-#include "tests/doc_reader/memory_storage.h"
+#include "tests/writer/saved_document.h"
 #include "tests/writer/structures/expect_bytes.h"
-#include "writer/file_writer.h"
 #include "writer/streams/fib_table.h"
 
 namespace txio {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using testing::DocStreams;
-using testing::MemoryStorage;
-using testing::ParsedDoc;
 
 Bytes Atrd(char16_t initial, uint16_t author, uint32_t tag) {
     return Expect().U16(1).U16(initial).Zeros(16).U16(author).U16(0).U16(0).U32(tag).b;
 }
 
-class StoryTables : public ::testing::Test {
+class StoryTables : public testing::SavedDocument {
 protected:
-    MemoryStorage* storage = new MemoryStorage;
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
-    ParsedDoc parsed;
-    Bytes table;
-
-    void SetUp() override {
-        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-        ASSERT_EQ(writer->get_data(&doc), S_OK);
-    }
-    void TearDown() override {
-        doc->Release();
-        writer->Release();
-        storage->Release();
-    }
-    void Text(const std::u16string& s) {
-        ASSERT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(s.data()), UINT(s.size())), S_OK);
-    }
     void Header(TxioHeaderFooterType type, const std::u16string& s) {
         ASSERT_EQ(doc->EnterHeaderFooter(type), S_OK);
         Text(s);
@@ -55,15 +32,6 @@ protected:
         ASSERT_EQ(doc->MarkFieldSeparator(), S_OK);
         Text(result);
         ASSERT_EQ(doc->MarkFieldEnd(), S_OK);
-    }
-    void Save() {
-        ASSERT_EQ(writer->Save(), S_OK);
-        table = storage->bytes(u"0Table");
-        parsed = testing::ParseDoc(DocStreams{storage->bytes(u"WordDocument"), table, storage->bytes(u"Data")});
-    }
-    Bytes Entry(int32_t id) const {
-        const testing::FibPair p = parsed.fib.pairs.at(size_t(id));
-        return Bytes(table.begin() + p.fc, table.begin() + p.fc + p.lcb);
     }
 };
 

@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "model/format/txio_format.h"
-#include "tests/doc_reader/doc_reader.h"
-#include "tests/doc_reader/memory_storage.h"
-#include "writer/file_writer.h"
+#include "tests/writer/saved_document.h"
 #include "writer/structures/style_sheet_writer.h"
 #include "txioapi/txio_types.h"
 
@@ -31,32 +29,10 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 // A document saved into a memory storage, with its FIB and table stream.
-struct SavedTables : ::testing::Test {
-    testing::MemoryStorage* storage = new testing::MemoryStorage;
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
-    testing::ParsedFib fib;
-    Bytes table;
-
-    void SetUp() override {
-        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-        ASSERT_EQ(writer->get_data(&doc), S_OK);
-    }
-    void TearDown() override {
-        doc->Release();
-        writer->Release();
-        storage->Release();
-    }
+struct SavedTables : testing::SavedDocument {
     void Save() {
         doc->AddText(u"Text\r", 5);
-        ASSERT_EQ(writer->Save(), S_OK);
-        fib = testing::ParseFib(storage->bytes(u"WordDocument"));
-        table = storage->bytes(u"0Table");
-    }
-    Bytes Entry(int id) const {
-        const testing::FibPair& p = fib.pairs.at(static_cast<size_t>(id));
-        EXPECT_LE(uint64_t(p.fc) + p.lcb, table.size()) << id;
-        return Bytes(table.begin() + p.fc, table.begin() + p.fc + p.lcb);
+        SavedDocument::Save();
     }
 };
 
@@ -78,8 +54,8 @@ TEST_F(SavedTables, NewDocument) {
     Bytes stsh = Cat({kStshHeader15, kNormalStd});
     for (int i = 1; i < 15; ++i) stsh.insert(stsh.end(), {0x00, 0x00});
     EXPECT_EQ(Entry(1), stsh);
-    EXPECT_EQ(fib.pairs[0].fc, fib.pairs[1].fc);
-    EXPECT_EQ(fib.pairs[0].lcb, fib.pairs[1].lcb);
+    EXPECT_EQ(parsed.fib.pairs[0].fc, parsed.fib.pairs[1].fc);
+    EXPECT_EQ(parsed.fib.pairs[0].lcb, parsed.fib.pairs[1].lcb);
 
     // Font table: the count, 0, then the two seeded records.
     const Bytes fonts = Cat({{0x02, 0x00, 0x00, 0x00},
