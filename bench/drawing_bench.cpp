@@ -12,16 +12,36 @@
 
 namespace {
 
+// A new document of the writer over an in-memory storage; the release is left out of the timing.
+struct BenchDocument {
+    txio::testing::MemoryStorage* storage = new txio::testing::MemoryStorage;
+    txio::CTxioFileWriter* writer = new txio::CTxioFileWriter;
+    TxioDocument* doc = nullptr;
+    benchmark::State& state;
+
+    explicit BenchDocument(benchmark::State& s) : state(s) {
+        writer->NewWordDocument(storage);
+        writer->get_data(&doc);
+    }
+    void Save() {
+        if (writer->Save() != S_OK) state.SkipWithError("save failed");
+    }
+    ~BenchDocument() {
+        state.PauseTiming();
+        doc->Release();
+        writer->Release();
+        storage->Release();
+        state.ResumeTiming();
+    }
+};
+
 void BM_FloatingShapes(benchmark::State& state) {
     const int64_t shapes = state.range(0);
     static constexpr WCHAR kText[] = u"A paragraph with a floating rectangle.\r";
     constexpr UINT kUnits = sizeof kText / sizeof kText[0] - 1;
     for (auto _ : state) {
-        auto* storage = new txio::testing::MemoryStorage;
-        auto* writer = new txio::CTxioFileWriter;
-        TxioDocument* doc = nullptr;
-        writer->NewWordDocument(storage);
-        writer->get_data(&doc);
+        BenchDocument bench(state);
+        TxioDocument* doc = bench.doc;
         for (int64_t i = 0; i < shapes; ++i) {
             DgioShape* shape = nullptr;
             if (doc->AddShape(0, &shape) != S_OK) {
@@ -35,12 +55,7 @@ void BM_FloatingShapes(benchmark::State& state) {
             shape->Release();
             doc->AddText(kText, kUnits);
         }
-        if (writer->Save() != S_OK) state.SkipWithError("save failed");
-        state.PauseTiming();
-        doc->Release();
-        writer->Release();
-        storage->Release();
-        state.ResumeTiming();
+        bench.Save();
     }
     state.SetItemsProcessed(state.iterations() * shapes);
     state.SetComplexityN(shapes);
@@ -58,11 +73,8 @@ void BM_InlinePictures(benchmark::State& state) {
         b = static_cast<uint8_t>(x >> 24);
     }
     for (auto _ : state) {
-        auto* storage = new txio::testing::MemoryStorage;
-        auto* writer = new txio::CTxioFileWriter;
-        TxioDocument* doc = nullptr;
-        writer->NewWordDocument(storage);
-        writer->get_data(&doc);
+        BenchDocument bench(state);
+        TxioDocument* doc = bench.doc;
         DgioBlipStore* store = nullptr;
         DgioFactory* factory = nullptr;
         doc->get_BlipStore(&store);
@@ -85,12 +97,7 @@ void BM_InlinePictures(benchmark::State& state) {
         }
         store->Release();
         factory->Release();
-        if (writer->Save() != S_OK) state.SkipWithError("save failed");
-        state.PauseTiming();
-        doc->Release();
-        writer->Release();
-        storage->Release();
-        state.ResumeTiming();
+        bench.Save();
     }
     state.SetItemsProcessed(state.iterations() * pictures);
     state.SetBytesProcessed(state.iterations() * pictures * int64_t(bytes.size()));
