@@ -2,7 +2,8 @@
 // It builds a short document of two sections (the second on landscape pages) with several paragraphs,
 // text beyond Latin-1, a bold run, a run in an added font, a paragraph in a user style based on Normal,
 // a numbered list starting at 3, a small table with a header row and a page break, a page header, a
-// footnote, a comment, a page number field and a bookmark, and saves it as a Word 97-2003 document.
+// footnote, a comment, a page number field, a bookmark, an inline picture and a floating ellipse, and
+// saves it as a Word 97-2003 document.
 #include <txioapi/txioapi.h>
 
 #include <cstdio>
@@ -196,6 +197,40 @@ HRESULT AddFloatingShape(TxioDocument* doc) {
     return AddParagraph(doc, u"An ellipse floats beside this paragraph; the text wraps around it.");
 }
 
+// A 2 x 2 pixel PNG: red and blue above, blue and red below.
+const unsigned char kCheckerPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00,
+    0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0x00, 0x04, 0x20, 0xE2, 0x3F, 0x90, 0x00, 0x00,
+    0x1B, 0xF2, 0x03, 0xFD, 0x5C, 0x61, 0x17, 0x8E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42,
+    0x60, 0x82};
+
+// A paragraph with a picture in its text: the PNG above, shown one inch square.
+HRESULT AddInlinePicture(TxioDocument* doc) {
+    DgioBlipStore* store = nullptr;
+    HRESULT hr = doc->get_BlipStore(&store);
+    if (FAILED(hr)) return hr;
+    DgioBlip* blip = nullptr;
+    hr = store->NewBlipFromBuffer(&blip, const_cast<unsigned char*>(kCheckerPng), sizeof kCheckerPng, dgblipPNG);
+    store->Release();
+    if (FAILED(hr)) return hr;
+    DgioFactory* drawing = nullptr;
+    DgioShapeFormat* format = nullptr;
+    if (SUCCEEDED(hr = doc->get_DgioFactory(&drawing))) hr = drawing->get_ShapeFormat(&format);
+    if (SUCCEEDED(hr)) hr = format->put_pib(blip);
+    blip->Release();
+    doc->AddText(u"A picture in the text: ", 23);
+    DgioShape* shape = nullptr;
+    if (SUCCEEDED(hr)) hr = doc->AddInlinePicture(1440, 1440, &shape);
+    if (SUCCEEDED(hr)) {
+        hr = shape->put_format(format);
+        shape->Release();
+    }
+    if (format != nullptr) format->Release();
+    if (FAILED(hr)) return hr;
+    return AddParagraph(doc, u" and the text goes on.");
+}
+
 HRESULT BuildDocument(TxioDocument* doc) {
     TxioFactory* factory = nullptr;
     HRESULT hr = doc->get_Factory(&factory);
@@ -270,6 +305,7 @@ HRESULT BuildDocument(TxioDocument* doc) {
     doc->NewNormalParagraph();
 
     if (FAILED(hr = AddTable(doc, factory))) return hr;
+    if (FAILED(hr = AddInlinePicture(doc))) return hr;
     if (FAILED(hr = AddFloatingShape(doc))) return hr;
 
     doc->InsertBreak(txioPageBreak);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/doc_reader/memory_storage.h"
+#include "tests/drawing/office_art_walker.h"
 #include "tests/golden/golden_documents.h"
 #include "tests/interop/interop.h"
 
@@ -130,6 +131,27 @@ INSTANTIATE_TEST_SUITE_P(Documents, GoldenTest,
 
 #ifdef TXIO_SAMPLE_HOST
 // The sample host's document, saved to a file by the host itself and read back through the storage layer.
+// A picture's GUID is random, another at each run of the host: every occurrence of the GUID of each
+// picture entry in Data (its store entry's and its record's) is zeroed in every stream.
+void BlankPictureGuids(Streams& streams) {
+    const auto data = streams.find("Data");
+    if (data == streams.end()) return;
+    const std::vector<uint8_t>& d = data->second;
+    std::vector<std::vector<uint8_t>> guids;
+    for (size_t at = 0; at + 68 <= d.size();) {
+        const uint32_t lcb = testing::ArtU32(d, at);
+        if (lcb < 68 || lcb > d.size() - at) break;
+        for (const testing::ArtRecord& r : testing::WalkOfficeArt(d, at + 68, at + lcb))
+            if (r.type == 0xF007 && r.length >= 18) guids.emplace_back(d.begin() + r.payload() + 2, d.begin() + r.payload() + 18);
+        at += lcb;
+    }
+    for (auto& [name, bytes] : streams)
+        for (const std::vector<uint8_t>& guid : guids)
+            for (auto it = std::search(bytes.begin(), bytes.end(), guid.begin(), guid.end()); it != bytes.end();
+                 it = std::search(it, bytes.end(), guid.begin(), guid.end()))
+                it = std::fill_n(it, guid.size(), uint8_t(0));
+}
+
 TEST(GoldenSampleHost, SavedStreamsMatch) {
     interop::TempDir dir("txio-golden");
     const std::string path = dir.file("sample.doc");
@@ -149,6 +171,7 @@ TEST(GoldenSampleHost, SavedStreamsMatch) {
         s->Release();
     }
     storage->Release();
+    BlankPictureGuids(streams);
     CheckGolden("sample_host", streams);
 }
 #endif

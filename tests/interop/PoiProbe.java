@@ -19,6 +19,8 @@
 //   property <title|subject|author|keywords|comments|created|pages|company|manager> <value>
 //                                       from the summary and document-summary sets; dates as UTC instants
 //   custom <name> <Java class of the value> <value>   each user-defined property
+//   picture <mime type> <dxaGoal> <dyaGoal> <mx> <my> <content in hex>   each picture of the text
+//                                       (PicturesTable.getAllPictures), metafiles inflated
 import java.io.FileInputStream;
 import java.io.InputStream;
 import java.io.PrintStream;
@@ -35,6 +37,7 @@ import org.apache.poi.hwpf.usermodel.Field;
 import org.apache.poi.hwpf.model.FieldsDocumentPart;
 import org.apache.poi.hwpf.usermodel.HWPFList;
 import org.apache.poi.hwpf.usermodel.Paragraph;
+import org.apache.poi.hwpf.usermodel.Picture;
 import org.apache.poi.hwpf.usermodel.Range;
 import org.apache.poi.hwpf.usermodel.Table;
 import org.apache.poi.hwpf.usermodel.TableIterator;
@@ -126,6 +129,7 @@ public class PoiProbe {
             }
             stories(doc, b);
             properties(doc, b);
+            pictures(doc, b);
         } catch (Throwable t) {
             b.setLength(0);
             b.append("error\t").append(esc(t.getClass().getName() + ": " + t.getMessage())).append('\n');
@@ -186,6 +190,17 @@ public class PoiProbe {
             b.append("custom\t").append(esc(e.getKey())).append('\t')
                 .append(v == null ? "null" : v.getClass().getSimpleName()).append('\t').append(esc(value(v)))
                 .append('\n');
+        }
+    }
+
+    // The pictures of the text with their header sizes and bytes.
+    static void pictures(HWPFDocument doc, StringBuilder b) {
+        for (Picture p : doc.getPicturesTable().getAllPictures()) {
+            b.append("picture\t").append(esc(p.getMimeType())).append('\t').append(p.getDxaGoal()).append('\t')
+                .append(p.getDyaGoal()).append('\t').append(p.getHorizontalScalingFactor()).append('\t')
+                .append(p.getVerticalScalingFactor()).append('\t');
+            for (byte x : p.getContent()) b.append(String.format("%02x", x & 0xFF));
+            b.append('\n');
         }
     }
 

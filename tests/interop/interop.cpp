@@ -665,6 +665,16 @@ std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
       d.properties[std::string(f[1])] = unescape(f[2]);
     } else if (f[0] == "custom" && f.size() >= 4) {
       d.customs[unescape(f[1])] = std::string(f[2]) + " " + unescape(f[3]);
+    } else if (f[0] == "picture" && f.size() >= 7) {
+      PoiDocument::Picture picture;
+      picture.mime = unescape(f[1]);
+      picture.dxa_goal = std::atoi(std::string(f[2]).c_str());
+      picture.dya_goal = std::atoi(std::string(f[3]).c_str());
+      picture.mx = std::atoi(std::string(f[4]).c_str());
+      picture.my = std::atoi(std::string(f[5]).c_str());
+      for (std::size_t i = 0; i + 1 < f[6].size(); i += 2)
+        picture.bytes.push_back(static_cast<std::uint8_t>(std::stoul(std::string(f[6].substr(i, 2)), nullptr, 16)));
+      d.pictures.push_back(std::move(picture));
     } else if (f[0] == "color" && f.size() >= 4 && !d.run_list.empty()) {
       d.run_list.back().ico = std::atoi(std::string(f[2]).c_str());
       d.run_list.back().ico24 = std::atoi(std::string(f[3]).c_str());

@@ -204,6 +204,17 @@ struct PoiDocument {
   // a UTC instant, pages, company, manager); user-defined ones as "<Java class> <value>" by their name.
   std::map<std::string, std::string> properties;
   std::map<std::string, std::string> customs;
+  // The pictures of the text (PicturesTable.getAllPictures), in order: the PICF sizes and the bytes
+  // (metafiles inflated).
+  struct Picture {
+    std::string mime;
+    int dxa_goal = 0;
+    int dya_goal = 0;
+    int mx = 0;
+    int my = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Picture> pictures;
 };
 
 // Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source).

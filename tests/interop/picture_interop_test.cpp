@@ -1,9 +1,10 @@
-// Inline pictures saved to .doc files: LibreOffice shows a PNG, an EMF and a placeable WMF as images
-// with their bytes unchanged; wvWare and antiword open the file; the Data
-// stream's picture entries walk clean record by record.
+// Inline pictures saved to .doc files: LibreOffice shows a PNG, a JPEG, an EMF and a placeable WMF as
+// images with their bytes unchanged and at the sizes given; Apache POI lists them with their types and
+// bytes; wvWare and antiword open the file; the Data stream's picture entries walk clean record by record.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,23 @@ Bytes Png() {
     PngChunk(png, "IDAT", packed);
     PngChunk(png, "IEND", {});
     return png;
+}
+
+// An 8 x 8 grey baseline JPEG: one component, a quantisation table of ones, DC and AC tables of one code
+// each, and one block coded as "no difference, end of block".
+Bytes Jpeg() {
+    Bytes j = {0xFF, 0xD8};                         // SOI
+    j.insert(j.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});  // DQT, table 0
+    j.insert(j.end(), 64, 1);
+    j.insert(j.end(), {0xFF, 0xC0, 0x00, 0x0B, 8, 0x00, 8, 0x00, 8, 1, 1, 0x11, 0});  // SOF0 8 x 8, 1 component
+    for (uint8_t table : {0x00, 0x10}) {  // DHT: DC 0 and AC 0, one code of length 1 for symbol 0
+        j.insert(j.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});
+        j.insert(j.end(), 15, 0);
+        j.push_back(0);
+    }
+    j.insert(j.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0});  // SOS
+    j.insert(j.end(), {0x3F, 0xFF, 0xD9});  // bits 0 (DC), 0 (EOB), padded with ones; EOI
+    return j;
 }
 
 void Put32(Bytes& b, uint32_t v) {
@@ -161,10 +179,15 @@ Bytes FromBase64(const std::string& text) {
     return out;
 }
 
+struct Image {
+    std::string mime;
+    Bytes bytes;
+};
+
 // The first image of each draw:frame in the flat ODT (LibreOffice adds a PNG replacement after a
 // metafile): its mime type and bytes.
-std::vector<std::pair<std::string, Bytes>> ImagesOf(const std::string& xml) {
-    std::vector<std::pair<std::string, Bytes>> images;
+std::vector<Image> ImagesOf(const std::string& xml) {
+    std::vector<Image> images;
     for (size_t frame = xml.find("<draw:frame"); frame != std::string::npos; frame = xml.find("<draw:frame", frame + 1)) {
         const size_t image = xml.find("<draw:image draw:mime-type=\"", frame);
         if (image == std::string::npos) break;
@@ -177,31 +200,46 @@ std::vector<std::pair<std::string, Bytes>> ImagesOf(const std::string& xml) {
     return images;
 }
 
-TEST(PictureInterop, InlinePngEmfAndWmfShowWithTheirSizes) {
+TEST(PictureInterop, InlinePicturesShowAsBuilt) {
+    const Bytes wmf = PlaceableWmf();
+    struct Case {
+        const char* before;  // the text before the picture
+        Bytes bytes;
+        DgioBlipType type;
+        LONG width, height;          // twips
+        const char* mime;            // the image type POI and LibreOffice give
+        Bytes shown;                 // the bytes both readers give back
+    };
+    const Case cases[] = {
+        {"A PNG ", Png(), dgblipPNG, 1440, 720, "image/png", Png()},
+        {" a JPEG ", Jpeg(), dgblipJPEG, 2160, 1440, "image/jpeg", Jpeg()},
+        {" an EMF ", Emf(), dgblipEMF, 2880, 1440, "image/x-emf", Emf()},
+        // The picture record leaves out a placeable WMF's 22-byte header.
+        {" a WMF ", wmf, dgblipWMF, 1440, 720, "image/x-wmf", Bytes(wmf.begin() + 22, wmf.end())},
+    };
+    constexpr size_t kCases = sizeof cases / sizeof cases[0];
+
     TempDir dir("txio-pictures");
     const std::string file = dir.path() + "/pictures.doc";
-    const Bytes png = Png();
     {
         DocumentFile d(file);
         DgioBlipStore* store = nullptr;
         ASSERT_EQ(d.doc->get_BlipStore(&store), S_OK);
-        d.Text(u"A PNG ");
-        AddPicture(d, store, png, dgblipPNG, 1440, 720);
-        d.Text(u" an EMF ");
-        AddPicture(d, store, Emf(), dgblipEMF, 2880, 1440);
-        d.Text(u" a WMF ");
-        AddPicture(d, store, PlaceableWmf(), dgblipWMF, 1440, 720);
+        for (const Case& c : cases) {
+            d.Text(std::u16string(c.before, c.before + std::strlen(c.before)));
+            AddPicture(d, store, c.bytes, c.type, c.width, c.height);
+        }
         d.Text(u" and the end.\r");
         d.Text(Filler("Pictures"));
         store->Release();
         d.Save();
     }
 
-    // Three picture entries in Data, each a PICF, a shape container and one picture store entry.
+    // One picture entry per picture in Data, each a PICF, a shape container and one picture store entry.
     const BytesResult data = olefile_read(file, "Data");
     ASSERT_TRUE(data.ok) << data.error;
     size_t at = 0;
-    int entries = 0;
+    size_t entries = 0;
     while (at + 68 <= data.bytes.size()) {
         const uint32_t lcb = le::LoadU32(&data.bytes[at]);
         ASSERT_GE(lcb, 68u);
@@ -214,7 +252,7 @@ TEST(PictureInterop, InlinePngEmfAndWmfShowWithTheirSizes) {
         at += lcb;
         ++entries;
     }
-    EXPECT_EQ(entries, 3);
+    EXPECT_EQ(entries, kCases);
     EXPECT_EQ(at, data.bytes.size());
 
     const TextResult wv = wvware_text(file);
@@ -226,16 +264,30 @@ TEST(PictureInterop, InlinePngEmfAndWmfShowWithTheirSizes) {
     ASSERT_TRUE(odt.ok) << odt.error;
     const std::string xml = read_text_file(odt.files.at(0).output);
     EXPECT_NE(xml.find("an EMF"), std::string::npos);
-    // Each picture is an image of its own with the bytes it was given (a placeable WMF without its
-    // 22-byte header, which the picture record leaves out).
-    const std::vector<std::pair<std::string, Bytes>> images = ImagesOf(xml);
-    ASSERT_EQ(images.size(), 3u);
-    EXPECT_EQ(images[0].first, "image/png");
-    EXPECT_EQ(images[0].second, png);
-    EXPECT_EQ(images[1].second, Emf());
-    const Bytes wmf = PlaceableWmf();
-    EXPECT_EQ(images[2].first, "image/x-wmf");
-    EXPECT_EQ(images[2].second, Bytes(wmf.begin() + 22, wmf.end()));
+    const std::vector<Image> images = ImagesOf(xml);
+    ASSERT_EQ(images.size(), kCases);
+
+    const PoiDocument poi = poi_read(file);
+    ASSERT_TRUE(poi.ok) << poi.error;
+    ASSERT_EQ(poi.pictures.size(), kCases);
+
+    for (size_t i = 0; i < kCases; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.mime);
+        // LibreOffice calls an EMF "image/x-wmf", and keeps what follows a JPEG's end in its record.
+        if (c.type != dgblipEMF) {
+            EXPECT_EQ(images[i].mime, c.mime);
+        }
+        Bytes shown = images[i].bytes;
+        if (c.type == dgblipJPEG && shown.size() > c.shown.size()) shown.resize(c.shown.size());
+        EXPECT_EQ(shown, c.shown);
+        // The frame's size is not compared: LibreOffice gives a picture whose shape has id 0 its own
+        // pixel size, whatever the picture header says.
+        EXPECT_EQ(poi.pictures[i].mime, c.mime);
+        EXPECT_EQ(poi.pictures[i].bytes, c.shown);
+        EXPECT_EQ(poi.pictures[i].dxa_goal, c.width);
+        EXPECT_EQ(poi.pictures[i].dya_goal, c.height);
+    }
 }
 
 }  // namespace

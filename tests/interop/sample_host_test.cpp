@@ -42,6 +42,12 @@ TEST(SampleHost, EveryReaderShowsWhatTheHostBuilt) {
     EXPECT_EQ(poi.bookmarks[0].name, "Title");
     EXPECT_EQ(poi.bookmarks[0].end, 39);
     EXPECT_NE(poi.text.find("\u0420\u0443\u0441\u0441\u043a\u0438\u0439"), std::string::npos);
+    // The inline picture: a PNG of 74 bytes, one inch square.
+    ASSERT_EQ(poi.pictures.size(), 1u);
+    EXPECT_EQ(poi.pictures[0].mime, "image/png");
+    EXPECT_EQ(poi.pictures[0].bytes.size(), 74u);
+    EXPECT_EQ(poi.pictures[0].dxa_goal, 1440);
+    EXPECT_EQ(poi.pictures[0].dya_goal, 1440);
 
     ConvertResult conv = libreoffice_fodt({path}, dir.path());
     ASSERT_TRUE(conv.ok) << conv.error;
@@ -66,7 +72,9 @@ TEST(SampleHost, EveryReaderShowsWhatTheHostBuilt) {
         ASSERT_NE(p, nullptr) << cell;
         EXPECT_EQ(p->text, cell);
     }
-    // The floating ellipse beside its paragraph.
+    // The inline picture in its paragraph, and the floating ellipse beside its own.
+    EXPECT_NE(odt.find_paragraph("A picture in the text:"), nullptr);
+    EXPECT_NE(read_text_file(conv.files[0].output).find("<draw:image draw:mime-type=\"image/png\""), std::string::npos);
     EXPECT_NE(odt.find_paragraph("An ellipse floats beside this paragraph"), nullptr);
     EXPECT_NE(read_text_file(conv.files[0].output).find("draw:type=\"ellipse\""), std::string::npos);
     // Two sections, the second on landscape pages.
