@@ -10,11 +10,9 @@
 #include "model/document_model.h"
 #include "model/lists/list_facades.h"
 #include "model/txio_base.h"
-#include "tests/doc_reader/doc_reader.h"
-#include "tests/doc_reader/memory_storage.h"
 #include "tests/drawing/office_art_walker.h"
+#include "tests/writer/saved_document.h"
 #include "txioapi/dgio_interfaces.h"
-#include "writer/file_writer.h"
 #include "writer/streams/fib_table.h"
 
 namespace txio {
@@ -31,20 +29,14 @@ BlipRecord* RecordOf(IUnknown* handle) {
     return record;
 }
 
-struct PictureBullets : ::testing::Test {
-    testing::MemoryStorage* storage = new testing::MemoryStorage;
-    CTxioFileWriter* writer = new CTxioFileWriter;
-    TxioDocument* doc = nullptr;
+struct PictureBullets : testing::SavedDocument {
     DgioBlipStore* store = nullptr;
     TxioLists* lists = nullptr;
     TxioList* list = nullptr;
     std::vector<IUnknown*> held;
-    testing::ParsedDoc parsed;
-    Bytes table;
 
     void SetUp() override {
-        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
-        ASSERT_EQ(writer->get_data(&doc), S_OK);
+        SavedDocument::SetUp();
         ASSERT_EQ(doc->get_BlipStore(&store), S_OK);
         ASSERT_EQ(doc->get_Lists(&lists), S_OK);
         ASSERT_EQ(lists->NewList(&list, 2), S_OK);
@@ -53,9 +45,7 @@ struct PictureBullets : ::testing::Test {
         for (IUnknown* p : held) p->Release();
         list->Release();
         store->Release();
-        doc->Release();
-        writer->Release();
-        storage->Release();
+        SavedDocument::TearDown();
     }
     template <class T>
     T* Hold(T* p) {
@@ -82,18 +72,6 @@ struct PictureBullets : ::testing::Test {
         TxioListFormatOverride* ov = nullptr;
         ASSERT_EQ(lists->NewListFormatOverride(list, &ov), S_OK);
         Hold(ov);
-    }
-    void Text(const std::u16string& s) {
-        ASSERT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(s.data()), UINT(s.size())), S_OK);
-    }
-    void Save() {
-        ASSERT_EQ(writer->Save(), S_OK);
-        table = storage->bytes(u"0Table");
-        parsed = testing::ParseDoc(testing::DocStreams{storage->bytes(u"WordDocument"), table, storage->bytes(u"Data")});
-    }
-    Bytes Entry(int32_t id) const {
-        const testing::FibPair p = parsed.fib.pairs.at(size_t(id));
-        return Bytes(table.begin() + p.fc, table.begin() + p.fc + p.lcb);
     }
     std::u16string MainText() const { return parsed.story[0]; }
 };
