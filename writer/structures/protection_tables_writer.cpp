@@ -26,7 +26,8 @@ constexpr uint16_t kUserExtra = 2;
 
 void WriteProtectionBookmarks(DocumentModel& model, TableStreamWriter& t, const TextLayout& text) {
     const BookmarkTable* table = model.protectionBookmarks;
-    if (table == nullptr || table->count == 0) return;
+    // The earlier FIB of the in-process server has no place for them.
+    if (table == nullptr || table->count == 0 || FibSlotOf(fib::kSttbfBkmkProt) < 0) return;
     const PlacedRanges ranges = PlaceRanges(model, *table, text);
     const std::vector<PlacedRange>& placed = ranges.byStart;
     const size_t n = placed.size();
@@ -58,7 +59,7 @@ void WriteProtectionBookmarks(DocumentModel& model, TableStreamWriter& t, const 
 }
 
 void WriteProtectionUsers(const UserTable& users, TableStreamWriter& t) {
-    if (users.count() == 0) return;
+    if (users.count() == 0 || FibSlotOf(fib::kSttbProtUser) < 0) return;
     BeginSttbExtended(t, fib::kSttbProtUser, static_cast<uint32_t>(users.count()), kUserExtra);
     const uint8_t extra[kUserExtra] = {};
     for (const UserEntry& user : users.users)

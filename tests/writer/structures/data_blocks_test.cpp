@@ -83,7 +83,9 @@ TEST_F(DataBlocks, EmptyListsWriteNothing) {
     Save();
     EXPECT_TRUE(data.empty());
     for (int32_t id : {fib::kPlcocx, fib::kSttbfBkmkProt, fib::kPlcfBkfProt, fib::kPlcfBklProt, fib::kSttbProtUser})
-        EXPECT_EQ(Lcb(id), 0u) << id;
+        if (size_t(id) < parsed.fib.pairs.size()) {
+            EXPECT_EQ(Lcb(id), 0u) << id;
+        }
 }
 
 // A text field, a check box and a drop-down one after the other; a field of another type and one without
@@ -212,6 +214,7 @@ TEST_F(DataBlocks, ControlTableFillsGapsInIndexOrder) {
                                        .b);
 }
 
+#ifndef TXIO_INPROC_SERVER
 // Protection bookmarks in the main text ([10, 20) then [5, 30), one with user 1, one with none) and in
 // the footnote story ([0, 3) at document CPs 40..43), and two protection users.
 TEST_F(DataBlocks, ProtectionBookmarksAndUsers) {
@@ -255,6 +258,32 @@ TEST_F(DataBlocks, ProtectionBookmarksAndUsers) {
                                              .U16(2).U16('B').U16('o').U16(0)
                                              .b);
 }
+#else
+// The in-process server's earlier FIB has no pairs for protection bookmarks and users: a save with both
+// writes nothing for them, so the table stream is the one of a save without them.
+TEST_F(DataBlocks, ProtectionBookmarksAndUsersHaveNoPlaceInTheEarlierFib) {
+    BookmarkTable* prot = new BookmarkTable;
+    prot->owner = &model();
+    model().protectionBookmarks = prot;
+    const RangeEntry a{0, 1, nullptr, -1, -1, nullptr, 0};
+    prot->byStory[kMainStory] = {&a};
+    prot->count = 1;
+    model().protectionUsers.Add(reinterpret_cast<const WCHAR*>(u"Ann"), -1, nullptr, 0);
+    Save();
+    ASSERT_LT(parsed.fib.pairs.size(), size_t(fib::kSttbfBkmkProt));
+    testing::MemoryStorage* plain = new testing::MemoryStorage;
+    CTxioFileWriter* other = new CTxioFileWriter;
+    TxioDocument* otherDoc = nullptr;
+    ASSERT_EQ(other->NewWordDocument(plain), S_OK);
+    ASSERT_EQ(other->get_data(&otherDoc), S_OK);
+    ASSERT_EQ(otherDoc->AddText(reinterpret_cast<const WCHAR*>(u"Body \r"), 6), S_OK);
+    ASSERT_EQ(other->Save(), S_OK);
+    EXPECT_EQ(table, plain->bytes(u"0Table"));
+    otherDoc->Release();
+    other->Release();
+    plain->Release();
+}
+#endif
 
 }  // namespace
 }  // namespace txio
