@@ -466,56 +466,54 @@ struct InlinePictureIds : SavedDrawings, ::testing::WithParamInterface<IdsCase> 
 
 TEST_P(InlinePictureIds, TakeShapeIdsTheDrawingGroupAccountsFor) {
     const IdsCase& c = GetParam();
-    {
-        DocumentModel& model = writer->model();
-        Text(u"a");
-        for (int i = 0; i < c.mainShapes; ++i) ASSERT_NE(CreateFloatingShape(model, false).shape, nullptr);
-        for (int i = 0; i < c.pictures; ++i) {
-            DgioShape* shape = nullptr;
-            ASSERT_EQ(doc->AddInlinePicture(1440, 720, &shape), S_OK);
-            UINT id = 9;
-            ASSERT_EQ(shape->get_Id(&id), S_OK);
-            EXPECT_EQ(id, 0u);  // the model's record keeps id 0: the id is the saved file's
-            shape->Release();
-        }
-        Text(u"b\r");
-        if (c.headerShapes > 0) {
-            model.SwitchStory(kHeaderFooterStory);
-            Text(u"h");
-            for (int i = 0; i < c.headerShapes; ++i) ASSERT_NE(CreateFloatingShape(model, false).shape, nullptr);
-            Text(u"\r");
-            model.SwitchStory(kMainStory);
-        }
-        Save();
-
-        const SavedShapeIds ids = ReadShapeIds(Entry(fib::kDggInfo), storage->bytes(u"Data"));
-        EXPECT_EQ(ids.inlineSpids, c.inlineSpids);
-        ASSERT_FALSE(ids.drawings.empty());
-        EXPECT_EQ(ids.drawings.size(), ids.drawingsSaved);
-        std::vector<uint32_t> all;
-        uint32_t shapes = 0;
-        for (size_t i = 0; i < ids.drawings.size(); ++i) {
-            SavedShapeIds::Drawing d = ids.drawings[i];
-            if (i == 0) d.spids.insert(d.spids.end(), ids.inlineSpids.begin(), ids.inlineSpids.end());
-            EXPECT_EQ(d.csp, d.spids.size()) << "drawing " << d.id;
-            uint32_t last = 0;
-            for (uint32_t s : d.spids) {
-                last = std::max(last, s);
-                all.push_back(s);
-                const uint32_t cluster = (s >> 10) - 1;
-                ASSERT_GE(s, 1024u);
-                ASSERT_LT(cluster, ids.clusters.size()) << s;
-                EXPECT_EQ(ids.clusters[cluster].first, d.id) << s;
-                EXPECT_LT(s & 0x3FF, ids.clusters[cluster].second) << s;
-                EXPECT_LT(s, ids.spidMax);
-            }
-            EXPECT_EQ(d.spidCur, last) << "drawing " << d.id;
-            shapes += d.csp;
-        }
-        EXPECT_EQ(ids.cspSaved, shapes);
-        std::sort(all.begin(), all.end());
-        EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a shape id is repeated";
+    DocumentModel& model = writer->model();
+    Text(u"a");
+    for (int i = 0; i < c.mainShapes; ++i) ASSERT_NE(CreateFloatingShape(model, false).shape, nullptr);
+    for (int i = 0; i < c.pictures; ++i) {
+        DgioShape* shape = nullptr;
+        ASSERT_EQ(doc->AddInlinePicture(1440, 720, &shape), S_OK);
+        UINT id = 9;
+        ASSERT_EQ(shape->get_Id(&id), S_OK);
+        EXPECT_EQ(id, 0u);  // the model's record keeps id 0: the id is the saved file's
+        shape->Release();
     }
+    Text(u"b\r");
+    if (c.headerShapes > 0) {
+        model.SwitchStory(kHeaderFooterStory);
+        Text(u"h");
+        for (int i = 0; i < c.headerShapes; ++i) ASSERT_NE(CreateFloatingShape(model, false).shape, nullptr);
+        Text(u"\r");
+        model.SwitchStory(kMainStory);
+    }
+    Save();
+
+    const SavedShapeIds ids = ReadShapeIds(Entry(fib::kDggInfo), storage->bytes(u"Data"));
+    EXPECT_EQ(ids.inlineSpids, c.inlineSpids);
+    ASSERT_FALSE(ids.drawings.empty());
+    EXPECT_EQ(ids.drawings.size(), ids.drawingsSaved);
+    std::vector<uint32_t> all;
+    uint32_t shapes = 0;
+    for (size_t i = 0; i < ids.drawings.size(); ++i) {
+        SavedShapeIds::Drawing d = ids.drawings[i];
+        if (i == 0) d.spids.insert(d.spids.end(), ids.inlineSpids.begin(), ids.inlineSpids.end());
+        EXPECT_EQ(d.csp, d.spids.size()) << "drawing " << d.id;
+        uint32_t last = 0;
+        for (uint32_t s : d.spids) {
+            last = std::max(last, s);
+            all.push_back(s);
+            const uint32_t cluster = (s >> 10) - 1;
+            ASSERT_GE(s, 1024u);
+            ASSERT_LT(cluster, ids.clusters.size()) << s;
+            EXPECT_EQ(ids.clusters[cluster].first, d.id) << s;
+            EXPECT_LT(s & 0x3FF, ids.clusters[cluster].second) << s;
+            EXPECT_LT(s, ids.spidMax);
+        }
+        EXPECT_EQ(d.spidCur, last) << "drawing " << d.id;
+        shapes += d.csp;
+    }
+    EXPECT_EQ(ids.cspSaved, shapes);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a shape id is repeated";
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedDrawings, InlinePictureIds,
