@@ -2,6 +2,7 @@
 // anchor plex in 0Table, walked record by record, and the anchor character in the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,120 @@ TEST_F(SavedDrawings, InlinePicturesGoToTheDataStreamEachAtItsOwnOffset) {
     }
     EXPECT_EQ(entries, 2);
 }
+
+}  // namespace
+}  // namespace txio
+
+namespace txio {
+namespace {
+
+// The shape ids of a saved file as a reader finds them: the drawing group's Dgg, each drawing's Dg and
+// Sp records, and the Sp records of the inline pictures in Data.
+struct SavedShapeIds {
+    struct Drawing {
+        uint32_t id = 0, csp = 0, spidCur = 0;
+        std::vector<uint32_t> spids;
+    };
+    uint32_t spidMax = 0, cspSaved = 0, drawingsSaved = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> clusters;  // {drawing id, ids used}
+    std::vector<Drawing> drawings;
+    std::vector<uint32_t> inlineSpids;
+};
+
+SavedShapeIds ReadShapeIds(const Bytes& info, const Bytes& data) {
+    SavedShapeIds ids;
+    const size_t dggEnd = 8 + ArtU32(info, 4);
+    for (const auto& r : WalkOfficeArt(info, 0, dggEnd)) {
+        if (r.type != 0xF006) continue;
+        ids.spidMax = ArtU32(info, r.payload());
+        const uint32_t cidcl = ArtU32(info, r.payload() + 4);
+        ids.cspSaved = ArtU32(info, r.payload() + 8);
+        ids.drawingsSaved = ArtU32(info, r.payload() + 12);
+        for (uint32_t i = 0; i + 1 < cidcl; ++i)
+            ids.clusters.push_back({ArtU32(info, r.payload() + 16 + 8 * i), ArtU32(info, r.payload() + 20 + 8 * i)});
+    }
+    for (size_t at = dggEnd; at + 9 <= info.size();) {
+        const size_t end = at + 9 + ArtU32(info, at + 5);  // the label byte, then the DgContainer
+        SavedShapeIds::Drawing d;
+        for (const auto& r : WalkOfficeArt(info, at + 1, end)) {
+            if (r.type == 0xF008) d = {r.instance, ArtU32(info, r.payload()), ArtU32(info, r.payload() + 4), {}};
+            if (r.type == 0xF00A) d.spids.push_back(ArtU32(info, r.payload()));
+        }
+        ids.drawings.push_back(d);
+        at = end;
+    }
+    for (size_t at = 0; at + 68 <= data.size() && ArtU32(data, at) >= 68; at += ArtU32(data, at))
+        for (const auto& r : WalkOfficeArt(data, at + 68, at + ArtU32(data, at)))
+            if (r.type == 0xF00A) ids.inlineSpids.push_back(ArtU32(data, r.payload()));
+    return ids;
+}
+
+// Inline pictures get shape ids of the main drawing after its floating shapes' (a picture of id 0 is
+// sized by its pixels in LibreOffice), and every count of the drawing group includes them: no id is 0
+// or repeated, each lies in a cluster of its drawing within the ids that cluster has used, each drawing's
+// Dg counts its shapes and ends on its last id, and the Dgg's totals agree. The last case fills the main
+// drawing's first cluster with floating shapes, so that the pictures open a cluster after the headers'.
+struct IdsCase {
+    int mainShapes, headerShapes, pictures;
+    std::vector<uint32_t> inlineSpids;
+};
+struct InlinePictureIds : SavedDrawings, ::testing::WithParamInterface<IdsCase> {};
+
+TEST_P(InlinePictureIds, TakeShapeIdsTheDrawingGroupAccountsFor) {
+    const IdsCase& c = GetParam();
+    DocumentModel& model = writer->model();
+    Text(u"a");
+    for (int i = 0; i < c.mainShapes; ++i) ASSERT_NE(CreateFloatingShape(model, false).shape, nullptr);
+    for (int i = 0; i < c.pictures; ++i) {
+        DgioShape* shape = nullptr;
+        ASSERT_EQ(doc->AddInlinePicture(1440, 720, &shape), S_OK);
+        UINT id = 9;
+        ASSERT_EQ(shape->get_Id(&id), S_OK);
+        EXPECT_EQ(id, 0u);  // the model's record keeps id 0: the id is the saved file's
+        shape->Release();
+    }
+    Text(u"b\r");
+    if (c.headerShapes > 0) {
+        model.SwitchStory(kHeaderFooterStory);
+        Text(u"h");
+        for (int i = 0; i < c.headerShapes; ++i) ASSERT_NE(CreateFloatingShape(model, false).shape, nullptr);
+        Text(u"\r");
+        model.SwitchStory(kMainStory);
+    }
+    Save();
+
+    const SavedShapeIds ids = ReadShapeIds(Entry(fib::kDggInfo), storage->bytes(u"Data"));
+    EXPECT_EQ(ids.inlineSpids, c.inlineSpids);
+    ASSERT_FALSE(ids.drawings.empty());
+    EXPECT_EQ(ids.drawings.size(), ids.drawingsSaved);
+    std::vector<uint32_t> all;
+    uint32_t shapes = 0;
+    for (size_t i = 0; i < ids.drawings.size(); ++i) {
+        SavedShapeIds::Drawing d = ids.drawings[i];
+        if (i == 0) d.spids.insert(d.spids.end(), ids.inlineSpids.begin(), ids.inlineSpids.end());
+        EXPECT_EQ(d.csp, d.spids.size()) << "drawing " << d.id;
+        uint32_t last = 0;
+        for (uint32_t s : d.spids) {
+            last = std::max(last, s);
+            all.push_back(s);
+            const uint32_t cluster = (s >> 10) - 1;
+            ASSERT_GE(s, 1024u);
+            ASSERT_LT(cluster, ids.clusters.size()) << s;
+            EXPECT_EQ(ids.clusters[cluster].first, d.id) << s;
+            EXPECT_LT(s & 0x3FF, ids.clusters[cluster].second) << s;
+            EXPECT_LT(s, ids.spidMax);
+        }
+        EXPECT_EQ(d.spidCur, last) << "drawing " << d.id;
+        shapes += d.csp;
+    }
+    EXPECT_EQ(ids.cspSaved, shapes);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a shape id is repeated";
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedDrawings, InlinePictureIds,
+                         ::testing::Values(IdsCase{0, 0, 2, {1026, 1027}}, IdsCase{1, 1, 2, {1027, 1028}},
+                                           IdsCase{1022, 1, 2, {3072, 3073}}));
 
 }  // namespace
 }  // namespace txio

@@ -233,4 +233,13 @@ std::vector<FlatOdt::PageStyle> FlatOdt::page_styles() const {
   return out;
 }
 
+double Inches(std::string_view length) {
+  const std::string text(length);
+  const double v = std::atof(text.c_str());
+  if (text.find("cm") != std::string::npos) return v / 2.54;
+  if (text.find("mm") != std::string::npos) return v / 25.4;
+  if (text.find("pt") != std::string::npos) return v / 72;
+  return v;
+}
+
 }  // namespace txio::interop

@@ -84,6 +84,9 @@ class FlatOdt {
   std::vector<Paragraph> paragraphs_;
 };
 
+// A length as LibreOffice writes it ("1in", "2.5396cm", "25.4mm", "72pt"), in inches.
+double Inches(std::string_view length);
+
 }  // namespace txio::interop
 
 #endif

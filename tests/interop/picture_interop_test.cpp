@@ -11,6 +11,7 @@
 #include "platform/binary/byte_order.h"
 #include "tests/drawing/office_art_walker.h"
 #include "tests/interop/document_file.h"
+#include "tests/interop/flat_odt.h"
 #include "tests/interop/interop.h"
 #include "txioapi/dgio_interfaces.h"
 
@@ -182,10 +183,20 @@ Bytes FromBase64(const std::string& text) {
 struct Image {
     std::string mime;
     Bytes bytes;
+    std::string width, height;  // the frame's svg:width and svg:height
 };
 
+// The value of the attribute in the element that starts at `at`; empty when it has none.
+std::string AttributeOf(const std::string& xml, size_t at, const std::string& name) {
+    const size_t end = xml.find('>', at);
+    const size_t found = xml.find(" " + name + "=\"", at);
+    if (found == std::string::npos || found > end) return {};
+    const size_t value = found + name.size() + 3;
+    return xml.substr(value, xml.find('"', value) - value);
+}
+
 // The first image of each draw:frame in the flat ODT (LibreOffice adds a PNG replacement after a
-// metafile): its mime type and bytes.
+// metafile): its mime type and bytes, and the frame's size.
 std::vector<Image> ImagesOf(const std::string& xml) {
     std::vector<Image> images;
     for (size_t frame = xml.find("<draw:frame"); frame != std::string::npos; frame = xml.find("<draw:frame", frame + 1)) {
@@ -195,7 +206,8 @@ std::vector<Image> ImagesOf(const std::string& xml) {
         const size_t data = xml.find("<office:binary-data>", image);
         const size_t end = xml.find("</office:binary-data>", data);
         if (data == std::string::npos || end == std::string::npos) break;
-        images.push_back({xml.substr(type, xml.find('"', type) - type), FromBase64(xml.substr(data + 20, end - data - 20))});
+        images.push_back({xml.substr(type, xml.find('"', type) - type), FromBase64(xml.substr(data + 20, end - data - 20)),
+                          AttributeOf(xml, frame, "svg:width"), AttributeOf(xml, frame, "svg:height")});
     }
     return images;
 }
@@ -281,8 +293,9 @@ TEST(PictureInterop, InlinePicturesShowAsBuilt) {
         Bytes shown = images[i].bytes;
         if (c.type == dgblipJPEG && shown.size() > c.shown.size()) shown.resize(c.shown.size());
         EXPECT_EQ(shown, c.shown);
-        // The frame's size is not compared: LibreOffice gives a picture whose shape has id 0 its own
-        // pixel size, whatever the picture header says.
+        // The frame has the size given, not the picture's own pixel size.
+        EXPECT_NEAR(Inches(images[i].width) * 1440, c.width, 2) << images[i].width;
+        EXPECT_NEAR(Inches(images[i].height) * 1440, c.height, 2) << images[i].height;
         EXPECT_EQ(poi.pictures[i].mime, c.mime);
         EXPECT_EQ(poi.pictures[i].bytes, c.shown);
         EXPECT_EQ(poi.pictures[i].dxa_goal, c.width);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/interop/document_file.h"
+#include "tests/interop/flat_odt.h"
 #include "tests/interop/interop.h"
 
 namespace {
@@ -94,14 +95,6 @@ std::string CellText(const pugi::xml_node& cell) {
     std::string s;
     for (pugi::xml_node p : cell.children("text:p")) s += p.text().get();
     return s;
-}
-
-// The width in inches of a length as LibreOffice writes it ("1in", "2.5396cm").
-double Inches(const std::string& length) {
-    double v = std::atof(length.c_str());
-    if (length.find("cm") != std::string::npos) return v / 2.54;
-    if (length.find("mm") != std::string::npos) return v / 25.4;
-    return v;
 }
 
 struct TablesInterop : ::testing::Test {

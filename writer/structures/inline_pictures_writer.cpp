@@ -4,7 +4,8 @@
 //   PICF (68 bytes)     lcb, cbHeader 0x44, mm 0x64 (0x66 with a linked file name), dxaGoal, dyaGoal,
 //                       mx, my at 28; the rest 0
 //   [name]              one length byte and the 8-bit linked file name
-//   SpContainer         the picture's shape, its property tables and a ClientAnchor
+//   SpContainer         the picture's shape, its property tables and a ClientAnchor; its shape id is
+//                       taken from the main drawing as the entry is written (the picture's record keeps 0)
 //   BSE per picture     of pib, fillBlip and lineFillBlip: the FBSE, then the BLIP record
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "drawing/blip_writer.h"
 #include "drawing/drawing_group.h"
+#include "drawing/drawing_model.h"
 #include "drawing/inline_pictures.h"
 #include "drawing/office_art_writer.h"
 #include "drawing/stored_property_table.h"
@@ -73,7 +75,9 @@ std::string LinkedFileName(const WantedStoredProperty& flags, const WantedStored
     return text;
 }
 
-void WritePictureEntry(InlinePictureRecord& picture, BlipList& pictures, BufferedStreamWriter& data) {
+void WritePictureEntry(InlinePictureRecord& picture, DrawingGroupRecord& group, uint32_t drawingId,
+                       BufferedStreamWriter& data) {
+    BlipList& pictures = group.pictures.blips;
     const uint64_t start = data.GetPosition();
     SetPictureLocation(picture.props, static_cast<uint32_t>(start));
     data.WriteZeros(kPicfSize);
@@ -101,7 +105,13 @@ void WritePictureEntry(InlinePictureRecord& picture, BlipList& pictures, Buffere
     AnchorData marker;
     AnchorData* const anchor = picture.anchor;
     picture.anchor = &marker;
+    // A shape id of 0 makes readers size the picture by its pixels instead of by this entry. The id
+    // comes from the main drawing, so that it is unique in the file and the drawing group's counts
+    // (shapes, last id, clusters) include it.
+    const uint32_t spid = picture.spid;
+    picture.spid = AllocateShapeId(group, drawingId);
     WriteInlineShapeContainer(picture, writer, nullptr);
+    picture.spid = spid;
     picture.anchor = anchor;
 
     for (BlipRecord* blip : named) {
@@ -139,7 +149,8 @@ void SaveInlinePictures(DocumentModel& model, OutputStreams& streams, const Text
     if (model.inlineShapes == nullptr) return;
     BufferedStreamWriter& data = streams.GetDataStream();
     DrawingGroupRecord& group = EnsureDrawingGroup(model);
-    for (InlinePictureRecord* picture : model.inlineShapes->pictures) WritePictureEntry(*picture, group.pictures.blips, data);
+    const uint32_t drawingId = model.mainDrawing->drawing->id;
+    for (InlinePictureRecord* picture : model.inlineShapes->pictures) WritePictureEntry(*picture, group, drawingId, data);
 }
 
 }  // namespace txio
