@@ -98,12 +98,14 @@ public:
         const uint32_t end = count + (character && (story != kMainStory || m_.noFinalParagraphMark != 0) ? 1 : 0);
         if (defaultsFirst)
             (builder.*add)(fcStart, 0, props.empty() ? end : positions[0], defaults.bytes(), defaults.cb, ends);
-        // Walked with iterators: indexing a deque costs a division per access.
+        // Walked with iterators and a count of the runs left: indexing a deque, or comparing one of its
+        // iterators moved ahead, costs more than stepping.
         auto position = positions.begin();
-        for (auto run = props.begin(); run != props.end(); ++run) {
+        auto run = props.begin();
+        for (size_t left = props.size(); left != 0; --left, ++run) {
             const uint32_t start = *position;
             ++position;
-            const uint32_t limit = run + 1 != props.end() ? *position : end;
+            const uint32_t limit = left > 1 ? *position : end;
             const uint8_t* bytes = (*run)->bytes();
             if (!character) bytes = InExistingStyle(bytes, (*run)->cb, restyled_);
             (builder.*add)(fcStart, start, limit, bytes, (*run)->cb, ends);
