@@ -267,7 +267,7 @@ bool RawWrite(const std::string& path, const std::vector<char>& bytes) {
 
 // What a host does with a file: create it, build the document, save. Each iteration then writes the
 // same bytes to a plain file beside it with write and fdatasync, so that the ratio compares the two under
-// the same load. Counters: open_ms (creating the file), raw_ms (the plain write), ratio (build and save over the plain write), text_MiB
+// the same load; both files are new in every iteration. Counters: open_ms (creating the file), raw_ms (the plain write), ratio (build and save over the plain write), text_MiB
 // (the UTF-16 text), file_MiB, peak_MiB (the resident size's rise during build and save), peak_over_text,
 // and rss_over_text (the process's whole resident peak over the text).
 void BM_BuildAndSaveFile(benchmark::State& state) {
@@ -280,6 +280,11 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
     const bool peakPerRun = ResetResidentPeak();
     for (auto _ : state) {
         malloc_trim(0);  // hands the last iteration's memory back, so that this one's rise starts from the base
+        // The last iteration's files go before the clocks start: replacing a file of many megabytes
+        // costs the file system the freeing of its blocks, which is neither the library's work nor the
+        // plain write's.
+        std::remove(path.c_str());
+        std::remove(rawPath.c_str());
         Resident before = ReadResident();
         ResetResidentPeak();
         auto start = std::chrono::steady_clock::now();

@@ -10,6 +10,7 @@ void RunTable::ReopenPendingIfTextCame(uint32_t cp) {
     if (cp <= end) return;
     positions_.push_back(end);
     props_.push_back(pending_);
+    lastStart_ = end;
     pending_ = nullptr;
 }
 
@@ -28,6 +29,7 @@ void RunTable::Set(uint32_t cp, const PropertyBlock* block) {
     positions_.back() = cp;
     positions_.push_back(cp);
     props_.push_back(block);
+    lastStart_ = cp;
 }
 
 void RunTable::TrimAt(uint32_t cp) {
@@ -36,6 +38,7 @@ void RunTable::TrimAt(uint32_t cp) {
         pending_ = props_.back();
         positions_.pop_back();
         props_.pop_back();
+        if (hasRun()) lastStart_ = *(positions_.end() - 2);
     }
     positions_.back() = cp;
 }

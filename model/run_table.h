@@ -45,9 +45,9 @@ public:
     const std::deque<const PropertyBlock*>& props() const { return props_; }
 
 private:
-    // The start of the last run (the table has one). Stepping back from the end costs less than a deque's
-    // size and index.
-    uint32_t LastStart() const { return *(positions_.end() - 2); }
+    // The start of the last run (the table has one), kept beside the deque: every change of the runs
+    // asks for it.
+    uint32_t LastStart() const { return lastStart_; }
     // Re-opens the run that TrimAt dropped once text came after the close (cp past the closed end).
     void ReopenPendingIfTextCame(uint32_t cp);
 
@@ -56,6 +56,7 @@ private:
     // The block of an empty run dropped by TrimAt while the story goes on being built: it is still the
     // story's current property set.
     const PropertyBlock* pending_ = nullptr;
+    uint32_t lastStart_ = 0;  // the last run's start while there is a run
 };
 
 }  // namespace txio

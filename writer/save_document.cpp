@@ -4,6 +4,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drawing/text_boxes.h"
 #include "model/document_model.h"
 #include "model/property_block.h"
@@ -27,6 +31,20 @@ inline bool AnyUnitBelowShiftOut(uint64_t v) {
     return ((v - 0x000E000E000E000Eull) & ~v & 0x8000800080008000ull) != 0;
 }
 static_assert(kParagraphEnd < 0x0E && kCellMark < 0x0E, "the group test passes over both marks only below 0x0E");
+
+#if defined(__SSE2__)
+// One bit for each of the sixteen units from units on that lies below 0x0E (bit 2 k for unit k).
+inline uint32_t UnitsBelowShiftOut(const WCHAR* units) {
+    // A saturating subtraction of 0x0D leaves zero exactly for the units up to 0x0D, whatever the top bit.
+    const __m128i limit = _mm_set1_epi16(0x0D);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)), limit);
+    const __m128i b = _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8)), limit);
+    const uint32_t low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)));
+    const uint32_t high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(b, zero)));
+    return (low | high << 16) & 0x55555555u;
+}
+#endif
 
 class ModelSaveSource : public SaveSource {
 public:
@@ -80,12 +98,14 @@ public:
         const uint32_t end = count + (character && (story != kMainStory || m_.noFinalParagraphMark != 0) ? 1 : 0);
         if (defaultsFirst)
             (builder.*add)(fcStart, 0, props.empty() ? end : positions[0], defaults.bytes(), defaults.cb, ends);
-        // Walked with iterators: indexing a deque costs a division per access.
+        // Walked with iterators and a count of the runs left: indexing a deque, or comparing one of its
+        // iterators moved ahead, costs more than stepping.
         auto position = positions.begin();
-        for (auto run = props.begin(); run != props.end(); ++run) {
+        auto run = props.begin();
+        for (size_t left = props.size(); left != 0; --left, ++run) {
             const uint32_t start = *position;
             ++position;
-            const uint32_t limit = run + 1 != props.end() ? *position : end;
+            const uint32_t limit = left > 1 ? *position : end;
             const uint8_t* bytes = (*run)->bytes();
             if (!character) bytes = InExistingStyle(bytes, (*run)->cb, restyled_);
             (builder.*add)(fcStart, start, limit, bytes, (*run)->cb, ends);
@@ -128,6 +148,15 @@ private:
             const uint32_t n = std::min(count - p, StoryTextBuffer::kPageUnits);
             const WCHAR* units = text.UnitAddress(p);
             uint32_t i = 0;
+#if defined(__SSE2__)
+            // Sixteen units at a time: most groups hold no control character and are passed with one test,
+            // and in the others only the units below 0x0E are looked at.
+            for (; i + 16 <= n; i += 16)
+                for (uint32_t m = UnitsBelowShiftOut(units + i); m != 0; m &= m - 1) {
+                    const uint32_t k = i + static_cast<uint32_t>(__builtin_ctz(m)) / 2;
+                    if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
+                }
+#else
             // Eight units at a time: most groups hold no control character and are passed with one test.
             for (; i + 8 <= n; i += 8) {
                 uint64_t group[2];
@@ -136,6 +165,7 @@ private:
                 for (uint32_t k = i; k < i + 8; ++k)
                     if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
             }
+#endif
             for (; i < n; ++i)
                 if (units[i] == kParagraphEnd || units[i] == kCellMark) ends.push_back(p + i);
         }

@@ -153,6 +153,9 @@ TEST(RunTable, ChangesAroundACloseTraces) {
         // A closed last run that starts at cp (only trailing comment references) is replaced and
         // re-opened, never followed by an empty run.
         {"closed run at cp", {{'S', 0, 0}, {'S', 3, 1}, {'T', 4, 0}, {'S', 3, 2}}, {0, 3, 3}, {0, 2}, 2},
+        // A run re-opened by text after the close is the last run: a change at its start replaces it.
+        {"change at a re-opened run's start", {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'T', 7, 0}, {'S', 4, 1}, {'T', 9, 0}},
+         {0, 4, 9}, {0, 1}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -224,6 +224,30 @@ TEST_F(WriterFixture, SectionMarksEndParagraphEntriesAndPageBreaksDoNot) {
     EXPECT_EQ(starts, (std::vector<uint32_t>{0x800, 0x800 + 2 * 3, 0x800 + 2 * 7}));
 }
 
+// The marks are found wherever they lie among other units: at every place of a group the scan tests at
+// once, beside units just above them (0x0E) or with the top bit set, and across the text's pages.
+TEST_F(WriterFixture, ParagraphEntriesFollowEveryMarkAmongAnyUnits) {
+    const char16_t kinds[] = {u'a', u'\r', 0x000E, 0x0007, 0x8000, 0x800D, 0xFFFF, 0x000B, 0x7FFF, 0x0001};
+    std::u16string text;
+    uint32_t seed = 1;
+    for (int i = 0; i < 700; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += kinds[(seed >> 16) % (sizeof kinds / sizeof kinds[0])];
+    }
+    text += u'\r';
+    doc->NewNormalParagraph();
+    doc->AddText(reinterpret_cast<const WCHAR*>(text.data()), UINT(text.size()));
+    ASSERT_EQ(Save().hr, S_OK);
+    ParsedDoc d = Parse();
+    ASSERT_EQ(d.text, text);
+    std::vector<uint32_t> expected = {0};
+    for (uint32_t p = 0; p + 1 < text.size(); ++p)
+        if (text[p] == u'\r' || text[p] == 0x0007) expected.push_back(p + 1);
+    std::vector<uint32_t> starts;
+    for (const auto& r : d.papx) starts.push_back(testing::CpOfFc(d, r.fcStart));
+    EXPECT_EQ(starts, expected);
+}
+
 TEST_F(WriterFixture, StreamsThatCannotBeCreatedFailTheSave) {
     storage->FailCreate(u"0Table", STG_E_ACCESSDENIED);
     doc->AddText(u"abc", 3);

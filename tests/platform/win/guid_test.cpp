@@ -34,6 +34,20 @@ TEST(Guid, StringFormIsBracedUppercaseHex) {
     EXPECT_EQ(StringFromGUID2(g, nullptr, 39), 0);
 }
 
+// Every byte of a GUID counts in a comparison: one changed byte, in any field, makes two ids differ.
+TEST(Guid, EveryByteDecidesEquality) {
+    const GUID g = {0x0123ABCD, 0x4567, 0x89EF, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
+    GUID same = g;
+    EXPECT_TRUE(IsEqualGUID(g, same));
+    EXPECT_TRUE(g == same);
+    for (size_t i = 0; i < sizeof(GUID); ++i) {
+        GUID other = g;
+        reinterpret_cast<unsigned char*>(&other)[i] ^= 0x01;
+        EXPECT_FALSE(IsEqualGUID(g, other)) << i;
+        EXPECT_TRUE(g != other) << i;
+    }
+}
+
 TEST(Guid, RandomGuidsAreDistinctVersion4) {
     TxioPlatformSeedGuids(0);
     std::set<std::string> seen;
