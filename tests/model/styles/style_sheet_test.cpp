@@ -200,6 +200,9 @@ TEST_F(StyleSheetTest, AddRefusesStylesTheSheetCannotHold) {
         {u"Twins", txioListStyle, txioStyleUser, S_OK},
         {u"Twin2,Twin", txioTextTableStyle, txioStyleUser, S_OK},  // only primary names count
         {u"Normal", txioParagraphStyle, txioStyleNormal, S_OK},  // replaces the style of that name
+        {u"Body", txioParagraphStyle, txioStyleNormal, S_OK},    // replaces Normal in slot 0 again
+        {u"Normal", txioParagraphStyle, txioStyleUser, S_OK},    // a name its replaced style gave up
+        {u"Body", txioCharacterStyle, txioStyleUser, E_INVALIDARG},  // now taken by slot 0
     };
     for (const auto& c : cases) {
         const LONG before = Count();
@@ -216,7 +219,7 @@ TEST_F(StyleSheetTest, AddRefusesStylesTheSheetCannotHold) {
             EXPECT_EQ(Count(), before);
         }
     }
-    EXPECT_EQ(Count(), 19);  // Twin, twin, Twins, Twin2
+    EXPECT_EQ(Count(), 20);  // Twin, twin, Twins, Twin2, Normal
 }
 
 TEST_F(StyleSheetTest, FlagsAndIndicesReadBackThroughEveryObject) {
