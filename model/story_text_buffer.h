@@ -1,9 +1,11 @@
-// The UTF-16 text of one story, in pages of 256 units that never move once written.
+// The UTF-16 text of one story, in pages of 256 units that never move once written. The pages come from the
+// document's slab pool when the story has one (a page is one block), else from the heap.
 #ifndef TXIO_MODEL_STORY_TEXT_BUFFER_H
 #define TXIO_MODEL_STORY_TEXT_BUFFER_H
 
 #include <cstdint>
 
+#include "model/slab_pool.h"
 #include "txioapi/win/types.h"
 
 namespace txio {
@@ -14,6 +16,7 @@ public:
     static constexpr uint32_t kPageShift = 8;
 
     StoryTextBuffer() = default;
+    explicit StoryTextBuffer(SlabPool* pool) : pool_(pool) {}
     StoryTextBuffer(const StoryTextBuffer&) = delete;
     StoryTextBuffer& operator=(const StoryTextBuffer&) = delete;
     ~StoryTextBuffer() {
@@ -49,7 +52,9 @@ public:
     void CopyOut(uint32_t p, uint32_t n, WCHAR* out) const;
 
 private:
+    static_assert(kPageUnits * sizeof(WCHAR) == SlabPool::kBlockSize, "a text page is one slab block");
     void NewPage();
+    void FreePage(WCHAR* page);
 
     WCHAR* cursor_ = nullptr;   // where the next unit goes, inside the last page
     WCHAR* pageEnd_ = nullptr;  // end of the last page
@@ -57,6 +62,7 @@ private:
     uint32_t count_ = 0;
     uint32_t pageCapacity_ = 0;
     uint64_t* total_ = nullptr;  // the running total this text counts into, or null
+    SlabPool* pool_ = nullptr;   // where the pages come from, or null for the heap
 };
 
 }  // namespace txio
