@@ -36,7 +36,7 @@ void StoryTextBuffer::Append(WCHAR unit) {
     if (total_ != nullptr) ++*total_;
 }
 
-void StoryTextBuffer::AppendUnits(const WCHAR* units, uint32_t n) {
+void StoryTextBuffer::AppendAcrossPages(const WCHAR* units, uint32_t n) {
     while (n != 0) {
         if (cursor_ == pageEnd_) NewPage();
         const uint32_t share = std::min<uint32_t>(n, static_cast<uint32_t>(pageEnd_ - cursor_));

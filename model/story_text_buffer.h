@@ -4,6 +4,7 @@
 #define TXIO_MODEL_STORY_TEXT_BUFFER_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "model/slab_pool.h"
 #include "txioapi/win/types.h"
@@ -25,7 +26,17 @@ public:
     }
 
     void Append(WCHAR unit);
-    void AppendUnits(const WCHAR* units, uint32_t n);
+    void AppendUnits(const WCHAR* units, uint32_t n) {
+        // Most appends are a few units into a page with room: copied inline, without a call.
+        if (n <= kInlineUnits && n <= static_cast<uint32_t>(pageEnd_ - cursor_)) {
+            CopyFew(cursor_, units, n);
+            cursor_ += n;
+            count_ += n;
+            if (total_ != nullptr) *total_ += n;
+            return;
+        }
+        AppendAcrossPages(units, n);
+    }
     // Takes back the last unit; a page left empty is freed. Nothing happens to an empty story.
     void RemoveLast();
     // Frees every page and the page table.
@@ -53,6 +64,26 @@ public:
 
 private:
     static_assert(kPageUnits * sizeof(WCHAR) == SlabPool::kBlockSize, "a text page is one slab block");
+    static constexpr uint32_t kInlineUnits = 16;
+    // Copies n <= kInlineUnits units with two overlapping moves of a fixed size.
+    static void CopyFew(WCHAR* to, const WCHAR* from, uint32_t n) {
+        auto* d = reinterpret_cast<unsigned char*>(to);
+        const auto* s = reinterpret_cast<const unsigned char*>(from);
+        const size_t bytes = size_t(n) * sizeof(WCHAR);
+        if (bytes >= 16) {
+            std::memcpy(d, s, 16);
+            std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+        } else if (bytes >= 8) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+        } else if (bytes >= 4) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + bytes - 4, s + bytes - 4, 4);
+        } else if (bytes != 0) {
+            std::memcpy(d, s, 2);
+        }
+    }
+    void AppendAcrossPages(const WCHAR* units, uint32_t n);
     void NewPage();
     void FreePage(WCHAR* page);
 

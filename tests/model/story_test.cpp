@@ -52,6 +52,24 @@ TEST(StoryTextBuffer, AppendUnitsAcrossPagesKeepsTheText) {
     EXPECT_EQ(TextOf(t), u"ab" + expected);
 }
 
+TEST(StoryTextBuffer, ShortAppendsOfEveryLengthAtEveryPageRoom) {
+    // Lengths around the inline copy's limit, appended where the page has room for all of them, for some
+    // or for none.
+    for (uint32_t before : {0u, 1u, 240u, 247u, 255u, 256u}) {
+        for (uint32_t n = 0; n <= 18; ++n) {
+            StoryTextBuffer t;
+            std::u16string expected;
+            for (uint32_t i = 0; i < before; ++i) expected.push_back(u'.');
+            t.AppendUnits(expected.data(), before);
+            std::u16string added;
+            for (uint32_t i = 0; i < n; ++i) added.push_back(static_cast<char16_t>(u'A' + i));
+            t.AppendUnits(added.data(), n);
+            t.Append(u'!');
+            EXPECT_EQ(TextOf(t), expected + added + u"!") << before << " units then " << n;
+        }
+    }
+}
+
 TEST(StoryTextBuffer, RemoveLastFreesAnEmptiedPage) {
     StoryTextBuffer t;
     t.RemoveLast();  // nothing on an empty story
