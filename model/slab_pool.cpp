@@ -37,6 +37,14 @@ void* MapAlignedChunk() {
 
 }  // namespace
 
+void SlabPool::FreeChunk(const Chunk& chunk) {
+    if (chunk.mapped) {
+        munmap(chunk.base, chunk.size);
+    } else {
+        std::free(chunk.base);
+    }
+}
+
 void SlabPool::Grow() {
     const size_t last = chunks_.empty() ? 0 : chunks_.back().size;
     Chunk chunk{nullptr, last == 0 ? kFirstChunk : 2 * last, false};
@@ -47,8 +55,12 @@ void SlabPool::Grow() {
     }
     if (chunk.base == nullptr) chunk.base = std::malloc(chunk.size);
     if (chunk.base == nullptr) throw std::bad_alloc();
-    chunks_.reserve(chunks_.size() + 1);  // may throw: nothing is changed yet
-    chunks_.push_back(chunk);
+    try {
+        chunks_.push_back(chunk);  // the table doubles as it grows
+    } catch (...) {
+        FreeChunk(chunk);
+        throw;
+    }
     next_ = static_cast<char*>(chunk.base);
     end_ = next_ + chunk.size;
     reserved_ += chunk.size;
@@ -62,11 +74,7 @@ void SlabPool::Release() {
 #ifdef TXIO_SLAB_POISON
         ASAN_UNPOISON_MEMORY_REGION(chunk.base, chunk.size);
 #endif
-        if (chunk.mapped) {
-            munmap(chunk.base, chunk.size);
-        } else {
-            std::free(chunk.base);
-        }
+        FreeChunk(chunk);
     }
     chunks_.clear();
     chunks_.shrink_to_fit();

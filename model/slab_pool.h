@@ -71,6 +71,7 @@ private:
         bool mapped;  // a mapping of its own, else from the heap
     };
     void Grow();
+    static void FreeChunk(const Chunk& chunk);
     // Under the address sanitizer a block in the pool reads as freed memory, so that a use after Give
     // (or of a block never handed out) is reported as it is for the heap. The link of a free block is
     // written before it is poisoned and read after it is unpoisoned.
