@@ -236,6 +236,14 @@ Resident ReadResident() {
     return r;
 }
 
+// The page faults of the process so far that the kernel served without reading a file: memory touched
+// for the first time.
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Starts a new peak of the resident size at the current size (Linux: clear_refs 5); false where the
 // kernel does not offer it, and the peak is then the process's.
 bool ResetResidentPeak() {
@@ -277,6 +285,7 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
     const std::string rawPath = path + ".raw";
     const std::u16string wide(path.begin(), path.end());
     double openSeconds = 0, saveSeconds = 0, rawSeconds = 0, peakRise = 0, peakWhole = 0, fileBytes = 0;
+    double faults = 0;
     const bool peakPerRun = ResetResidentPeak();
     for (auto _ : state) {
         malloc_trim(0);  // hands the last iteration's memory back, so that this one's rise starts from the base
@@ -287,6 +296,7 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
         std::remove(rawPath.c_str());
         Resident before = ReadResident();
         ResetResidentPeak();
+        const long faultsBefore = MinorFaults();
         auto start = std::chrono::steady_clock::now();
         Built b{nullptr, new txio::CTxioFileWriter, nullptr};
         HRESULT hr = b.writer->NewWordDocfile(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
@@ -296,6 +306,7 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
             hr = b.writer->Save();
         }
         double seconds = Seconds(start);
+        faults += static_cast<double>(MinorFaults() - faultsBefore);
         Resident after = ReadResident();
         Finish(b);
         if (hr != S_OK) {
@@ -325,6 +336,7 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["open_ms"] = openSeconds / runs * 1e3;
     state.counters["raw_ms"] = rawSeconds / runs * 1e3;
+    state.counters["page_faults"] = faults / runs;
     state.counters["ratio"] = rawSeconds > 0 ? saveSeconds / rawSeconds : 0;
     state.counters["text_MiB"] = text / (1 << 20);
     state.counters["file_MiB"] = fileBytes / (1 << 20);

@@ -65,6 +65,7 @@ void DocumentModel::DeleteStories() {
     }
     blockPool.Clear();
     arena.Reset();
+    slabs_.Release();
 }
 
 void DocumentModel::FreeRangeTables() {
@@ -166,7 +167,7 @@ void DocumentModel::CloseDocument() {
 }
 
 SubDocumentStore* DocumentModel::NewStore() {
-    auto* store = new SubDocumentStore();
+    auto* store = new SubDocumentStore(&slabs_);
     store->text.CountInto(&textUnits_);
     return store;
 }

@@ -19,6 +19,7 @@
 #include "model/annotation_table.h"
 #include "model/bookmark_table.h"
 #include "model/document_arena.h"
+#include "model/slab_pool.h"
 #include "model/document_properties.h"
 #include "model/field_table.h"
 #include "model/lists/list_table.h"
@@ -338,6 +339,9 @@ private:
     std::vector<DocumentCleanup> cleanups_;
     bool closed_ = false;
     LivenessSource storiesAlive_;
+    // The memory of the stories' texts and run tables; returned to the system when the stories go at a
+    // close, kept for the next document's stories at a new open.
+    SlabPool slabs_;
     uint64_t textUnits_ = 0;  // the units of every story's text
 };
 

@@ -1,13 +1,15 @@
 // A position table of property runs: run i has props[i] and covers [positions[i], positions[i + 1]).
 //
 // While a story is built the last run is open: the last position repeats its start. TrimAt closes the
-// table at the end of the text and drops a run that would be empty.
+// table at the end of the text and drops a run that would be empty. The tables' nodes come from the
+// document's slab pool when the table has one.
 #ifndef TXIO_MODEL_RUN_TABLE_H
 #define TXIO_MODEL_RUN_TABLE_H
 
 #include <cstdint>
 #include <deque>
 
+#include "model/slab_pool.h"
 #include "txioapi/win/types.h"
 
 namespace txio {
@@ -18,7 +20,11 @@ class RunTable {
 public:
     static constexpr uint32_t kNoPosition = 0xFFFFFFFF;
 
-    RunTable() : positions_{kNoPosition} {}
+    using Positions = std::deque<uint32_t, SlabAllocator<uint32_t>>;
+    using Blocks = std::deque<const PropertyBlock*, SlabAllocator<const PropertyBlock*>>;
+
+    explicit RunTable(SlabPool* pool = nullptr)
+        : positions_(1, kNoPosition, SlabAllocator<uint32_t>(pool)), props_(SlabAllocator<const PropertyBlock*>(pool)) {}
 
     // Properties block from cp on. A change at the start of the last run replaces its block (and
     // re-opens that run when the table was closed); otherwise the previous run ends at cp and a new run
@@ -41,8 +47,8 @@ public:
 
     size_t runCount() const { return props_.size(); }
     bool hasRun() const { return !props_.empty(); }
-    const std::deque<uint32_t>& positions() const { return positions_; }
-    const std::deque<const PropertyBlock*>& props() const { return props_; }
+    const Positions& positions() const { return positions_; }
+    const Blocks& props() const { return props_; }
 
 private:
     // The start of the last run (the table has one), kept beside the deque: every change of the runs
@@ -51,8 +57,8 @@ private:
     // Re-opens the run that TrimAt dropped once text came after the close (cp past the closed end).
     void ReopenPendingIfTextCame(uint32_t cp);
 
-    std::deque<uint32_t> positions_;
-    std::deque<const PropertyBlock*> props_;
+    Positions positions_;
+    Blocks props_;
     // The block of an empty run dropped by TrimAt while the story goes on being built: it is still the
     // story's current property set.
     const PropertyBlock* pending_ = nullptr;

@@ -16,9 +16,17 @@ void StoryTextBuffer::NewPage() {
         pages_ = table;
         pageCapacity_ = capacity;
     }
-    pages_[index] = new WCHAR[kPageUnits];
+    pages_[index] = pool_ != nullptr ? static_cast<WCHAR*>(pool_->Take()) : new WCHAR[kPageUnits];
     cursor_ = pages_[index];
     pageEnd_ = cursor_ + kPageUnits;
+}
+
+void StoryTextBuffer::FreePage(WCHAR* page) {
+    if (pool_ != nullptr) {
+        pool_->Give(page);
+    } else {
+        delete[] page;
+    }
 }
 
 void StoryTextBuffer::Append(WCHAR unit) {
@@ -28,7 +36,7 @@ void StoryTextBuffer::Append(WCHAR unit) {
     if (total_ != nullptr) ++*total_;
 }
 
-void StoryTextBuffer::AppendUnits(const WCHAR* units, uint32_t n) {
+void StoryTextBuffer::AppendAcrossPages(const WCHAR* units, uint32_t n) {
     while (n != 0) {
         if (cursor_ == pageEnd_) NewPage();
         const uint32_t share = std::min<uint32_t>(n, static_cast<uint32_t>(pageEnd_ - cursor_));
@@ -48,7 +56,7 @@ void StoryTextBuffer::RemoveLast() {
     --cursor_;
     const uint32_t index = count_ >> kPageShift;
     if (cursor_ == pages_[index]) {
-        delete[] pages_[index];
+        FreePage(pages_[index]);
         pages_[index] = nullptr;
         if (index == 0) {
             cursor_ = pageEnd_ = nullptr;
@@ -61,7 +69,7 @@ void StoryTextBuffer::RemoveLast() {
 void StoryTextBuffer::Free() {
     if (pages_ == nullptr) return;
     const uint32_t n = pageCount();
-    for (uint32_t i = 0; i < n; ++i) delete[] pages_[i];
+    for (uint32_t i = 0; i < n; ++i) FreePage(pages_[i]);
     delete[] pages_;
     pages_ = nullptr;
     cursor_ = pageEnd_ = nullptr;

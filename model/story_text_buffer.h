@@ -1,9 +1,12 @@
-// The UTF-16 text of one story, in pages of 256 units that never move once written.
+// The UTF-16 text of one story, in pages of 256 units that never move once written. The pages come from the
+// document's slab pool when the story has one (a page is one block), else from the heap.
 #ifndef TXIO_MODEL_STORY_TEXT_BUFFER_H
 #define TXIO_MODEL_STORY_TEXT_BUFFER_H
 
 #include <cstdint>
+#include <cstring>
 
+#include "model/slab_pool.h"
 #include "txioapi/win/types.h"
 
 namespace txio {
@@ -14,6 +17,7 @@ public:
     static constexpr uint32_t kPageShift = 8;
 
     StoryTextBuffer() = default;
+    explicit StoryTextBuffer(SlabPool* pool) : pool_(pool) {}
     StoryTextBuffer(const StoryTextBuffer&) = delete;
     StoryTextBuffer& operator=(const StoryTextBuffer&) = delete;
     ~StoryTextBuffer() {
@@ -22,7 +26,17 @@ public:
     }
 
     void Append(WCHAR unit);
-    void AppendUnits(const WCHAR* units, uint32_t n);
+    void AppendUnits(const WCHAR* units, uint32_t n) {
+        // Most appends are a few units into a page with room: copied inline, without a call.
+        if (n <= kInlineUnits && n <= static_cast<uint32_t>(pageEnd_ - cursor_)) {
+            CopyFew(cursor_, units, n);
+            cursor_ += n;
+            count_ += n;
+            if (total_ != nullptr) *total_ += n;
+            return;
+        }
+        AppendAcrossPages(units, n);
+    }
     // Takes back the last unit; a page left empty is freed. Nothing happens to an empty story.
     void RemoveLast();
     // Frees every page and the page table.
@@ -49,7 +63,29 @@ public:
     void CopyOut(uint32_t p, uint32_t n, WCHAR* out) const;
 
 private:
+    static_assert(kPageUnits * sizeof(WCHAR) == SlabPool::kBlockSize, "a text page is one slab block");
+    static constexpr uint32_t kInlineUnits = 16;
+    // Copies n <= kInlineUnits units with two overlapping moves of a fixed size.
+    static void CopyFew(WCHAR* to, const WCHAR* from, uint32_t n) {
+        auto* d = reinterpret_cast<unsigned char*>(to);
+        const auto* s = reinterpret_cast<const unsigned char*>(from);
+        const size_t bytes = size_t(n) * sizeof(WCHAR);
+        if (bytes >= 16) {
+            std::memcpy(d, s, 16);
+            std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+        } else if (bytes >= 8) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+        } else if (bytes >= 4) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + bytes - 4, s + bytes - 4, 4);
+        } else if (bytes != 0) {
+            std::memcpy(d, s, 2);
+        }
+    }
+    void AppendAcrossPages(const WCHAR* units, uint32_t n);
     void NewPage();
+    void FreePage(WCHAR* page);
 
     WCHAR* cursor_ = nullptr;   // where the next unit goes, inside the last page
     WCHAR* pageEnd_ = nullptr;  // end of the last page
@@ -57,6 +93,7 @@ private:
     uint32_t count_ = 0;
     uint32_t pageCapacity_ = 0;
     uint64_t* total_ = nullptr;  // the running total this text counts into, or null
+    SlabPool* pool_ = nullptr;   // where the pages come from, or null for the heap
 };
 
 }  // namespace txio

@@ -18,7 +18,8 @@ constexpr WCHAR kCommentReference = 0x05;
 
 class SubDocumentStore {
 public:
-    SubDocumentStore() = default;
+    // The text and the run tables take their memory from pool (null: the heap).
+    explicit SubDocumentStore(SlabPool* pool = nullptr) : text(pool), runs(pool), paragraphs(pool) {}
     SubDocumentStore(const SubDocumentStore&) = delete;
     SubDocumentStore& operator=(const SubDocumentStore&) = delete;
     ~SubDocumentStore();

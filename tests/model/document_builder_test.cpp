@@ -129,7 +129,7 @@ TEST_F(Builder, BreaksHaveNoCharacterProperties) {
     EXPECT_EQ(MainText(), u"A\x0C" u"B\x0E" u"C\x0B" u"D\r");
     const auto& runs = model.main()->runs;
     // Each break starts a run without properties at its own position.
-    EXPECT_EQ(runs.positions(), (std::deque<uint32_t>{0, 1, 3, 5, 5}));
+    EXPECT_EQ(runs.positions(), (txio::RunTable::Positions{0, 1, 3, 5, 5}));
     for (size_t i = 1; i < runs.runCount(); ++i) EXPECT_EQ(runs.props()[i], &txio::kEmptyPropertyBlock) << i;
     doc->NewSpan(&bold);
     EXPECT_EQ(doc->InsertBreak(static_cast<TxioBreakType>(7)), S_OK);
@@ -216,13 +216,13 @@ TEST_F(Builder, BuildingAfterFinalizeKeepsEarlierParagraphs) {
     Add(u"Two\r");
     doc->Finalize();
     const auto& paras = model.main()->paragraphs;
-    EXPECT_EQ(paras.positions(), (std::deque<uint32_t>{0, 4, 8}));
+    EXPECT_EQ(paras.positions(), (txio::RunTable::Positions{0, 4, 8}));
     ASSERT_EQ(paras.runCount(), 2u);
     EXPECT_EQ(BytesOf(paras.props()[0]), (std::vector<uint8_t>{0, 0, 0x03, 0x24, 0x01}));
     EXPECT_EQ(BytesOf(paras.props()[1]), (std::vector<uint8_t>{0, 0, 0x03, 0x24, 0x02}));
     // "Two" keeps the span format that was set before the first Finalize.
     const auto& runs = model.main()->runs;
-    EXPECT_EQ(runs.positions(), (std::deque<uint32_t>{4, 8}));
+    EXPECT_EQ(runs.positions(), (txio::RunTable::Positions{4, 8}));
     EXPECT_EQ(BytesOf(runs.props()[0]), (std::vector<uint8_t>{0x35, 0x08, 0x01}));
 }
 
@@ -237,7 +237,7 @@ TEST_F(Builder, SecondFinalizeKeepsTheCurrentRun) {
     Add(u"B");
     doc->Finalize();
     const auto& runs = model.main()->runs;
-    EXPECT_EQ(runs.positions(), (std::deque<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(runs.positions(), (txio::RunTable::Positions{0, 1, 2}));
     ASSERT_EQ(runs.runCount(), 2u);
     EXPECT_EQ(BytesOf(runs.props()[1]), (std::vector<uint8_t>{0x36, 0x08, 0x01}));
 }
@@ -270,11 +270,11 @@ TEST_F(Builder, ParagraphAfterACloseOverATrailingCommentReference) {
     doc->Finalize();
     doc->NewParagraph(&right);  // at 3 again: replaces, no empty paragraph run
     const auto& paras = model.main()->paragraphs;
-    EXPECT_EQ(paras.positions(), (std::deque<uint32_t>{0, 3, 3}));
+    EXPECT_EQ(paras.positions(), (txio::RunTable::Positions{0, 3, 3}));
     ASSERT_EQ(paras.runCount(), 2u);
     EXPECT_EQ(BytesOf(paras.props()[1]), (std::vector<uint8_t>{0, 0, 0x03, 0x24, 0x02}));
     doc->Finalize();
-    EXPECT_EQ(paras.positions(), (std::deque<uint32_t>{0, 3, 4}));
+    EXPECT_EQ(paras.positions(), (txio::RunTable::Positions{0, 3, 4}));
 }
 
 TEST_F(Builder, BuildingCallsAfterTheCloseAreRefused) {

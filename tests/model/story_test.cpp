@@ -52,6 +52,24 @@ TEST(StoryTextBuffer, AppendUnitsAcrossPagesKeepsTheText) {
     EXPECT_EQ(TextOf(t), u"ab" + expected);
 }
 
+TEST(StoryTextBuffer, ShortAppendsOfEveryLengthAtEveryPageRoom) {
+    // Lengths around the inline copy's limit, appended where the page has room for all of them, for some
+    // or for none.
+    for (uint32_t before : {0u, 1u, 240u, 247u, 255u, 256u}) {
+        for (uint32_t n = 0; n <= 18; ++n) {
+            StoryTextBuffer t;
+            std::u16string expected;
+            for (uint32_t i = 0; i < before; ++i) expected.push_back(u'.');
+            t.AppendUnits(expected.data(), before);
+            std::u16string added;
+            for (uint32_t i = 0; i < n; ++i) added.push_back(static_cast<char16_t>(u'A' + i));
+            t.AppendUnits(added.data(), n);
+            t.Append(u'!');
+            EXPECT_EQ(TextOf(t), expected + added + u"!") << before << " units then " << n;
+        }
+    }
+}
+
 TEST(StoryTextBuffer, RemoveLastFreesAnEmptiedPage) {
     StoryTextBuffer t;
     t.RemoveLast();  // nothing on an empty story
@@ -80,27 +98,27 @@ TEST(RunTable, SetAndTrimTraces) {
         t.Set(0, a);
         t.Set(5, b);
         t.TrimAt(5);
-        EXPECT_EQ(t.positions(), (std::deque<uint32_t>{0, 5}));
-        EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{a}));
+        EXPECT_EQ(t.positions(), (txio::RunTable::Positions{0, 5}));
+        EXPECT_EQ(t.props(), (txio::RunTable::Blocks{a}));
     }
     {
         RunTable t;
         t.Set(0, a);
         t.Set(5, b);
         t.TrimAt(8);
-        EXPECT_EQ(t.positions(), (std::deque<uint32_t>{0, 5, 8}));
-        EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{a, b}));
+        EXPECT_EQ(t.positions(), (txio::RunTable::Positions{0, 5, 8}));
+        EXPECT_EQ(t.props(), (txio::RunTable::Blocks{a, b}));
     }
     {
         RunTable t;
         EXPECT_EQ(t.ReplaceLast(a), E_ACCESSDENIED);
         t.TrimAt(3);
-        EXPECT_EQ(t.positions(), (std::deque<uint32_t>{3}));
+        EXPECT_EQ(t.positions(), (txio::RunTable::Positions{3}));
         t.Set(3, c);
-        EXPECT_EQ(t.positions(), (std::deque<uint32_t>{3, 3}));
-        EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{c}));
+        EXPECT_EQ(t.positions(), (txio::RunTable::Positions{3, 3}));
+        EXPECT_EQ(t.props(), (txio::RunTable::Blocks{c}));
         t.Set(3, a);  // a second change at the same position replaces the block
-        EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{a}));
+        EXPECT_EQ(t.props(), (txio::RunTable::Blocks{a}));
         EXPECT_EQ(t.runCount(), 1u);
     }
 }
@@ -113,8 +131,8 @@ TEST(RunTable, BuildingAfterACloseKeepsEarlierRuns) {
     t.TrimAt(4);
     t.Set(4, b);
     t.TrimAt(9);
-    EXPECT_EQ(t.positions(), (std::deque<uint32_t>{0, 4, 9}));
-    EXPECT_EQ(t.props(), (std::deque<const PropertyBlock*>{a, b}));
+    EXPECT_EQ(t.positions(), (txio::RunTable::Positions{0, 4, 9}));
+    EXPECT_EQ(t.props(), (txio::RunTable::Blocks{a, b}));
 
     // A pending empty run dropped by the close stays the current properties of text that follows.
     RunTable u;
@@ -123,8 +141,8 @@ TEST(RunTable, BuildingAfterACloseKeepsEarlierRuns) {
     u.TrimAt(4);
     EXPECT_EQ(u.LastProps(), c);
     u.TrimAt(7);  // three more units came
-    EXPECT_EQ(u.positions(), (std::deque<uint32_t>{0, 4, 7}));
-    EXPECT_EQ(u.props(), (std::deque<const PropertyBlock*>{a, c}));
+    EXPECT_EQ(u.positions(), (txio::RunTable::Positions{0, 4, 7}));
+    EXPECT_EQ(u.props(), (txio::RunTable::Blocks{a, c}));
 }
 
 TEST(RunTable, ChangesAroundACloseTraces) {
@@ -138,7 +156,7 @@ TEST(RunTable, ChangesAroundACloseTraces) {
     struct Case {
         const char* name;
         std::vector<Op> ops;
-        std::deque<uint32_t> positions;
+        txio::RunTable::Positions positions;
         std::vector<int> props;
         int current;
     };
@@ -168,7 +186,7 @@ TEST(RunTable, ChangesAroundACloseTraces) {
             }
         }
         EXPECT_EQ(t.positions(), c.positions);
-        std::deque<const PropertyBlock*> props;
+        txio::RunTable::Blocks props;
         for (int i : c.props) props.push_back(blocks[i]);
         EXPECT_EQ(t.props(), props);
         EXPECT_EQ(t.LastProps(), blocks[c.current]);
@@ -216,7 +234,7 @@ TEST_F(ModelFixture, MainParagraphRuleStartsAtTheSectionBoundary) {
     model.AddText(u"abcd", 4);
     const auto* p = Props({0, 0, 0x03, 0x24, 0x01});
     model.ApplyParaProps(p);
-    EXPECT_EQ(model.main()->paragraphs.positions(), (std::deque<uint32_t>{0, 10, 10}));
+    EXPECT_EQ(model.main()->paragraphs.positions(), (txio::RunTable::Positions{0, 10, 10}));
     // Later paragraphs of the section start at the end of the text again.
     model.AddText(u"\r", 1);
     model.ApplyParaProps(p);
@@ -230,7 +248,7 @@ TEST_F(ModelFixture, SectionBoundaryRuleHoldsAfterAClose) {
     model.AddText(u"de", 2);
     model.main()->TrimTrailingProps();  // as Finalize does
     model.ApplyParaProps(Props({0, 0, 0x03, 0x24, 0x01}));
-    EXPECT_EQ(model.main()->paragraphs.positions(), (std::deque<uint32_t>{0, 4, 4}));
+    EXPECT_EQ(model.main()->paragraphs.positions(), (txio::RunTable::Positions{0, 4, 4}));
 }
 
 TEST_F(ModelFixture, TextPastTheLimitIsRefusedWhole) {
@@ -304,7 +322,7 @@ TEST_F(ModelFixture, SpecialCharactersGetARunOfTheirOwn) {
     model.WriteSpecialChar(0x13);
     model.AddText(u"cd", 2);
     const auto& runs = model.main()->runs;
-    EXPECT_EQ(runs.positions(), (std::deque<uint32_t>{0, 2, 3, 3}));
+    EXPECT_EQ(runs.positions(), (txio::RunTable::Positions{0, 2, 3, 3}));
     EXPECT_EQ(BytesOf(runs.props()[1]), (std::vector<uint8_t>{0x35, 0x08, 0x01, 0x55, 0x08, 0x01}));
     EXPECT_EQ(runs.props()[2], bold);
 
