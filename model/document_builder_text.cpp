@@ -1,6 +1,7 @@
 // CTxioDocument: text and its formats. Sections (main story only), paragraph and character formats,
 // text, breaks and Finalize, each an operation on the model's current story.
 #include "model/document_builder.h"
+#include "model/format/txio_format.h"
 #include "model/table_writer_state.h"
 
 namespace txio {
@@ -103,7 +104,8 @@ HRESULT CTxioDocument::NewNormalSpan() {
 HRESULT CTxioDocument::NewSpan(TxioSpanFormat* format) {
     if (format == nullptr) return E_INVALIDARG;
     if (model_->closed()) return E_ACCESSDENIED;
-    const GrpprlWriter* list = FormatList(format);
+    const GrpprlWriter* list = OwnSpanFormatList(format);
+    if (list == nullptr) list = FormatList(format);
     if (list == nullptr) return S_OK;  // an object of another implementation changes nothing
     model_->ApplyRunProps(list);
     return S_OK;

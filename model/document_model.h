@@ -248,17 +248,32 @@ public:
     // --- Operations on the current story (nothing happens, or null/0, without a store) ---
     // Makes type current, creating its store on first use; returns the previous current story.
     uint32_t SwitchStory(uint32_t type);
-    // Text that would pass the text limit is refused whole with TXIO_E_LIMIT; otherwise S_OK.
-    HRESULT AddText(const WCHAR* units, uint32_t n);
+    // Text that would pass the text limit is refused whole with TXIO_E_LIMIT; otherwise S_OK. (This and
+    // the run operations below are defined here: a host calls them for every span.)
+    HRESULT AddText(const WCHAR* units, uint32_t n) {
+        SubDocumentStore* s = current();
+        if (s == nullptr) return S_OK;
+        const HRESULT room = CheckTextRoom(n);
+        if (FAILED(room)) return room;
+        s->text.AppendUnits(units, n);
+        return S_OK;
+    }
     HRESULT AddChar(uint32_t value);
     HRESULT AddCharIfNew(WCHAR unit);
     uint32_t CharacterPosition() const;
     void SetFrameProps(const PropertyBlock* block);
     const PropertyBlock* FrameProps() const;
     const PropertyBlock* CurrentRunProps() const;
-    const PropertyBlock* ApplyRunProps(const GrpprlWriter* writer);
-    void ResetRunProps();
-    void RestoreRunProps(const PropertyBlock* block);
+    const PropertyBlock* ApplyRunProps(const GrpprlWriter* writer) {
+        if (writer == nullptr) return &kEmptyPropertyBlock;
+        const PropertyBlock* block = blockPool.InternList(*writer, arena);
+        RestoreRunProps(block);
+        return block;
+    }
+    void ResetRunProps() { RestoreRunProps(&kEmptyPropertyBlock); }
+    void RestoreRunProps(const PropertyBlock* block) {
+        if (SubDocumentStore* s = current()) s->SetRunProps(block);
+    }
     void ApplyParaFormat(const GrpprlWriter& writer);
     void ApplyParaProps(const PropertyBlock* block);
     HRESULT SetParaProps(const PropertyBlock* block);

@@ -81,7 +81,7 @@ const PropertyBlock* CopyPropertyBlockWith(const GrpprlWriter& writer, const Pro
 const PropertyBlock* PropertyBlockPool::Intern(const uint8_t* bytes, uint32_t cb, DocumentArena& arena) {
     if (cb == 0) return &kEmptyPropertyBlock;
     // Hosts mostly apply the same few formats over and over: the last answer is tried first.
-    if (last_ != nullptr && last_->cb == cb && std::memcmp(last_->bytes(), bytes, cb) == 0) return last_;
+    if (last_ != nullptr && last_->cb == cb && SameBytes(last_->bytes(), bytes, cb)) return last_;
     if (slots_.empty()) slots_.assign(64, Slot{0, nullptr});
     const uint64_t hash = HashBytes(bytes, cb);
     const size_t mask = slots_.size() - 1;
@@ -120,7 +120,7 @@ const PropertyBlock* PropertyBlockPool::InternImage(const PropertyBlock* second,
     return Intern(image_.data(), static_cast<uint32_t>(image_.size()), arena);
 }
 
-const PropertyBlock* PropertyBlockPool::InternList(const GrpprlWriter& writer, DocumentArena& arena) {
+const PropertyBlock* PropertyBlockPool::InternListAnew(const GrpprlWriter& writer, DocumentArena& arena) {
     // A plain list is its block's bytes as it is.
     if (writer.extension().empty()) return Intern(writer.main().data(), MainLength(writer), arena);
     image_.resize(ListBlockLength(writer));

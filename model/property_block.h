@@ -62,8 +62,16 @@ class PropertyBlockPool {
 public:
     // The block holding these cb bytes (kEmptyPropertyBlock for none).
     const PropertyBlock* Intern(const uint8_t* bytes, uint32_t cb, DocumentArena& arena);
-    // The writer's lists, formed as CopyPropertyBlock forms them.
-    const PropertyBlock* InternList(const GrpprlWriter& writer, DocumentArena& arena);
+    // The writer's lists, formed as CopyPropertyBlock forms them. A plain list equal to the last answer
+    // (a host applying one format again and again) is answered here, without a call.
+    const PropertyBlock* InternList(const GrpprlWriter& writer, DocumentArena& arena) {
+        if (last_ != nullptr && writer.extension().empty()) {
+            const std::vector<uint8_t>& list = writer.main();
+            if (last_->cb == static_cast<uint16_t>(list.size()) && SameBytes(last_->bytes(), list.data(), last_->cb))
+                return last_;
+        }
+        return InternListAnew(writer, arena);
+    }
     // A paragraph list with second behind it (the current frame properties of a story). A main list that
     // does not lead with a style index (too short to hold one, or sprms only, GrpprlWriter::leadsWithIstd)
     // is taken as style 0, so that every paragraph block starts with one.
@@ -74,6 +82,15 @@ public:
     size_t size() const { return count_; }
 
 private:
+    // Whether the cb bytes at a and b are equal: short lists (most character lists) byte by byte in
+    // place, longer ones by memcmp.
+    static bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t cb) {
+        if (cb > 16) return std::memcmp(a, b, cb) == 0;
+        for (uint32_t i = 0; i < cb; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    const PropertyBlock* InternListAnew(const GrpprlWriter& writer, DocumentArena& arena);
     struct Slot {
         uint64_t hash;
         const PropertyBlock* block;

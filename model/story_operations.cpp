@@ -20,15 +20,6 @@ uint32_t DocumentModel::SwitchStory(uint32_t type) {
     return previous;
 }
 
-HRESULT DocumentModel::AddText(const WCHAR* units, uint32_t n) {
-    SubDocumentStore* s = current();
-    if (s == nullptr) return S_OK;
-    const HRESULT room = CheckTextRoom(n);
-    if (FAILED(room)) return room;
-    s->text.AppendUnits(units, n);
-    return S_OK;
-}
-
 HRESULT DocumentModel::AddChar(uint32_t value) {
     SubDocumentStore* s = current();
     if (s == nullptr) return S_OK;
@@ -62,21 +53,6 @@ const PropertyBlock* DocumentModel::FrameProps() const {
 const PropertyBlock* DocumentModel::CurrentRunProps() const {
     const SubDocumentStore* s = current();
     return s == nullptr ? nullptr : s->LastRunProps();
-}
-
-const PropertyBlock* DocumentModel::ApplyRunProps(const GrpprlWriter* writer) {
-    if (writer == nullptr) return &kEmptyPropertyBlock;
-    const PropertyBlock* block = blockPool.InternList(*writer, arena);
-    if (SubDocumentStore* s = current()) s->SetRunProps(block);
-    return block;
-}
-
-void DocumentModel::ResetRunProps() {
-    if (SubDocumentStore* s = current()) s->SetRunProps(&kEmptyPropertyBlock);
-}
-
-void DocumentModel::RestoreRunProps(const PropertyBlock* block) {
-    if (SubDocumentStore* s = current()) s->SetRunProps(block);
 }
 
 void DocumentModel::ApplyParaFormat(const GrpprlWriter& writer) {

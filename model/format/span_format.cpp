@@ -95,6 +95,12 @@ private:
 
 }  // namespace
 
-TxioSpanFormat* NewSpanFormat() { return new CTxioSpanFormat; }
+std::atomic<const void*> g_spanFormatMethods{nullptr};
+
+TxioSpanFormat* NewSpanFormat() {
+    TxioSpanFormat* format = new CTxioSpanFormat;
+    g_spanFormatMethods.store(MethodTableOf(format), std::memory_order_relaxed);
+    return format;
+}
 
 }  // namespace txio

@@ -7,7 +7,9 @@
 #ifndef TXIO_MODEL_FORMAT_TXIO_FORMAT_H
 #define TXIO_MODEL_FORMAT_TXIO_FORMAT_H
 
+#include <atomic>
 #include <cstddef>
+#include <cstring>
 
 #include "model/format/sprm_append.h"
 #include "model/grpprl_writer.h"
@@ -59,6 +61,24 @@ TxioSpanFormat* NewSpanFormat();
 TxioParagraphFormat* NewParagraphFormat();
 TxioSectionFormat* NewSectionFormat();
 TxioFrameFormat* NewFrameFormat();
+
+// The first word of a COM object: the table of its methods.
+inline const void* MethodTableOf(const void* object) {
+    const void* methods = nullptr;
+    std::memcpy(&methods, object, sizeof methods);
+    return methods;
+}
+// The first word of the span format objects this library makes (the table of their methods, which no
+// object of another class shares), or null before the first one is made.
+extern std::atomic<const void*> g_spanFormatMethods;
+
+// The list of a span format object this library made, known by its first word without a
+// QueryInterface call (a builder's hot path); null for every other object, which the caller then asks
+// for its private record.
+inline const GrpprlWriter* OwnSpanFormatList(TxioSpanFormat* format) {
+    if (MethodTableOf(format) != g_spanFormatMethods.load(std::memory_order_relaxed)) return nullptr;
+    return &static_cast<CTxioFormat<TxioSpanFormat>*>(format)->writer();
+}
 
 }  // namespace txio
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/dll_main.h"
+#include "model/format/txio_format.h"
 #include "txioapi/win/kernel.h"
 #include "tests/model/test_formats.h"
 
@@ -202,6 +203,56 @@ TEST_F(Builder, FormatsAreCopiedWhenUsed) {
     txio_test::TestSpanFormat plain;
     EXPECT_EQ(doc->SetCurrentSpanFormat(&plain), S_OK);
     EXPECT_EQ(runs.props()[1], &txio::kEmptyPropertyBlock);
+}
+
+// A span format of another implementation that answers a list which does not lie where this library's
+// formats keep theirs.
+struct RelayingSpanFormat : txio_test::TestSpanFormat {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!IsEqualIID(riid, PrivateImplIID)) return txio_test::TestSpanFormat::QueryInterface(riid, ppv);
+        *ppv = &relayed;
+        return S_OK;
+    }
+    txio::GrpprlWriter relayed;
+};
+
+// A span format of this library and one of another implementation that answers its list alike: each run
+// takes the list the format holds when it is handed over, also when the list became another one of the
+// same length since the previous hand-over; equal lists share one block.
+TEST_F(Builder, SpanFormatsGiveTheListTheyHoldWhenHandedOver) {
+    TxioSpanFormat* own = txio::NewSpanFormat();
+    RelayingSpanFormat other;
+    const struct {
+        const char* what;
+        TxioSpanFormat* format;
+        txio::GrpprlWriter* list;
+    } cases[] = {
+        {"this library's", own, txio::GetPrivateRecord<txio::GrpprlWriter>(own)},
+        {"another implementation's", &other, &other.relayed},
+    };
+    const std::vector<uint8_t> boldBytes{0x35, 0x08, 0x01}, italicBytes{0x36, 0x08, 0x01};
+    const auto& runs = model.main()->runs;
+    for (const auto& c : cases) {
+        const size_t first = runs.runCount();
+        c.list->Clear();
+        c.list->AddSprm(0x0835, 1);
+        doc->NewSpan(c.format);
+        Add(u"A");
+        c.list->Clear();
+        c.list->AddSprm(0x0836, 1);
+        doc->NewSpan(c.format);
+        Add(u"B");
+        doc->NewNormalSpan();
+        Add(u"C");
+        doc->NewSpan(c.format);
+        Add(u"D");
+        ASSERT_EQ(runs.runCount(), first + 4) << c.what;
+        EXPECT_EQ(BytesOf(runs.props()[first]), boldBytes) << c.what;
+        EXPECT_EQ(BytesOf(runs.props()[first + 1]), italicBytes) << c.what;
+        EXPECT_EQ(runs.props()[first + 2], &txio::kEmptyPropertyBlock) << c.what;
+        EXPECT_EQ(runs.props()[first + 3], runs.props()[first + 1]) << c.what;
+    }
+    EXPECT_EQ(own->Release(), 0u);
 }
 
 TEST_F(Builder, BuildingAfterFinalizeKeepsEarlierParagraphs) {
