@@ -137,7 +137,7 @@ FkpBuilder::FkpBuilder(OutputStreams& streams, uint32_t fcMac)
 void FkpBuilder::Begin(int32_t fibId, int kind) {
     runCount_ = 0;
     storedCount_ = 0;
-    freeBytes_ = 0;  // the first run starts a page
+    freeBytes_ = 0;  // the first run starts a page (and so forgets the blocks of the last kind)
     extraSize_ = static_cast<uint32_t>(kind - 1);
     pageNumbers_.clear();
     lastAt_ = 0;
@@ -203,10 +203,31 @@ void FkpBuilder::AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limi
     ContinueAfterMarks(fcStart, at, limit, ends);
 }
 
-void FkpBuilder::AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes,
-                                 uint32_t count, const std::vector<uint32_t>& ends) {
-    AddRun(fcStart + 2 * start, bytes, count);
+void FkpBuilder::AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const PropertyBlock& block,
+                                 const std::vector<uint32_t>& ends) {
+    const uint32_t fc = fcStart + 2 * start;
+    if (!ShareKnownBlock(fc, block)) {
+        AddRun(fc, block.bytes(), block.cb);
+        // The page now holds the list (as cut, when it was too long) from lastAt_ on.
+        if (lastCount_ != 0) known_[KnownSlot(&block)] = {&block, {static_cast<uint16_t>(lastAt_), static_cast<uint8_t>(lastCount_)}};
+    }
     ContinueAfterMarks(fcStart, EndsFrom(ends, start), limit, ends);
+}
+
+bool FkpBuilder::ShareKnownBlock(uint32_t fc, const PropertyBlock& block) {
+    const KnownBlock& k = known_[KnownSlot(&block)];
+    if (k.block != &block || kSharedRunOverhead > freeBytes_) return false;
+    lastAt_ = k.list.at;
+    lastCount_ = k.list.count;
+    le::StoreU32(page_ + 4 * runCount_, fc);
+    offsets_[runCount_] = static_cast<uint8_t>((k.list.at - 1u) / 2);  // the count byte in front of it
+    freeBytes_ -= kSharedRunOverhead;
+    ++runCount_;
+    return true;
+}
+
+void FkpBuilder::ForgetKnownBlocks() {
+    for (KnownBlock& k : known_) k.block = nullptr;
 }
 
 size_t FkpBuilder::EndsFrom(const std::vector<uint32_t>& ends, uint32_t start) {
@@ -293,6 +314,7 @@ void FkpBuilder::FlushPage(uint32_t fcLimit) {
     std::memset(page_, 0, sizeof page_);
     runCount_ = 0;
     storedCount_ = 0;
+    ForgetKnownBlocks();
     listTop_ = 510;
     freeBytes_ = kPageRoom;
     table_.AppendU32ToFibEntry(fcLimit);

@@ -44,9 +44,11 @@ public:
     // the properties to each paragraph; a run that starts inside a paragraph stays one entry.
     void AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
                          const std::vector<uint32_t>& ends);
-    // The same for a character run: it gets a new entry behind every paragraph-ending mark inside it
-    // (some readers apply a run's properties only up to its first mark).
-    void AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
+    // The same for a character run with the list of block: it gets a new entry behind every
+    // paragraph-ending mark inside it (some readers apply a run's properties only up to its first mark).
+    // A block never changes, so the page remembers where it stored or found each block's list: a run of
+    // a block seen before on the page points there without comparing bytes.
+    void AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const PropertyBlock& block,
                          const std::vector<uint32_t>& ends);
     void FlushPage(uint32_t fcLimit);
     // Ends the kind: the last page and the page numbers of the bin table. A kind without runs writes
@@ -61,6 +63,10 @@ private:
     // equal list the current page stores. False when the list must be stored (none equal, or no room
     // for the entry on this page).
     bool ShareCharacterList(uint32_t fc, const uint8_t* bytes, uint32_t count);
+    // Appends a run at fc as an entry alone pointing at where the page holds block's list, when the page
+    // has seen block and has room for the entry.
+    bool ShareKnownBlock(uint32_t fc, const PropertyBlock& block);
+    void ForgetKnownBlocks();
     // The index of the first mark in ends at or after start (ends.size() when none is).
     size_t EndsFrom(const std::vector<uint32_t>& ends, uint32_t start);
     // A new entry with the last list behind every mark in ends from index at on that lies before limit - 1.
@@ -93,6 +99,17 @@ private:
     };
     StoredList stored_[kFkpPageSize / 5];
     uint32_t storedCount_ = 0;
+    // The blocks whose lists the current page holds, by a hash of their address; an entry with another
+    // block is a miss (the byte compare of ShareCharacterList answers then).
+    struct KnownBlock {
+        const PropertyBlock* block;
+        StoredList list;
+    };
+    static constexpr uint32_t kKnownBlocks = 8;
+    static uint32_t KnownSlot(const PropertyBlock* block) {
+        return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(block) * 0x9E3779B97F4A7C15ull) >> 61);
+    }
+    KnownBlock known_[kKnownBlocks] = {};
 };
 
 // For a paragraph list in the extended form (it begins with sprmPTableProps and the table properties):
