@@ -292,9 +292,13 @@ void FkpBuilder::FlushPage(uint32_t fcLimit) {
         page_[kFkpPageSize - 1] = static_cast<uint8_t>(runCount_);
         le::StoreU32(page_ + 4 * runCount_, fcLimit);
         uint8_t* area = page_ + 4 * (runCount_ + 1);
-        for (uint32_t i = 0; i < runCount_; ++i) {
-            *area = offsets_[i];
-            area += 1 + extraSize_;  // the paragraph height record stays zero
+        if (extraSize_ == 0) {
+            std::memcpy(area, offsets_, runCount_);  // character entries are their offset bytes alone
+        } else {
+            for (uint32_t i = 0; i < runCount_; ++i) {
+                *area = offsets_[i];
+                area += 1 + extraSize_;  // the paragraph height record stays zero
+            }
         }
         pageNumbers_.push_back(pageNumber_);
         wordDocument_.Write(page_, kFkpPageSize);
