@@ -16,8 +16,6 @@ namespace {
 
 // Room a page needs beyond the list for one run: its rgfc entry and its offset area.
 constexpr uint32_t kRunOverhead = 6;
-// Room for one more run that points at a list already on the page: its rgfc entry and offset byte.
-constexpr uint32_t kSharedRunOverhead = 5;
 constexpr uint32_t kPageRoom = 506;  // 512 less the closing rgfc entry, byte 510 and the run count
 constexpr uint32_t kHugeLimit = 506;  // lists with count + 20 at or above it go to Data
 
@@ -137,7 +135,7 @@ FkpBuilder::FkpBuilder(OutputStreams& streams, uint32_t fcMac)
 void FkpBuilder::Begin(int32_t fibId, int kind) {
     runCount_ = 0;
     storedCount_ = 0;
-    freeBytes_ = 0;  // the first run starts a page
+    freeBytes_ = 0;  // the first run starts a page (and so forgets the blocks of the last kind)
     extraSize_ = static_cast<uint32_t>(kind - 1);
     pageNumbers_.clear();
     lastAt_ = 0;
@@ -203,15 +201,31 @@ void FkpBuilder::AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limi
     ContinueAfterMarks(fcStart, at, limit, ends);
 }
 
-void FkpBuilder::AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes,
-                                 uint32_t count, const std::vector<uint32_t>& ends) {
-    AddRun(fcStart + 2 * start, bytes, count);
-    ContinueAfterMarks(fcStart, EndsFrom(ends, start), limit, ends);
+void FkpBuilder::AddCharacterRunInFull(uint32_t fcStart, uint32_t start, uint32_t limit, const PropertyBlock& block,
+                                       const std::vector<uint32_t>& ends, size_t at) {
+    const uint32_t fc = fcStart + 2 * start;
+    if (!ShareKnownBlock(fc, block)) {
+        AddRun(fc, block.bytes(), block.cb);
+        // The page now holds the list (as cut, when it was too long) from lastAt_ on.
+        if (lastCount_ != 0) known_[KnownSlot(&block)] = {&block, {static_cast<uint16_t>(lastAt_), static_cast<uint8_t>(lastCount_)}};
+    }
+    ContinueAfterMarks(fcStart, at, limit, ends);
 }
 
-size_t FkpBuilder::EndsFrom(const std::vector<uint32_t>& ends, uint32_t start) {
-    // Runs come in order, so the answer is mostly at or a few places behind the last one: step there, and
-    // search only when the last answer lies past start or the step gets long.
+bool FkpBuilder::ShareKnownBlock(uint32_t fc, const PropertyBlock& block) {
+    const KnownBlock& k = known_[KnownSlot(&block)];
+    if (k.block != &block || kSharedRunOverhead > freeBytes_) return false;
+    ShareStoredList(fc, k.list);
+    return true;
+}
+
+void FkpBuilder::ForgetKnownBlocks() {
+    for (KnownBlock& k : known_) k.block = nullptr;
+}
+
+size_t FkpBuilder::SearchEnds(const std::vector<uint32_t>& ends, uint32_t start) {
+    // Step on from the last answer while it lies before start and the step stays short; search
+    // otherwise (the last answer lies past start, or belongs to another story's marks).
     size_t at = endsCursor_;
     if (at > ends.size() || (at > 0 && ends[at - 1] >= start)) {
         at = 0;
@@ -231,23 +245,19 @@ void FkpBuilder::ContinueAfterMarks(uint32_t fcStart, size_t at, uint32_t limit,
 }
 
 bool FkpBuilder::ShareCharacterList(uint32_t fc, const uint8_t* bytes, uint32_t count) {
-    uint32_t offset = 0;  // an empty list needs no bytes: offset 0 says so
-    if (count != 0) {
-        if (kSharedRunOverhead > freeBytes_) return false;  // the list goes first on the next page
-        // The latest lists first: a list mostly comes back soon after it was stored.
-        uint32_t i = storedCount_;
-        while (i > 0 && (stored_[i - 1].count != count || !SameBytes(page_ + stored_[i - 1].at, bytes, count))) --i;
-        if (i == 0) return false;
-        offset = (stored_[i - 1].at - 1u) / 2;  // the count byte in front of it
-        lastAt_ = stored_[i - 1].at;
-    } else if (kSharedRunOverhead > freeBytes_) {
-        FlushPage(fc);
+    if (count == 0) {
+        // An empty list needs no bytes: offset 0 says so.
+        if (kSharedRunOverhead > freeBytes_) FlushPage(fc);
+        lastCount_ = 0;
+        AppendSharedEntry(fc, 0);
+        return true;
     }
-    lastCount_ = count;
-    le::StoreU32(page_ + 4 * runCount_, fc);
-    offsets_[runCount_] = static_cast<uint8_t>(offset);
-    freeBytes_ -= kSharedRunOverhead;
-    ++runCount_;
+    if (kSharedRunOverhead > freeBytes_) return false;  // the list goes first on the next page
+    // The latest lists first: a list mostly comes back soon after it was stored.
+    uint32_t i = storedCount_;
+    while (i > 0 && (stored_[i - 1].count != count || !SameBytes(page_ + stored_[i - 1].at, bytes, count))) --i;
+    if (i == 0) return false;
+    ShareStoredList(fc, stored_[i - 1]);
     return true;
 }
 
@@ -282,9 +292,13 @@ void FkpBuilder::FlushPage(uint32_t fcLimit) {
         page_[kFkpPageSize - 1] = static_cast<uint8_t>(runCount_);
         le::StoreU32(page_ + 4 * runCount_, fcLimit);
         uint8_t* area = page_ + 4 * (runCount_ + 1);
-        for (uint32_t i = 0; i < runCount_; ++i) {
-            *area = offsets_[i];
-            area += 1 + extraSize_;  // the paragraph height record stays zero
+        if (extraSize_ == 0) {
+            std::memcpy(area, offsets_, runCount_);  // character entries are their offset bytes alone
+        } else {
+            for (uint32_t i = 0; i < runCount_; ++i) {
+                *area = offsets_[i];
+                area += 1 + extraSize_;  // the paragraph height record stays zero
+            }
         }
         pageNumbers_.push_back(pageNumber_);
         wordDocument_.Write(page_, kFkpPageSize);
@@ -293,6 +307,7 @@ void FkpBuilder::FlushPage(uint32_t fcLimit) {
     std::memset(page_, 0, sizeof page_);
     runCount_ = 0;
     storedCount_ = 0;
+    ForgetKnownBlocks();
     listTop_ = 510;
     freeBytes_ = kPageRoom;
     table_.AppendU32ToFibEntry(fcLimit);

@@ -44,10 +44,29 @@ public:
     // the properties to each paragraph; a run that starts inside a paragraph stays one entry.
     void AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
                          const std::vector<uint32_t>& ends);
-    // The same for a character run: it gets a new entry behind every paragraph-ending mark inside it
-    // (some readers apply a run's properties only up to its first mark).
-    void AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
-                         const std::vector<uint32_t>& ends);
+    // The same for a character run with the list of block: it gets a new entry behind every
+    // paragraph-ending mark inside it (some readers apply a run's properties only up to its first mark).
+    // A block never changes, so the page remembers where it stored or found each block's list: a run of
+    // a block seen before on the page points there without comparing bytes.
+    void AddCharacterRun(uint32_t fcStart, uint32_t start, uint32_t limit, const PropertyBlock& block,
+                         const std::vector<uint32_t>& ends) {
+        // Most runs are one more entry on the page, with an empty list or one the page holds, and no mark
+        // before their last unit: that is done here, everything else by AddCharacterRunInFull.
+        const size_t at = EndsFrom(ends, start);
+        if ((at == ends.size() || ends[at] + 1 >= limit) && freeBytes_ >= kSharedRunOverhead) {
+            if (block.cb == 0) {
+                lastCount_ = 0;
+                AppendSharedEntry(fcStart + 2 * start, 0);  // offset 0: no properties
+                return;
+            }
+            const KnownBlock& k = known_[KnownSlot(&block)];
+            if (k.block == &block) {
+                ShareStoredList(fcStart + 2 * start, k.list);
+                return;
+            }
+        }
+        AddCharacterRunInFull(fcStart, start, limit, block, ends, at);
+    }
     void FlushPage(uint32_t fcLimit);
     // Ends the kind: the last page and the page numbers of the bin table. A kind without runs writes
     // nothing and leaves its FIB pair at 0.
@@ -56,13 +75,44 @@ public:
     uint32_t pageNumber() const { return pageNumber_; }
 
 private:
+    // Room for one more run that points at a list already on the page: its rgfc entry and offset byte.
+    static constexpr uint32_t kSharedRunOverhead = 5;
+
+    void AddCharacterRunInFull(uint32_t fcStart, uint32_t start, uint32_t limit, const PropertyBlock& block,
+                               const std::vector<uint32_t>& ends, size_t at);
     void StoreRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
     // Appends a character run at fc as an entry alone: offset 0 for an empty list, else the offset of an
     // equal list the current page stores. False when the list must be stored (none equal, or no room
     // for the entry on this page).
     bool ShareCharacterList(uint32_t fc, const uint8_t* bytes, uint32_t count);
-    // The index of the first mark in ends at or after start (ends.size() when none is).
-    size_t EndsFrom(const std::vector<uint32_t>& ends, uint32_t start);
+    // Appends a run at fc as an entry alone pointing at where the page holds block's list, when the page
+    // has seen block and has room for the entry.
+    bool ShareKnownBlock(uint32_t fc, const PropertyBlock& block);
+    void ForgetKnownBlocks();
+    // The entry of a run at fc whose list (offset 0: none) the page already holds; the caller has made
+    // sure of the room.
+    void AppendSharedEntry(uint32_t fc, uint8_t offset) {
+        le::StoreU32(page_ + 4 * runCount_, fc);
+        offsets_[runCount_] = offset;
+        freeBytes_ -= kSharedRunOverhead;
+        ++runCount_;
+    }
+    // The entry of a run at fc pointing at a list the page stores.
+    struct StoredList;
+    void ShareStoredList(uint32_t fc, const StoredList& list);
+    // The index of the first mark in ends at or after start (ends.size() when none is). Runs come in
+    // order, so the last answer, or the mark behind it, mostly answers again.
+    size_t EndsFrom(const std::vector<uint32_t>& ends, uint32_t start) {
+        size_t at = endsCursor_;
+        const size_t n = ends.size();
+        if (at < n && ends[at] < start) ++at;
+        if (at <= n && (at == 0 || ends[at - 1] < start) && (at == n || ends[at] >= start)) {
+            endsCursor_ = at;
+            return at;
+        }
+        return SearchEnds(ends, start);
+    }
+    size_t SearchEnds(const std::vector<uint32_t>& ends, uint32_t start);
     // A new entry with the last list behind every mark in ends from index at on that lies before limit - 1.
     void ContinueAfterMarks(uint32_t fcStart, size_t at, uint32_t limit, const std::vector<uint32_t>& ends);
 
@@ -93,7 +143,25 @@ private:
     };
     StoredList stored_[kFkpPageSize / 5];
     uint32_t storedCount_ = 0;
+    // The blocks whose lists the current page holds, by a hash of their address; an entry with another
+    // block is a miss (the byte compare of ShareCharacterList answers then).
+    struct KnownBlock {
+        const PropertyBlock* block;
+        StoredList list;
+    };
+    static constexpr int kKnownBlockBits = 3;
+    static constexpr uint32_t kKnownBlocks = 1u << kKnownBlockBits;
+    static uint32_t KnownSlot(const PropertyBlock* block) {
+        return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(block) * 0x9E3779B97F4A7C15ull) >> (64 - kKnownBlockBits));
+    }
+    KnownBlock known_[kKnownBlocks] = {};
 };
+
+inline void FkpBuilder::ShareStoredList(uint32_t fc, const StoredList& list) {
+    lastAt_ = list.at;
+    lastCount_ = list.count;
+    AppendSharedEntry(fc, static_cast<uint8_t>((list.at - 1u) / 2));  // the count byte in front of it
+}
 
 // For a paragraph list in the extended form (it begins with sprmPTableProps and the table properties):
 // writes the table properties to Data and puts the rewritten list {istd, sprmPTableProps, offset in Data,

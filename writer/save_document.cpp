@@ -93,23 +93,31 @@ public:
         // last character run of a story also covers the mark the save adds behind it (behind every
         // sub-story, behind a main text without one).
         const bool character = kind == RunKind::kCharacter;
-        const auto add = character ? &FkpBuilder::AddCharacterRun : &FkpBuilder::AddParagraphRun;
-        const PropertyBlock& defaults = character ? kEmptyPropertyBlock : kNormalParagraphBlock;
         const uint32_t end = count + (character && (story != kMainStory || m_.noFinalParagraphMark != 0) ? 1 : 0);
-        if (defaultsFirst)
-            (builder.*add)(fcStart, 0, props.empty() ? end : positions[0], defaults.bytes(), defaults.cb, ends);
+        const uint32_t firstLimit = props.empty() ? end : positions[0];
         // Walked with iterators and a count of the runs left: indexing a deque, or comparing one of its
         // iterators moved ahead, costs more than stepping.
-        auto position = positions.begin();
-        auto run = props.begin();
-        for (size_t left = props.size(); left != 0; --left, ++run) {
-            const uint32_t start = *position;
-            ++position;
-            const uint32_t limit = left > 1 ? *position : end;
-            const uint8_t* bytes = (*run)->bytes();
-            if (!character) bytes = InExistingStyle(bytes, (*run)->cb, restyled_);
-            (builder.*add)(fcStart, start, limit, bytes, (*run)->cb, ends);
+        const auto walk = [&](auto add) {
+            auto position = positions.begin();
+            auto run = props.begin();
+            for (size_t left = props.size(); left != 0; --left, ++run) {
+                const uint32_t start = *position;
+                ++position;
+                add(start, left > 1 ? *position : end, **run);
+            }
+        };
+        if (character) {
+            if (defaultsFirst) builder.AddCharacterRun(fcStart, 0, firstLimit, kEmptyPropertyBlock, ends);
+            walk([&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
+                builder.AddCharacterRun(fcStart, start, limit, block, ends);
+            });
+            return;
         }
+        if (defaultsFirst)
+            builder.AddParagraphRun(fcStart, 0, firstLimit, kNormalParagraphBlock.bytes(), kNormalParagraphBlock.cb, ends);
+        walk([&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
+            builder.AddParagraphRun(fcStart, start, limit, InExistingStyle(block.bytes(), block.cb, restyled_), block.cb, ends);
+        });
     }
 
     PropertyBytes LastMainProps(RunKind kind) override {

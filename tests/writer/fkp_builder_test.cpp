@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
+#include "model/document_arena.h"
+#include "model/property_block.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "txioapi/txio_types.h"
 #include "writer/fkp_builder.h"
@@ -332,6 +335,24 @@ TEST(LevelBeforeListReference, MovesEveryLaterLevelInFrontOfTheFirstReference) {
     }
 }
 
+// The pages of one kind that feed gives a builder over streams whose WordDocument holds fcEnd bytes of
+// text; the caller releases the storage they were written to.
+template <class Feed>
+MemoryStorage* WriteOneKind(uint32_t fcEnd, int32_t fibId, int kind, Feed feed) {
+    FibRgFcLcb fib;
+    auto* storage = new MemoryStorage;
+    OutputStreams out(&fib);
+    out.AttachStorage(storage);
+    EXPECT_EQ(out.Open(nullptr), S_OK);
+    out.wordDocument().WriteZeros(fcEnd);
+    FkpBuilder b(out, fcEnd);
+    b.Begin(fibId, kind);
+    feed(b);
+    b.Finish(fcEnd);
+    out.Close(nullptr);
+    return storage;
+}
+
 struct SplitCase {
     const char* name;
     uint32_t paragraphs;  // of three characters each, the mark last
@@ -358,19 +379,9 @@ TEST(FkpParagraphSplit, OneEntryPerParagraphSharingTheList) {
         std::vector<uint8_t> list(c.listLength, 0);
         list[0] = 0x07;  // istd 7, then sprmPDxaLeft 720 as often as it fits
         for (uint32_t at = 2; at + 4 <= c.listLength; at += 4) list[at] = 0x0F, list[at + 1] = 0x84, list[at + 2] = 0xD0, list[at + 3] = 0x02;
-        FibRgFcLcb fib;
-        auto* storage = new MemoryStorage;
-        {
-            OutputStreams out(&fib);
-            out.AttachStorage(storage);
-            ASSERT_EQ(out.Open(nullptr), S_OK);
-            out.wordDocument().WriteZeros(fcEnd);
-            FkpBuilder b(out, fcEnd);
-            b.Begin(13, kFkpParagraph);
+        MemoryStorage* storage = WriteOneKind(fcEnd, 13, kFkpParagraph, [&](FkpBuilder& b) {
             b.AddParagraphRun(0x800, c.start, limit, list.data(), c.listLength, ends);
-            b.Finish(fcEnd);
-            out.Close(nullptr);
-        }
+        });
         const auto word = storage->bytes(u"WordDocument");
         const bool toData = c.listLength >= 486;
         // The list as a page stores it: the run's own bytes, or the 8-byte pointer into Data.
@@ -423,14 +434,14 @@ TEST_F(FkpFixture, RunsOfSeveralStoriesFindTheirOwnMarks) {
     const std::vector<uint32_t> first = {2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 99, 150};
     const std::vector<uint32_t> second = {1, 3, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
     const std::vector<uint32_t> none;
-    const uint8_t bold[] = {0x35, 0x08, 0x01};
+    const PropertyBlock bold{3, {0x35, 0x08, 0x01, 0}};
     FkpBuilder b(out, fcMac);
     b.Begin(12, kFkpCharacter);
-    b.AddCharacterRun(0x800, 0, 10, bold, 3, first);      // marks 2, 5, 8 inside
-    b.AddCharacterRun(0x800, 10, 100, bold, 3, first);    // 11 to 29 inside; 99 ends the run
-    b.AddCharacterRun(0x900, 0, 5, bold, 3, second);      // starts again at 0: marks 1, 3
-    b.AddCharacterRun(0x900, 5, 9, bold, 3, none);        // no marks
-    b.AddCharacterRun(0x800, 140, 160, bold, 3, first);   // back to the first story's marks: 150
+    b.AddCharacterRun(0x800, 0, 10, bold, first);      // marks 2, 5, 8 inside
+    b.AddCharacterRun(0x800, 10, 100, bold, first);    // 11 to 29 inside; 99 ends the run
+    b.AddCharacterRun(0x900, 0, 5, bold, second);      // starts again at 0: marks 1, 3
+    b.AddCharacterRun(0x900, 5, 9, bold, none);        // no marks
+    b.AddCharacterRun(0x800, 140, 160, bold, first);   // back to the first story's marks: 150
     b.Finish(fcMac);
     const auto word = Close(u"WordDocument");
     const size_t base = (fcMac + 511) / 512 * 512;
@@ -447,6 +458,117 @@ TEST_F(FkpFixture, RunsOfSeveralStoriesFindTheirOwnMarks) {
     expected.push_back(0x800 + 2 * 140);
     expected.push_back(0x800 + 2 * 151);
     EXPECT_EQ(starts, expected);
+}
+
+// A character entry as a reader sees it: where the run starts and the list its offset points at.
+struct CharacterEntry {
+    uint32_t fc;
+    std::vector<uint8_t> list;
+    uint8_t offset = 0;  // where the page stores the list (not compared)
+    bool operator==(const CharacterEntry& o) const { return fc == o.fc && list == o.list; }
+};
+
+void PrintTo(const CharacterEntry& e, std::ostream* os) {
+    *os << "fc 0x" << std::hex << e.fc << std::dec << ", " << e.list.size() << "-byte list";
+    for (size_t i = 0; i < e.list.size() && i < 4; ++i) *os << (i == 0 ? ": " : " ") << int(e.list[i]);
+}
+
+// The character pages of WordDocument from firstPage on, read entry by entry.
+std::vector<std::vector<CharacterEntry>> ReadCharacterPages(const std::vector<uint8_t>& word, size_t firstPage) {
+    std::vector<std::vector<CharacterEntry>> pages;
+    for (size_t base = firstPage * 512; base + 512 <= word.size(); base += 512) {
+        const uint32_t crun = word[base + 511];
+        pages.emplace_back();
+        for (uint32_t k = 0; k < crun; ++k) {
+            const uint8_t offset = word[base + 4 * (crun + 1) + k];
+            CharacterEntry e{U32(word, base + 4 * k), {}, offset};
+            if (offset != 0) {
+                const size_t at = base + 2u * offset;
+                e.list.assign(word.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                              word.begin() + static_cast<std::ptrdiff_t>(at) + 1 + word[at]);
+            }
+            pages.back().push_back(e);
+        }
+    }
+    return pages;
+}
+
+// A page remembers where it holds the list of each block it has seen, and forgets it with the page: every
+// entry reads its own block's list however the blocks come (in turn over page ends, equal lists in two
+// blocks, more blocks than the page remembers, marks inside runs that move to a new page, a list cut to
+// what a page holds), and each distinct list is stored once per page.
+TEST(FkpCharacterBlocks, EveryEntryReadsItsBlocksListOnItsOwnPage) {
+    using Bytes = std::vector<uint8_t>;
+    DocumentArena arena;
+    const auto blockOf = [&](const Bytes& bytes) -> const PropertyBlock* {
+        PropertyBlock* b = AllocatePropertyBlock(arena, static_cast<uint32_t>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), b->bytes());
+        return b;
+    };
+    Bytes hps63;  // sprmCHps 24 a 63 times: 252 bytes, the most whole ones a page can store
+    for (int i = 0; i < 63; ++i) hps63.insert(hps63.end(), {0x43, 0x4A, 0x18, 0x00});
+    Bytes hps75 = hps63;
+    for (int i = 0; i < 12; ++i) hps75.insert(hps75.end(), {0x43, 0x4A, 0x18, 0x00});
+    // 0 bold, 1 italic, 2 bold in a block of its own, 3 empty, 4 a list cut to hps63, 5.. one size each.
+    std::vector<const PropertyBlock*> blocks = {blockOf({0x35, 0x08, 0x01}), blockOf({0x36, 0x08, 0x01}),
+                                                blockOf({0x35, 0x08, 0x01}), &kEmptyPropertyBlock, blockOf(hps75)};
+    std::vector<Bytes> lists = {{0x35, 0x08, 0x01}, {0x36, 0x08, 0x01}, {0x35, 0x08, 0x01}, {}, hps63};
+    for (uint8_t size = 1; size <= 20; ++size) {
+        lists.push_back({0x43, 0x4A, size, 0x00});
+        blocks.push_back(blockOf(lists.back()));
+    }
+    std::vector<int> sizes;
+    for (int i = 5; i < 25; ++i) sizes.push_back(i);
+    const struct {
+        const char* name;
+        std::vector<int> pattern;  // the blocks of the runs in turn
+        uint32_t repeats;
+        bool markInside;  // a paragraph mark at each run's second unit
+    } cases[] = {
+        {"two blocks in turn over pages", {0, 1}, 150, false},
+        {"equal lists in two blocks", {0, 2, 1}, 100, false},
+        {"more blocks than the page remembers", sizes, 15, false},
+        {"marks inside runs over pages", {0, 1, 3}, 80, true},
+        {"list cut to a page's limit", {4, 0, 4, 3}, 30, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t runs = c.repeats * static_cast<uint32_t>(c.pattern.size());
+        const uint32_t fcEnd = 0x800 + 2 * 4 * runs;
+        std::vector<uint32_t> ends;
+        std::vector<CharacterEntry> expected;
+        for (uint32_t r = 0; r < runs; ++r) {
+            const Bytes& list = lists[static_cast<size_t>(c.pattern[r % c.pattern.size()])];
+            expected.push_back({0x800 + 2 * 4 * r, list});
+            if (!c.markInside) continue;
+            ends.push_back(4 * r + 1);
+            expected.push_back({0x800 + 2 * (4 * r + 2), list});
+        }
+        MemoryStorage* storage = WriteOneKind(fcEnd, 12, kFkpCharacter, [&](FkpBuilder& b) {
+            for (uint32_t r = 0; r < runs; ++r)
+                b.AddCharacterRun(0x800, 4 * r, 4 * r + 4, *blocks[static_cast<size_t>(c.pattern[r % c.pattern.size()])], ends);
+        });
+        const auto pages = ReadCharacterPages(storage->bytes(u"WordDocument"), (fcEnd + 511) / 512);
+        storage->Release();
+        ASSERT_GT(pages.size(), 1u);
+        std::vector<CharacterEntry> read;
+        for (size_t p = 0; p < pages.size(); ++p) {
+            read.insert(read.end(), pages[p].begin(), pages[p].end());
+            std::vector<Bytes> distinct;
+            std::vector<uint8_t> offsets;  // one per stored list
+            for (const CharacterEntry& e : pages[p]) {
+                if (e.list.empty()) continue;
+                if (std::find(distinct.begin(), distinct.end(), e.list) == distinct.end()) distinct.push_back(e.list);
+                if (std::find(offsets.begin(), offsets.end(), e.offset) == offsets.end()) offsets.push_back(e.offset);
+            }
+            EXPECT_EQ(offsets.size(), distinct.size()) << "page " << p;
+        }
+        EXPECT_EQ(read.size(), expected.size());
+        const auto differ = std::mismatch(read.begin(), read.end(), expected.begin(), expected.end());
+        if (differ.first != read.end() && differ.second != expected.end()) {
+            EXPECT_EQ(*differ.first, *differ.second) << "entry " << differ.first - read.begin();
+        }
+    }
 }
 
 TEST_F(FkpFixture, KindWithoutRunsWritesNothing) {
