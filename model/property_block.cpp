@@ -81,7 +81,7 @@ const PropertyBlock* CopyPropertyBlockWith(const GrpprlWriter& writer, const Pro
 const PropertyBlock* PropertyBlockPool::Intern(const uint8_t* bytes, uint32_t cb, DocumentArena& arena) {
     if (cb == 0) return &kEmptyPropertyBlock;
     // Hosts mostly apply the same few formats over and over: the last answer is tried first.
-    if (last_ != nullptr && last_->cb == cb && SameBytes(last_->bytes(), bytes, cb)) return last_;
+    if (last_ != nullptr && last_->cb == cb && SameListBytes(last_->bytes(), bytes, cb)) return last_;
     if (slots_.empty()) slots_.assign(64, Slot{0, nullptr});
     const uint64_t hash = HashBytes(bytes, cb);
     const size_t mask = slots_.size() - 1;

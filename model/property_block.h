@@ -58,6 +58,15 @@ const PropertyBlock* CopyPropertyBlockWith(const GrpprlWriter& writer, const Pro
 // Blocks kept once per distinct content. A block never changes once made, so runs and paragraphs whose
 // properties are equal share one: each Intern answers the block already made with the same bytes, or a
 // new arena copy. The pool points into its arena and is cleared whenever the arena is reset.
+// Whether the cb bytes of two property lists at a and b are equal: short lists (most character lists) byte
+// by byte in place, where a call would cost more, longer ones by memcmp.
+inline bool SameListBytes(const uint8_t* a, const uint8_t* b, uint32_t cb) {
+    if (cb > 16) return std::memcmp(a, b, cb) == 0;
+    for (uint32_t i = 0; i < cb; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 class PropertyBlockPool {
 public:
     // The block holding these cb bytes (kEmptyPropertyBlock for none).
@@ -67,7 +76,7 @@ public:
     const PropertyBlock* InternList(const GrpprlWriter& writer, DocumentArena& arena) {
         if (last_ != nullptr && writer.extension().empty()) {
             const std::vector<uint8_t>& list = writer.main();
-            if (last_->cb == static_cast<uint16_t>(list.size()) && SameBytes(last_->bytes(), list.data(), last_->cb))
+            if (last_->cb == static_cast<uint16_t>(list.size()) && SameListBytes(last_->bytes(), list.data(), last_->cb))
                 return last_;
         }
         return InternListAnew(writer, arena);
@@ -82,14 +91,6 @@ public:
     size_t size() const { return count_; }
 
 private:
-    // Whether the cb bytes at a and b are equal: short lists (most character lists) byte by byte in
-    // place, longer ones by memcmp.
-    static bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t cb) {
-        if (cb > 16) return std::memcmp(a, b, cb) == 0;
-        for (uint32_t i = 0; i < cb; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
-    }
     const PropertyBlock* InternListAnew(const GrpprlWriter& writer, DocumentArena& arena);
     struct Slot {
         uint64_t hash;

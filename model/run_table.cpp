@@ -14,7 +14,7 @@ void RunTable::ReopenPendingIfTextCame(uint32_t cp) {
     pending_ = nullptr;
 }
 
-void RunTable::Set(uint32_t cp, const PropertyBlock* block) {
+void RunTable::SetAtEdge(uint32_t cp, const PropertyBlock* block) {
     ReopenPendingIfTextCame(cp);
     pending_ = nullptr;  // a pending run that got no text is superseded by the new block
     // A change at the start of the last run replaces its block. The start is compared, not the last

@@ -29,7 +29,18 @@ public:
     // Properties block from cp on. A change at the start of the last run replaces its block (and
     // re-opens that run when the table was closed); otherwise the previous run ends at cp and a new run
     // starts there.
-    void Set(uint32_t cp, const PropertyBlock* block);
+    void Set(uint32_t cp, const PropertyBlock* block) {
+        // While a story is built (no close pending) a change past the last run's start opens a run: the
+        // common case, inline.
+        if (pending_ == nullptr && !props_.empty() && lastStart_ != cp) {
+            positions_.back() = cp;
+            positions_.push_back(cp);
+            props_.push_back(block);
+            lastStart_ = cp;
+            return;
+        }
+        SetAtEdge(cp, block);
+    }
     // Closes the table at cp: an empty last run (starting at cp) is removed, and the last position
     // becomes cp.
     void TrimAt(uint32_t cp);
@@ -56,6 +67,8 @@ private:
     uint32_t LastStart() const { return lastStart_; }
     // Re-opens the run that TrimAt dropped once text came after the close (cp past the closed end).
     void ReopenPendingIfTextCame(uint32_t cp);
+    // Set for a table without a run, with a pending run, or at the last run's start.
+    void SetAtEdge(uint32_t cp, const PropertyBlock* block);
 
     Positions positions_;
     Blocks props_;

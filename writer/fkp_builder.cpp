@@ -43,13 +43,6 @@ bool InTable(const uint8_t* bytes, uint32_t count) {
     return sprm.code == sprmPFInTable;
 }
 
-// Whether n bytes at a and b are equal: lists are a few bytes long, where a loop costs less than a call.
-inline bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t n) {
-    for (uint32_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 uint32_t CutCharacterList(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
@@ -255,7 +248,7 @@ bool FkpBuilder::ShareCharacterList(uint32_t fc, const uint8_t* bytes, uint32_t 
     if (kSharedRunOverhead > freeBytes_) return false;  // the list goes first on the next page
     // The latest lists first: a list mostly comes back soon after it was stored.
     uint32_t i = storedCount_;
-    while (i > 0 && (stored_[i - 1].count != count || !SameBytes(page_ + stored_[i - 1].at, bytes, count))) --i;
+    while (i > 0 && (stored_[i - 1].count != count || !SameListBytes(page_ + stored_[i - 1].at, bytes, count))) --i;
     if (i == 0) return false;
     ShareStoredList(fc, stored_[i - 1]);
     return true;
