@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -372,7 +373,10 @@ private:
         DescriptorBytes* into = new (std::nothrow) DescriptorBytes(staging->fd());
         HRESULT hr = into == nullptr ? E_OUTOFMEMORY : write(into, false, staging);
         if (into != nullptr) into->Release();
-        if (SUCCEEDED(hr) && sync && fsync(staging->fd()) != 0) hr = WriteResult(errno);
+        if (SUCCEEDED(hr) && sync) {
+            int err = staging->Sync();
+            if (err != 0) hr = WriteResult(err);
+        }
         if (FAILED(hr)) return hr;
         // The staging file keeps its own descriptor for the chunks read from it later.
         int fd = fcntl(staging->fd(), F_DUPFD_CLOEXEC, 0);
@@ -477,6 +481,7 @@ StagingFile::StagingFile(int fd, int lockFd, std::string path, uint64_t reserve)
     : fd_(fd), lockFd_(lockFd), path_(std::move(path)), end_(reserve) {}
 
 StagingFile::~StagingFile() {
+    JoinFlusher();
     if (!sealed_) unlink(path_.c_str());
     if (lockFd_ >= 0) close(lockFd_);
     close(fd_);
@@ -509,7 +514,48 @@ bool StagingFile::WriteAt(uint64_t offset, const void* src, size_t n) {
         if (put <= 0) return false;
         done += static_cast<size_t>(put);
     }
+    FlushBehind(offset, n);
     return true;
+}
+
+void StagingFile::FlushBehind(uint64_t offset, size_t n) {
+    behindFrom_ = std::min(behindFrom_, offset);
+    behindTo_ = std::max(behindTo_, offset + n);
+    if (behindTo_ - behindFrom_ < kFlushBehind) return;
+    // The write-out starts here; the flush that makes it durable runs beside the caller, one at a time.
+    // Both are only a head start: the sync of the commit makes sure of everything and reports failures.
+    sync_file_range(fd_, static_cast<off_t>(behindFrom_), static_cast<off_t>(behindTo_ - behindFrom_),
+                    SYNC_FILE_RANGE_WRITE);
+    behindFrom_ = UINT64_MAX;
+    behindTo_ = 0;
+    std::lock_guard<std::mutex> g(flushMutex_);
+    if (flushing_.load(std::memory_order_acquire)) return;
+    if (flusher_.joinable()) flusher_.join();
+    flushing_.store(true, std::memory_order_release);
+    try {
+        flusher_ = std::thread([this] {
+            if (fdatasync(fd_) != 0) {
+                // The error is reported once per open file: kept for the commit's sync, which may not see it.
+                int expected = 0;
+                flushError_.compare_exchange_strong(expected, errno);
+            }
+            flushing_.store(false, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        flushing_.store(false, std::memory_order_release);  // no thread: the commit's sync does it all
+    }
+}
+
+void StagingFile::JoinFlusher() {
+    std::lock_guard<std::mutex> g(flushMutex_);
+    if (flusher_.joinable()) flusher_.join();
+}
+
+int StagingFile::Sync() {
+    JoinFlusher();
+    int err = fsync(fd_) != 0 ? errno : 0;
+    int behind = flushError_.load();
+    return behind != 0 ? behind : err;
 }
 
 std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve) {

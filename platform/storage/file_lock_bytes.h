@@ -3,9 +3,13 @@
 #ifndef TXIO_PLATFORM_STORAGE_FILE_LOCK_BYTES_H
 #define TXIO_PLATFORM_STORAGE_FILE_LOCK_BYTES_H
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/storage/byte_store.h"
 #include "txioapi/win/storage.h"
@@ -34,7 +38,9 @@ void RemoveFileIfCreated(ILockBytes* lb);
 // the file; until then the full chunks of large streams go into it as they grow (allocated from
 // `reserve` on, the header's place of a compound file), so that the commit finds them in place. It is
 // removed when it goes, unless a commit gave it the file's name: it is sealed then, and its chunks are read,
-// never written again.
+// never written again. What is written into it starts towards the disk while the content is still being
+// made (a flush behind the writes, on a thread of its own), so that the sync of a commit waits only for the
+// last part.
 class StagingFile final : public ChunkFile {
 public:
     StagingFile(int fd, int lockFd, std::string path, uint64_t reserve);
@@ -57,13 +63,27 @@ public:
         return lock;
     }
     void Seal() { sealed_ = true; }
+    // Makes everything written into the file reach the disk, the flush behind the writes included: 0, or
+    // the errno of the first failure.
+    int Sync();
 
 private:
+    // The writes since the last flush behind span this many bytes: the disk is asked to take them.
+    static constexpr uint64_t kFlushBehind = 1 << 20;
+    void FlushBehind(uint64_t offset, size_t n);
+    void JoinFlusher();
+
     int fd_;
     int lockFd_;
     std::string path_;
     uint64_t end_;
     bool sealed_ = false;
+    uint64_t behindFrom_ = UINT64_MAX;  // the span written since the last flush behind
+    uint64_t behindTo_ = 0;
+    std::mutex flushMutex_;  // over flusher_
+    std::thread flusher_;
+    std::atomic<bool> flushing_{false};
+    std::atomic<int> flushError_{0};  // the first failure of a flush behind, for Sync to report
 };
 
 // A staging file for lb, with room reserved before its first allocation. Null where lb is not file lock

@@ -432,17 +432,18 @@ TEST(StorageCommit, TransactedModeWritesOnlyAtCommit) {
 // Large streams of a file go to the file that the next commit puts in its place while they are written:
 // the file itself is untouched until the commit, a revert leaves nothing beside it, a removed stream's
 // bytes do not reach the committed file, and a stream changed after a commit never writes into the file
-// that commit made.
+// that commit made. The streams are megabytes long, so that the file beside starts towards the disk
+// (on a thread of its own) while they are written, before a revert and before a commit.
 TEST(StorageCommit, LargeStreamsAreWrittenAheadOfTheCommitOnlyBesideTheFile) {
     ScratchDir dir;
     auto path = dir.WPath("t.cfb");
     MakeKeptFile(path);
     const auto before = ReadFileBytes(dir.Path("t.cfb"));
     const auto removed = Pattern(300000, 7);
-    auto big = Pattern(400000, 2);
+    auto big = Pattern(3 << 20, 2);
     Ref<IStorage> root;
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW | STGM_TRANSACTED, nullptr, 0, root.out()), S_OK);
-    WriteStream(root.get(), "big", Pattern(400000, 3));
+    WriteStream(root.get(), "big", Pattern(3 << 20, 3));
     ASSERT_EQ(root->Revert(), S_OK);
     EXPECT_EQ(ListTree(root.get()).size(), 1u);
     EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"t.cfb"});
