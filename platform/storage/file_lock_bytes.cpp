@@ -27,8 +27,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <exception>
 #include <new>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -541,8 +541,8 @@ void StagingFile::FlushBehind(uint64_t offset, size_t n) {
             }
             flushing_.store(false, std::memory_order_release);
         });
-    } catch (const std::system_error&) {
-        flushing_.store(false, std::memory_order_release);  // no thread: the commit's sync does it all
+    } catch (const std::exception&) {  // no thread (or no memory for one): the commit's sync does it all
+        flushing_.store(false, std::memory_order_release);
     }
 }
 
