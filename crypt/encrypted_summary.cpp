@@ -7,7 +7,7 @@
 #include "crypt/crypter.h"
 #include "crypt/element_modes.h"
 #include "crypt/stream_io.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "platform/binary/byte_order.h"
 #include "platform/ufx/ufx12.h"
 

@@ -6,7 +6,7 @@
 #include "crypt/element_modes.h"
 #include "crypt/encryption_header.h"
 #include "crypt/stream_io.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "platform/binary/byte_order.h"
 #include "platform/ufx/ufx12.h"
 

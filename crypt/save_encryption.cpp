@@ -14,7 +14,7 @@
 #include "crypt/encryption_header.h"
 #include "crypt/stream_io.h"
 #include "crypt/word_crypter.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "platform/binary/byte_order.h"
 
 namespace txio::crypt {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "crypt/crypt_context.h"
-#include "writer/streams/stream_encryption.h"
+#include "streams/stream_encryption.h"
 
 namespace txio::crypt {
 

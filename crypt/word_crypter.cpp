@@ -8,7 +8,7 @@
 #include "crypt/encrypted_summary.h"
 #include "crypt/encryption_header.h"
 #include "crypt/stream_io.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "platform/binary/byte_order.h"
 
 namespace txio {

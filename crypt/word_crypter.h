@@ -8,7 +8,7 @@
 
 #include "crypt/crypter.h"
 #include "platform/binary/record.h"
-#include "writer/streams/fib_base.h"
+#include "streams/fib_base.h"
 
 namespace txio {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "crypt/crypter.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 
 namespace txio {
 

@@ -11,7 +11,7 @@
 #include "drawing/picture_bullets.h"
 #include "drawing/shape_format.h"
 #include "drawing/text_boxes.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "platform/ufx/fake_unknown.h"
 #include "platform/ufx/ufx12.h"
 

@@ -10,7 +10,7 @@
 
 #include "drawing/drawing_model.h"
 #include "model/liveness.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "txioapi/dgio_interfaces.h"
 
 namespace txio {

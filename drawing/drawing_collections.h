@@ -12,7 +12,7 @@
 #include "drawing/drawing_model.h"
 #include "model/document_model.h"
 #include "model/liveness.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "txioapi/txio_interfaces.h"
 
 namespace txio {

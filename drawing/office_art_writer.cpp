@@ -7,9 +7,9 @@
 #include "drawing/stored_property_table.h"
 #include "platform/binary/byte_order.h"
 #include "model/document_model.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/plc_writer.h"
-#include "writer/streams/table_stream_writer.h"
+#include "streams/fib_table.h"
+#include "streams/plc_writer.h"
+#include "streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "txioapi/dgio_interfaces.h"
 
 namespace txio {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "drawing/shape_property_set.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "txioapi/dgio_interfaces.h"
 
 namespace txio {

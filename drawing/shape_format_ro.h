@@ -12,7 +12,7 @@
 #include "drawing/picture_record.h"
 #include "drawing/stored_property_table.h"
 #include "model/liveness.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "txioapi/dgio_interfaces.h"
 
 namespace txio {

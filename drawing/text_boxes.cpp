@@ -2,8 +2,8 @@
 
 #include "model/document_model.h"
 #include "model/grpprl_writer.h"
+#include "model/object_base.h"
 #include "model/property_block.h"
-#include "model/txio_base.h"
 
 namespace txio {
 

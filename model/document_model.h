@@ -28,7 +28,7 @@
 #include "model/styles/font_table.h"
 #include "model/styles/style_table.h"
 #include "model/sub_document_store.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "model/user_table.h"
 #include "txioapi/txio_types.h"
 #include "txioapi/win/storage.h"

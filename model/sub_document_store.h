@@ -7,7 +7,7 @@
 
 #include "model/run_table.h"
 #include "model/story_text_buffer.h"
-#include "model/table_writer_state.h"
+#include "model/table_writer.h"
 
 namespace txio {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <string>
 
-#include "model/dll_main.h"
+#include "facades/dll_main.h"
 #include "platform/ufx/sys_registry.h"
 #include "platform/ufx/ufx12.h"
 #include "server/inproc_server.h"

@@ -2,7 +2,7 @@
 // all zero: the text step stores fcMin, fcMac and the character counts, the last step of the save the
 // rest, and then the block is written over the zeros at the start of the stream.
 //
-// The block is FibBase, fibRgW and fibRgLw (the fixed part, fields in namespace fibbase of writer/streams/fib_base.h), the fc/lcb pairs
+// The block is FibBase, fibRgW and fibRgLw (the fixed part, fields in namespace fibbase of streams/fib_base.h), the fc/lcb pairs
 // of the table, then, in the standard configuration, FibRgCswNew (namespace fibcswnew) and the private
 // pairs; the in-process server configuration ends the pairs with a cswNew of 0.
 #ifndef TXIO_WRITER_FILE_INFORMATION_BLOCK_H
@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "platform/binary/record.h"
-#include "writer/streams/buffered_stream_writer.h"
-#include "writer/streams/fib_base.h"
-#include "writer/streams/fib_table.h"
+#include "streams/buffered_stream_writer.h"
+#include "streams/fib_base.h"
+#include "streams/fib_table.h"
 
 namespace txio {
 

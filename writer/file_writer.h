@@ -4,9 +4,9 @@
 #ifndef TXIO_WRITER_FILE_WRITER_H
 #define TXIO_WRITER_FILE_WRITER_H
 
-#include "model/document_builder.h"
+#include "facades/document_builder.h"
 #include "model/document_model.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "txioapi/txio_interfaces.h"
 #include "txioapi/win/storage.h"
 

@@ -6,9 +6,9 @@
 #include "model/format/sprm_iterator.h"
 #include "model/grpprl_writer.h"
 #include "platform/binary/byte_order.h"
+#include "streams/fib_table.h"
+#include "streams/ufx_exception.h"
 #include "txioapi/txio_types.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

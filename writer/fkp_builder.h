@@ -9,7 +9,7 @@
 
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
-#include "writer/streams/output_streams.h"
+#include "streams/output_streams.h"
 
 namespace txio {
 

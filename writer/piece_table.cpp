@@ -1,6 +1,6 @@
 #include "writer/piece_table.h"
 
-#include "writer/streams/fib_table.h"
+#include "streams/fib_table.h"
 
 namespace txio {
 

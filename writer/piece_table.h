@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "writer/streams/table_stream_writer.h"
+#include "streams/table_stream_writer.h"
 
 namespace txio {
 

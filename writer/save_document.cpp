@@ -16,7 +16,7 @@
 #include "writer/fkp_builder.h"
 #include "writer/file_writer.h"
 #include "writer/save_sequence.h"
-#include "writer/streams/output_streams.h"
+#include "streams/output_streams.h"
 
 namespace txio {
 

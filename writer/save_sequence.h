@@ -13,8 +13,8 @@
 #include <exception>
 
 #include "model/document_model.h"
+#include "streams/output_streams.h"
 #include "writer/fkp_builder.h"
-#include "writer/streams/output_streams.h"
 
 namespace txio {
 

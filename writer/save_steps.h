@@ -4,9 +4,9 @@
 #define TXIO_WRITER_SAVE_STEPS_H
 
 #include "model/document_model.h"
+#include "streams/output_streams.h"
 #include "writer/file_information_block.h"
 #include "writer/save_sequence.h"
-#include "writer/streams/output_streams.h"
 
 namespace txio {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/format/sprm_iterator.h"
-#include "model/format/table_formats.h"
+#include "model/format/table_records.h"
 #include "model/grpprl_writer.h"
 #include "platform/binary/byte_order.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "model/format/table_formats.h"
+#include "model/format/table_records.h"
 
 namespace txio {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/format/table_formats.h"
+#include "model/format/table_records.h"
 #include "model/grpprl_writer.h"
 
 namespace txio {

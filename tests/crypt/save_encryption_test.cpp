@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "crypt/word_crypter.h"
-#include "model/metas_facade.h"
+#include "facades/metas_facade.h"
 #include "tests/crypt/fixed_password_source.h"
 #include "tests/crypt/method_context.h"
 #include "tests/crypt/stream_bytes.h"

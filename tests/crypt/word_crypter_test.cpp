@@ -13,7 +13,7 @@
 #include "tests/crypt/method_context.h"
 #include "crypt/stream_io.h"
 #include "platform/binary/byte_order.h"
-#include "model/metas_facade.h"
+#include "facades/metas_facade.h"
 #include "writer/file_writer.h"
 
 namespace txio {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "drawing/picture_record.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "txioapi/dgio_interfaces.h"
 
 namespace txio {

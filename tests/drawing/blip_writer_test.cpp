@@ -12,8 +12,8 @@
 #include "platform/binary/byte_order.h"
 #include "platform/pictor/pictor.h"
 #include "platform/ufx/ufx12.h"
+#include "streams/buffered_stream_writer.h"
 #include "tests/doc_reader/memory_storage.h"
-#include "writer/streams/buffered_stream_writer.h"
 
 namespace txio {
 namespace {

@@ -10,8 +10,8 @@
 #include "drawing/shape_format.h"
 #include "drawing/stored_property_table.h"
 #include "model/document_model.h"
+#include "streams/buffered_stream_writer.h"
 #include "tests/doc_reader/memory_storage.h"
-#include "writer/streams/buffered_stream_writer.h"
 
 namespace txio {
 namespace {

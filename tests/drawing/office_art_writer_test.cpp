@@ -8,10 +8,10 @@
 
 #include "drawing/office_art_writer.h"
 #include "model/document_model.h"
+#include "streams/buffered_stream_writer.h"
+#include "streams/table_stream_writer.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "tests/drawing/office_art_walker.h"
-#include "writer/streams/buffered_stream_writer.h"
-#include "writer/streams/table_stream_writer.h"
 
 namespace txio {
 namespace {

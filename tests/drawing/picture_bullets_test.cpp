@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "drawing/picture_record.h"
+#include "facades/lists/list_facades.h"
 #include "model/document_model.h"
-#include "model/lists/list_facades.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
+#include "streams/fib_table.h"
 #include "tests/drawing/office_art_walker.h"
 #include "tests/writer/saved_document.h"
 #include "txioapi/dgio_interfaces.h"
-#include "writer/streams/fib_table.h"
 
 namespace txio {
 namespace {

@@ -11,9 +11,9 @@
 #include "drawing/stored_property_table.h"
 #include "model/document_model.h"
 #include "model/sub_document_store.h"
+#include "streams/fib_table.h"
 #include "tests/drawing/office_art_walker.h"
 #include "tests/writer/saved_document.h"
-#include "writer/streams/fib_table.h"
 
 namespace txio {
 namespace {

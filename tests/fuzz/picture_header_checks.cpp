@@ -9,8 +9,8 @@
 #include "drawing/office_art_writer.h"
 #include "platform/binary/byte_order.h"
 #include "platform/ufx/ufx12.h"
+#include "streams/buffered_stream_writer.h"
 #include "tests/doc_reader/memory_storage.h"
-#include "writer/streams/buffered_stream_writer.h"
 
 namespace txio::picturefuzz {
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "facades/format/read_only_formats.h"
+#include "facades/format_context.h"
+#include "facades/table_collection.h"
 #include "model/document_model.h"
-#include "model/format/read_only_formats.h"
 #include "model/format/table_decoding.h"
-#include "model/format_context.h"
 #include "model/lists/list_table.h"
 #include "model/property_block.h"
 #include "model/sub_document_store.h"
-#include "model/table_collection.h"
 
 namespace txio::sprmfuzz {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "drawing/drawing_model.h"
-#include "model/txio_base.h"
+#include "model/object_base.h"
 #include "txioapi/dgio_interfaces.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/drawing/office_art_walker.h"
 #include "tests/interop/document_file.h"
 #include "tests/interop/interop.h"
-#include "writer/streams/fib_table.h"
+#include "streams/fib_table.h"
 
 namespace txio {
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/crypt/fixed_password_source.h"
 #include "tests/crypt/stream_bytes.h"
 #include "crypt/word_crypter.h"
-#include "model/metas_facade.h"
+#include "facades/metas_facade.h"
 #include "tests/interop/document_file.h"
 #include "tests/interop/interop.h"
 #include "txioapi/win/storage.h"

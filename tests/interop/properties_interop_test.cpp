@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "facades/metas_facade.h"
 #include "model/document_model.h"
-#include "model/metas_facade.h"
 #include "tests/interop/document_file.h"
 #include "tests/interop/interop.h"
 

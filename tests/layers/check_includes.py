@@ -4,8 +4,8 @@ its own.
 
 Every source directory belongs to one layer; the layers, bottom to top, are those of the build (the top
 CMakeLists.txt lists them). A file may include headers of its own layer and of the layers below it;
-drawing and crypt stand side by side and include neither the other. An include is mapped to a layer by
-its path from the top of the tree ("model/...", "writer/streams/..."), by the public header trees
+facades and streams stand side by side, and so do drawing and crypt: neither of a pair includes the other. An include is mapped to a layer by
+its path from the top of the tree ("model/...", "streams/..."), by the public header trees
 ("txioapi/win/..." is the platform's, any other "txioapi/..." the interfaces'), or, for a path written
 relative to the including file, by where it lies. Each offence is one line: the file and line, the
 include, the layer of the header and the file's own layer. Exits 1 when there is one, else 0.
@@ -21,6 +21,7 @@ RANKS = {
     "cryptoapi": 1,
     "interfaces": 2,
     "model": 3,
+    "facades": 4,
     "streams": 4,
     "drawing": 5,
     "crypt": 5,
@@ -39,7 +40,8 @@ SOURCE_DIRS = [
     ("platform/crypto/", "cryptoapi"),
     ("idl/", "interfaces"),
     ("model/", "model"),
-    ("writer/streams/", "streams"),
+    ("facades/", "facades"),
+    ("streams/", "streams"),
     ("drawing/", "drawing"),
     ("crypt/", "crypt"),
     ("writer/", "save"),

@@ -6,10 +6,10 @@
 
 #include "model/document_arena.h"
 #include "model/property_block.h"
+#include "streams/ufx_exception.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "txioapi/txio_types.h"
 #include "writer/fkp_builder.h"
-#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 namespace {

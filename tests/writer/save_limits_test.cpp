@@ -5,11 +5,11 @@
 
 #include <vector>
 
+#include "streams/output_streams.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "tests/doc_reader/plain_document.h"
 #include "writer/file_information_block.h"
 #include "writer/save_sequence.h"
-#include "writer/streams/output_streams.h"
 
 namespace txio {
 namespace {

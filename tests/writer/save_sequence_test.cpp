@@ -8,6 +8,7 @@
 #include "crypt/crypter.h"
 #include "crypt/stream_io.h"
 #include "platform/binary/byte_order.h"
+#include "streams/output_streams.h"
 #include "tests/crypt/fixed_password_source.h"
 #include "tests/crypt/stream_bytes.h"
 #include "tests/doc_reader/doc_reader.h"
@@ -15,7 +16,6 @@
 #include "tests/doc_reader/plain_document.h"
 #include "writer/file_information_block.h"
 #include "writer/save_sequence.h"
-#include "writer/streams/output_streams.h"
 
 namespace txio {
 namespace {

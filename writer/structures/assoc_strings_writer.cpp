@@ -1,6 +1,6 @@
 #include "writer/structures/assoc_strings_writer.h"
 
-#include "writer/streams/sttb_writer.h"
+#include "streams/sttb_writer.h"
 #include "writer/save_steps.h"
 
 namespace txio {

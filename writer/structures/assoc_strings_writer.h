@@ -3,7 +3,7 @@
 #define TXIO_WRITER_TABLES_ASSOC_STRINGS_WRITER_H
 
 #include "model/document_model.h"
-#include "writer/streams/table_stream_writer.h"
+#include "streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -4,9 +4,9 @@
 
 #include "model/document_model.h"
 #include "platform/binary/byte_order.h"
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
 #include "writer/save_steps.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
 
 namespace txio {
 namespace {

@@ -8,11 +8,11 @@
 #include <numeric>
 #include <vector>
 
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
+#include "streams/plc_writer.h"
+#include "streams/sttb_writer.h"
 #include "writer/save_steps.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/plc_writer.h"
-#include "writer/streams/sttb_writer.h"
 #include "writer/structures/header_table_writer.h"
 
 namespace txio {

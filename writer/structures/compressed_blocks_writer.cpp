@@ -11,10 +11,10 @@
 
 #include "platform/binary/byte_order.h"
 #include "platform/ufx/ufx12.h"
+#include "streams/buffered_stream_writer.h"
+#include "streams/output_streams.h"
+#include "streams/ufx_exception.h"
 #include "writer/save_steps.h"
-#include "writer/streams/buffered_stream_writer.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/ufx_exception.h"
 #include "writer/structures/picture_location.h"
 
 namespace txio {

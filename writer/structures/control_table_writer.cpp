@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/binary/byte_order.h"
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
+#include "streams/ufx_exception.h"
 #include "writer/save_steps.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

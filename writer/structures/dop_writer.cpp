@@ -3,9 +3,9 @@
 #include "model/document_model.h"
 #include "model/format/sep_record.h"
 #include "model/settings/document_settings.h"
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
 #include "writer/save_steps.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
 #include "writer/structures/section_table_writer.h"
 
 namespace txio {

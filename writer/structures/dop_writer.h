@@ -4,7 +4,7 @@
 
 #include "model/document_properties.h"
 #include "model/property_block.h"
-#include "writer/streams/table_stream_writer.h"
+#include "streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -2,10 +2,10 @@
 // PlcfFldAtn, PlcfFldEdn, PlcfFldTxbx, PlcffldHdrTxbx (FIB ids 16, 18, 17, 20, 19, 48, 57, 59): per story
 // the positions of its field marks (relative to the story), closed by the total CP count, and one 2-byte
 // descriptor per mark.
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
+#include "streams/plc_writer.h"
 #include "writer/save_steps.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/plc_writer.h"
 
 namespace txio {
 

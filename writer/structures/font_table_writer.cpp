@@ -1,8 +1,8 @@
 #include "writer/structures/font_table_writer.h"
 
-#include "writer/streams/sttb_writer.h"
+#include "streams/sttb_writer.h"
 #include "writer/save_steps.h"
-#include "writer/streams/ufx_exception.h"
+#include "streams/ufx_exception.h"
 
 namespace txio {
 

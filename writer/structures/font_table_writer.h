@@ -3,7 +3,7 @@
 #define TXIO_WRITER_TABLES_FONT_TABLE_WRITER_H
 
 #include "model/styles/font_table.h"
-#include "writer/streams/table_stream_writer.h"
+#include "streams/table_stream_writer.h"
 
 namespace txio {
 

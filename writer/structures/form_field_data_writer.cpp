@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "platform/binary/byte_order.h"
+#include "streams/buffered_stream_writer.h"
+#include "streams/output_streams.h"
+#include "streams/sttb_writer.h"
+#include "streams/ufx_exception.h"
 #include "writer/save_steps.h"
-#include "writer/streams/buffered_stream_writer.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/sttb_writer.h"
-#include "writer/streams/ufx_exception.h"
 #include "writer/structures/picture_location.h"
 
 namespace txio {

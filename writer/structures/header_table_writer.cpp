@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "streams/fib_table.h"
+#include "streams/plc_writer.h"
 #include "writer/save_steps.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/plc_writer.h"
 
 namespace txio {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/document_model.h"
-#include "writer/streams/table_stream_writer.h"
+#include "streams/table_stream_writer.h"
 #include "writer/structures/section_table_writer.h"
 
 namespace txio {

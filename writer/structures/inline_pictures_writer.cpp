@@ -21,10 +21,10 @@
 #include "model/format/sprm_catalogue.h"
 #include "platform/binary/byte_order.h"
 #include "platform/pictor/pictor.h"
+#include "streams/buffered_stream_writer.h"
+#include "streams/output_streams.h"
 #include "writer/mbcs_text.h"
 #include "writer/save_steps.h"
-#include "writer/streams/buffered_stream_writer.h"
-#include "writer/streams/output_streams.h"
 #include "writer/structures/picture_location.h"
 
 namespace txio {

@@ -8,11 +8,11 @@
 #include "model/grpprl_writer.h"
 #include "platform/binary/byte_order.h"
 #include "platform/binary/record.h"
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
+#include "streams/sttb_writer.h"
+#include "streams/ufx_exception.h"
 #include "writer/save_steps.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/sttb_writer.h"
-#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

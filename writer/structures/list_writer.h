@@ -4,7 +4,7 @@
 #define TXIO_WRITER_TABLES_LIST_WRITER_H
 
 #include "model/lists/list_table.h"
-#include "writer/streams/table_stream_writer.h"
+#include "streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -1,8 +1,8 @@
 #include "writer/structures/note_table_writer.h"
 
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/plc_writer.h"
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
+#include "streams/plc_writer.h"
 #include "writer/save_sequence.h"
 #include "writer/save_steps.h"
 #include "writer/structures/header_table_writer.h"

@@ -11,9 +11,9 @@
 
 #include "model/document_model.h"
 #include "platform/ufx/xml_document.h"
+#include "streams/output_streams.h"
 #include "writer/save_sequence.h"
 #include "writer/save_steps.h"
-#include "writer/streams/output_streams.h"
 
 namespace txio {
 // The in-process server configuration has no protected ranges.

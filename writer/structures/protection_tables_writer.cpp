@@ -9,12 +9,12 @@
 //   SttbProtUser   0xFFFF, the count, cbExtra 2; per user its name and a 16-bit 0
 #include <vector>
 
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
+#include "streams/plc_writer.h"
+#include "streams/sttb_writer.h"
+#include "streams/ufx_exception.h"
 #include "writer/save_steps.h"
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/plc_writer.h"
-#include "writer/streams/sttb_writer.h"
-#include "writer/streams/ufx_exception.h"
 #include "writer/structures/bookmark_placement.h"
 
 namespace txio {

@@ -5,12 +5,12 @@
 #include "model/property_block.h"
 #include "platform/binary/byte_order.h"
 
-#include "writer/streams/fib_table.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/plc_writer.h"
+#include "streams/fib_table.h"
+#include "streams/output_streams.h"
+#include "streams/plc_writer.h"
 #include "writer/save_sequence.h"
 #include "writer/save_steps.h"
-#include "writer/streams/ufx_exception.h"
+#include "streams/ufx_exception.h"
 
 namespace txio {
 

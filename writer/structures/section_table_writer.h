@@ -8,8 +8,8 @@
 
 #include "model/document_model.h"
 #include "model/format/sprm_catalogue.h"
-#include "writer/streams/buffered_stream_writer.h"
-#include "writer/streams/table_stream_writer.h"
+#include "streams/buffered_stream_writer.h"
+#include "streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "streams/ufx_exception.h"
 #include "writer/save_steps.h"
-#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 

@@ -6,7 +6,7 @@
 
 #include "model/styles/style_table.h"
 #include "platform/binary/record.h"
-#include "writer/streams/table_stream_writer.h"
+#include "streams/table_stream_writer.h"
 
 namespace txio {
 

@@ -10,7 +10,7 @@
 #include "model/format/pap_record.h"
 #include "model/format/sep_record.h"
 #include "model/lists/list_table.h"
-#include "tests/model/format/format_test_support.h"
+#include "tests/facades/format/format_test_support.h"
 
 namespace txio {
 namespace {

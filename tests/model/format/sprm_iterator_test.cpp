@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/format/sprm_tables.h"
+#include "facades/format/sprm_tables.h"
 
 namespace txio {
 namespace {

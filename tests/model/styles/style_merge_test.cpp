@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "model/document_builder.h"
-#include "model/format/read_only_formats.h"
-#include "model/format/txio_format.h"
+#include "facades/document_builder.h"
+#include "facades/format/read_only_formats.h"
+#include "facades/format/txio_format.h"
 #include "model/styles/style_merge.h"
 #include "model/styles/style_table.h"
 

@@ -9,11 +9,11 @@
 
 #include "model/document_model.h"
 #include "platform/ufx/ufx12.h"
+#include "streams/fib_table.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "tests/writer/structures/expect_bytes.h"
 #include "writer/file_writer.h"
-#include "writer/streams/fib_table.h"
 
 namespace txio {
 namespace {

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "model/lists/list_facades.h"
+#include "facades/lists/list_facades.h"
 #include "model/settings/document_settings.h"
 #include "platform/binary/byte_order.h"
+#include "streams/fib_table.h"
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "writer/file_writer.h"
-#include "writer/streams/fib_table.h"
 #include "writer/structures/header_table_writer.h"
 
 namespace txio {

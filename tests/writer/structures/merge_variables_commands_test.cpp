@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "streams/fib_table.h"
 #include "tests/platform/crypto/known_answers.h"
 #include "tests/writer/saved_document.h"
-#include "writer/streams/fib_table.h"
 
 namespace txio {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "model/document_arena.h"
 #include "model/property_block.h"
+#include "streams/output_streams.h"
+#include "streams/ufx_exception.h"
 #include "tests/doc_reader/memory_storage.h"
-#include "writer/streams/output_streams.h"
-#include "writer/streams/ufx_exception.h"
 #include "writer/structures/header_table_writer.h"
 #include "writer/structures/section_table_writer.h"
 

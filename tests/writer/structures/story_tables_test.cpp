@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "streams/fib_table.h"
 #include "tests/writer/saved_document.h"
 #include "tests/writer/structures/expect_bytes.h"
-#include "writer/streams/fib_table.h"
 
 namespace txio {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/format/txio_format.h"
+#include "facades/format/txio_format.h"
 #include "tests/writer/saved_document.h"
 #include "writer/structures/style_sheet_writer.h"
 #include "txioapi/txio_types.h"

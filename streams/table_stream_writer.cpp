@@ -1,0 +1,51 @@
+#include "streams/table_stream_writer.h"
+
+#include <cstring>
+
+#include "platform/binary/byte_order.h"
+
+namespace txio {
+
+TableStreamWriter::TableStreamWriter(FibRgFcLcb* fibTable) : BufferedStreamWriter(nullptr, 4096), fibTable_(fibTable) {
+    std::memset(fibTable_->pairs, 0, sizeof fibTable_->pairs);
+}
+
+void TableStreamWriter::BeginFibEntry(int32_t id) {
+    lcb_ = 0;
+    entry_ = id;
+}
+
+void TableStreamWriter::AppendToFibEntry(const void* bytes, uint32_t count) {
+    Write(bytes, count);
+    lcb_ += count;
+}
+
+void TableStreamWriter::AppendU16ToFibEntry(uint16_t value) {
+    uint8_t b[2];
+    le::StoreU16(b, value);
+    AppendToFibEntry(b, 2);
+}
+
+void TableStreamWriter::AppendU32ToFibEntry(uint32_t value) {
+    uint8_t b[4];
+    le::StoreU32(b, value);
+    AppendToFibEntry(b, 4);
+}
+
+void TableStreamWriter::AppendOutsideFibEntry(const void* bytes, uint32_t count) {
+    if (count == 0) return;
+    Write(bytes, count);
+    fc_ += count;
+}
+
+void TableStreamWriter::EndFibEntry() {
+    if (lcb_ != 0) {
+        int32_t slot = FibSlotOf(entry_);
+        if (slot >= 0) fibTable_->pairs[slot] = FcLcb{fc_, lcb_};
+        fc_ += lcb_;
+    }
+    entry_ = -1;
+    lcb_ = 0;
+}
+
+}  // namespace txio

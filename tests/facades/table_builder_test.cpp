@@ -1,0 +1,424 @@
+// The table builder: the marks it writes into the story, the paragraph lists of cells and row ends, the
+// row's table sprms, nesting, floating tables, limits and calls out of order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "facades/document_builder.h"
+#include "facades/dll_main.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+Bytes Repeat(const Bytes& b, int n) {
+    Bytes out;
+    for (int i = 0; i < n; ++i) out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+bool Contains(const Bytes& hay, const Bytes& needle) {
+    return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
+}
+
+struct Tables : ::testing::Test {
+    void SetUp() override {
+        model.ResetSaveState();
+        ASSERT_EQ(_txio_CreateDocument(&model, &doc), S_OK);
+        TxioFactory* f = TheTxioFactory();
+        f->get_RowFormat(&row);
+        f->get_CellFormat(&cell);
+        f->get_ParagraphFormat(&para);
+        f->get_TablePosition(&pos);
+    }
+    void TearDown() override {
+        row->Release();
+        cell->Release();
+        para->Release();
+        pos->Release();
+        EXPECT_EQ(doc->Release(), 0u);
+    }
+
+    std::u16string Text() const {
+        const auto& t = model.main()->text;
+        std::u16string s(t.count(), u'\0');
+        if (t.count() != 0) t.CopyOut(0, t.count(), s.data());
+        return s;
+    }
+    // The paragraph list in force at cp.
+    Bytes ParaAt(uint32_t cp) const {
+        const auto& runs = model.main()->paragraphs;
+        const long i = runs.RunAt(cp);
+        if (i < 0) return {};
+        const txio::PropertyBlock* b = runs.props()[size_t(i)];
+        return {b->bytes(), b->bytes() + b->cb};
+    }
+    void Cell(const std::u16string& text, TxioCellFormat* format = nullptr) {
+        ASSERT_EQ(doc->NewCell(format != nullptr ? format : cell), S_OK);
+        ASSERT_EQ(doc->NewParagraph(para), S_OK);
+        ASSERT_EQ(doc->AddText(text.data(), UINT(text.size())), S_OK);
+    }
+    void Add(const std::u16string& s) { ASSERT_EQ(doc->AddText(s.data(), UINT(s.size())), S_OK); }
+    LONG Layer() {
+        LONG n = -1;
+        EXPECT_EQ(doc->get_TableLayer(&n), S_OK);
+        return n;
+    }
+
+    txio::DocumentModel model;
+    TxioDocument* doc = nullptr;
+    TxioRowFormat* row = nullptr;
+    TxioCellFormat* cell = nullptr;
+    TxioParagraphFormat* para = nullptr;
+    TxioTablePosition* pos = nullptr;
+};
+
+const Bytes kInTable1 = {0x16, 0x24, 0x01, 0x49, 0x66, 0x01, 0x00, 0x00, 0x00};
+
+TEST_F(Tables, OneByOneTableMarksAndRowList) {
+    EXPECT_EQ(Layer(), 0);
+    ASSERT_EQ(doc->StartTable(nullptr, 0), S_OK);
+    EXPECT_EQ(Layer(), 1);
+    ASSERT_EQ(doc->NewRow(row), S_OK);
+    Cell(u"A\r");
+    ASSERT_EQ(doc->EndTable(), S_OK);
+    EXPECT_EQ(Layer(), 0);
+    EXPECT_EQ(Text(), u"A\x07\x07");
+    EXPECT_EQ(ParaAt(0), Concat({{0x00, 0x00}, kInTable1}));
+    const Bytes noBorder = {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    const Bytes rowList = Concat({
+        {0x00, 0x00, 0x16, 0x24, 0x01, 0x17, 0x24, 0x01, 0x49, 0x66, 0x01, 0x00, 0x00, 0x00},  // istd, in table, ttp, itap 1
+        {0x02, 0x96, 0x00, 0x00},                                                              // gap half
+        {0x34, 0xD6, 0x06, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00},                                // default paddings
+        {0x34, 0xD6, 0x06, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00},
+        {0x34, 0xD6, 0x06, 0x00, 0x01, 0x04, 0x00, 0x00, 0x00},
+        {0x34, 0xD6, 0x06, 0x00, 0x01, 0x08, 0x00, 0x00, 0x00},
+        {0x05, 0xD6, 0x18}, Bytes(24, 0),                                                      // borders80
+        {0x13, 0xD6, 0x30}, Repeat(noBorder, 6),                                               // borders
+        {0x08, 0xD6, 0x1A, 0x00, 0x01, 0x00, 0x00, 0x68, 0x01}, Bytes(20, 0),                  // 0..360, TC80
+        {0x1A, 0xD6, 0x04, 0x00, 0x00, 0x00, 0xFF}, {0x1B, 0xD6, 0x04, 0x00, 0x00, 0x00, 0xFF},  // colours
+        {0x1C, 0xD6, 0x04, 0x00, 0x00, 0x00, 0xFF}, {0x1D, 0xD6, 0x04, 0x00, 0x00, 0x00, 0xFF},
+        {0xFF, 0xD5, 0x04, 0x01, 0x00, 0x01, 0x00},                                            // orientation run
+    });
+    EXPECT_EQ(ParaAt(2), rowList);
+}
+
+TEST_F(Tables, NestedTableInTheSecondCell) {
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"a\r");
+    Cell(u"b\r");
+    doc->StartTable(nullptr, 0);
+    EXPECT_EQ(Layer(), 2);
+    doc->NewRow(nullptr);
+    Cell(u"x\r");
+    Cell(u"y\r");
+    doc->EndTable();
+    EXPECT_EQ(Layer(), 1);
+    doc->NewParagraph(para);
+    Add(u"\r");
+    doc->EndTable();
+    // a 7 b 13 x 13 y 13 (inner row) 13 (cell end of b's cell becomes 7) 7 (row)
+    ASSERT_EQ(Text(), u"a\x07" u"b\rx\ry\r\r\x07\x07");
+    const Bytes itap2 = {0x49, 0x66, 0x02, 0x00, 0x00, 0x00};
+    const Bytes inner = {0x4B, 0x24, 0x01};
+    const Bytes innerTtp = {0x4C, 0x24, 0x01};
+    EXPECT_TRUE(Contains(ParaAt(4), itap2));  // x
+    EXPECT_TRUE(Contains(ParaAt(5), inner));
+    EXPECT_TRUE(Contains(ParaAt(6), inner));  // y
+    EXPECT_TRUE(Contains(ParaAt(8), itap2));  // the inner row mark
+    EXPECT_TRUE(Contains(ParaAt(8), innerTtp));
+    EXPECT_FALSE(Contains(ParaAt(8), {0x17, 0x24, 0x01}));
+    EXPECT_EQ(ParaAt(9), Concat({{0x00, 0x00}, kInTable1}));  // after the inner table: depth 1 again
+    EXPECT_FALSE(Contains(ParaAt(2), inner));                 // b ends an outer cell: its mark only
+}
+
+TEST_F(Tables, FloatingTablePositionInCellsAndRows) {
+    pos->put_RelativeVerticalPosition(txioRelativeVerticalPositionParagraph);
+    pos->put_RelativeHorizontalPosition(txioRelativeHorizontalPositionColumn);
+    pos->put_HorizontalPosition(-8);
+    pos->put_DistanceLeft(144);
+    ASSERT_EQ(doc->StartTable(pos, 0), S_OK);
+    for (int r = 0; r < 2; ++r) {
+        doc->NewRow(row);
+        Cell(u"p\r");
+    }
+    doc->EndTable();
+    ASSERT_EQ(Text(), u"p\x07\x07p\x07\x07");
+    const Bytes cellList = ParaAt(0);
+    EXPECT_TRUE(Contains(cellList, {0x49, 0x66, 0x01, 0x00, 0x00, 0x00, 0x18, 0x84, 0xF8, 0xFF, 0x1B, 0x26, 0x20,
+                                    0x10, 0x94, 0x90, 0x00}));
+    for (uint32_t mark : {2u, 5u}) {
+        EXPECT_TRUE(Contains(ParaAt(mark), {0x10, 0x94, 0x90, 0x00, 0x0D, 0x36, 0x20, 0x0E, 0x94, 0xF8, 0xFF}));
+    }
+}
+
+TEST_F(Tables, RowWithoutFormatReusesThePrevious) {
+    row->put_Header(1);
+    row->put_PreferredCellWidthType(txioPreferredWidthTwips);
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    for (int c = 0; c < 3; ++c) Cell(u"c\r");
+    doc->NewRow(nullptr);
+    for (int c = 0; c < 3; ++c) Cell(u"d\r");
+    doc->EndTable();
+    ASSERT_EQ(Text(), u"c\x07" u"c\x07" u"c\x07\x07" u"d\x07" u"d\x07" u"d\x07\x07");
+    EXPECT_TRUE(Contains(ParaAt(6), {0x04, 0x34, 0x01}));
+    EXPECT_TRUE(Contains(ParaAt(13), {0x04, 0x34, 0x01}));
+}
+
+TEST_F(Tables, CellShadingFallsBackToTheRow) {
+    row->put_Shading({0xFF000000, 0x0000FFFF, txiopatAutomatic});
+    TxioCellFormat* red = nullptr;
+    TheTxioFactory()->get_CellFormat(&red);
+    red->put_Shading({0xFF000000, 0x000000FF, txiopatAutomatic});
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"1\r");
+    Cell(u"2\r", red);
+    doc->EndTable();
+    red->Release();
+    const Bytes yellow = {0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    const Bytes redShd = {0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes list = ParaAt(4);
+    EXPECT_TRUE(Contains(list, Concat({{0x12, 0xD6, 0x14}, yellow, redShd})));
+    EXPECT_TRUE(Contains(list, Concat({{0x70, 0xD6, 0x14}, yellow, redShd})));
+    EXPECT_TRUE(Contains(list, {0x09, 0xD6, 0x04}));
+}
+
+TEST_F(Tables, AutomaticShadingWritesNoCellShading) {
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"1\r");
+    Cell(u"2\r");
+    doc->EndTable();
+    const Bytes list = ParaAt(4);
+    for (Bytes code : {Bytes{0x09, 0xD6}, Bytes{0x12, 0xD6}, Bytes{0x70, 0xD6}}) EXPECT_FALSE(Contains(list, code));
+}
+
+TEST_F(Tables, SixtyFourCellsAndTheSixtyFifth) {
+    TxioCellFormat* shaded = nullptr;
+    TheTxioFactory()->get_CellFormat(&shaded);
+    shaded->put_Shading({0xFF000000, 0x000000FF, txiopatAutomatic});
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    for (int c = 0; c < 64; ++c) Cell(u"x\r", shaded);
+    const std::u16string before = Text();
+    EXPECT_EQ(doc->NewCell(cell), TXIO_E_LIMIT);
+    EXPECT_EQ(Text(), before);  // the 64th cell is not ended
+    doc->EndTable();
+    shaded->Release();
+    const Bytes list = ParaAt(Text().size() - 1);
+    const std::u16string text = Text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), u'\x07'), 65);
+    // Counts that a byte holds: 63 colours (252 bytes); shadings split over continuation sprms.
+    EXPECT_TRUE(Contains(list, {0x1A, 0xD6, 0xFC}));
+    EXPECT_TRUE(Contains(list, {0x12, 0xD6, 220}));
+    EXPECT_TRUE(Contains(list, {0x16, 0xD6, 220}));
+    EXPECT_TRUE(Contains(list, {0x0C, 0xD6, 200}));
+    EXPECT_TRUE(Contains(list, {0x72, 0xD6, 200}));
+    EXPECT_TRUE(Contains(list, {0x09, 0xD6, 128}));
+}
+
+TEST_F(Tables, CallsOutOfOrderFailAndChangeNothing) {
+    Add(u"x\r");
+    EXPECT_EQ(doc->NewRow(row), E_FAIL);
+    EXPECT_EQ(doc->NewCell(cell), E_FAIL);
+    EXPECT_EQ(doc->EndTable(), E_FAIL);
+    doc->StartTable(nullptr, 0);
+    EXPECT_EQ(doc->NewCell(cell), E_FAIL);  // no row yet
+    EXPECT_EQ(doc->NewCell(nullptr), E_INVALIDARG);
+    doc->NewRow(row);
+    EXPECT_EQ(doc->NewRow(row), S_OK);  // a row without cells
+    EXPECT_EQ(doc->EndTable(), S_OK);   // ends nothing: no mark is written
+    EXPECT_EQ(Text(), u"x\r");
+    EXPECT_EQ(doc->get_TableLayer(nullptr), E_INVALIDARG);
+}
+
+TEST_F(Tables, CellWithoutItsOwnMarkGetsOneAdded) {
+    Add(u"x\r");
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    doc->NewCell(cell);  // empty
+    doc->NewCell(cell);
+    Add(u"b");  // no paragraph mark
+    doc->EndTable();
+    EXPECT_EQ(Text(), u"x\r\x07" u"b\x07\x07");
+    EXPECT_EQ(ParaAt(2), Concat({{0x00, 0x00}, kInTable1}));  // the empty cell is a paragraph in the table
+    EXPECT_EQ(ParaAt(3), Concat({{0x00, 0x00}, kInTable1}));
+}
+
+TEST_F(Tables, TextWithoutACellBecomesARowOfOneCell) {
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    doc->NewParagraph(para);
+    Add(u"x\r");
+    doc->EndTable();
+    EXPECT_EQ(Text(), u"x\x07\x07");
+    EXPECT_TRUE(Contains(ParaAt(2), {0x08, 0xD6, 0x1A, 0x00, 0x01}));  // a definition of one cell
+}
+
+TEST_F(Tables, TheSaveEndsTablesLeftOpen) {
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"a\r");
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"b\r");
+    model.FinishStories();
+    EXPECT_EQ(Layer(), 0);
+    EXPECT_EQ(Text(), u"a\rb\r\r\x07\x07\r");  // the inner cell and row end, the outer ones, the paragraph after
+    EXPECT_TRUE(Contains(ParaAt(4), {0x4C, 0x24, 0x01}));
+    EXPECT_TRUE(Contains(ParaAt(6), {0x17, 0x24, 0x01}));
+}
+
+TEST_F(Tables, FinalizeEndsTablesLeftOpen) {
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"a\r");
+    ASSERT_EQ(doc->Finalize(), S_OK);
+    EXPECT_EQ(Layer(), 0);
+    EXPECT_EQ(Text(), u"a\x07\x07");  // ended where the text was closed
+    Add(u"b\r");  // building on after Finalize writes outside the table
+    model.FinishStories();
+    EXPECT_EQ(Text(), u"a\x07\x07" u"b\r");
+    EXPECT_EQ(ParaAt(3), (Bytes{0x00, 0x00}));
+}
+
+// A story left while a table is open in it ends the table inside its own text: the main text goes on
+// outside any table, and the next note does not continue the first one's table.
+TEST_F(Tables, LeavingAStoryEndsItsOpenTables) {
+    Add(u"x");
+    ASSERT_EQ(doc->EnterFootnote(0), S_OK);
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"a\r");
+    ASSERT_EQ(doc->LeaveFootnote(), S_OK);
+    EXPECT_EQ(Layer(), 0);
+    ASSERT_EQ(doc->EnterFootnote(0), S_OK);
+    EXPECT_EQ(Layer(), 0);
+    Add(u"b\r");
+    ASSERT_EQ(doc->LeaveFootnote(), S_OK);
+    const auto& t = model.stories[txio::kFootnoteStory]->text;
+    std::u16string notes(t.count(), u'\0');
+    t.CopyOut(0, t.count(), notes.data());
+    EXPECT_EQ(notes, u"a\x07\x07" u"b\r");
+    ASSERT_EQ(doc->NewNormalSection(), S_OK);
+    ASSERT_EQ(doc->EnterHeaderFooter(txioOddHeader), S_OK);
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"h\r");
+    ASSERT_EQ(doc->LeaveHeaderFooter(), S_OK);
+    const auto& h = model.stories[txio::kHeaderFooterStory]->text;
+    std::u16string header(h.count(), u'\0');
+    h.CopyOut(0, h.count(), header.data());
+    EXPECT_EQ(header, u"h\x07\x07\r");  // the row ends before the piece's closing mark
+}
+
+// The other ways out of a story end its tables too: a comment left, and a note left for the next note
+// (which passes through the main text).
+TEST_F(Tables, LeavingACommentOrGoingToTheNextNoteEndsOpenTables) {
+    auto story = [&](uint32_t index) {
+        const auto& t = model.stories[index]->text;
+        std::u16string s(t.count(), u'\0');
+        if (t.count() != 0) t.CopyOut(0, t.count(), s.data());
+        return s;
+    };
+    auto openTable = [&](const std::u16string& text) {
+        doc->StartTable(nullptr, 0);
+        doc->NewRow(row);
+        Cell(text);
+    };
+    Add(u"x");
+    ASSERT_EQ(doc->EnterAnnotation(0, 0, 0), S_OK);
+    openTable(u"c\r");
+    ASSERT_EQ(doc->LeaveAnnotation(), S_OK);
+    EXPECT_EQ(Layer(), 0);
+    EXPECT_EQ(story(txio::kCommentStory).substr(0, 3), u"c\x07\x07");
+    ASSERT_EQ(doc->EnterFootnote(0), S_OK);
+    openTable(u"f\r");
+    ASSERT_EQ(doc->EnterEndnote(0), S_OK);
+    EXPECT_EQ(Layer(), 0);
+    Add(u"e\r");
+    ASSERT_EQ(doc->LeaveEndnote(), S_OK);
+    EXPECT_EQ(story(txio::kFootnoteStory), u"f\x07\x07");
+    EXPECT_EQ(story(txio::kEndnoteStory), u"e\r");
+}
+
+// A frame entered or left while a table is open would replace the table's in-table properties: refused.
+TEST_F(Tables, NoFrameChangeInsideAnOpenTable) {
+    TxioFrameFormat* frame = nullptr;
+    ASSERT_EQ(TheTxioFactory()->get_FrameFormat(&frame), S_OK);
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"a");
+    EXPECT_EQ(doc->EnterFrame(frame), E_FAIL);
+    EXPECT_EQ(doc->LeaveFrame(), E_FAIL);
+    Add(u"\r");
+    doc->EndTable();
+    EXPECT_EQ(Text(), u"a\x07\x07");
+    EXPECT_TRUE(Contains(ParaAt(0), kInTable1));  // the cell's paragraph is still in the table
+    EXPECT_EQ(doc->EnterFrame(frame), S_OK);
+    frame->Release();
+}
+
+TEST_F(Tables, AMainTextEndingInATableGetsAParagraphAfterIt) {
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"a\r");
+    doc->EndTable();
+    model.FinishStories();
+    EXPECT_EQ(Text(), u"a\x07\x07\r");
+    EXPECT_EQ(ParaAt(3), (Bytes{0x00, 0x00}));
+    EXPECT_EQ(model.noFinalParagraphMark, 0u);
+}
+
+// The host writes the structure characters itself: AddText passes a 7, 12 or 13 through as written,
+// in a cell or outside any table, and a cell end takes only the cell's own last paragraph mark.
+TEST_F(Tables, TheHostsStructureCharactersPassThrough) {
+    const std::u16string units = u"a\x07" u"b\x0C" u"c\r";
+    Add(units);
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(units);
+    Cell(u"a\x07");  // a cell that ends in the host's 7 still gets a mark of its own
+    doc->EndTable();
+    EXPECT_EQ(Text(), units + u"a\x07" u"b\x0C" u"c\x07" u"a\x07\x07\x07");
+}
+
+TEST_F(Tables, TextAfterTheTableIsNoRowEnd) {
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    Cell(u"a\r");
+    doc->EndTable();
+    Add(u"after\r");
+    EXPECT_EQ(ParaAt(3), (Bytes{0x00, 0x00}));
+}
+
+TEST_F(Tables, DiagonalsOfACellAndTheSeparatorMark) {
+    TxioDiagonal lines[2] = {{5000, 15000, {TxioBorderType(1), 0xFF000000, 4, 0, 0, 0}},
+                             {5000, 12500, {TxioBorderType(0), 0, 0, 0, 0, 0}}};
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row);
+    ASSERT_EQ(doc->NewCell(cell, lines, 2), S_OK);
+    doc->NewParagraph(para);
+    Add(u"h\r");
+    ASSERT_EQ(doc->NewDiagonal(), S_OK);
+    EXPECT_EQ(doc->NewCell(cell, nullptr, 3), S_OK);  // a null array holds no lines
+    TxioDiagonal many[22] = {};
+    EXPECT_EQ(doc->NewCell(cell, many, 22), E_INVALIDARG);
+    doc->EndTable();
+    EXPECT_TRUE(Contains(ParaAt(0), {0xFF, 0xC5, 0x01, 0x00}));
+    const Bytes list = ParaAt(3);
+    EXPECT_TRUE(Contains(list, {0xFF, 0xD5, 26, 0x00, 0x00, 0x88, 0x13, 0x98, 0x3A, 0x00, 0x00, 0x00, 0xFF, 0x04,
+                                0x01, 0x00, 0x00, 0x88, 0x13, 0xD4, 0x30, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+                                0xFF}));
+}
+
+}  // namespace
