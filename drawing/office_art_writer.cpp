@@ -268,28 +268,28 @@ void StoreFbse(uint8_t* fbse, const BlipRecord& blip, uint32_t size, uint32_t re
     le::StoreU32(fbse + 28, foDelay);
 }
 
-void WriteDggContainer(DrawingGroupRecord& group, OfficeArtWriter& table, BufferedStreamWriter& blips) {
+void WriteDggContainer(const DrawingGroupRecord& group, OfficeArtWriter& table, BufferedStreamWriter& blips) {
     table.BeginContainer(kDggContainer);
     if (!group.clusters.empty()) {
         // A drawing's last id s lies in cluster (s >> 10) - 1, which has used (s & 0x3FF) + 1 ids; a
         // drawing that ended on its cluster's last id so records a full cluster of 1024.
+        std::vector<DrawingGroupRecord::Cluster> saved = group.clusters;
         for (const DrawingGroupRecord::Drawing& d : group.drawings) {
             if (d.lastShapeId == 0xFFFFFFFFu) continue;
             const uint32_t cluster = (d.lastShapeId >> 10) - 1;
-            if ((d.lastShapeId >> 10) >= 1 && cluster < group.clusters.size())
-                group.clusters[cluster].idsUsed = (d.lastShapeId & 0x3FF) + 1;
+            if ((d.lastShapeId >> 10) >= 1 && cluster < saved.size()) saved[cluster].idsUsed = (d.lastShapeId & 0x3FF) + 1;
         }
-        const uint32_t clusters = static_cast<uint32_t>(group.clusters.size());
+        const uint32_t clusters = static_cast<uint32_t>(saved.size());
         uint32_t shapes = 0;
         for (const DrawingGroupRecord::Drawing& d : group.drawings) shapes += d.shapes;
         const uint32_t recLen = 16 + 8 * clusters;
         table.WriteRecordHeader(kDgg, recLen);
-        const uint32_t fdgg[] = {((clusters + 1) << 10) + group.clusters.back().idsUsed, clusters + 1, shapes,
+        const uint32_t fdgg[] = {((clusters + 1) << 10) + saved.back().idsUsed, clusters + 1, shapes,
                                  static_cast<uint32_t>(group.drawings.size())};
         uint8_t bytes[16];
         for (size_t i = 0; i < 4; ++i) le::StoreU32(bytes + 4 * i, fdgg[i]);
         table.WriteBytes(bytes, 16);
-        for (const DrawingGroupRecord::Cluster& c : group.clusters) {
+        for (const DrawingGroupRecord::Cluster& c : saved) {
             le::StoreU32(bytes, c.drawingId);
             le::StoreU32(bytes + 4, c.idsUsed);
             table.WriteBytes(bytes, 8);
@@ -376,7 +376,7 @@ void WriteTextBoxPlcs(const StoryDrawing& story, TableStreamWriter& table, int32
 
 }  // namespace
 
-void WriteDrawingGroup(DocumentModel& model, TableStreamWriter& table, BufferedStreamWriter& wordDocument,
+void WriteDrawingGroup(const DocumentModel& model, TableStreamWriter& table, BufferedStreamWriter& wordDocument,
                        uint32_t totalCP) {
     if (model.drawingGroup == nullptr) return;
     table.BeginFibEntry(fib::kDggInfo);

@@ -86,7 +86,7 @@ private:
 // the main and header drawings, each behind its label byte (0, 1), then for each story drawing its anchor
 // plex (40, 41) and, when it has text boxes, the plexes of their texts (56, 58) and breaks (75, 76). The
 // pictures' BLIPs go to the WordDocument stream. Nothing is written without a drawing group.
-void WriteDrawingGroup(DocumentModel& model, TableStreamWriter& table, BufferedStreamWriter& wordDocument,
+void WriteDrawingGroup(const DocumentModel& model, TableStreamWriter& table, BufferedStreamWriter& wordDocument,
                        uint32_t totalCP);
 // A story drawing's anchor plex: the anchors' CPs, lastCP, one FSPA each; nothing without anchors.
 void WriteAnchorPlc(const AnchorPlc& anchors, TableStreamWriter& table, int32_t id, uint32_t lastCP);
@@ -98,7 +98,7 @@ void StoreFbse(uint8_t* fbse, const BlipRecord& blip, uint32_t size, uint32_t re
 
 // The drawing group: Dgg from the clusters and drawings (the clusters' ids-used words are brought up to
 // date first), and the picture store, whose BLIPs go to blips (the WordDocument stream).
-void WriteDggContainer(DrawingGroupRecord& group, OfficeArtWriter& table, BufferedStreamWriter& blips);
+void WriteDggContainer(const DrawingGroupRecord& group, OfficeArtWriter& table, BufferedStreamWriter& blips);
 // A drawing; the patriarch's children are sorted by z-order first when the host changed one.
 void WriteDgContainer(DrawingRecord& drawing, uint32_t& textId, OfficeArtWriter& writer);
 void WriteGroupContainer(GroupShapeRecord& group, uint32_t& textId, OfficeArtWriter& writer);

@@ -23,7 +23,9 @@ DocumentModel::DocumentModel() : fonts(*this), styles(*this) {
     mailMerge.owner = this;
 }
 
-CompressedBlockList::~CompressedBlockList() {
+CompressedBlockList::~CompressedBlockList() { Release(); }
+
+void CompressedBlockList::Release() {
     for (const Block& b : blocks) {
         if (b.lockBytes == nullptr) continue;
         HGLOBAL block = nullptr;
@@ -31,6 +33,7 @@ CompressedBlockList::~CompressedBlockList() {
         b.lockBytes->Release();
         if (held) GlobalFree(block);
     }
+    blocks.clear();
 }
 
 DocumentModel::~DocumentModel() {
@@ -83,7 +86,6 @@ HRESULT DocumentModel::StartDocument(IStorage* storage) {
     // no document any more: their releases run now, as a close would run them.
     RunCleanups();
     if (pictureBullets != nullptr) pictureBullets->pictures.clear();
-    crypt = nullptr;
     noFinalParagraphMark = 0;
     writeReservation = 0;
     bookmarks = nullptr;
@@ -161,6 +163,7 @@ void DocumentModel::CloseDocument() {
     delete pictureBullets;
     pictureBullets = nullptr;
     FreeRangeTables();
+    compressedBlocks.Release();
     sections.entries.clear();
     DeleteStories();
     closed_ = true;
@@ -171,6 +174,5 @@ SubDocumentStore* DocumentModel::NewStore() {
     store->text.CountInto(&textUnits_);
     return store;
 }
-
 
 }  // namespace txio

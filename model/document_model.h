@@ -1,5 +1,6 @@
 // The whole of one document in memory: the arena of its records, the eight stories, the document-wide
-// tables, the per-document pieces of the drawing layer and of encryption, and the state of the save.
+// tables and the per-document pieces of the drawing layer. What a save holds while it runs (its streams,
+// the FIB's table, the encryption) is the save's own (writer/save_sequence.h).
 //
 // Ownership: the model owns every member and every record its pointers name, except the records of the
 // drawing layer, which that layer frees through the cleanup it registers with the model. Arena records
@@ -35,17 +36,13 @@
 
 namespace txio {
 
-// Records of other areas that the model names by pointer only. Each area makes and frees its own:
-// OutputStreams and FibRgFcLcb belong to the save (writer/), the drawing records and the picture stores
-// to the drawing layer (drawing/), CryptContext to the encryption code (crypt/).
-struct OutputStreams;
-struct FibRgFcLcb;
+// Records of the drawing layer that the model names by pointer only: the drawing layer (drawing/) makes
+// them and frees them through the release it registers (AddCleanup).
 struct DrawingGroupRecord;
 struct StoryDrawing;
 struct TextBoxList;
 struct InlinePictureStore;
 struct BlipRecord;
-struct CryptContext;
 
 // The pictures of the drawing layer's picture store that are registered as picture bullets, in
 // registration order; each picture's record keeps its 1-based position here as its bullet index. Made by
@@ -117,8 +114,8 @@ struct AssocStrings {
 
 // Memory blocks that the save writes zlib-compressed into Data, and the control records of the control
 // table. Each block entry owns one reference to its lock bytes, made over a global block without
-// delete-on-release, and the block behind them: the save releases both (and so does the list's
-// destructor for entries no save reached).
+// delete-on-release, and the block behind them: Release (run by the close of the document, and by the
+// destructor) frees both.
 struct CompressedBlockList {
     static constexpr uint32_t kPictureLocation = 1234567890;
     struct Block {
@@ -137,6 +134,8 @@ struct CompressedBlockList {
     CompressedBlockList(const CompressedBlockList&) = delete;
     CompressedBlockList& operator=(const CompressedBlockList&) = delete;
     ~CompressedBlockList();
+    // Releases every block entry's lock bytes and frees its block; the list is then empty.
+    void Release();
 };
 
 // The data of one form field, as the save writes it behind the field's FFData header. Type 0 is a text
@@ -209,10 +208,9 @@ public:
     // table's closing position and header/footer type -1. Stores that exist already are deleted.
     HRESULT ResetSaveState();
     // The start of a document by an open: holds storage as the target (null keeps the target as it is),
-    // sets the per-document members to their start (no encryption, no range tables, no drawing records:
-    // the registered releases run first, the comments and mail merge tied to this model) and resets the
-    // save state. The picture-bullet
-    // store is kept, emptied: the facades reach it through the model's slot.
+    // sets the per-document members to their start (no range tables, no drawing records: the registered
+    // releases run first, the comments and mail merge tied to this model) and resets the save state. The
+    // picture-bullet store is kept, emptied: the facades reach it through the model's slot.
     HRESULT StartDocument(IStorage* storage);
     // Closes the text for the save: a main story exists; an empty one gets one paragraph that is the
     // mark of its one section; one that ends with a table gets an ordinary paragraph after it; a main
@@ -222,8 +220,8 @@ public:
     // Deletes every story and resets the arena.
     void DeleteStories();
     // Frees the per-document pieces: the records released by the registered cleanups, the picture-bullet
-    // store, the range tables, the section entries, then the stories and the arena, and marks the document closed. Safe to call on
-    // a model that holds none of them.
+    // store, the range tables, the compressed blocks, the section entries, then the stories and the arena,
+    // and marks the document closed. Safe to call on a model that holds none of them.
     void CloseDocument();
     // A release of per-document records that a higher layer made and hung on the model (the drawing
     // layer's drawings, inline pictures and picture bullets); it frees them and clears their slots. The
@@ -297,11 +295,8 @@ public:
     StyleTable styles;
     ListTable lists;
     SectionTable sections;
-    // The File Information Block's fc/lcb table and the output streams, made by the save.
-    FibRgFcLcb* fib = nullptr;
-    OutputStreams* outputStreams = nullptr;
     // The target storage attached by an open; one counted reference from the open until the end of the
-    // save or the writer's destructor. The save's output streams take it over while they run.
+    // save or the writer's destructor. The save's output streams hold it too while they run.
     InterfaceHolder<IStorage> target;
     // Where the metadata facade keeps the document's property sets when it is not the target: for an
     // encrypted save, a storage in memory whose sets the save writes into the target at its end.
@@ -322,9 +317,6 @@ public:
     TextBoxList* openTextBox = nullptr;
     InlinePictureStore* inlineShapes = nullptr;
     PictureBulletStore* pictureBullets = nullptr;
-    // The encryption context of an encrypted save; the writer holds a reference on it from the open to
-    // the end of the save.
-    CryptContext* crypt = nullptr;
     // The save's flags for the File Information Block: a main text without a final paragraph mark (set
     // by FinishStories), and the write reservation (cleared by every open, set by nothing).
     uint32_t noFinalParagraphMark = 0;

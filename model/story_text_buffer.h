@@ -56,6 +56,7 @@ public:
     // The unit at position p (p < count()).
     WCHAR At(uint32_t p) const { return pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
     WCHAR* UnitAddress(uint32_t p) { return &pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
+    const WCHAR* UnitAddress(uint32_t p) const { return &pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
     void Set(uint32_t p, WCHAR unit) { *UnitAddress(p) = unit; }
     // The last unit, or 0 for an empty story.
     WCHAR Last() const { return count_ == 0 ? WCHAR(0) : At(count_ - 1); }

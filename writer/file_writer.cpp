@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "crypt/save_encryption.h"
 #include "drawing/dgio_factory.h"
 #include "txioapi/txio_crypt.h"
 
@@ -50,7 +51,7 @@ void CTxioFileWriter::Destroy() {
 CTxioFileWriter::~CTxioFileWriter() {
     // A target that was opened and not saved receives the untouched storage; the document is freed in
     // every case, with or without a target.
-    CloseTarget(S_OK, false);
+    CloseTarget(S_OK, nullptr);
 }
 
 HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
@@ -58,16 +59,18 @@ HRESULT CTxioFileWriter::AttachTarget(IStorage* storage) {
     return model_.StartDocument(storage);
 }
 
-HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, bool encrypt) {
+HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, SaveContext* save) {
     // Property sets held open would keep their streams from moving into the encrypted summary and
     // the target from being released.
     facade_.DetachMetas();
     model_.CloseDocument();
-    try {
-        HRESULT closed = CloseOutputStreams(model_, encrypt);
-        if (SUCCEEDED(hr) && FAILED(closed)) hr = closed;
-    } catch (...) {
-        if (SUCCEEDED(hr)) hr = E_UNEXPECTED;
+    if (save != nullptr) {
+        try {
+            HRESULT closed = save->CloseStreams();
+            if (SUCCEEDED(hr) && FAILED(closed)) hr = closed;
+        } catch (...) {
+            if (SUCCEEDED(hr)) hr = E_UNEXPECTED;
+        }
     }
     if (IStorage* storage = model_.target.get()) {
         // An unfinished document is not committed into the target. A commit that fails did not put the
@@ -78,8 +81,31 @@ HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, bool encrypt) {
         }
         model_.target.attach(nullptr);
     }
-    ReleaseEncryption(model_);
+    ReleaseEncryption();
     return hr;
+}
+
+HRESULT CTxioFileWriter::UseEncryption(CryptContext* crypt) {
+    if (crypt == nullptr) return S_OK;
+    CryptContext* held = nullptr;
+    IStorage* sets = nullptr;
+    HRESULT hr = RetainCryptContext(crypt, &held) ? crypt::NewPropertySetStorage(model_.target.get(), &sets) : E_INVALIDARG;
+    if (FAILED(hr)) {
+        if (held != nullptr) ReleaseCryptContext(held);
+        // A document that was to be encrypted is never saved clear: without a target a save is refused.
+        model_.target.attach(nullptr);
+        return hr;
+    }
+    model_.propertySets.attach(sets);
+    crypt_ = held;
+    return S_OK;
+}
+
+void CTxioFileWriter::ReleaseEncryption() {
+    model_.propertySets.attach(nullptr);
+    CryptContext* crypt = crypt_;
+    crypt_ = nullptr;
+    if (crypt != nullptr) ReleaseCryptContext(crypt);
 }
 
 HRESULT CTxioFileWriter::NewDocument() {
@@ -181,20 +207,15 @@ HRESULT CTxioFileWriter::NewWordDocfile(const WCHAR* file, UINT grfMode) {
 
 HRESULT CTxioFileWriter::NewWordDocfileEncrypted(const WCHAR* file, UINT grfMode, CryptContext* crypt) {
     HRESULT hr = NewWordDocfile(file, grfMode);
-    if (SUCCEEDED(hr)) hr = UseEncryption(model_, crypt);
+    if (SUCCEEDED(hr)) hr = UseEncryption(crypt);
     return hr;
 }
 
 HRESULT CTxioFileWriter::AttachStorageEncrypted(IStorage* storage, CryptContext* crypt) {
     if (started_) return E_ACCESSDENIED;
     HRESULT hr = AttachTarget(storage);
-    if (SUCCEEDED(hr)) hr = UseEncryption(model_, crypt);
+    if (SUCCEEDED(hr)) hr = UseEncryption(crypt);
     return hr;
-}
-
-HRESULT CTxioFileWriter::CloseWithoutSave(int noEncryption) {
-    if (model_.target.get() == nullptr) return S_OK;
-    return CloseTarget(S_OK, noEncryption == 0);
 }
 
 HRESULT CTxioFileWriter::get_data(TxioDocument** prop) {
@@ -206,15 +227,18 @@ HRESULT CTxioFileWriter::get_data(TxioDocument** prop) {
 
 HRESULT CTxioFileWriter::Save() {
     if (model_.target.get() == nullptr) return E_ACCESSDENIED;
+    SaveContext save;
+    save.crypt = crypt_;
+    save.propertySets = model_.propertySets.get();
     HRESULT hr = RemoveEarlierWordElements(model_.target.get());
     if (SUCCEEDED(hr)) {
         try {
-            hr = SaveDocument(model_, kNormalDocumentKind);
+            hr = SaveDocument(model_, save, kNormalDocumentKind);
         } catch (...) {
             hr = E_UNEXPECTED;
         }
     }
-    return CloseTarget(hr, true);
+    return CloseTarget(hr, &save);
 }
 
 // Part of the interface, not of the library's output: succeeds and leaves the stream untouched.

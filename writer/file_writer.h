@@ -7,6 +7,7 @@
 #include "facades/document_builder.h"
 #include "model/document_model.h"
 #include "model/object_base.h"
+#include "writer/save_sequence.h"
 #include "txioapi/txio_interfaces.h"
 #include "txioapi/win/storage.h"
 
@@ -15,19 +16,11 @@ namespace txio {
 // The document kinds a save can write; the writer object writes a normal document.
 constexpr int kNormalDocumentKind = 2;
 
-// Writes the Word binary document of model into model.target. Returns S_OK or the failure of the
-// writing; any exception it raises becomes E_UNEXPECTED in Save. The save sequence defines it.
-HRESULT SaveDocument(DocumentModel& model, int documentKind);
-// After the document's pieces are freed: flushes and releases the save's output streams and, for an
-// encrypted save, finishes its encryption (the streams were enciphered as they were written, whatever
-// encrypt says). It runs after every save attempt and at the writer's destruction; an exception it
-// raises makes the save's result E_UNEXPECTED. Returns the encryption's failure (the document's streams
-// are then gone). The target itself is committed and released by the writer.
-HRESULT CloseOutputStreams(DocumentModel& model, bool encrypt);
-// An encrypted save's open: the model holds a reference on the context (null: a clear save, nothing to
-// do) and keeps the document's property sets in memory until the save; ReleaseEncryption gives both up.
-HRESULT UseEncryption(DocumentModel& model, CryptContext* crypt);
-void ReleaseEncryption(DocumentModel& model);
+// Closes the text of model and writes its Word binary document into model.target through save's streams.
+// Returns S_OK or the failure of the writing; any exception it raises becomes E_UNEXPECTED in Save. The
+// streams stay open: the writer closes them (SaveContext::CloseStreams) after freeing the document's
+// pieces, whether the writing succeeded or not.
+HRESULT SaveDocument(DocumentModel& model, SaveContext& save, int documentKind);
 
 // The structured-storage calls of the opens. Tests substitute their own; otherwise the platform's
 // functions are used.
@@ -72,25 +65,29 @@ public:
     // its destructor, so the caller may release its own at once.
     HRESULT NewWordDocfileEncrypted(const WCHAR* file, UINT grfMode, CryptContext* crypt);
     HRESULT AttachStorageEncrypted(IStorage* storage, CryptContext* crypt);
-    // Frees the document and closes the target without saving it; the storage is encrypted with the
-    // context unless noEncryption is set.
-    HRESULT CloseWithoutSave(int noEncryption);
 
 private:
     // The steps every open shares: attach the storage (may be null), reset the per-document members,
     // start an empty main story.
     HRESULT AttachTarget(IStorage* storage);
-    // Frees the per-document pieces and closes the output streams, then commits (when the result so far
-    // is a success) and releases the target: a target the writer opened at a path is then left as it was
-    // when the save failed. Returns hr, E_UNEXPECTED when closing the streams raised, or the commit's
-    // failure.
-    HRESULT CloseTarget(HRESULT hr, bool encrypt);
+    // An encrypted save's open: the writer holds a reference on the context (null: a clear save, nothing
+    // to do) and the document keeps its property sets in memory until the save; ReleaseEncryption gives
+    // both up. A context that cannot be held leaves no target, so that the document is never saved clear.
+    HRESULT UseEncryption(CryptContext* crypt);
+    void ReleaseEncryption();
+    // Frees the per-document pieces and closes the save's output streams (save is null when no save ran),
+    // then commits (when the result so far is a success) and releases the target: a target the writer
+    // opened at a path is then left as it was when the save failed. Returns hr, E_UNEXPECTED when closing
+    // the streams raised, the encryption's failure, or the commit's failure.
+    HRESULT CloseTarget(HRESULT hr, SaveContext* save);
     // The document is held by nothing but the writer: a writer the host released goes now.
     void FacadeUnheld() override;
     void Destroy();
 
     DocumentModel model_;
     CTxioDocument facade_;
+    // The encryption context of an encrypted save, held from the open to the end of the save.
+    CryptContext* crypt_ = nullptr;
     // A document was started (a successful open): one writer serves one document.
     bool started_ = false;
 };

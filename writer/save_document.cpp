@@ -1,4 +1,4 @@
-// SaveDocument: the save sequence over the document model.
+// SaveDocument: the save sequence over the document model, once its text is closed.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -8,15 +8,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "crypt/save_encryption.h"
-#include "drawing/text_boxes.h"
 #include "model/document_model.h"
 #include "model/property_block.h"
 #include "platform/binary/byte_order.h"
 #include "writer/fkp_builder.h"
 #include "writer/file_writer.h"
 #include "writer/save_sequence.h"
-#include "streams/output_streams.h"
+#include "writer/text_close.h"
 
 namespace txio {
 
@@ -51,22 +49,14 @@ class ModelSaveSource : public SaveSource {
 public:
     explicit ModelSaveSource(DocumentModel& model) : m_(model) {}
 
-    CryptContext* crypt() override { return m_.crypt; }
-    IStorage* propertySets() override { return m_.propertySets.get(); }
-    bool writeReservation() override { return m_.writeReservation != 0; }
-    bool noFinalParagraphMark() override { return m_.noFinalParagraphMark != 0; }
+    DocumentModel* model() const override { return &m_; }
+    bool writeReservation() const override { return m_.writeReservation != 0; }
+    bool noFinalParagraphMark() const override { return m_.noFinalParagraphMark != 0; }
 
-    // A text box still open is ended first, so that its text ends before the text-box plexes' last
-    // position.
-    void FinishStories() override {
-        CloseOpenTextBox(m_);
-        m_.FinishStories();
-    }
-
-    bool StoryExists(uint32_t story) override { return m_.stories[story] != nullptr; }
+    bool StoryExists(uint32_t story) const override { return m_.stories[story] != nullptr; }
 
     uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& w) override {
-        StoryTextBuffer& text = m_.stories[story]->text;
+        const StoryTextBuffer& text = m_.stories[story]->text;
         const uint32_t count = text.count();
         for (uint32_t p = 0; p < count; p += StoryTextBuffer::kPageUnits) {
             uint32_t n = count - p < StoryTextBuffer::kPageUnits ? count - p : StoryTextBuffer::kPageUnits;
@@ -80,8 +70,7 @@ public:
     }
 
     void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) override {
-        SubDocumentStore* s = m_.stories[story];
-        if (kind == RunKind::kCharacter) s->TrimTrailingProps();
+        const SubDocumentStore* s = m_.stories[story];
         const RunTable& table = kind == RunKind::kCharacter ? s->runs : s->paragraphs;
         const auto& positions = table.positions();
         const auto& props = table.props();
@@ -152,7 +141,7 @@ private:
         std::vector<uint32_t>& ends = ends_[story];
         if (endsFound_[story]) return ends;
         endsFound_[story] = true;
-        StoryTextBuffer& text = m_.stories[story]->text;
+        const StoryTextBuffer& text = m_.stories[story]->text;
         const uint32_t count = text.count();
         for (uint32_t p = 0; p < count; p += StoryTextBuffer::kPageUnits) {
             const uint32_t n = std::min(count - p, StoryTextBuffer::kPageUnits);
@@ -203,56 +192,13 @@ private:
 
 }  // namespace
 
-HRESULT SaveDocument(DocumentModel& model, int documentKind) {
+HRESULT SaveDocument(DocumentModel& model, SaveContext& save, int documentKind) {
     IStorage* target = model.target.get();
     if (target == nullptr) return E_ACCESSDENIED;
-    // The streams live in the model until CloseOutputStreams, which Save calls after freeing the
-    // document, whether the writing succeeded or not.
-    if (model.fib == nullptr) model.fib = new FibRgFcLcb;
-    if (model.outputStreams == nullptr) model.outputStreams = new OutputStreams(model.fib);
-    OutputStreams& streams = *model.outputStreams;
-    streams.AttachStorage(target);
+    CloseTextForSave(model);
+    save.streams.AttachStorage(target);
     ModelSaveSource source(model);
-    return RunSaveSequence(source, streams, *model.fib, documentKind, &model);
-}
-
-HRESULT CloseOutputStreams(DocumentModel& model, bool) {
-    OutputStreams* streams = model.outputStreams;
-    FibRgFcLcb* fib = model.fib;
-    model.outputStreams = nullptr;
-    model.fib = nullptr;
-    std::unique_ptr<OutputStreams> ownedStreams(streams);
-    std::unique_ptr<FibRgFcLcb> ownedFib(fib);
-    if (streams == nullptr) return S_OK;
-    // The streams are released even when a flush raises; the writer commits and releases the target.
-    struct Detach {
-        OutputStreams* s;
-        ~Detach() { s->DetachStorage(); }
-    } detach{streams};
-    return streams->ReleaseStreams();
-}
-
-HRESULT UseEncryption(DocumentModel& model, CryptContext* crypt) {
-    if (crypt == nullptr) return S_OK;
-    CryptContext* held = nullptr;
-    IStorage* sets = nullptr;
-    HRESULT hr = RetainCryptContext(crypt, &held) ? crypt::NewPropertySetStorage(model.target.get(), &sets) : E_INVALIDARG;
-    if (FAILED(hr)) {
-        if (held != nullptr) ReleaseCryptContext(held);
-        // A document that was to be encrypted is never saved clear: without a target a save is refused.
-        model.target.attach(nullptr);
-        return hr;
-    }
-    model.propertySets.attach(sets);
-    model.crypt = held;
-    return S_OK;
-}
-
-void ReleaseEncryption(DocumentModel& model) {
-    model.propertySets.attach(nullptr);
-    CryptContext* crypt = model.crypt;
-    model.crypt = nullptr;
-    if (crypt != nullptr) ReleaseCryptContext(crypt);
+    return RunSaveSequence(source, save, documentKind);
 }
 
 }  // namespace txio

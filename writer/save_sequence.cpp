@@ -105,8 +105,6 @@ void StepTableStreamLead(SaveState& state) {
     if (table.fc() == 0) table.AppendOutsideFibEntry(kTableStreamLead, sizeof kTableStreamLead);
 }
 
-void StepFinishStories(SaveState& state) { state.source.FinishStories(); }
-
 void StepTextOfStories(SaveState& state) {
     state.text = WriteTextOfStories(state.source, state.streams.wordDocument());
     state.fib.SetTextRange(kFcMin, state.text.fcMac);
@@ -159,39 +157,48 @@ const SaveStepEntry kSaveSteps[] = {
 };
 
 HRESULT WriteDocument(SaveState& state) {
+    DocumentModel* model = state.source.model();
     for (const SaveStepEntry& step : kSaveSteps) {
         if (step.sequence != nullptr)
             step.sequence(state);
-        else if (state.model != nullptr)
-            step.structure(*state.model, state.streams, state.text);
+        else if (model != nullptr)
+            step.structure(*model, state.streams, state.text);
     }
     return S_OK;
 }
 
 }  // namespace
 
-HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind,
-                        DocumentModel* model) {
+HRESULT RunSaveSequence(SaveSource& source, SaveContext& save, int documentKind) {
     // An encrypted save keys its own encryption first: a context that cannot key fails the save before
     // anything is written.
     std::unique_ptr<crypt::WordSaveEncryption> encryption;
-    if (CryptContext* context = source.crypt()) {
-        HRESULT made = crypt::WordSaveEncryption::Make(context, source.propertySets(), &encryption);
+    if (save.crypt != nullptr) {
+        HRESULT made = crypt::WordSaveEncryption::Make(save.crypt, save.propertySets, &encryption);
         if (FAILED(made)) return made;
     }
-    SaveState state{source, model, streams, fibTable, documentKind, TextLayout{}, FileInformationBlock{}};
+    SaveState state{source, save.streams, save.fibTable, documentKind, TextLayout{}, FileInformationBlock{}};
     if (encryption != nullptr) {
         state.encrypted = true;
         state.obfuscated = encryption->obfuscated();
         state.fibKey = encryption->fibKey();
     }
-    HRESULT hr = streams.Open(std::move(encryption));
+    HRESULT hr = save.streams.Open(std::move(encryption));
     if (FAILED(hr)) return hr;
     try {
         return WriteDocument(state);
     } catch (const FormatLimitError&) {
         return TXIO_E_LIMIT;
     }
+}
+
+HRESULT SaveContext::CloseStreams() {
+    // The streams are released even when a flush raises; the writer commits and releases the target.
+    struct Detach {
+        OutputStreams& s;
+        ~Detach() { s.DetachStorage(); }
+    } detach{streams};
+    return streams.ReleaseStreams();
 }
 
 }  // namespace txio

@@ -1,11 +1,12 @@
-// The fixed order of a save: streams, finishing of the stories, the structures that precede the text,
-// the text of the eight stories, the formatted disk pages, the piece table, the later tables, and the
-// File Information Block last, at offset 0 of WordDocument. The steps and their order are the list in
-// writer/save_steps.def.
+// The fixed order of a save: streams, the structures that precede the text, the text of the eight stories,
+// the formatted disk pages, the piece table, the later tables, and the File Information Block last, at
+// offset 0 of WordDocument. The steps and their order are the list in writer/save_steps.def.
 //
-// The sequence reads the text and the runs of the document through SaveSource, so the same order serves
-// the document model and plain inputs; the writers of the other structures read the model itself and
-// are skipped when there is none. A step that has nothing to write leaves its FIB pairs at 0.
+// The sequence reads the document through one SaveSource: the text and the runs of the stories, and the
+// document model whose structures the other steps write (none for plain inputs, whose structure steps are
+// skipped). The document's text is closed before the sequence starts and does not change while it runs. What
+// the save itself holds (the streams, the FIB's table, the encryption) is its SaveContext. A step that has
+// nothing to write leaves its FIB pairs at 0.
 #ifndef TXIO_WRITER_SAVE_SEQUENCE_H
 #define TXIO_WRITER_SAVE_SEQUENCE_H
 
@@ -17,6 +18,8 @@
 #include "writer/fkp_builder.h"
 
 namespace txio {
+
+struct CryptContext;
 
 enum class RunKind { kCharacter, kParagraph };
 
@@ -38,18 +41,15 @@ class SaveSource {
 public:
     virtual ~SaveSource() = default;
 
-    // The encryption context of an encrypted save (null for a clear one), and where the document's
-    // property sets were kept meanwhile (null: in the target).
-    virtual CryptContext* crypt() { return nullptr; }
-    virtual IStorage* propertySets() { return nullptr; }
-    virtual bool writeReservation() { return false; }
+    // The model whose structures the structure steps write; null for plain inputs. Its text and runs are
+    // closed: the steps only complete the records they write (the inline pictures' copies in Data take
+    // their shape ids from the drawing group).
+    virtual DocumentModel* model() const { return nullptr; }
+    virtual bool writeReservation() const { return false; }
+    // Whether the main text did not end with a paragraph mark when it was closed.
+    virtual bool noFinalParagraphMark() const = 0;
 
-    // The empty main text, trailing property entries, the last comment, the section end.
-    virtual void FinishStories() {}
-    // Whether the main text did not end with a paragraph mark when the save began.
-    virtual bool noFinalParagraphMark() = 0;
-
-    virtual bool StoryExists(uint32_t story) = 0;
+    virtual bool StoryExists(uint32_t story) const = 0;
     // Writes the UTF-16 text of an existing story and returns its character count.
     virtual uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& wordDocument) = 0;
     // Feeds every run of an existing story to the builder, at fcStart + 2 x its position.
@@ -58,12 +58,33 @@ public:
     virtual PropertyBytes LastMainProps(RunKind kind) = 0;
 };
 
-// Runs the whole sequence; the structures of model, when one is given, are written at their places.
-// Returns S_OK; the failure of opening the streams (nothing is written then); or TXIO_E_LIMIT when the document passes what the format's 32-bit signed offsets can address (its
-// text, its pages, or the end of a stream), in which case the FIB is not written. Every other failure
-// arrives as an exception. The streams stay open: the caller closes them.
-HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind,
-                        DocumentModel* model = nullptr);
+// What one save works with besides the document it reads: the FIB's fc/lcb table, the output streams that
+// fill it, and for an encrypted save its context and the storage in memory where the document's property
+// sets wait for the end of the save (both borrowed: the writer holds them). The writer makes one for each
+// Save and closes its streams after the document's pieces are freed.
+struct SaveContext {
+    FibRgFcLcb fibTable;
+    OutputStreams streams{&fibTable};
+    CryptContext* crypt = nullptr;
+    IStorage* propertySets = nullptr;
+
+    SaveContext() = default;
+    SaveContext(const SaveContext&) = delete;
+    SaveContext& operator=(const SaveContext&) = delete;
+
+    // Flushes and releases the streams and, for an encrypted save, finishes its encryption (the streams
+    // were enciphered as they were written); the storage is released without a commit, which is the
+    // writer's. Returns the encryption's failure (the document's streams are then gone); an exception a
+    // flush raises is passed on after everything is released.
+    HRESULT CloseStreams();
+};
+
+// Runs the whole sequence over source into save's streams, which must have their storage attached.
+// Returns S_OK; the failure of keying the encryption or of opening the streams (nothing is written then);
+// or TXIO_E_LIMIT when the document passes what the format's 32-bit signed offsets can address (its text,
+// its pages, or the end of a stream), in which case the FIB is not written. Every other failure arrives
+// as an exception. The streams stay open: the caller closes them.
+HRESULT RunSaveSequence(SaveSource& source, SaveContext& save, int documentKind);
 
 // Raised inside the sequence when an offset or length would pass kMaxStreamOffset; the sequence turns
 // it into TXIO_E_LIMIT.

@@ -13,7 +13,6 @@ namespace txio {
 // What the steps of one save share.
 struct SaveState {
     SaveSource& source;
-    DocumentModel* model;  // null for plain inputs: the structure steps are skipped
     OutputStreams& streams;
     FibRgFcLcb& fibTable;
     int documentKind;

@@ -28,17 +28,15 @@ struct PlainStory {
 class PlainDocument : public SaveSource {
 public:
     std::optional<PlainStory> stories[kStoryCount];
-    CryptContext* cryptContext = nullptr;
 
     PlainDocument() { stories[0].emplace(); }
     PlainStory& main() { return *stories[0]; }
 
-    CryptContext* crypt() override { return cryptContext; }
-    bool noFinalParagraphMark() override {
+    bool noFinalParagraphMark() const override {
         const std::u16string& t = stories[0]->text;
         return !t.empty() && t.back() != u'\r';
     }
-    bool StoryExists(uint32_t story) override { return stories[story].has_value(); }
+    bool StoryExists(uint32_t story) const override { return stories[story].has_value(); }
     uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& w) override {
         const std::u16string& t = stories[story]->text;
         for (char16_t c : t) w.WriteU16(c);

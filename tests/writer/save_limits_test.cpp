@@ -54,14 +54,13 @@ TEST(SaveLimits, OffsetsPastTheSignedRangeFailTheSave) {
             doc.stories[kFootnoteStory] = PlainStory{};
             doc.claimed[kFootnoteStory] = c.footnoteUnits;
         }
-        FibRgFcLcb fib;
         auto* storage = new MemoryStorage;
         HRESULT hr;
         {
-            OutputStreams out(&fib);
-            out.AttachStorage(storage);
-            hr = RunSaveSequence(doc, out, fib, kDocumentKindNormal);
-            out.Close();
+            SaveContext save;
+            save.streams.AttachStorage(storage);
+            hr = RunSaveSequence(doc, save, kDocumentKindNormal);
+            save.streams.Close();
         }
         EXPECT_EQ(hr, c.expected);
         // A refused save writes no FIB: nothing in the stream claims to be a document.

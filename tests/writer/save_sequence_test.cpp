@@ -32,19 +32,20 @@ using testing::WriteFailure;
 // The frame around the sequence as Save runs it: any exception gives E_UNEXPECTED, and the streams and
 // the storage are closed in every case.
 HRESULT SaveFrame(PlainDocument& doc, IStorage* storage, FibRgFcLcb& fib, int kind = kDocumentKindNormal) {
-    OutputStreams out(&fib);
-    out.AttachStorage(storage);
+    SaveContext save;
+    save.streams.AttachStorage(storage);
     HRESULT hr;
     try {
-        hr = RunSaveSequence(doc, out, fib, kind);
+        hr = RunSaveSequence(doc, save, kind);
     } catch (...) {
         hr = E_UNEXPECTED;
     }
     try {
-        out.Close();
+        save.streams.Close();
     } catch (...) {
         hr = E_UNEXPECTED;
     }
+    fib = save.fibTable;
     return hr;
 }
 
@@ -345,13 +346,12 @@ TEST(SaveSequence, EncryptedSavesHeadTheTableAndEncipherEveryStream) {
         for (int i = 0; i < 400; ++i) doc.main().text += marker + u"\r";
         doc.main().papx.push_back({0, kNormalPara});
         doc.main().chpx.push_back({0, kBold});
-        doc.cryptContext = c;
-        FibRgFcLcb fib;
         auto* storage = new MemoryStorage;
-        OutputStreams out(&fib);
-        out.AttachStorage(storage);
-        EXPECT_EQ(RunSaveSequence(doc, out, fib, kDocumentKindNormal), S_OK);
-        EXPECT_EQ(out.Close(), S_OK);
+        SaveContext save;
+        save.crypt = c;
+        save.streams.AttachStorage(storage);
+        EXPECT_EQ(RunSaveSequence(doc, save, kDocumentKindNormal), S_OK);
+        EXPECT_EQ(save.streams.Close(), S_OK);
         return storage;
     };
     MemoryStorage* plain = save(nullptr);
@@ -419,13 +419,12 @@ TEST(SaveSequence, ContextsThatCannotKeyFailBeforeAnythingIsWritten) {
         }
         PlainDocument doc;
         doc.main().text = u"abc\r";
-        doc.cryptContext = crypt;
-        FibRgFcLcb fib;
         auto* storage = new MemoryStorage;
-        OutputStreams out(&fib);
-        out.AttachStorage(storage);
-        EXPECT_TRUE(FAILED(RunSaveSequence(doc, out, fib, kDocumentKindNormal)));
-        out.Close();
+        SaveContext save;
+        save.crypt = crypt;
+        save.streams.AttachStorage(storage);
+        EXPECT_TRUE(FAILED(RunSaveSequence(doc, save, kDocumentKindNormal)));
+        save.streams.Close();
         EXPECT_EQ(storage->stream(u"WordDocument"), nullptr);
         EXPECT_EQ(storage->stream(u"0Table"), nullptr);
         storage->Release();

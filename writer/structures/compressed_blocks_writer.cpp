@@ -1,7 +1,7 @@
 // The memory blocks the model keeps, zlib-compressed into Data: per block a 12-byte header
 // {0x00010008, the size of the compressed bytes + 12, the block's own size}, then the zlib stream; the
-// header's offset becomes the picture location of the block's character. The list is emptied: each
-// entry's lock bytes are released and its block freed.
+// header's offset becomes the picture location of the block's character. The blocks stay the model's:
+// the close of the document releases them.
 //
 // A block the compressor leaves as it is (empty, or not smaller compressed) still goes as a zlib stream,
 // of stored blocks, so that every entry inflates back to its block as its header says.
@@ -23,13 +23,13 @@ namespace {
 constexpr uint32_t kBlockTag = 0x00010008;
 constexpr uint32_t kHeaderSize = 12;
 
-// A global block freed when it goes out of scope; unlocked first while locked.
+// A global block, unlocked when it goes out of scope while locked, and freed then when it is owned.
 class HeldBlock {
 public:
-    explicit HeldBlock(HGLOBAL h = nullptr) : h_(h) {}
+    explicit HeldBlock(HGLOBAL h = nullptr, bool owned = true) : h_(h), owned_(owned) {}
     ~HeldBlock() {
         if (locked_) _XGblUnlock(h_);
-        if (h_ != nullptr) _XGblFree(h_);
+        if (owned_ && h_ != nullptr) _XGblFree(h_);
     }
     HeldBlock(const HeldBlock&) = delete;
     HeldBlock& operator=(const HeldBlock&) = delete;
@@ -45,6 +45,7 @@ public:
 
 private:
     HGLOBAL h_;
+    bool owned_;
     bool locked_ = false;
 };
 
@@ -57,14 +58,12 @@ std::vector<uint8_t> StoredZlib(const uint8_t* bytes, uint32_t count) {
     return out;
 }
 
-void WriteBlock(BufferedStreamWriter& data, CompressedBlockList::Block& entry) {
+void WriteBlock(BufferedStreamWriter& data, const CompressedBlockList::Block& entry) {
     SetPictureLocation(entry.props, static_cast<uint32_t>(data.GetPosition()));
     HGLOBAL handle = nullptr;
     const HRESULT taken = _XGetHGBLFromILockBytes(entry.lockBytes, &handle);
-    entry.lockBytes->Release();
-    entry.lockBytes = nullptr;
     if (FAILED(taken)) throw UfxException(taken);
-    HeldBlock source(handle);
+    HeldBlock source(handle, false);
     const SIZE_T u = source.size();
     if (u > kMaxStreamOffset - kHeaderSize) throw UfxException(TXIO_E_LIMIT);
     const uint8_t* bytes = u != 0 ? source.Lock() : nullptr;
@@ -95,12 +94,10 @@ void WriteBlock(BufferedStreamWriter& data, CompressedBlockList::Block& entry) {
 }  // namespace
 
 void SaveCompressedDataBlocks(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
-    std::vector<CompressedBlockList::Block>& blocks = model.compressedBlocks.blocks;
-    for (CompressedBlockList::Block& entry : blocks) {
+    for (const CompressedBlockList::Block& entry : model.compressedBlocks.blocks) {
         if (entry.lockBytes == nullptr) continue;
         WriteBlock(streams.GetDataStream(), entry);
     }
-    blocks.clear();
 }
 
 }  // namespace txio

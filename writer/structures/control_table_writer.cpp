@@ -21,8 +21,8 @@ uint32_t IndexOf(const Control& c) { return le::LoadU32(c.bytes); }
 }  // namespace
 
 void SaveControlTable(DocumentModel& model, OutputStreams& streams, const TextLayout&) {
-    std::vector<Control>& controls = model.compressedBlocks.controls;
-    if (controls.empty()) return;
+    if (model.compressedBlocks.controls.empty()) return;
+    std::vector<Control> controls = model.compressedBlocks.controls;
     std::stable_sort(controls.begin(), controls.end(),
                      [](const Control& x, const Control& y) { return IndexOf(x) < IndexOf(y); });
     const uint64_t count = uint64_t(IndexOf(controls.back())) + 1;

@@ -30,9 +30,12 @@ void SetNoteNumberFormats(DocumentProperties& dop, const PropertyBlock& firstSec
     dop.Set(dop::kNfcEdnRef1, older(sep.nfcEdnRef));
 }
 
+// The record as saved: the model's, with the note number formats of the first section and the copies of
+// the compatibility options.
 void SaveDocumentProperties(DocumentModel& model, OutputStreams& streams, const TextLayout& text) {
-    SetNoteNumberFormats(model.dop, *FirstSavedSectionProps(model.sections, text.totalCP));
-    WriteDop(streams.table(), model.dop);
+    DocumentProperties dop = model.dop;
+    SetNoteNumberFormats(dop, *FirstSavedSectionProps(model.sections, text.totalCP));
+    WriteDop(streams.table(), dop);
 }
 
 }  // namespace txio

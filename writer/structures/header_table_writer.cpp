@@ -19,8 +19,8 @@ uint32_t StoryLength(const DocumentModel& model, uint32_t story) {
     return s == nullptr ? 0 : s->text.count();
 }
 
-std::vector<uint32_t>& HeaderCpArray(SectionTable& sections, const SavedSections& saved, uint32_t headerLength) {
-    std::vector<uint32_t>& cps = sections.headerPositions;
+std::vector<uint32_t> HeaderCpArray(const SectionTable& sections, const SavedSections& saved, uint32_t headerLength) {
+    std::vector<uint32_t> cps = sections.headerPositions;
     if (saved.leading != 0 && !cps.empty()) {
         // Empty ranges that end where the first recorded section's headers begin.
         const size_t at = std::min(cps.size(), kLeadingEntries);
@@ -39,10 +39,10 @@ void SaveHeaderTable(DocumentModel& model, OutputStreams& streams, const TextLay
                      StoryLength(model, kHeaderFooterStory));
 }
 
-void WriteHeaderTable(SectionTable& sections, const SavedSections& saved, TableStreamWriter& table,
+void WriteHeaderTable(const SectionTable& sections, const SavedSections& saved, TableStreamWriter& table,
                       uint32_t headerLength) {
     if (sections.headerPositions.empty()) return;
-    const std::vector<uint32_t>& cps = HeaderCpArray(sections, saved, headerLength);
+    const std::vector<uint32_t> cps = HeaderCpArray(sections, saved, headerLength);
     WritePlcOfCps(table, fib::kPlcfHdd, cps);
 }
 

@@ -15,13 +15,13 @@ namespace txio {
 // The number of characters of a story, 0 when it does not exist (without the mark the save adds).
 uint32_t StoryLength(const DocumentModel& model, uint32_t story);
 
-// Completes the recorded positions in place for the sections the save writes: a section the save puts
+// The recorded positions, completed for the sections the save writes: a section the save puts
 // in front of the recorded ones gets six empty headers and footers behind the six leading entries, so
 // that the recorded ones stay with their sections; then (sections x 6 + 8) entries, new ones at the
 // header story's length h, the last h + 3.
-std::vector<uint32_t>& HeaderCpArray(SectionTable& sections, const SavedSections& saved, uint32_t headerLength);
+std::vector<uint32_t> HeaderCpArray(const SectionTable& sections, const SavedSections& saved, uint32_t headerLength);
 // Writes PlcfHdd when positions were recorded; nothing otherwise.
-void WriteHeaderTable(SectionTable& sections, const SavedSections& saved, TableStreamWriter& table,
+void WriteHeaderTable(const SectionTable& sections, const SavedSections& saved, TableStreamWriter& table,
                       uint32_t headerLength);
 
 }  // namespace txio

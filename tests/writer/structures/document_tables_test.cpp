@@ -453,10 +453,13 @@ TEST(HeaderCpArray, ResizesKeepsAndCloses) {
     t.headerPositions.assign(30, 7);  // more than 2 x 6 + 8: cut
     EXPECT_EQ(HeaderCpArray(t, SectionsToSave(t, 10), 9), (std::vector<uint32_t>{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 12}));
     t.headerPositions = {1, 2};
-    EXPECT_EQ(HeaderCpArray(t, SectionsToSave(t, 10), 9).size(), 20u);
-    EXPECT_EQ(t.headerPositions[1], 2u);
-    EXPECT_EQ(t.headerPositions[2], 9u);
-    EXPECT_EQ(t.headerPositions[19], 12u);
+    const std::vector<uint32_t> cps = HeaderCpArray(t, SectionsToSave(t, 10), 9);
+    EXPECT_EQ(cps.size(), 20u);
+    EXPECT_EQ(cps[1], 2u);
+    EXPECT_EQ(cps[2], 9u);
+    EXPECT_EQ(cps[19], 12u);
+    // The model's positions stay as they were recorded: the save reads the document, it does not change it.
+    EXPECT_EQ(t.headerPositions, (std::vector<uint32_t>{1, 2}));
 }
 
 TEST_F(SavedTables, FootnotePlexes) {

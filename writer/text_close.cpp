@@ -1,16 +1,18 @@
-// The picture bullets of the lists in use: appended to the main text, before its text is written, as
-// hidden inline pictures under the bookmark "_PictureBullets"; each is then saved as an inline picture.
-// Only when the list tables were written (a list is in use) and the picture-bullet store holds a picture.
+// The close of the document's text before a save: what the host left open is ended, the final paragraph
+// is settled, and the picture bullets join the main text. The save's steps then read a document that no
+// longer changes.
+#include "writer/text_close.h"
+
 #include "drawing/inline_pictures.h"
 #include "drawing/picture_record.h"
 #include "drawing/shape_property_set.h"
 #include "drawing/stored_property_table.h"
+#include "drawing/text_boxes.h"
 #include "model/bookmark_table.h"
 #include "model/document_model.h"
 #include "model/format/sprm_catalogue.h"
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
-#include "writer/save_steps.h"
 #include "writer/structures/list_writer.h"
 
 namespace txio {
@@ -21,9 +23,11 @@ constexpr uint32_t kPib = 0x104;
 constexpr uint32_t kBulletPictureSize = 225;  // twips, both ways
 constexpr uint8_t kHidden = 0x81;
 constexpr WCHAR kBookmarkName[] = u"_PictureBullets";
-}  // namespace
 
-void SavePictureBullets(DocumentModel& model, OutputStreams&, const TextLayout&) {
+// The picture bullets of the lists in use: appended to the main text as hidden inline pictures under the
+// bookmark "_PictureBullets"; each is then saved as an inline picture. Only when a list is in use (the
+// list tables are written) and the picture-bullet store holds a picture.
+void AddPictureBulletsText(DocumentModel& model) {
     PictureBulletStore* store = model.pictureBullets;
     if (store == nullptr || store->pictures.empty() || !ListsInUse(model.lists)) return;
     model.currentStory = kMainStory;
@@ -61,6 +65,16 @@ void SavePictureBullets(DocumentModel& model, OutputStreams&, const TextLayout&)
 
     EnsureRangeTable(model, model.bookmarks)
         .AddBookmark(ArenaCopyString(model.arena, kBookmarkName), cp, cp + static_cast<int32_t>(n), kMainStory);
+}
+
+}  // namespace
+
+void CloseTextForSave(DocumentModel& model) {
+    // A text box still open is ended first, so that its text ends before the text-box plexes' last
+    // position.
+    CloseOpenTextBox(model);
+    model.FinishStories();
+    AddPictureBulletsText(model);
 }
 
 }  // namespace txio

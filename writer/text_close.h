@@ -1,0 +1,17 @@
+// The close of the document's text before a save (writer/text_close.cpp).
+#ifndef TXIO_WRITER_TEXT_CLOSE_H
+#define TXIO_WRITER_TEXT_CLOSE_H
+
+#include "model/document_model.h"
+
+namespace txio {
+
+// Ends the text box, tables and comment the host left open, closes the stories (an empty main text gets
+// its paragraph, a text that ends with a table the paragraph after it, trailing properties go: see
+// DocumentModel::FinishStories) and appends the picture bullets of the lists in use to the main text.
+// Runs once, before the first step of the save.
+void CloseTextForSave(DocumentModel& model);
+
+}  // namespace txio
+
+#endif
