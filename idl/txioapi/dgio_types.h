@@ -18,7 +18,9 @@
 #endif
 #endif
 
-/* Windows point and rectangle, in their published layouts. */
+/* Windows point and rectangle, in their published layouts. DgioShape takes a RECT as a child anchor and as a
+ * group's coordinate system (in that group's coordinates), DgioShapeFormat::put_pConnectionSites POINTs in the
+ * shape's geometry coordinates. */
 #ifndef TXIOAPI_WIN_POINT_RECT_DEFINED
 #define TXIOAPI_WIN_POINT_RECT_DEFINED
 typedef struct tagPOINT {
@@ -54,7 +56,9 @@ typedef tagRemSNB* wireSNB;
 
 /* ---- Records ---- */
 
-/* An OfficeArt connector rule: connector spidC joins shape spidA at site cptiA to shape spidB at cptiB. */
+/* An OfficeArt connector rule (DgioShape::put_Rule), written as given: connector spidC joins shape spidA at
+ * its connection site cptiA to shape spidB at site cptiB. ruid is the rule's own id, the shape ids those of
+ * DgioShape::get_Id, the sites indexes of each shape's connection sites. */
 typedef struct _TxipFConnectorRule {
     UINT ruid;
     UINT spidA;
@@ -64,12 +68,15 @@ typedef struct _TxipFConnectorRule {
     UINT cptiB;
 } _TxipFConnectorRule;
 
-/* Counted arrays passed to and from the shape formats; the caller owns the elements. */
+/* Counted arrays passed to and from the shape formats and the path parser: count elements from array. Passed
+ * to a setter, the elements belong to the caller and are copied; handed out by a getter, they lie in the
+ * library's own storage and stay valid as that getter says. */
 typedef struct DgioPointArray {
     UINT count;
     POINT* array;
 } DgioPointArray;
 
+/* A point of a path, in the shape's geometry coordinates, or of a wrap polygon. */
 typedef struct PointInt32 {
     INT x;
     INT y;
@@ -80,17 +87,22 @@ typedef struct PointInt32Array {
     PointInt32* array;
 } PointInt32Array;
 
+/* Path segment entries, (code << 8) | count, as DgioPathParser makes them. */
 typedef struct SegmentInfoArray {
     UINT count;
     USHORT* array;
 } SegmentInfoArray;
 
+/* No method takes it. */
 typedef struct Int32Array {
     UINT count;
     INT* array;
 } Int32Array;
 
 /* ---- Enumerations ---- */
+
+/* The OfficeArt enumerations of the shape properties, with OfficeArt's numbers: the DgioShapeFormat setters
+ * of the types below take them, and store the number as given. */
 
 TXIO_ENUM(DgioWRAPMODE){
     dgwrapSquare = 0,
@@ -139,7 +151,14 @@ TXIO_ENUM(DgioGTEXTALIGN){
     dgalignTextInvalid = 6
 } DgioGTEXTALIGN;
 
-/* Picture kinds; BMP is stored as DIB, TIFF and GIF are stored as PNG. */
+/* Picture kinds, the type a picture of the store is made with (DgioBlipStore). The save writes a picture's
+ * bytes as the type says, and checks none of them: EMF, WMF, PICT and the types 8 to 31 as metafile records,
+ * zlib-compressed where that makes them smaller (an EMF's header gives the record its bounds and size, a WMF's
+ * as the platform reads it, and a placeable WMF loses its 22-byte header); JPEG, PNG, DIB, ERROR, UNKNOWN and
+ * the client types from 32 as bitmap records, the bytes as given, except that a DIB beginning with a bitmap
+ * file header ("BM", its bits at offset 54 or more) loses those 14 bytes, and such a DIB of 32 bits per pixel,
+ * uncompressed and bottom-up with its rows within the bytes, is reduced to 24. BMP is the DIB type; TIFF and
+ * GIF are the PNG type, so their bytes go out unchanged as a PNG picture. */
 TXIO_ENUM(DgioBlipType){
     dgblipERROR = 0,
     dgblipUNKNOWN = 1,
@@ -156,6 +175,8 @@ TXIO_ENUM(DgioBlipType){
     dgblipGIF = 6
 } DgioBlipType;
 
+/* pibFlags, pibPrintFlags, fillBlipFlags: what the picture's name string is (the low two bits), and how the
+ * picture is kept. */
 TXIO_ENUM(DgioBLIPFLAGS){
     dgblipflagDefault = 0,
     dgblipflagComment = 0,
@@ -195,6 +216,7 @@ TXIO_ENUM(DgioFILLTYPE){
     dgfillBackground = 9
 } DgioFILLTYPE;
 
+/* fillDztype, lineFillDztype: the unit of fillWidth and fillHeight, lineFillWidth and lineFillHeight. */
 TXIO_ENUM(DgioDZTYPE){
     dgdztypeMin = 0,
     dgdztypeDefault = 0,
@@ -212,6 +234,7 @@ TXIO_ENUM(DgioDZTYPE){
     dgdztypeMax = 11
 } DgioDZTYPE;
 
+/* fillShadeType: flags, with a parameter in the high 16 bits. */
 TXIO_ENUM(DgioFILLSHADETYPE){
     dgshadeNone = 0,
     dgshadeGamma = 1,
@@ -285,6 +308,7 @@ TXIO_ENUM(DgioLINEENDCAPSTYLE){
     dglineEndCapFlat = 2
 } DgioLINEENDCAPSTYLE;
 
+/* perspectiveType: what the perspective transform is relative to. */
 TXIO_ENUM(DgioPERSPECTIVETYPE){
     dgxformAbsolute = 0,
     dgxformShape = 1,
@@ -298,6 +322,7 @@ TXIO_ENUM(DgioCXSTYLE){
     dgcxstyleNone = 3
 } DgioCXSTYLE;
 
+/* bWMode, bWModePureBW, bWModeBW: how the shape renders in black and white. */
 TXIO_ENUM(DgioBWMODE){
     dgbwColor = 0,
     dgbwAutomatic = 1,
@@ -336,6 +361,8 @@ TXIO_ENUM(DgioSPCOD){
     dgspcodSpecified = 3
 } DgioSPCOD;
 
+/* posh, posv: the shape's alignment in the frame that posrelh and posrelv name (none: at its anchor's
+ * offset). posrelh and posrelv, and a TxioShapeAnchor's xRel and yRel, name the frame. */
 TXIO_ENUM(DgioPOSH){
     dgposhNone = 0,
     dgposhLeft = 1,
@@ -368,7 +395,7 @@ TXIO_ENUM(DgioPOSRELV){
     dgposrelvLine = 3
 } DgioPOSRELV;
 
-/* The OfficeArt preset shape types, with their OfficeArt numbers. */
+/* The OfficeArt preset shape types, with their OfficeArt numbers (DgioShape::put_ShapeType). */
 TXIO_ENUM(DgioShapeType){
     dgiosptNotPrimitive = 0,
     dgiosptRectangle = 1,
@@ -576,6 +603,8 @@ TXIO_ENUM(DgioShapeType){
     dgiosptNil = 0x0FFF
 } DgioShapeType;
 
+/* The text direction, 3D render mode and shadow type of OfficeArt. No setter takes the first and the last;
+ * c3DRenderMode takes a Dgio3DRENDERMODE value as a LONG. */
 TXIO_ENUM(DgioTXDIR){
     dgtxdirLTR = 0,
     dgtxdirRTL = 1,
@@ -597,6 +626,8 @@ TXIO_ENUM(DgioSHADOWTYPE){
     dgshadowEmbossOrEngrave = 5
 } DgioSHADOWTYPE;
 
+/* The compression byte of a metafile picture record, as the save writes it: deflate (zlib), or none when
+ * compressing does not make the bytes smaller. No method takes it. */
 TXIO_ENUM(DgioBlipCompression){
     dgcompressionDeflate = 0,
     dgcompressionNone = 254
