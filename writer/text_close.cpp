@@ -13,7 +13,7 @@
 #include "model/format/sprm_catalogue.h"
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
-#include "writer/structures/list_writer.h"
+#include "writer/structures/list_tables_writer.h"
 
 namespace txio {
 

@@ -1,6 +1,6 @@
 // The associated strings (SttbfAssoc) in the table stream, FIB id 32.
-#ifndef TXIO_WRITER_TABLES_ASSOC_STRINGS_WRITER_H
-#define TXIO_WRITER_TABLES_ASSOC_STRINGS_WRITER_H
+#ifndef TXIO_WRITER_STRUCTURES_ASSOC_STRINGS_WRITER_H
+#define TXIO_WRITER_STRUCTURES_ASSOC_STRINGS_WRITER_H
 
 #include "model/document_model.h"
 #include "streams/table_stream_writer.h"

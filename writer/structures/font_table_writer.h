@@ -1,6 +1,6 @@
 // The font table (SttbfFfn) in the table stream, FIB id 15.
-#ifndef TXIO_WRITER_TABLES_FONT_TABLE_WRITER_H
-#define TXIO_WRITER_TABLES_FONT_TABLE_WRITER_H
+#ifndef TXIO_WRITER_STRUCTURES_FONT_TABLE_WRITER_H
+#define TXIO_WRITER_STRUCTURES_FONT_TABLE_WRITER_H
 
 #include "model/styles/font_table.h"
 #include "streams/table_stream_writer.h"

@@ -1,7 +1,7 @@
 // The header and footer positions of a save: PlcfHdd (FIB id 11), the CPs in the header story at which
 // each header and footer of each section starts, closed by the story's end.
-#ifndef TXIO_WRITER_TABLES_HEADER_TABLE_WRITER_H
-#define TXIO_WRITER_TABLES_HEADER_TABLE_WRITER_H
+#ifndef TXIO_WRITER_STRUCTURES_HEADER_TABLE_WRITER_H
+#define TXIO_WRITER_STRUCTURES_HEADER_TABLE_WRITER_H
 
 #include <cstdint>
 #include <vector>

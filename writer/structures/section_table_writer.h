@@ -1,7 +1,7 @@
 // The sections of a save: the SEPX of every section in WordDocument behind the formatted disk pages, and
 // the section plex PlcfSed (FIB id 6) whose SEDs point at them.
-#ifndef TXIO_WRITER_TABLES_SECTION_TABLE_WRITER_H
-#define TXIO_WRITER_TABLES_SECTION_TABLE_WRITER_H
+#ifndef TXIO_WRITER_STRUCTURES_SECTION_TABLE_WRITER_H
+#define TXIO_WRITER_STRUCTURES_SECTION_TABLE_WRITER_H
 
 #include <cstdint>
 #include <vector>

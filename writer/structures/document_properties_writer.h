@@ -1,6 +1,6 @@
 // The document properties (Dop) of a save.
-#ifndef TXIO_WRITER_TABLES_DOP_WRITER_H
-#define TXIO_WRITER_TABLES_DOP_WRITER_H
+#ifndef TXIO_WRITER_STRUCTURES_DOCUMENT_PROPERTIES_WRITER_H
+#define TXIO_WRITER_STRUCTURES_DOCUMENT_PROPERTIES_WRITER_H
 
 #include "model/document_properties.h"
 #include "model/property_block.h"

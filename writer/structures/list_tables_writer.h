@@ -1,7 +1,7 @@
 // The list tables of a save: PlfLst (the list definitions in use) with their LVLs behind it, PlfLfo (the
 // list format overrides) and SttbListNames.
-#ifndef TXIO_WRITER_TABLES_LIST_WRITER_H
-#define TXIO_WRITER_TABLES_LIST_WRITER_H
+#ifndef TXIO_WRITER_STRUCTURES_LIST_TABLES_WRITER_H
+#define TXIO_WRITER_STRUCTURES_LIST_TABLES_WRITER_H
 
 #include "model/lists/list_table.h"
 #include "streams/table_stream_writer.h"

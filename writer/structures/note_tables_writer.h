@@ -1,7 +1,7 @@
 // The footnotes and endnotes of a save: the reference plexes (PlcffndRef, PlcfendRef) with one FRD per
 // reference and the text plexes (PlcffndTxt, PlcfendTxt) of the note texts' starts.
-#ifndef TXIO_WRITER_TABLES_NOTE_TABLE_WRITER_H
-#define TXIO_WRITER_TABLES_NOTE_TABLE_WRITER_H
+#ifndef TXIO_WRITER_STRUCTURES_NOTE_TABLES_WRITER_H
+#define TXIO_WRITER_STRUCTURES_NOTE_TABLES_WRITER_H
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "writer/structures/list_writer.h"
+#include "writer/structures/list_tables_writer.h"
 
 #include <cstring>
 #include <vector>

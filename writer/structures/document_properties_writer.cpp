@@ -1,4 +1,4 @@
-#include "writer/structures/dop_writer.h"
+#include "writer/structures/document_properties_writer.h"
 
 #include "model/document_model.h"
 #include "model/format/sep_record.h"

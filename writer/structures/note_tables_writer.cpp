@@ -1,4 +1,4 @@
-#include "writer/structures/note_table_writer.h"
+#include "writer/structures/note_tables_writer.h"
 
 #include "streams/fib_table.h"
 #include "streams/output_streams.h"
