@@ -37,21 +37,24 @@ CharacterList CharacterListOf(const PropertyBlock* block) {
     return {block->bytes(), block->cb};
 }
 
-HRESULT StoreRange(const RangeEntryRecord& entry, TxioRange* prop) {
+}  // namespace
+
+HRESULT StoryRunWindow::Count(LONG* prop) const {
+    if (prop == nullptr) return E_INVALIDARG;
+    *prop = count();
+    return S_OK;
+}
+
+HRESULT StoryRunWindow::Range(LONG index, TxioRange* prop) const {
+    if (prop == nullptr) return E_INVALIDARG;
+    if (!Has(index)) return E_FAIL;
+    const RangeEntryRecord entry = EntryAt(index);
     prop->cp = entry.start;
     prop->cpNext = entry.next;
     return S_OK;
 }
 
-}  // namespace
-
 // --- Paragraphs ---
-
-HRESULT CTxioParagraphs::get_count(LONG* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    *prop = window_.count();
-    return S_OK;
-}
 
 HRESULT CTxioParagraphs::get_MergeData(TxioStyleSheet* styleSheet, LONG index, LONG* pIstd,
                                        TxioParagraphFormatRo** prop) {
@@ -76,19 +79,7 @@ HRESULT CTxioParagraphs::get_data(LONG index, TxioParagraphFormatRo** prop) {
     return S_OK;
 }
 
-HRESULT CTxioParagraphs::get_Range(LONG index, TxioRange* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    if (!window_.Has(index)) return E_FAIL;
-    return StoreRange(window_.EntryAt(index), prop);
-}
-
 // --- Spans ---
-
-HRESULT CTxioSpans::get_count(LONG* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    *prop = window_.count();
-    return S_OK;
-}
 
 HRESULT CTxioSpans::get_MergeData(TxioStyleSheet* styleSheet, LONG istdPara, LONG index, TxioSpanFormatRo** prop) {
     if (prop == nullptr) return E_INVALIDARG;
@@ -113,12 +104,6 @@ HRESULT CTxioSpans::get_data(LONG index, TxioSpanFormatRo** prop) {
     const CharacterList list = CharacterListOf(window_.EntryAt(index).block);
     *prop = NewSpanFormatRo(list.bytes, list.cb, nullptr);
     return S_OK;
-}
-
-HRESULT CTxioSpans::get_Range(LONG index, TxioRange* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    if (!window_.Has(index)) return E_FAIL;
-    return StoreRange(window_.EntryAt(index), prop);
 }
 
 }  // namespace txio

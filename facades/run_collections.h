@@ -30,6 +30,11 @@ public:
     bool Has(LONG index) const { return index >= 0 && index < count(); }
     RangeEntryRecord EntryAt(LONG index) const { return view_.EntryAt(size_t(index)); }
 
+    // The collections' get_count and get_Range: E_INVALIDARG for a null out pointer, then E_FAIL for an
+    // index that names no entry.
+    HRESULT Count(LONG* prop) const;
+    HRESULT Range(LONG index, TxioRange* prop) const;
+
 private:
     RangeView view_;
     LivenessToken alive_;
@@ -42,11 +47,11 @@ public:
     CTxioParagraphs(const RunTable* table, uint32_t length, LivenessToken alive, const FormatContext* context)
         : window_(table, length, std::move(alive)), context_(context != nullptr ? *context : FormatContext{}) {}
 
-    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override { return window_.Count(prop); }
     HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG index, LONG* pIstd,
                                             TxioParagraphFormatRo** prop) override;
     HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioParagraphFormatRo** prop) override;
-    HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) override { return window_.Range(index, prop); }
 
 private:
     StoryRunWindow window_;
@@ -58,11 +63,11 @@ public:
     CTxioSpans(const RunTable* table, uint32_t length, LivenessToken alive)
         : window_(table, length, std::move(alive)) {}
 
-    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override;
+    HRESULT STDMETHODCALLTYPE get_count(LONG* prop) override { return window_.Count(prop); }
     HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG istdPara, LONG index,
                                             TxioSpanFormatRo** prop) override;
     HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSpanFormatRo** prop) override;
-    HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) override;
+    HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) override { return window_.Range(index, prop); }
 
 private:
     StoryRunWindow window_;

@@ -48,4 +48,10 @@ void TableStreamWriter::EndFibEntry() {
     lcb_ = 0;
 }
 
+void TableStreamWriter::WriteFibEntry(int32_t id, const void* bytes, uint32_t count) {
+    BeginFibEntry(id);
+    AppendToFibEntry(bytes, count);
+    EndFibEntry();
+}
+
 }  // namespace txio

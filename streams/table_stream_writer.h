@@ -6,6 +6,7 @@
 #define TXIO_STREAMS_TABLE_STREAM_WRITER_H
 
 #include <cstdint>
+#include <vector>
 
 #include "streams/buffered_stream_writer.h"
 #include "streams/fib_table.h"
@@ -27,6 +28,11 @@ public:
     // Stores {fc, lcb} of the entry when it received bytes and moves fc behind it. An entry whose id
     // names no slot of the table is not recorded, but its bytes still move fc.
     void EndFibEntry();
+    // A whole entry at once: BeginFibEntry, the bytes, EndFibEntry.
+    void WriteFibEntry(int32_t id, const void* bytes, uint32_t count);
+    void WriteFibEntry(int32_t id, const std::vector<uint8_t>& bytes) {
+        WriteFibEntry(id, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
 
     FibRgFcLcb* fibTable() const { return fibTable_; }
     int32_t entry() const { return entry_; }

@@ -141,17 +141,9 @@ public:
         });
     }
     HRESULT STDMETHODCALLTYPE get_Clone(TxioParagraphFormat** prop) override {
-        if (prop == nullptr) return E_FAIL;
-        auto* clone = new CTxioParagraphFormat;
-        clone->writer_ = writer_;
-        *prop = clone;
-        return S_OK;
+        return CloneAs<CTxioParagraphFormat>(prop);
     }
-    HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
-        uint8_t key[4];
-        le::StoreN(key, v, 4);
-        return Append([&] { AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key); });
-    }
+    HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override { return AppendPrivateU32(ROW("put_ShortKey"), v); }
 
 private:
     // The sprms behind the style index must fit the Data stream's record of a paragraph list too large

@@ -108,17 +108,12 @@ public:
         return AppendPrivateByte(ROW("put_SeparateLinePosition"), position);
     }
     HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT v) override {
-        uint8_t color[4];
-        le::StoreN(color, v, 4);
-        return Append([&] { AppendPrivate(writer_, ROW("put_SeparateLineColor"), color, sizeof color); });
+        return AppendPrivateU32(ROW("put_SeparateLineColor"), v);
     }
 
 private:
     // A section's list is saved behind a signed 16-bit count.
     size_t ListLimit() const override { return kMaxSectionList; }
-    HRESULT AppendPrivateByte(const SprmRow& row, uint8_t value) {
-        return Append([&] { AppendPrivate(writer_, row, &value, 1); });
-    }
 };
 
 }  // namespace

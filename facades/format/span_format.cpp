@@ -71,22 +71,12 @@ public:
         le::StoreN(operand + 2, v.lFELayoutID, 4);
         return Append([&] { writer_.AddSprmVariable(ROW("put_AsianLoyout").code, operand, sizeof operand); });
     }
-    HRESULT STDMETHODCALLTYPE get_Clone(TxioSpanFormat** prop) override {
-        if (prop == nullptr) return E_FAIL;
-        auto* clone = new CTxioSpanFormat;
-        clone->writer_ = writer_;
-        *prop = clone;
-        return S_OK;
-    }
+    HRESULT STDMETHODCALLTYPE get_Clone(TxioSpanFormat** prop) override { return CloneAs<CTxioSpanFormat>(prop); }
     // ftcSym in the low 16 bits, xchSym in the high 16 bits.
     HRESULT STDMETHODCALLTYPE put_Symbol(TxioSymbol v) override {
         return Append([&] { AppendValue(writer_, ROW("put_Symbol"), v.opval); });
     }
-    HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override {
-        uint8_t key[4];
-        le::StoreN(key, v, 4);
-        return Append([&] { AppendPrivate(writer_, ROW("put_ShortKey"), key, sizeof key); });
-    }
+    HRESULT STDMETHODCALLTYPE put_ShortKey(UINT v) override { return AppendPrivateU32(ROW("put_ShortKey"), v); }
 
 private:
     // A run's list is stored in a page behind a one-byte count.

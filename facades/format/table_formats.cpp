@@ -43,19 +43,26 @@ protected:
         record_ = *from;
         return S_OK;
     }
+    // Stores a value, as the field's type, in its field and marks it (part: the side of a sided field).
+    template <class T, class V>
+    HRESULT Set(typename Record::Field f, T& field, V value, unsigned part = 0) {
+        field = T(value);
+        record_.Mark(f, part);
+        return S_OK;
+    }
+    // The read-only view's getter: a snapshot that make takes of the record, holding a reference on this
+    // object.
+    template <class Ro>
+    HRESULT View(Ro** out, Ro* (*make)(const Record*, IUnknown*)) {
+        if (out == nullptr) return E_INVALIDARG;
+        *out = make(&record_, this);
+        return S_OK;
+    }
 
     Record record_;
 };
 
 FtsValue Twips(LONG v) { return {3, int16_t(v)}; }
-
-// Stores a value in its field and marks it (part: the side of a sided field).
-template <class Record, class T>
-HRESULT Put(Record& record, typename Record::Field f, T& field, const T& value, unsigned part = 0) {
-    field = value;
-    record.Mark(f, part);
-    return S_OK;
-}
 
 // --- Table position ---
 
@@ -96,17 +103,10 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_TxioTablePositionRo(TxioTablePositionRo** prop) override {
-        if (prop == nullptr) return E_INVALIDARG;
-        *prop = NewTablePositionRo(&record_, this);
-        return S_OK;
+        return View(prop, NewTablePositionRo);
     }
 
 private:
-    template <class T, class V>
-    HRESULT Set(Field f, T& field, V value, unsigned part = 0) {
-        return Put(record_, f, field, T(value), part);
-    }
-
     TablePositionValues& v_ = record_.values;
 };
 
@@ -168,16 +168,10 @@ public:
         return Set(Field::height, h, RowHeight{h.rule == 0 ? uint8_t(1) : h.rule, int16_t(v)});
     }
     HRESULT STDMETHODCALLTYPE get_TxioRowFormatRo(TxioRowFormatRo** prop) override {
-        if (prop == nullptr) return E_INVALIDARG;
-        *prop = NewRowFormatRo(&record_, this);
-        return S_OK;
+        return View(prop, NewRowFormatRo);
     }
 
 private:
-    template <class T, class V>
-    HRESULT Set(Field f, T& field, V value, unsigned part = 0) {
-        return Put(record_, f, field, T(value), part);
-    }
     HRESULT Pad(int side, LONG v) { return Set(Field::paddings, v_.paddings[side], Twips(v), unsigned(side)); }
     HRESULT Border(int side, const TxioBorder& b) {
         return Set(Field::borders, v_.borders[side], EncodeBrc(BorderOf(b)), unsigned(side));
@@ -243,9 +237,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_iCell(LONG v) override { return Set(Field::iCell, v_.iCell, v); }
     HRESULT STDMETHODCALLTYPE put_colSpan(LONG v) override { return Set(Field::colSpan, v_.colSpan, v); }
     HRESULT STDMETHODCALLTYPE get_TxioCellFormatRo(TxioCellFormatRo** prop) override {
-        if (prop == nullptr) return E_INVALIDARG;
-        *prop = NewCellFormatRo(&record_, this);
-        return S_OK;
+        return View(prop, NewCellFormatRo);
     }
     HRESULT STDMETHODCALLTYPE put_SlashHeaderStyle(UINT style) override {
         if (style < 1 || style > 8) return E_FAIL;
@@ -294,10 +286,6 @@ private:
         Brc brc = EncodeBrc(BorderOf(b));
         if (b.borderType == 0) brc.setSecond(0);
         return brc;
-    }
-    template <class T, class V>
-    HRESULT Set(Field f, T& field, V value, unsigned part = 0) {
-        return Put(record_, f, field, T(value), part);
     }
     HRESULT Border(int side, const Brc& brc) { return Set(Field::borders, v_.borders[side], brc, unsigned(side)); }
     HRESULT Pad(int side, LONG v) { return Set(Field::paddings, v_.paddings[side], Twips(v), unsigned(side)); }

@@ -14,6 +14,7 @@
 #include "facades/format/sprm_append.h"
 #include "model/grpprl_writer.h"
 #include "model/object_base.h"
+#include "platform/binary/byte_order.h"
 #include "txioapi/txio_interfaces.h"
 
 namespace txio {
@@ -45,6 +46,27 @@ protected:
         if (writer_.main().size() <= ListLimit()) return kept;
         writer_.TruncateMain(before);
         return TXIO_E_LIMIT;
+    }
+
+    // A private sprm of the row whose payload is one byte, or a 32-bit value stored little-endian.
+    HRESULT AppendPrivateByte(const SprmRow& row, uint8_t value) {
+        return Append([&] { AppendPrivate(writer_, row, &value, 1); });
+    }
+    HRESULT AppendPrivateU32(const SprmRow& row, uint32_t value) {
+        uint8_t payload[4];
+        le::StoreN(payload, value, 4);
+        return Append([&] { AppendPrivate(writer_, row, payload, sizeof payload); });
+    }
+
+    // get_Clone of a format class C: a new C, counted from 1 for the caller, holding a copy of this list;
+    // E_FAIL for a null out pointer.
+    template <class C>
+    HRESULT CloneAs(I** out) const {
+        if (out == nullptr) return E_FAIL;
+        auto* clone = new C;
+        clone->writer() = writer_;
+        *out = clone;
+        return S_OK;
     }
 
     GrpprlWriter writer_;

@@ -21,6 +21,25 @@ BSTR NewBstr(const std::u16string& s) {
     return b;
 }
 
+// A level getter's answer from the level's record: E_INVALIDARG for a null out pointer first, then
+// E_ACCESSDENIED once the record was freed.
+template <class T, class F>
+HRESULT ReadLevel(const CTxioLevel& level, T* prop, F&& value) {
+    if (prop == nullptr) return E_INVALIDARG;
+    const LevelRecord* lv = level.record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    *prop = value(*lv);
+    return S_OK;
+}
+
+// A level setter that stores its value in one field of the record; E_ACCESSDENIED once it was freed.
+HRESULT SetLevelField(const CTxioLevel& level, const RecordField& field, uint32_t value) {
+    LevelRecord* lv = level.record();
+    if (lv == nullptr) return E_ACCESSDENIED;
+    lv->Set(field, value);
+    return S_OK;
+}
+
 const uint8_t* CopyToArena(DocumentArena& arena, const uint8_t* bytes, uint32_t count) {
     if (count == 0) return nullptr;
     uint8_t* p = static_cast<uint8_t*>(arena.Allocate(count));
@@ -222,18 +241,10 @@ HRESULT CTxioLevel::put_LinkedStyle(LONG prop) {
     return S_OK;
 }
 
-HRESULT CTxioLevel::put_Legal(LONG prop) {
-    LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    lv->Set(lvlf::kFLegal, prop != 0);
-    return S_OK;
-}
+HRESULT CTxioLevel::put_Legal(LONG prop) { return SetLevelField(*this, lvlf::kFLegal, prop != 0); }
 
 HRESULT CTxioLevel::put_NumberFormat(TxioNumberFormat prop) {
-    LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    lv->Set(lvlf::kNfc, static_cast<uint32_t>(prop));
-    return S_OK;
+    return SetLevelField(*this, lvlf::kNfc, static_cast<uint32_t>(prop));
 }
 
 HRESULT CTxioLevel::put_ListFormat(LPCWSTR prop) {
@@ -243,10 +254,7 @@ HRESULT CTxioLevel::put_ListFormat(LPCWSTR prop) {
 }
 
 HRESULT CTxioLevel::put_Alignment(TxioParagraphAlignment prop) {
-    LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    lv->Set(lvlf::kJc, static_cast<uint32_t>(prop));
-    return S_OK;
+    return SetLevelField(*this, lvlf::kJc, static_cast<uint32_t>(prop));
 }
 
 // The character behind the number is one of tab, space and nothing; the format knows no other.
@@ -288,18 +296,10 @@ HRESULT CTxioLevel::put_ParaFormat(TxioParagraphFormat* prop) {
     return S_OK;
 }
 
-HRESULT CTxioLevel::put_NoRestart(LONG prop) {
-    LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    lv->Set(lvlf::kFNoRestart, prop != 0);
-    return S_OK;
-}
+HRESULT CTxioLevel::put_NoRestart(LONG prop) { return SetLevelField(*this, lvlf::kFNoRestart, prop != 0); }
 
 HRESULT CTxioLevel::put_RestartAfterLevel(LONG prop) {
-    LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    lv->Set(lvlf::kRestartLimit, static_cast<uint32_t>(prop));
-    return S_OK;
+    return SetLevelField(*this, lvlf::kRestartLimit, static_cast<uint32_t>(prop));
 }
 
 // The level names the picture by its position in the picture-bullet store. A picture that was never
@@ -321,91 +321,57 @@ HRESULT CTxioLevel::put_PictureBullet(DgioBlip* prop) {
 }
 
 HRESULT CTxioLevel::get_StartAt(LONG* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = lv->StartAt();
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) { return lv.StartAt(); });
 }
 
 HRESULT CTxioLevel::get_LinkedStyle(LONG* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = lv->linkedStyle;
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) { return lv.linkedStyle; });
 }
 
 HRESULT CTxioLevel::get_Legal(LONG* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = lv->Get(lvlf::kFLegal) != 0 ? 1 : 0;
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) { return lv.Get(lvlf::kFLegal) != 0 ? 1 : 0; });
 }
 
 HRESULT CTxioLevel::get_NumberFormat(TxioNumberFormat* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = static_cast<TxioNumberFormat>(lv->Get(lvlf::kNfc));
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) {
+        return static_cast<TxioNumberFormat>(lv.Get(lvlf::kNfc));
+    });
 }
 
 HRESULT CTxioLevel::get_ListFormat(BSTR* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = NewBstr(FormatNumberText(*lv));
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) { return NewBstr(FormatNumberText(lv)); });
 }
 
 HRESULT CTxioLevel::get_Alignment(TxioParagraphAlignment* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = static_cast<TxioParagraphAlignment>(lv->Get(lvlf::kJc));
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) {
+        return static_cast<TxioParagraphAlignment>(lv.Get(lvlf::kJc));
+    });
 }
 
 HRESULT CTxioLevel::get_TrailingCharacter(TxioTrailingCharacterType* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = static_cast<TxioTrailingCharacterType>(lv->Get(lvlf::kIxchFollow));
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) {
+        return static_cast<TxioTrailingCharacterType>(lv.Get(lvlf::kIxchFollow));
+    });
 }
 
 HRESULT CTxioLevel::get_SpanFormatRo(TxioSpanFormatRo** prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = NewSpanFormatRo(lv->chpx, lv->cbChpx(), nullptr);
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) { return NewSpanFormatRo(lv.chpx, lv.cbChpx(), nullptr); });
 }
 // A level's paragraph list is a plain list (no style index), read without the document's lists.
 HRESULT CTxioLevel::get_ParaFormatRo(TxioParagraphFormatRo** prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = NewParagraphFormatRo(lv->papx, lv->cbPapx(), nullptr, nullptr);
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) {
+        return NewParagraphFormatRo(lv.papx, lv.cbPapx(), nullptr, nullptr);
+    });
 }
 
 HRESULT CTxioLevel::get_NoRestart(LONG* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = lv->Get(lvlf::kFNoRestart) != 0 ? 1 : 0;
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) { return lv.Get(lvlf::kFNoRestart) != 0 ? 1 : 0; });
 }
 
 HRESULT CTxioLevel::get_RestartAfterLevel(LONG* prop) {
-    if (prop == nullptr) return E_INVALIDARG;
-    const LevelRecord* lv = record();
-    if (lv == nullptr) return E_ACCESSDENIED;
-    *prop = static_cast<int16_t>(lv->Get(lvlf::kRestartLimit));
-    return S_OK;
+    return ReadLevel(*this, prop, [](const LevelRecord& lv) {
+        return static_cast<int16_t>(lv.Get(lvlf::kRestartLimit));
+    });
 }
 
 HRESULT CTxioLevel::get_PictureBullet(DgioBlip** prop) {

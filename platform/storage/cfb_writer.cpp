@@ -1,15 +1,16 @@
 // Compound-file writer.
 //
 // File layout: header, the sectors of stream chunks already in the file, FAT sectors, DIFAT sectors,
-// directory, mini FAT, mini stream, then the rest of the large streams, each in consecutive sectors. The
-// layout is computed first. Then the header's place is cleared,
-// the size of the backing set, everything after the header written front to back in one pass, and the
-// header written last: until the last write the backing holds no compound file, so that a write that fails
-// leaves nothing a reader takes for a whole file.
+// directory, mini FAT, mini stream, then the rest of the large streams, each in consecutive sectors. A
+// layout pass decides every sector before anything is written; the write pass then clears the header's
+// place, sets the size of the backing, writes everything after the header front to back in one pass, and
+// writes the header last: until the last write the backing holds no compound file, so that a write that
+// fails leaves nothing a reader takes for a whole file.
 #include "platform/storage/cfb_writer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/storage/cfb_format.h"
@@ -140,191 +141,257 @@ void AppendChain(std::vector<uint32_t>* table, uint32_t first, uint64_t count) {
         (*table)[first + i] = i + 1 == count ? cfb::kEndOfChain : static_cast<uint32_t>(first + i + 1);
 }
 
-HRESULT Write(const Node& root, ILockBytes* lb, bool ordered, const ChunkFile* holds) {
-    // Directory entries in depth-first order; each storage's children keep the compound-file order of
-    // the map and are linked as a balanced tree.
+// Where everything goes, as the layout pass decides it before anything is written. Sectors are numbered
+// from the one after the header.
+struct Layout {
+    // Directory entries in depth-first order, with their tree links, first sectors and sizes.
     std::vector<OutEntry> entries;
-    entries.push_back({&root, cfb::kEntryRoot});
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Node* n = entries[i].node;
+    uint64_t held = 0;         // sectors [0, held): where the chunks already in the file were allocated
+    uint64_t miniSectors = 0;  // mini sectors of the small streams
+    uint64_t bigSectors = 0;   // sectors of the large streams beyond their chunks already in the file
+    uint64_t fatSectors = 0, difatSectors = 0, dirSectors = 0, miniFatSectors = 0, miniStreamSectors = 0;
+    uint64_t miniStreamBytes = 0;
+    uint64_t total = 0;  // sectors after the header: the file is 1 + total sectors long
+    uint32_t firstFat = 0, firstDifat = 0, firstDir = 0, firstMiniFat = 0, firstMiniStream = 0, firstBig = 0;
+    // Every chain of the file: the FAT's over sectors, the mini FAT's over mini sectors.
+    std::vector<uint32_t> fat, miniFat;
+};
+
+// A stream of the mini stream (below the cutoff and not empty), or one in sectors of its own.
+bool IsMiniStream(const OutEntry& e) {
+    return e.type == cfb::kEntryStream && e.size > 0 && e.size < cfb::kMiniStreamCutoff;
+}
+bool IsLargeStream(const OutEntry& e) { return e.type == cfb::kEntryStream && e.size >= cfb::kMiniStreamCutoff; }
+
+// The directory: the tree's nodes in depth-first order, each storage's children in the compound-file order
+// of its map and linked as a balanced tree.
+HRESULT ListEntries(const Node& root, std::vector<OutEntry>* entries) {
+    entries->push_back({&root, cfb::kEntryRoot});
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const Node* n = (*entries)[i].node;
         if (!n->IsStorage() || n->children.empty()) continue;
-        uint32_t base = static_cast<uint32_t>(entries.size());
+        uint32_t base = static_cast<uint32_t>(entries->size());
         for (const auto& kv : n->children)
-            entries.push_back({kv.second.get(), kv.second->IsStorage() ? cfb::kEntryStorage : cfb::kEntryStream});
+            entries->push_back({kv.second.get(), kv.second->IsStorage() ? cfb::kEntryStorage : cfb::kEntryStream});
         SiblingTree t = BuildSiblingTree(n->children.size());
         for (size_t k = 0; k < n->children.size(); ++k) {
-            OutEntry& e = entries[base + k];
+            OutEntry& e = (*entries)[base + k];
             e.left = t.left[k] < 0 ? cfb::kNoStream : base + static_cast<uint32_t>(t.left[k]);
             e.right = t.right[k] < 0 ? cfb::kNoStream : base + static_cast<uint32_t>(t.right[k]);
             e.color = t.color[k];
         }
-        entries[i].child = base + static_cast<uint32_t>(t.top);
+        (*entries)[i].child = base + static_cast<uint32_t>(t.top);
     }
-    if (entries.size() >= cfb::kMaxRegularSector) return STG_E_MEDIUMFULL;
+    return entries->size() >= cfb::kMaxRegularSector ? STG_E_MEDIUMFULL : S_OK;
+}
 
-    // Stream placement: mini sectors for the small ones, regular sectors for the rest.
-    uint64_t miniSectors = 0, bigSectors = 0;
-    for (OutEntry& e : entries) {
+// The streams' sizes, the first mini sector of each small stream, and how many mini sectors and new
+// sectors the streams take.
+HRESULT CountStreamSectors(Layout* l, const ChunkFile* holds) {
+    for (OutEntry& e : l->entries) {
         if (e.type != cfb::kEntryStream) continue;
         e.size = e.node->data.size();
         if (e.size > 0xFFFFFFFFu) return STG_E_MEDIUMFULL;
         if (e.size == 0) continue;
         if (e.size < cfb::kMiniStreamCutoff) {
-            e.start = static_cast<uint32_t>(miniSectors);
-            miniSectors += CeilDiv(e.size, cfb::kMiniSectorSize);
+            e.start = static_cast<uint32_t>(l->miniSectors);
+            l->miniSectors += CeilDiv(e.size, cfb::kMiniSectorSize);
         } else {
-            bigSectors += NewSectors(e.node->data, holds);
+            l->bigSectors += NewSectors(e.node->data, holds);
         }
     }
-    // Sectors [0, held) are those the chunks already in the file were allocated in.
-    const uint64_t held =
-        holds != nullptr && holds->end() > cfb::kHeaderSize ? CeilDiv(holds->end() - cfb::kHeaderSize, kSector) : 0;
-    uint64_t dirSectors = CeilDiv(entries.size(), kSector / cfb::kDirEntrySize);
-    uint64_t miniFatSectors = CeilDiv(miniSectors, kFatPerSector);
-    uint64_t miniStreamBytes = miniSectors * cfb::kMiniSectorSize;
-    uint64_t miniStreamSectors = CeilDiv(miniStreamBytes, kSector);
-    uint64_t data = held + dirSectors + miniFatSectors + miniStreamSectors + bigSectors;
-    uint64_t fatSectors = CeilDiv(data, kFatPerSector), difatSectors = 0;
+    return S_OK;
+}
+
+// The size and first sector of each part of the file (held chunks, FAT, DIFAT, directory, mini FAT, mini
+// stream, the new sectors of large streams, in that order) and the file's size. The FAT covers itself and
+// the DIFAT sectors too, so their counts are grown together until they cover everything.
+HRESULT PlaceParts(Layout* l, const ChunkFile* holds) {
+    const bool holdsSectors = holds != nullptr && holds->end() > cfb::kHeaderSize;
+    l->held = holdsSectors ? CeilDiv(holds->end() - cfb::kHeaderSize, kSector) : 0;
+    l->dirSectors = CeilDiv(l->entries.size(), kSector / cfb::kDirEntrySize);
+    l->miniFatSectors = CeilDiv(l->miniSectors, kFatPerSector);
+    l->miniStreamBytes = l->miniSectors * cfb::kMiniSectorSize;
+    l->miniStreamSectors = CeilDiv(l->miniStreamBytes, kSector);
+    const uint64_t data = l->held + l->dirSectors + l->miniFatSectors + l->miniStreamSectors + l->bigSectors;
+    l->fatSectors = CeilDiv(data, kFatPerSector);
     for (;;) {
-        difatSectors = fatSectors > cfb::kHeaderDifatCount ? CeilDiv(fatSectors - cfb::kHeaderDifatCount, kDifatPerSector) : 0;
-        uint64_t need = CeilDiv(data + fatSectors + difatSectors, kFatPerSector);
-        if (need <= fatSectors) break;
-        fatSectors = need;
+        l->difatSectors = l->fatSectors > cfb::kHeaderDifatCount
+                              ? CeilDiv(l->fatSectors - cfb::kHeaderDifatCount, kDifatPerSector)
+                              : 0;
+        uint64_t need = CeilDiv(data + l->fatSectors + l->difatSectors, kFatPerSector);
+        if (need <= l->fatSectors) break;
+        l->fatSectors = need;
     }
-    uint64_t total = fatSectors + difatSectors + data;
-    if (total >= cfb::kMaxRegularSector) return STG_E_MEDIUMFULL;
+    l->total = l->fatSectors + l->difatSectors + data;
+    if (l->total >= cfb::kMaxRegularSector) return STG_E_MEDIUMFULL;
+    l->firstFat = static_cast<uint32_t>(l->held);
+    l->firstDifat = l->firstFat + static_cast<uint32_t>(l->fatSectors);
+    l->firstDir = l->firstDifat + static_cast<uint32_t>(l->difatSectors);
+    l->firstMiniFat = l->firstDir + static_cast<uint32_t>(l->dirSectors);
+    l->firstMiniStream = l->firstMiniFat + static_cast<uint32_t>(l->miniFatSectors);
+    l->firstBig = l->firstMiniStream + static_cast<uint32_t>(l->miniStreamSectors);
+    return S_OK;
+}
 
-    const uint32_t firstFat = static_cast<uint32_t>(held);
-    const uint32_t firstDifat = firstFat + static_cast<uint32_t>(fatSectors);
-    const uint32_t firstDir = firstDifat + static_cast<uint32_t>(difatSectors);
-    const uint32_t firstMiniFat = firstDir + static_cast<uint32_t>(dirSectors);
-    const uint32_t firstMiniStream = firstMiniFat + static_cast<uint32_t>(miniFatSectors);
-    const uint32_t firstBig = firstMiniStream + static_cast<uint32_t>(miniStreamSectors);
-
-    std::vector<uint32_t> fat(fatSectors * kFatPerSector, cfb::kFreeSector);
-    for (uint32_t i = 0; i < fatSectors; ++i) fat[firstFat + i] = cfb::kFatSector;
-    for (uint32_t i = 0; i < difatSectors; ++i) fat[firstDifat + i] = cfb::kDifatSector;
-    AppendChain(&fat, firstDir, dirSectors);
-    AppendChain(&fat, firstMiniFat, miniFatSectors);
-    AppendChain(&fat, firstMiniStream, miniStreamSectors);
-    std::vector<uint32_t> miniFat(miniFatSectors * kFatPerSector, cfb::kFreeSector);
-    uint32_t nextBig = firstBig;
-    for (OutEntry& e : entries) {
-        if (e.type != cfb::kEntryStream || e.size == 0) continue;
-        if (e.size < cfb::kMiniStreamCutoff) {
-            AppendChain(&miniFat, e.start, CeilDiv(e.size, cfb::kMiniSectorSize));
-            continue;
+// The chain of a large stream: each chunk takes its sectors in the file or the next new ones (from
+// *nextBig on), and the FAT links them; the entry gets the first.
+void ChainLargeStream(OutEntry& e, std::vector<uint32_t>& fat, uint32_t* nextBig, const ChunkFile* holds) {
+    const ByteStore& d = e.node->data;
+    uint32_t last = cfb::kEndOfChain;
+    auto link = [&](uint32_t s) {
+        if (last == cfb::kEndOfChain) {
+            e.start = s;
+        } else {
+            fat[last] = s;
         }
-        // Each chunk takes its sectors in the file or the next new ones; the chain runs through them.
-        const ByteStore& d = e.node->data;
-        uint32_t last = cfb::kEndOfChain;
-        auto link = [&](uint32_t s) {
-            if (last == cfb::kEndOfChain) {
-                e.start = s;
-            } else {
-                fat[last] = s;
-            }
-            last = s;
-        };
-        for (size_t i = 0; i < d.chunkCount(); ++i) {
-            int64_t at = HeldSector(d, i, holds);
-            if (at >= 0) {
-                for (uint32_t k = 0; k < kChunkSectors; ++k) link(static_cast<uint32_t>(at) + k);
-            } else {
-                for (uint64_t k = CeilDiv(ChunkBytes(d, i), kSector); k > 0; --k) link(nextBig++);
-            }
+        last = s;
+    };
+    for (size_t i = 0; i < d.chunkCount(); ++i) {
+        int64_t at = HeldSector(d, i, holds);
+        if (at >= 0) {
+            for (uint32_t k = 0; k < kChunkSectors; ++k) link(static_cast<uint32_t>(at) + k);
+        } else {
+            for (uint64_t k = CeilDiv(ChunkBytes(d, i), kSector); k > 0; --k) link((*nextBig)++);
         }
-        fat[last] = cfb::kEndOfChain;
     }
-    entries[0].start = miniStreamSectors > 0 ? firstMiniStream : cfb::kEndOfChain;
-    entries[0].size = miniStreamBytes;
+    fat[last] = cfb::kEndOfChain;
+}
 
+// The FAT (its own and the DIFAT's sectors marked, the chains of the directory, the mini FAT, the mini
+// stream and the large streams) and the mini FAT (the small streams' chains); the root entry gets the
+// mini stream.
+void ChainSectors(Layout* l, const ChunkFile* holds) {
+    l->fat.assign(l->fatSectors * kFatPerSector, cfb::kFreeSector);
+    for (uint32_t i = 0; i < l->fatSectors; ++i) l->fat[l->firstFat + i] = cfb::kFatSector;
+    for (uint32_t i = 0; i < l->difatSectors; ++i) l->fat[l->firstDifat + i] = cfb::kDifatSector;
+    AppendChain(&l->fat, l->firstDir, l->dirSectors);
+    AppendChain(&l->fat, l->firstMiniFat, l->miniFatSectors);
+    AppendChain(&l->fat, l->firstMiniStream, l->miniStreamSectors);
+    l->miniFat.assign(l->miniFatSectors * kFatPerSector, cfb::kFreeSector);
+    uint32_t nextBig = l->firstBig;
+    for (OutEntry& e : l->entries) {
+        if (IsMiniStream(e)) AppendChain(&l->miniFat, e.start, CeilDiv(e.size, cfb::kMiniSectorSize));
+        else if (IsLargeStream(e)) ChainLargeStream(e, l->fat, &nextBig, holds);
+    }
+    l->entries[0].start = l->miniStreamSectors > 0 ? l->firstMiniStream : cfb::kEndOfChain;
+    l->entries[0].size = l->miniStreamBytes;
+}
+
+// The layout pass: every sector of the file decided, nothing written.
+HRESULT LayOut(const Node& root, const ChunkFile* holds, Layout* l) {
+    HRESULT hr = ListEntries(root, &l->entries);
+    if (SUCCEEDED(hr)) hr = CountStreamSectors(l, holds);
+    if (SUCCEEDED(hr)) hr = PlaceParts(l, holds);
+    if (SUCCEEDED(hr)) ChainSectors(l, holds);
+    return hr;
+}
+
+// Clears the header's place (flushed when ordered), so that the backing holds no compound file until the
+// header is written last, and gives the backing the file's size.
+HRESULT ClearHeaderAndSize(ILockBytes* lb, bool ordered, const Layout& l) {
     static const uint8_t kClearedHeader[cfb::kHeaderSize] = {};
     HRESULT hr = WriteAllAt(lb, 0, kClearedHeader, sizeof(kClearedHeader));
     if (SUCCEEDED(hr) && ordered) hr = lb->Flush();
     if (FAILED(hr)) return hr;
     ULARGE_INTEGER fileSize;
-    fileSize.QuadPart = (1 + total) * kSector;
-    hr = lb->SetSize(fileSize);
-    if (FAILED(hr)) return hr;
-    // Sectors among the held ones that no stream uses (chunks of streams since shrunk or removed) are
-    // cleared, so that nothing of them stays in the file.
+    fileSize.QuadPart = (1 + l.total) * kSector;
+    return lb->SetSize(fileSize);
+}
+
+// Clears the sectors among the held ones that no stream uses (chunks of streams since shrunk or removed),
+// so that nothing of them stays in the file; at most a chunk per write.
+HRESULT ClearUnusedHeldSectors(ILockBytes* lb, const Layout& l) {
     static const uint8_t kZeros[ByteStore::kChunk] = {};
-    for (uint64_t s = 0; s < held && SUCCEEDED(hr);) {
-        if (fat[s] != cfb::kFreeSector) {
+    HRESULT hr = S_OK;
+    for (uint64_t s = 0; s < l.held && SUCCEEDED(hr);) {
+        if (l.fat[s] != cfb::kFreeSector) {
             ++s;
             continue;
         }
         uint64_t run = 1;
-        while (s + run < held && fat[s + run] == cfb::kFreeSector && run < kChunkSectors) ++run;
+        while (s + run < l.held && l.fat[s + run] == cfb::kFreeSector && run < kChunkSectors) ++run;
         hr = WriteAllAt(lb, (1 + s) * kSector, kZeros, static_cast<ULONG>(run * kSector));
         s += run;
     }
-    if (FAILED(hr)) return hr;
-    Output out(lb, (1 + held) * kSector, (total - held) * kSector);
+    return hr;
+}
 
-    uint8_t header[cfb::kHeaderSize] = {};
+// The header: the format's constants, the parts' counts and first sectors, the first 109 FAT sectors.
+void FillHeader(const Layout& l, uint8_t* header) {
     std::memcpy(header, cfb::kSignature, sizeof(cfb::kSignature));
     le::StoreU16(header + cfb::kHdrMinorVersion, 0x003E);
     le::StoreU16(header + cfb::kHdrMajorVersion, 3);
     le::StoreU16(header + cfb::kHdrByteOrder, 0xFFFE);
     le::StoreU16(header + cfb::kHdrSectorShift, cfb::kWriteSectorShift);
     le::StoreU16(header + cfb::kHdrMiniSectorShift, cfb::kMiniSectorShift);
-    le::StoreU32(header + cfb::kHdrFatSectorCount, static_cast<uint32_t>(fatSectors));
-    le::StoreU32(header + cfb::kHdrFirstDirSector, firstDir);
+    le::StoreU32(header + cfb::kHdrFatSectorCount, static_cast<uint32_t>(l.fatSectors));
+    le::StoreU32(header + cfb::kHdrFirstDirSector, l.firstDir);
     le::StoreU32(header + cfb::kHdrMiniCutoff, cfb::kMiniStreamCutoff);
-    le::StoreU32(header + cfb::kHdrFirstMiniFat, miniFatSectors > 0 ? firstMiniFat : cfb::kEndOfChain);
-    le::StoreU32(header + cfb::kHdrMiniFatCount, static_cast<uint32_t>(miniFatSectors));
-    le::StoreU32(header + cfb::kHdrFirstDifat, difatSectors > 0 ? firstDifat : cfb::kEndOfChain);
-    le::StoreU32(header + cfb::kHdrDifatCount, static_cast<uint32_t>(difatSectors));
+    le::StoreU32(header + cfb::kHdrFirstMiniFat, l.miniFatSectors > 0 ? l.firstMiniFat : cfb::kEndOfChain);
+    le::StoreU32(header + cfb::kHdrMiniFatCount, static_cast<uint32_t>(l.miniFatSectors));
+    le::StoreU32(header + cfb::kHdrFirstDifat, l.difatSectors > 0 ? l.firstDifat : cfb::kEndOfChain);
+    le::StoreU32(header + cfb::kHdrDifatCount, static_cast<uint32_t>(l.difatSectors));
     for (uint32_t i = 0; i < cfb::kHeaderDifatCount; ++i)
-        le::StoreU32(header + cfb::kHdrDifat + 4 * i, i < fatSectors ? firstFat + i : cfb::kFreeSector);
+        le::StoreU32(header + cfb::kHdrDifat + 4 * i, i < l.fatSectors ? l.firstFat + i : cfb::kFreeSector);
+}
 
-    std::vector<uint8_t> sector(kSector);
-    auto putTable = [&](const std::vector<uint32_t>& table, size_t from) {
-        for (size_t i = from; i < table.size(); i += kFatPerSector) {
-            for (uint32_t j = 0; j < kFatPerSector; ++j) le::StoreU32(sector.data() + 4 * j, table[i + j]);
-            out.Append(sector.data(), kSector);
-        }
-    };
-    putTable(fat, 0);
-    // DIFAT sectors: the FAT sector numbers beyond the 109 of the header, then the next DIFAT sector.
-    for (uint32_t d = 0; d < difatSectors; ++d) {
+// A FAT or mini FAT, a sector at a time.
+void PutTable(Output& out, const std::vector<uint32_t>& table) {
+    uint8_t sector[kSector];
+    for (size_t i = 0; i < table.size(); i += kFatPerSector) {
+        for (uint32_t j = 0; j < kFatPerSector; ++j) le::StoreU32(sector + 4 * j, table[i + j]);
+        out.Append(sector, kSector);
+    }
+}
+
+// The DIFAT sectors: the FAT sector numbers beyond the 109 of the header, then the next DIFAT sector.
+void PutDifat(Output& out, const Layout& l) {
+    uint8_t sector[kSector];
+    for (uint32_t d = 0; d < l.difatSectors; ++d) {
         for (uint32_t j = 0; j < kDifatPerSector; ++j) {
             uint64_t fatIndex = cfb::kHeaderDifatCount + static_cast<uint64_t>(d) * kDifatPerSector + j;
-            le::StoreU32(sector.data() + 4 * j,
-                         fatIndex < fatSectors ? firstFat + static_cast<uint32_t>(fatIndex) : cfb::kFreeSector);
+            le::StoreU32(sector + 4 * j,
+                         fatIndex < l.fatSectors ? l.firstFat + static_cast<uint32_t>(fatIndex) : cfb::kFreeSector);
         }
-        le::StoreU32(sector.data() + 4 * kDifatPerSector, d + 1 < difatSectors ? firstDifat + d + 1 : cfb::kEndOfChain);
-        out.Append(sector.data(), kSector);
+        le::StoreU32(sector + 4 * kDifatPerSector, d + 1 < l.difatSectors ? l.firstDifat + d + 1 : cfb::kEndOfChain);
+        out.Append(sector, kSector);
     }
+}
 
-    for (uint64_t i = 0; i < dirSectors * (kSector / cfb::kDirEntrySize); ++i) {
+// One directory entry: name, type, colour, tree links, a storage's class id and times, state bits, first
+// sector and size.
+void StoreEntry(const OutEntry& e, uint8_t* p) {
+    const Node& n = *e.node;
+    size_t units = std::min(n.name.size(), cfb::kMaxNameUnits);
+    for (size_t k = 0; k < units; ++k) le::StoreU16(p + cfb::kDirName + 2 * k, n.name[k]);
+    le::StoreU16(p + cfb::kDirNameLength, static_cast<uint16_t>((units + 1) * 2));
+    p[cfb::kDirType] = e.type;
+    p[cfb::kDirColor] = e.color;
+    le::StoreU32(p + cfb::kDirLeft, e.left);
+    le::StoreU32(p + cfb::kDirRight, e.right);
+    le::StoreU32(p + cfb::kDirChild, e.child);
+    if (e.type != cfb::kEntryStream) {
+        le::StoreU32(p + cfb::kDirClsid, n.clsid.Data1);
+        le::StoreU16(p + cfb::kDirClsid + 4, n.clsid.Data2);
+        le::StoreU16(p + cfb::kDirClsid + 6, n.clsid.Data3);
+        std::memcpy(p + cfb::kDirClsid + 8, n.clsid.Data4, 8);
+        le::StoreU32(p + cfb::kDirCreationTime, n.ctime.dwLowDateTime);
+        le::StoreU32(p + cfb::kDirCreationTime + 4, n.ctime.dwHighDateTime);
+        le::StoreU32(p + cfb::kDirModifiedTime, n.mtime.dwLowDateTime);
+        le::StoreU32(p + cfb::kDirModifiedTime + 4, n.mtime.dwHighDateTime);
+    }
+    le::StoreU32(p + cfb::kDirStateBits, n.stateBits);
+    le::StoreU32(p + cfb::kDirStartSector, e.type == cfb::kEntryStorage ? 0 : e.start);
+    le::StoreU64(p + cfb::kDirSize, e.size);
+}
+
+// The directory sectors: the entries, then unused entries (no links) to the sector's end.
+void PutDirectory(Output& out, const Layout& l) {
+    for (uint64_t i = 0; i < l.dirSectors * (kSector / cfb::kDirEntrySize); ++i) {
         uint8_t p[cfb::kDirEntrySize] = {};
-        if (i < entries.size()) {
-            const OutEntry& e = entries[i];
-            const Node& n = *e.node;
-            size_t units = std::min(n.name.size(), cfb::kMaxNameUnits);
-            for (size_t k = 0; k < units; ++k) le::StoreU16(p + cfb::kDirName + 2 * k, n.name[k]);
-            le::StoreU16(p + cfb::kDirNameLength, static_cast<uint16_t>((units + 1) * 2));
-            p[cfb::kDirType] = e.type;
-            p[cfb::kDirColor] = e.color;
-            le::StoreU32(p + cfb::kDirLeft, e.left);
-            le::StoreU32(p + cfb::kDirRight, e.right);
-            le::StoreU32(p + cfb::kDirChild, e.child);
-            if (e.type != cfb::kEntryStream) {
-                le::StoreU32(p + cfb::kDirClsid, n.clsid.Data1);
-                le::StoreU16(p + cfb::kDirClsid + 4, n.clsid.Data2);
-                le::StoreU16(p + cfb::kDirClsid + 6, n.clsid.Data3);
-                std::memcpy(p + cfb::kDirClsid + 8, n.clsid.Data4, 8);
-                le::StoreU32(p + cfb::kDirCreationTime, n.ctime.dwLowDateTime);
-                le::StoreU32(p + cfb::kDirCreationTime + 4, n.ctime.dwHighDateTime);
-                le::StoreU32(p + cfb::kDirModifiedTime, n.mtime.dwLowDateTime);
-                le::StoreU32(p + cfb::kDirModifiedTime + 4, n.mtime.dwHighDateTime);
-            }
-            le::StoreU32(p + cfb::kDirStateBits, n.stateBits);
-            le::StoreU32(p + cfb::kDirStartSector, e.type == cfb::kEntryStorage ? 0 : e.start);
-            le::StoreU64(p + cfb::kDirSize, e.size);
+        if (i < l.entries.size()) {
+            StoreEntry(l.entries[i], p);
         } else {
             le::StoreU32(p + cfb::kDirLeft, cfb::kNoStream);
             le::StoreU32(p + cfb::kDirRight, cfb::kNoStream);
@@ -332,39 +399,66 @@ HRESULT Write(const Node& root, ILockBytes* lb, bool ordered, const ChunkFile* h
         }
         out.Append(p, sizeof(p));
     }
-    putTable(miniFat, 0);
+}
 
-    // The chunks of a stream that are not in the file yet, each padded to whole units.
-    std::unique_ptr<uint8_t[]> scratch;
-    auto putStream = [&](const ByteStore& d, uint32_t unit) {
-        for (size_t i = 0; i < d.chunkCount() && SUCCEEDED(hr); ++i) {
-            if (unit == kSector && HeldSector(d, i, holds) >= 0) continue;
-            if (!d.Resident(i) && !scratch) scratch.reset(new uint8_t[ByteStore::kChunk]);
-            const uint8_t* piece = nullptr;
-            size_t len = 0;
-            if (!d.Piece(i, scratch.get(), &piece, &len)) {
-                hr = STG_E_READFAULT;
-                break;
-            }
-            if (piece != nullptr) {
-                out.Append(piece, len);
-            } else {
-                out.Zeros(len);
-            }
-            if (len % unit != 0) out.Zeros(unit - len % unit);
+// The chunks of a stream that are not in the file yet, each padded to whole units (mini sectors or
+// sectors); STG_E_READFAULT when a chunk cannot be read. scratch takes a chunk that is not in memory.
+HRESULT PutStream(Output& out, const ByteStore& d, uint32_t unit, const ChunkFile* holds,
+                  std::unique_ptr<uint8_t[]>* scratch) {
+    for (size_t i = 0; i < d.chunkCount(); ++i) {
+        if (unit == kSector && HeldSector(d, i, holds) >= 0) continue;
+        if (!d.Resident(i) && !*scratch) scratch->reset(new uint8_t[ByteStore::kChunk]);
+        const uint8_t* piece = nullptr;
+        size_t len = 0;
+        if (!d.Piece(i, scratch->get(), &piece, &len)) return STG_E_READFAULT;
+        if (piece != nullptr) {
+            out.Append(piece, len);
+        } else {
+            out.Zeros(len);
         }
-    };
-    for (const OutEntry& e : entries)
-        if (e.type == cfb::kEntryStream && e.size > 0 && e.size < cfb::kMiniStreamCutoff)
-            putStream(e.node->data, cfb::kMiniSectorSize);
-    if (miniStreamBytes % kSector != 0) out.Zeros(kSector - miniStreamBytes % kSector);
-    for (const OutEntry& e : entries)
-        if (e.type == cfb::kEntryStream && e.size >= cfb::kMiniStreamCutoff) putStream(e.node->data, kSector);
+        if (len % unit != 0) out.Zeros(unit - len % unit);
+    }
+    return S_OK;
+}
+
+// The mini stream (the small streams, padded to a whole sector), then the large streams. After a read
+// fault no stream is written, but the mini stream's padding still is.
+HRESULT PutStreams(Output& out, const Layout& l, const ChunkFile* holds) {
+    HRESULT hr = S_OK;
+    std::unique_ptr<uint8_t[]> scratch;
+    for (const OutEntry& e : l.entries)
+        if (IsMiniStream(e) && SUCCEEDED(hr)) hr = PutStream(out, e.node->data, cfb::kMiniSectorSize, holds, &scratch);
+    if (l.miniStreamBytes % kSector != 0) out.Zeros(kSector - l.miniStreamBytes % kSector);
+    for (const OutEntry& e : l.entries)
+        if (IsLargeStream(e) && SUCCEEDED(hr)) hr = PutStream(out, e.node->data, kSector, holds, &scratch);
+    return hr;
+}
+
+// The write pass: the header's place cleared and the size set, the unused held sectors cleared, every part
+// after the header front to back in one pass (flushed when ordered), and the header last.
+HRESULT WriteLayout(const Layout& l, ILockBytes* lb, bool ordered, const ChunkFile* holds) {
+    HRESULT hr = ClearHeaderAndSize(lb, ordered, l);
+    if (SUCCEEDED(hr)) hr = ClearUnusedHeldSectors(lb, l);
+    if (FAILED(hr)) return hr;
+    Output out(lb, (1 + l.held) * kSector, (l.total - l.held) * kSector);
+    PutTable(out, l.fat);
+    PutDifat(out, l);
+    PutDirectory(out, l);
+    PutTable(out, l.miniFat);
+    hr = PutStreams(out, l, holds);
     if (FAILED(hr)) return hr;
     hr = out.Finish();
     if (SUCCEEDED(hr) && ordered) hr = lb->Flush();
     if (FAILED(hr)) return hr;
+    uint8_t header[cfb::kHeaderSize] = {};
+    FillHeader(l, header);
     return WriteAllAt(lb, 0, header, sizeof(header));
+}
+
+HRESULT Write(const Node& root, ILockBytes* lb, bool ordered, const ChunkFile* holds) {
+    Layout layout;
+    HRESULT hr = LayOut(root, holds, &layout);
+    return SUCCEEDED(hr) ? WriteLayout(layout, lb, ordered, holds) : hr;
 }
 
 }  // namespace

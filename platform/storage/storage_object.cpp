@@ -323,15 +323,22 @@ private:
         return S_OK;
     }
 
-    HRESULT PrepareCreate(const OLECHAR* pwcsName, DWORD grfMode, bool badReserved, DWORD type,
-                          std::shared_ptr<Node>* out) {
+    // The checks that creating and opening an element begin with, in this order: a usable storage, the
+    // reserved arguments, the element's mode for the use, and its name.
+    HRESULT PrepareElement(const OLECHAR* pwcsName, DWORD grfMode, bool badReserved, ModeUse use,
+                           std::u16string* name) {
         HRESULT hr = Enter();
         if (FAILED(hr)) return hr;
         if (badReserved) return STG_E_INVALIDPARAMETER;
-        hr = CheckMode(grfMode, ModeUse::kCreateElement);
+        hr = CheckMode(grfMode, use);
         if (FAILED(hr)) return hr;
+        return ReadElementName(pwcsName, name);
+    }
+
+    HRESULT PrepareCreate(const OLECHAR* pwcsName, DWORD grfMode, bool badReserved, DWORD type,
+                          std::shared_ptr<Node>* out) {
         std::u16string name;
-        hr = ReadElementName(pwcsName, &name);
+        HRESULT hr = PrepareElement(pwcsName, grfMode, badReserved, ModeUse::kCreateElement, &name);
         if (FAILED(hr)) return hr;
         if (!Writes()) return STG_E_ACCESSDENIED;
         hr = CheckAccess(grfMode);
@@ -360,13 +367,8 @@ private:
 
     HRESULT PrepareOpen(const OLECHAR* pwcsName, DWORD grfMode, bool badReserved, DWORD type,
                         std::shared_ptr<Node>* out) {
-        HRESULT hr = Enter();
-        if (FAILED(hr)) return hr;
-        if (badReserved) return STG_E_INVALIDPARAMETER;
-        hr = CheckMode(grfMode, ModeUse::kOpenElement);
-        if (FAILED(hr)) return hr;
         std::u16string name;
-        hr = ReadElementName(pwcsName, &name);
+        HRESULT hr = PrepareElement(pwcsName, grfMode, badReserved, ModeUse::kOpenElement, &name);
         if (FAILED(hr)) return hr;
         hr = CheckAccess(grfMode);
         if (FAILED(hr)) return hr;

@@ -121,6 +121,7 @@ TEST(PresentationCrypter, EncryptsPersistObjectsAndPicturesAndDecryptsThemBack) 
     ASSERT_EQ(DecryptPresentation(st.s, &source, &clear), S_OK);
     EXPECT_EQ(source.requests, 1);
     EXPECT_EQ(source.handOvers, 1);
+    EXPECT_FALSE(source.strange);
     ASSERT_NE(source.kept, nullptr);
     EXPECT_EQ(source.kept->method, kMethodCryptoApi);
     EXPECT_EQ(StreamBytes(clear, u"PowerPoint Document"), ClearedEdit(p));

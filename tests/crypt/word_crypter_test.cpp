@@ -85,6 +85,7 @@ TEST(WordCrypterTest, EncryptedSavesDecryptToTheirClearStreams) {
         EXPECT_EQ(usedCryptoApi, c.method == kMethodCryptoApi ? 1 : 0);
         EXPECT_EQ(right.handOvers, 1);
         EXPECT_NE(right.kept, nullptr);  // the handed-over context lives on with the source's reference
+        EXPECT_FALSE(right.strange);  // handed over as a VT_I8 that holds a live context
         const Bytes clearWord = StreamBytes(result, u"WordDocument");
         const Bytes clearTable = StreamBytes(result, u"0Table");
         EXPECT_EQ(FibFlags(clearWord) & 0x0100, 0);

@@ -130,6 +130,7 @@ TEST(WorkbookCrypterTest, EncryptedWorkbooksDecryptToTheirRecordsAtTheSameOffset
         EXPECT_EQ(StreamBytes(result, u"Workbook"), WithPlaceholder(clear));
         EXPECT_EQ(StreamBytes(result, u"Other"), (Bytes{1, 2, 3}));
         EXPECT_EQ(right.handOvers, 1);
+        EXPECT_FALSE(right.strange);
         result->Release();
         storage->Release();
     }

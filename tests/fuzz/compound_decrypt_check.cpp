@@ -5,6 +5,7 @@
 #include "crypt/crypter.h"
 #include "crypt/stream_io.h"
 #include "platform/binary/byte_order.h"
+#include "tests/crypt/fixed_password_source.h"
 #include "tests/fuzz/compound_file_bytes.h"
 #include "txioapi/txio_crypt.h"
 
@@ -12,35 +13,6 @@ namespace txio::cryptfuzz {
 namespace {
 
 constexpr DWORD kRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
-
-// Answers the first password request with the fuzz password and fails every later one; keeps a context it
-// is handed, as a host that saves the file again would.
-struct OncePassword : PasswordSource {
-    int requests = 0, handOvers = 0;
-    bool strange = false;  // a request of another code, or a hand-over that is no context
-    CryptContext* kept = nullptr;
-    ~OncePassword() { ReleaseCryptContext(kept); }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE Request(ULONG code, ULONG, VARIANT* value) override {
-        if (code == kRequestContextHandOver) {
-            ++handOvers;
-            CryptContext* c = value->vt == VT_I8 ? reinterpret_cast<CryptContext*>(static_cast<intptr_t>(value->llVal))
-                                                 : nullptr;
-            if (kept == nullptr && RetainCryptContext(c, &kept) != 1) strange = true;
-            return S_OK;
-        }
-        if (code != kRequestPassword) {
-            strange = true;
-            return E_INVALIDARG;
-        }
-        if (++requests > 1) return E_FAIL;
-        value->vt = VT_BSTR;
-        value->bstrVal = SysAllocString(kFuzzPassword);
-        return S_OK;
-    }
-};
 
 // Reads every stream of the storage and its sub-storages whole: a clear copy handed out must be readable.
 bool ReadsWhole(IStorage* storage, int depth = 0) {
@@ -84,7 +56,8 @@ std::string CheckEntry(IStorage* storage, Entry entry) {
     static const char* const kNames[] = {"DecryptWordDocument: ", "DecryptWorkbook: ", "DecryptPresentation: ",
                                          "DecryptOoxmlPackage: "};
     const std::string name = kNames[entry];
-    OncePassword source;
+    // The fuzz password for the first request only: a crypter that asks again is caught by the count.
+    FixedSource source(kFuzzPassword, 1);
     IStorage* clear = nullptr;
     IStream* package = nullptr;
     HRESULT hr = E_UNEXPECTED;

@@ -5,24 +5,13 @@
 #include "crypt/crypter.h"
 #include "crypt/stream_io.h"
 #include "platform/binary/byte_order.h"
+#include "tests/crypt/fixed_password_source.h"
 #include "txioapi/txio_crypt.h"
 
 namespace txio::cryptfuzz {
 namespace {
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-
-struct PasswordPw : TxioPasswordSource {
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE Request(ULONG code, ULONG, VARIANT* value) override {
-        if (code != kRequestPassword) return S_OK;
-        value->vt = VT_BSTR;
-        value->bstrVal = SysAllocString(u"pw");
-        return S_OK;
-    }
-};
 
 bool Put(IStorage* storage, const OLECHAR* name, const uint8_t* bytes, size_t size) {
     IStream* s = nullptr;
@@ -51,7 +40,7 @@ std::string CheckWorkbook(IStorage* storage, const uint8_t* bytes, size_t size, 
         Put(caches, u"0001", bytes, size);
         caches->Release();
     }
-    PasswordPw source;
+    FixedSource source(u"pw");
     IStorage* result = nullptr;
     const HRESULT hr = DecryptWorkbook(storage, &source, &result);
     std::string broken;
@@ -76,7 +65,7 @@ std::string CheckPackage(IStorage* storage, const uint8_t* bytes, size_t size) {
     if (!Put(storage, u"EncryptionInfo", bytes, infoSize) ||
         !Put(storage, u"EncryptedPackage", bytes + infoSize, size - infoSize))
         return "";
-    PasswordPw source;
+    FixedSource source(u"pw");
     IStream* package = nullptr;
     const HRESULT hr = DecryptOoxmlPackage(storage, &source, &package);
     std::string broken;

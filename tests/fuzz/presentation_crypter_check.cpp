@@ -7,6 +7,7 @@
 #include "crypt/ppt_crypter.h"
 #include "crypt/stream_io.h"
 #include "platform/binary/byte_order.h"
+#include "tests/crypt/fixed_password_source.h"
 
 namespace txio::cryptfuzz {
 
@@ -30,19 +31,6 @@ struct PresentationContext {
     ~PresentationContext() { ReleaseCryptContext(c); }
 };
 
-// Answers every request with "pw" and keeps nothing that is handed over.
-struct Source : PasswordSource {
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE Request(ULONG code, ULONG, VARIANT* value) override {
-        if (code != kRequestPassword) return S_OK;
-        value->vt = VT_BSTR;
-        value->bstrVal = SysAllocString(u"pw");
-        return S_OK;
-    }
-};
-
 bool Put(IStorage* storage, const OLECHAR* name, const Bytes& bytes) {
     IStream* s = nullptr;
     if (FAILED(storage->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s))) return false;
@@ -63,7 +51,7 @@ Bytes Get(IStorage* storage, const OLECHAR* name) {
 }
 
 std::string CheckDecrypt(IStorage* storage) {
-    Source source;
+    FixedSource source(u"pw");
     IStorage* result = nullptr;
     KCryptPPTFile crypter;
     HRESULT hr = crypter.Decrypt(storage, &source, &result);

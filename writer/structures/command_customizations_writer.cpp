@@ -67,9 +67,7 @@ void WriteCustomizations(TableStreamWriter& table, const CommandCustomizations& 
         WriteCmdMacroKeys(out, cmds);
     }
     out.push_back(0x40);
-    table.BeginFibEntry(fib::kCmds);
-    table.AppendToFibEntry(out.data(), static_cast<uint32_t>(out.size()));
-    table.EndFibEntry();
+    table.WriteFibEntry(fib::kCmds, out);
 }
 
 }  // namespace

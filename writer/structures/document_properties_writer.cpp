@@ -14,9 +14,7 @@ void WriteDop(TableStreamWriter& table, DocumentProperties& dop) {
     const uint32_t copts = dop.Get(dop::kCopts);
     dop.Set(dop::kCopts80, copts);
     dop.Set(dop::kCopts60, copts);  // the low 16 bits
-    table.BeginFibEntry(fib::kDop);
-    table.AppendToFibEntry(dop.bytes, dop.kSize);
-    table.EndFibEntry();
+    table.WriteFibEntry(fib::kDop, dop.bytes, dop.kSize);
 }
 
 void SetNoteNumberFormats(DocumentProperties& dop, const PropertyBlock& firstSection) {

@@ -28,9 +28,7 @@ void WriteDocumentVariables(TableStreamWriter& table, const DocumentVariables& v
         le::AppendBytes(out, kExtra, sizeof kExtra);
     }
     for (const auto& v : vars.variables) AppendSttbString(out, v.value);
-    table.BeginFibEntry(fib::kStwUser);
-    table.AppendToFibEntry(out.data(), static_cast<uint32_t>(out.size()));
-    table.EndFibEntry();
+    table.WriteFibEntry(fib::kStwUser, out);
 }
 
 }  // namespace

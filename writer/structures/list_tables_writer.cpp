@@ -114,9 +114,7 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
         lst.Set(lstf::kFSimpleList, list->levelCount == 1);
         Append(plf, lst);
     }
-    table.BeginFibEntry(fib::kPlfLst);
-    table.AppendToFibEntry(plf.data(), uint32_t(plf.size()));
-    table.EndFibEntry();
+    table.WriteFibEntry(fib::kPlfLst, plf);
 
     LevelRecord padding;
     padding.InitDefault();
@@ -149,9 +147,7 @@ bool WriteListTables(TableStreamWriter& table, const ListTable& lists) {
                 Append(plfLfo, entry);
             }
     }
-    table.BeginFibEntry(fib::kPlfLfo);
-    table.AppendToFibEntry(plfLfo.data(), uint32_t(plfLfo.size()));
-    table.EndFibEntry();
+    table.WriteFibEntry(fib::kPlfLfo, plfLfo);
 
     // SttbListNames: extended strings, one per list in use.
     BeginSttbExtended(table, fib::kSttbListNames, uint32_t(used.size()), 0);

@@ -21,12 +21,6 @@ void AppendU16s(Bytes& out, std::initializer_list<uint16_t> values) {
     for (uint16_t v : values) le::AppendU16(out, v);
 }
 
-void WriteEntry(TableStreamWriter& table, int32_t id, const Bytes& bytes) {
-    table.BeginFibEntry(id);
-    table.AppendToFibEntry(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    table.EndFibEntry();
-}
-
 // The sub-records of each mapping that its flags name, each mapping closed by four zero bytes; the whole
 // behind its 16-bit byte length.
 void WriteOdsoFieldMaps(Bytes& out, const MailMergeDataSource& mm) {
@@ -52,7 +46,7 @@ void WriteOdso(TableStreamWriter& table, const MailMergeDataSource& mm) {
     }
     AppendU16s(out, {0x11, 2, 9, 0x17, 2, 0, 0x10, 4, 2, 0, 0x12, 4, 1, 0, 0x16, 0x340, 0, 4, 30, 0, 1});
     WriteOdsoFieldMaps(out, mm);
-    WriteEntry(table, fib::kODSO, out);
+    table.WriteFibEntry(fib::kODSO, out);
 }
 
 // A data source of delimited text (.txt, .csv, .tab, in any case) takes the older Pms.
@@ -82,7 +76,7 @@ void WritePms(TableStreamWriter& table, const MailMergeDataSource& mm) {
     le::AppendU16(out, static_cast<uint16_t>(2 * mm.strings[4].size() + 2));
     AppendUnits(out, mm.strings[4]);
     AppendU16s(out, {0, 0, 0});
-    WriteEntry(table, text ? fib::kPms : fib::kPmsNew, out);
+    table.WriteFibEntry(text ? fib::kPms : fib::kPmsNew, out);
 }
 
 void WriteSttbFnm(TableStreamWriter& table, const MailMergeDataSource& mm) {
@@ -90,7 +84,7 @@ void WriteSttbFnm(TableStreamWriter& table, const MailMergeDataSource& mm) {
     AppendU16s(out, {0xFFFF, 1, 8, static_cast<uint16_t>(mm.strings[3].size())});
     AppendUnits(out, mm.strings[3]);
     AppendU16s(out, {3, 0x09FF, 0, 0});
-    WriteEntry(table, fib::kSttbFnm, out);
+    table.WriteFibEntry(fib::kSttbFnm, out);
 }
 
 void WriteMailMerge(const MailMergeDataSource& mm, TableStreamWriter& table) {

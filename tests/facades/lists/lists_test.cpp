@@ -515,6 +515,39 @@ TEST_F(Lists, ObjectsKeptPastTheArenaResetAnswerAFailure) {
     for (IUnknown* p : std::initializer_list<IUnknown*>{live, later, copyLevel, copy, ov, lv, l}) p->Release();
 }
 
+// A level's getters check their out pointer before its record: a null one is E_INVALIDARG, whether the
+// record lives or was freed.
+void ExpectNullOutRefused(TxioLevel* level) {
+    const struct {
+        const char* call;
+        HRESULT hr;
+    } calls[] = {
+        {"get_StartAt", level->get_StartAt(nullptr)},
+        {"get_LinkedStyle", level->get_LinkedStyle(nullptr)},
+        {"get_Legal", level->get_Legal(nullptr)},
+        {"get_NumberFormat", level->get_NumberFormat(nullptr)},
+        {"get_ListFormat", level->get_ListFormat(nullptr)},
+        {"get_Alignment", level->get_Alignment(nullptr)},
+        {"get_TrailingCharacter", level->get_TrailingCharacter(nullptr)},
+        {"get_SpanFormatRo", level->get_SpanFormatRo(nullptr)},
+        {"get_ParaFormatRo", level->get_ParaFormatRo(nullptr)},
+        {"get_NoRestart", level->get_NoRestart(nullptr)},
+        {"get_RestartAfterLevel", level->get_RestartAfterLevel(nullptr)},
+        {"get_PictureBullet", level->get_PictureBullet(nullptr)},
+    };
+    for (const auto& c : calls) EXPECT_EQ(c.hr, E_INVALIDARG) << c.call;
+}
+
+TEST_F(Lists, LevelGettersRefuseANullOutPointerBeforeAFreedRecord) {
+    TxioList* l = NewList();
+    TxioLevel* lv = Level(l, 0);
+    ExpectNullOutRefused(lv);
+    model.arena.Reset();
+    ExpectNullOutRefused(lv);
+    lv->Release();
+    l->Release();
+}
+
 TEST(ListLifetime, ObjectsKeptPastTheModelAnswerAFailure) {
     auto* model = new DocumentModel;
     CTxioDocument* doc = new CTxioDocument(model);
