@@ -445,6 +445,76 @@ TEST_F(StyleSheetTest, PutFormatStoresEachKindAndReplacesIt) {
     for (IUnknown* p : std::initializer_list<IUnknown*>{bold, italic, para, other, s}) p->Release();
 }
 
+// get_format reads the style as it is at the call: every object over the style sees each later put_format
+// through any of them, and a paragraph list that names a list level shows the level's indent of now.
+TEST_F(StyleSheetTest, GetFormatShowsTheStyleAsItIsNow) {
+    TxioStyle* s = Add(u"Quote", txioParagraphStyle);
+    TxioStyle* same = Item(Index(s));
+    const auto chars = [](TxioStyle* style) {
+        TxioBase* f = nullptr;
+        EXPECT_EQ(style->get_format(2, &f), S_OK);
+        auto* ro = static_cast<TxioSpanFormatRo*>(f);
+        LONG bold = -1, italic = -1;
+        const std::string out = std::to_string(ro->get_Bold(&bold) == S_OK ? bold : -1) + " " +
+                                std::to_string(ro->get_Italic(&italic) == S_OK ? italic : -1);
+        f->Release();
+        return out;  // bold and italic, -1 for absent
+    };
+    const auto indent = [](TxioStyle* style) {
+        TxioBase* f = nullptr;
+        EXPECT_EQ(style->get_format(1, &f), S_OK);
+        LONG v = -1;
+        const HRESULT hr = static_cast<TxioParagraphFormatRo*>(f)->get_LeftIndent(&v);
+        f->Release();
+        return hr == S_OK ? v : -1;
+    };
+    const auto putChars = [](TxioStyle* style, HRESULT (STDMETHODCALLTYPE TxioSpanFormat::*put)(LONG)) {
+        TxioSpanFormat* f = NewSpanFormat();
+        (f->*put)(1);
+        EXPECT_EQ(style->put_format(2, f), S_OK);
+        f->Release();
+    };
+    const auto putIndent = [](TxioStyle* style, LONG twips, TxioListFormatOverride* over) {
+        TxioParagraphFormat* f = NewParagraphFormat();
+        if (over != nullptr) {
+            f->put_ListFormatOverride(over);
+            f->put_ListLevel(0);
+        } else {
+            f->put_LeftIndent(twips);
+        }
+        EXPECT_EQ(style->put_format(1, f), S_OK);
+        f->Release();
+    };
+
+    putChars(s, &TxioSpanFormat::put_Bold);
+    EXPECT_EQ(chars(s), "1 -1");
+    putChars(same, &TxioSpanFormat::put_Italic);
+    EXPECT_EQ(chars(s), "-1 1");
+    EXPECT_EQ(chars(same), "-1 1");
+    putIndent(s, 720, nullptr);
+    EXPECT_EQ(indent(s), 720);
+    putIndent(same, 360, nullptr);
+    EXPECT_EQ(indent(s), 360);
+
+    TxioLists* lists = nullptr;
+    ASSERT_EQ(doc->get_Lists(&lists), S_OK);
+    TxioList* list = nullptr;
+    ASSERT_EQ(lists->NewList(&list, 1), S_OK);
+    TxioListFormatOverride* over = nullptr;
+    ASSERT_EQ(lists->NewListFormatOverride(list, &over), S_OK);
+    TxioLevel* level = nullptr;
+    ASSERT_EQ(list->get_Level(0, &level), S_OK);
+    putIndent(s, 0, over);
+    for (LONG twips : {500, 900}) {
+        TxioParagraphFormat* f = NewParagraphFormat();
+        f->put_LeftIndent(twips);
+        ASSERT_EQ(level->put_ParaFormat(f), S_OK);
+        f->Release();
+        EXPECT_EQ(indent(s), twips);
+    }
+    for (IUnknown* p : std::initializer_list<IUnknown*>{s, same, level, over, list}) p->Release();
+}
+
 TEST_F(StyleSheetTest, DefaultFontsAndMergedGetters) {
     const struct {
         LONG idx;
