@@ -74,8 +74,12 @@ HRESULT LeaveShapeTextBox(DocumentModel& model) {
     return S_OK;
 }
 
-void CloseOpenTextBox(DocumentModel& model) {
-    if (StoryDrawing* story = OpenTextBoxStory(model)) CloseTextBox(model, *story);
+HRESULT CloseOpenTextBox(DocumentModel& model) {
+    StoryDrawing* story = OpenTextBoxStory(model);
+    if (story == nullptr) return S_OK;
+    if (const HRESULT room = model.CheckTextRoom(ClosingMarks(model, *story)); FAILED(room)) return room;
+    CloseTextBox(model, *story);
+    return S_OK;
 }
 
 }  // namespace txio

@@ -17,6 +17,7 @@
 #include "writer/file_writer.h"
 #include "writer/save_sequence.h"
 #include "writer/streams/output_streams.h"
+#include "writer/streams/ufx_exception.h"
 
 namespace txio {
 
@@ -57,10 +58,9 @@ public:
     bool noFinalParagraphMark() override { return m_.noFinalParagraphMark != 0; }
 
     // A text box still open is ended first, so that its text ends before the text-box plexes' last
-    // position.
+    // position. Closing characters that do not fit in the text fail the save with the limit.
     void FinishStories() override {
-        CloseOpenTextBox(m_);
-        m_.FinishStories();
+        if (FAILED(CloseOpenTextBox(m_)) || FAILED(m_.FinishStories())) throw UfxException(TXIO_E_LIMIT);
     }
 
     bool StoryExists(uint32_t story) override { return m_.stories[story] != nullptr; }

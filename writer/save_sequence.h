@@ -59,9 +59,11 @@ public:
 };
 
 // Runs the whole sequence; the structures of model, when one is given, are written at their places.
-// Returns S_OK; the failure of opening the streams (nothing is written then); or TXIO_E_LIMIT when the document passes what the format's 32-bit signed offsets can address (its
-// text, its pages, or the end of a stream), in which case the FIB is not written. Every other failure
-// arrives as an exception. The streams stay open: the caller closes them.
+// Returns S_OK; the failure of opening the streams (nothing is written then); or TXIO_E_LIMIT when the
+// document passes what the format's 32-bit signed offsets can address (its text, its pages, or the end of a
+// stream) or a count or length that one of its structures can hold (a writer's UfxException(TXIO_E_LIMIT)),
+// in which case the FIB is not written. Every other failure arrives as an exception. The streams stay
+// open: the caller closes them.
 HRESULT RunSaveSequence(SaveSource& source, OutputStreams& streams, FibRgFcLcb& fibTable, int documentKind,
                         DocumentModel* model = nullptr);
 

@@ -11,6 +11,7 @@
 #include "model/grpprl_writer.h"
 #include "model/property_block.h"
 #include "writer/save_steps.h"
+#include "writer/streams/ufx_exception.h"
 #include "writer/structures/list_writer.h"
 
 namespace txio {
@@ -33,8 +34,9 @@ void SavePictureBullets(DocumentModel& model, OutputStreams&, const TextLayout&)
     // it expect it, and the pictures follow it.
     const bool endsWithMark = main->text.count() != 0 && main->text.Last() == kParagraphMark;
     const uint32_t n = static_cast<uint32_t>(store->pictures.size());
-    // Pictures whose characters do not all fit are left out whole.
-    if (FAILED(model.CheckTextRoom(uint64_t(n) + (endsWithMark ? 0 : 1)))) return;
+    // Characters that do not all fit in the text fail the save with the limit, rather than save the lists
+    // without the pictures they name.
+    if (FAILED(model.CheckTextRoom(uint64_t(n) + (endsWithMark ? 0 : 1)))) throw UfxException(TXIO_E_LIMIT);
     if (endsWithMark) {
         main->RemoveLastUnit();
         main->TrimTrailingProps();
