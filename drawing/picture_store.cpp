@@ -86,7 +86,10 @@ HRESULT CDgioBlip::get_blipBits(DgioLockBuffer**) { return E_NOTIMPL; }
 // --- CDgioBlipStore ---
 
 HRESULT CDgioBlipStore::AddPicture(DgioBlip** blip, HRESULT made, DgioLockBuffer* bytes, DgioBlipType blipType) {
-    if (FAILED(made) || bytes == nullptr) return E_INVALIDARG;
+    if (FAILED(made) || bytes == nullptr) {
+        if (bytes != nullptr) bytes->Release();
+        return FAILED(made) ? made : E_UNEXPECTED;
+    }
     if (!alive_.live()) {
         bytes->Release();
         return E_ACCESSDENIED;
