@@ -75,11 +75,7 @@ HRESULT LeaveShapeTextBox(DocumentModel& model) {
 }
 
 HRESULT CloseOpenTextBox(DocumentModel& model) {
-    StoryDrawing* story = OpenTextBoxStory(model);
-    if (story == nullptr) return S_OK;
-    if (const HRESULT room = model.CheckTextRoom(ClosingMarks(model, *story)); FAILED(room)) return room;
-    CloseTextBox(model, *story);
-    return S_OK;
+    return OpenTextBoxStory(model) == nullptr ? S_OK : LeaveShapeTextBox(model);
 }
 
 }  // namespace txio

@@ -11,6 +11,7 @@
 #include "model/format/txio_format.h"
 #include "model/styles/style_merge.h"
 #include "model/styles/style_table.h"
+#include "tests/model/styles/one_level_list.h"
 
 namespace txio {
 namespace {
@@ -165,21 +166,8 @@ TEST_F(StyleMerge, CharacterStylesOverParagraphStyles) {
 // Every request merges the chain as it is then: a changed list of a base style, a new base, a character
 // style's new list and the list level that a style's paragraph list names all show at the next request.
 TEST_F(StyleMerge, LaterChangesShowAtTheNextRequest) {
-    TxioLists* lists = nullptr;
-    ASSERT_EQ(doc->get_Lists(&lists), S_OK);
-    TxioList* list = nullptr;
-    ASSERT_EQ(lists->NewList(&list, 1), S_OK);
-    TxioListFormatOverride* over = nullptr;
-    ASSERT_EQ(lists->NewListFormatOverride(list, &over), S_OK);
-    TxioLevel* level = nullptr;
-    ASSERT_EQ(list->get_Level(0, &level), S_OK);
-    const auto levelIndent = [&](LONG twips) {
-        TxioParagraphFormat* f = NewParagraphFormat();
-        f->put_LeftIndent(twips);
-        EXPECT_EQ(level->put_ParaFormat(f), S_OK);
-        f->Release();
-    };
-    levelIndent(500);
+    testing::OneLevelList list(doc);
+    list.Indent(500);
 
     // Top, on Base, names level 1 of the list; Emphasis is a character style of its own.
     const LONG base = AddStyle(u"Base", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(1); },
@@ -193,11 +181,7 @@ TEST_F(StyleMerge, LaterChangesShowAtTheNextRequest) {
     ASSERT_EQ(sheet->Item(base, &b), S_OK);
     ASSERT_EQ(sheet->Item(top, &t), S_OK);
     ASSERT_EQ(sheet->Item(emphasis, &e), S_OK);
-    TxioParagraphFormat* listed = NewParagraphFormat();
-    listed->put_ListFormatOverride(over);
-    listed->put_ListLevel(0);
-    ASSERT_EQ(t->put_format(1, listed), S_OK);
-    listed->Release();
+    list.NameIn(t);
     const auto putChars = [](TxioStyle* style, HRESULT (STDMETHODCALLTYPE TxioSpanFormat::*put)(LONG)) {
         TxioSpanFormat* f = NewSpanFormat();
         (f->*put)(1);
@@ -228,12 +212,12 @@ TEST_F(StyleMerge, LaterChangesShowAtTheNextRequest) {
     putChars(b, &TxioSpanFormat::put_Strike);
     EXPECT_EQ(merged(), "bold E_FAIL, strike 1, caps 1, small caps E_FAIL, after 120, indent 500");
     putChars(e, &TxioSpanFormat::put_SmallCaps);
-    levelIndent(900);
+    list.Indent(900);
     EXPECT_EQ(merged(), "bold E_FAIL, strike 1, caps E_FAIL, small caps 1, after 120, indent 900");
     ASSERT_EQ(t->put_BaseStyle(kNoStyle), S_OK);
     EXPECT_EQ(merged(), "bold E_FAIL, strike E_FAIL, caps E_FAIL, small caps 1, after E_FAIL, indent 900");
 
-    for (IUnknown* p : std::initializer_list<IUnknown*>{b, t, e, level, over, list}) p->Release();
+    for (IUnknown* p : std::initializer_list<IUnknown*>{b, t, e}) p->Release();
 }
 
 // A style without properties of its own has those of its base chain: the getters hand out an object that

@@ -6,6 +6,7 @@
 #include "model/document_builder.h"
 #include "model/format/txio_format.h"
 #include "model/styles/style_table.h"
+#include "tests/model/styles/one_level_list.h"
 #include "txioapi/txio_types.h"
 #include "txioapi/win/oleauto.h"
 
@@ -474,14 +475,9 @@ TEST_F(StyleSheetTest, GetFormatShowsTheStyleAsItIsNow) {
         EXPECT_EQ(style->put_format(2, f), S_OK);
         f->Release();
     };
-    const auto putIndent = [](TxioStyle* style, LONG twips, TxioListFormatOverride* over) {
+    const auto putIndent = [](TxioStyle* style, LONG twips) {
         TxioParagraphFormat* f = NewParagraphFormat();
-        if (over != nullptr) {
-            f->put_ListFormatOverride(over);
-            f->put_ListLevel(0);
-        } else {
-            f->put_LeftIndent(twips);
-        }
+        f->put_LeftIndent(twips);
         EXPECT_EQ(style->put_format(1, f), S_OK);
         f->Release();
     };
@@ -491,28 +487,19 @@ TEST_F(StyleSheetTest, GetFormatShowsTheStyleAsItIsNow) {
     putChars(same, &TxioSpanFormat::put_Italic);
     EXPECT_EQ(chars(s), "-1 1");
     EXPECT_EQ(chars(same), "-1 1");
-    putIndent(s, 720, nullptr);
+    putIndent(s, 720);
     EXPECT_EQ(indent(s), 720);
-    putIndent(same, 360, nullptr);
+    putIndent(same, 360);
     EXPECT_EQ(indent(s), 360);
 
-    TxioLists* lists = nullptr;
-    ASSERT_EQ(doc->get_Lists(&lists), S_OK);
-    TxioList* list = nullptr;
-    ASSERT_EQ(lists->NewList(&list, 1), S_OK);
-    TxioListFormatOverride* over = nullptr;
-    ASSERT_EQ(lists->NewListFormatOverride(list, &over), S_OK);
-    TxioLevel* level = nullptr;
-    ASSERT_EQ(list->get_Level(0, &level), S_OK);
-    putIndent(s, 0, over);
+    testing::OneLevelList list(doc);
+    list.NameIn(s);
     for (LONG twips : {500, 900}) {
-        TxioParagraphFormat* f = NewParagraphFormat();
-        f->put_LeftIndent(twips);
-        ASSERT_EQ(level->put_ParaFormat(f), S_OK);
-        f->Release();
+        list.Indent(twips);
         EXPECT_EQ(indent(s), twips);
     }
-    for (IUnknown* p : std::initializer_list<IUnknown*>{s, same, level, over, list}) p->Release();
+    s->Release();
+    same->Release();
 }
 
 TEST_F(StyleSheetTest, DefaultFontsAndMergedGetters) {
