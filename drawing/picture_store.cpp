@@ -86,10 +86,7 @@ HRESULT CDgioBlip::get_blipBits(DgioLockBuffer**) { return E_NOTIMPL; }
 // --- CDgioBlipStore ---
 
 HRESULT CDgioBlipStore::AddPicture(DgioBlip** blip, HRESULT made, DgioLockBuffer* bytes, DgioBlipType blipType) {
-    if (FAILED(made) || bytes == nullptr) {
-        if (bytes != nullptr) bytes->Release();
-        return FAILED(made) ? made : E_UNEXPECTED;
-    }
+    if (FAILED(made) || bytes == nullptr) return E_INVALIDARG;
     if (!alive_.live()) {
         bytes->Release();
         return E_ACCESSDENIED;

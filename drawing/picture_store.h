@@ -83,9 +83,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Item(DgioBlip** blip, LONG Index) override;
 
 private:
-    // Records a picture over the bytes and hands out its handle. made is the result of getting the bytes:
-    // when they could not be had (a missing file, a stream that fails or ends early, no memory) it is the
-    // answer, and nothing is recorded.
+    // Records a picture over the bytes (E_INVALIDARG when none could be had) and hands out its handle.
     HRESULT AddPicture(DgioBlip** blip, HRESULT made, DgioLockBuffer* bytes, DgioBlipType blipType);
 
     BlipStoreData* store_;

@@ -714,16 +714,11 @@ struct DgioPathUnParser : DgioBase {
 // The pictures of one document, by 1-based id or 0-based position.
 struct DgioBlipStore : DgioBase {
     virtual HRESULT STDMETHODCALLTYPE NewBlip(DgioBlip** blip) = 0;
-    // Copies cbSize bytes of the stream from uliOffset, or the whole file, as a picture of the type. E_INVALIDARG
-    // for a null pointer; a source that fails answers its own code and adds no picture: the stream's Seek or
-    // Read failure, E_UNEXPECTED for a stream that ends before cbSize bytes, the file's open failure (such as
-    // STG_E_FILENOTFOUND), E_OUTOFMEMORY when the bytes cannot be held.
     virtual HRESULT STDMETHODCALLTYPE NewBlipFromStream(DgioBlip** blip, IStream* stream, ULARGE_INTEGER uliOffset,
                                                         UINT cbSize, DgioBlipType blipType) = 0;
     virtual HRESULT STDMETHODCALLTYPE NewBlipFromFile(DgioBlip** blip, LPWSTR szImgFile, DgioBlipType blipType) = 0;
-    // Copies cbData bytes (zeros without lpData) as a picture of the type; E_OUTOFMEMORY when they cannot be
-    // held. The store keeps the bytes as given and checks nothing: bytes that are no picture of blipType are
-    // saved as they are, and a reader may show nothing.
+    // Copies cbData bytes (zeros without lpData) as a picture of the type. The store keeps the bytes as given and
+    // checks nothing: bytes that are no picture of blipType are saved as they are, and a reader may show nothing.
     virtual HRESULT STDMETHODCALLTYPE NewBlipFromBuffer(DgioBlip** blip, void* lpData, UINT cbData,
                                                         DgioBlipType blipType) = 0;
     virtual LONG STDMETHODCALLTYPE get_count() = 0;  // direct result: the number of pictures

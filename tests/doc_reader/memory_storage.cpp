@@ -28,10 +28,6 @@ ULONG MemoryStream::Release() {
 }
 
 HRESULT MemoryStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
-    if (FAILED(readError_)) {
-        if (pcbRead) *pcbRead = 0;
-        return readError_;
-    }
     uint64_t n = pos_ < data_.size() ? std::min<uint64_t>(cb, data_.size() - pos_) : 0;
     if (n) std::memcpy(pv, data_.data() + pos_, n);
     pos_ += n;

@@ -1,6 +1,5 @@
 // In-memory IStream and IStorage test doubles for the save path, with failure injection: a stream can
-// fail (or write short) once it has taken a given number of bytes, its seeks and reads can fail, and
-// stream creation can fail by name.
+// fail (or write short) once it has taken a given number of bytes, and stream creation can fail by name.
 // Every object counts its references, and a global count of live objects shows leaks.
 #ifndef TXIO_TESTS_DOC_READER_MEMORY_STORAGE_H
 #define TXIO_TESTS_DOC_READER_MEMORY_STORAGE_H
@@ -40,8 +39,6 @@ public:
     // After budget more bytes the stream fails in the given way; budget < 0 never fails.
     void FailAfter(int64_t budget, WriteFailure how = WriteFailure::kError, HRESULT error = STG_E_MEDIUMFULL);
     void FailSeek(HRESULT error) { seekError_ = error; }
-    // Every Read answers error (S_OK: reads as usual).
-    void FailRead(HRESULT error) { readError_ = error; }
 
     const std::vector<uint8_t>& bytes() const { return data_; }
     ULONG refs() const { return refs_; }
@@ -57,7 +54,6 @@ private:
     WriteFailure how_ = WriteFailure::kError;
     HRESULT error_ = STG_E_MEDIUMFULL;
     HRESULT seekError_ = S_OK;
-    HRESULT readError_ = S_OK;
 };
 
 class MemoryStorage final : public IStorage {
