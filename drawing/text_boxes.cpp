@@ -74,8 +74,8 @@ HRESULT LeaveShapeTextBox(DocumentModel& model) {
     return S_OK;
 }
 
-void CloseOpenTextBox(DocumentModel& model) {
-    if (StoryDrawing* story = OpenTextBoxStory(model)) CloseTextBox(model, *story);
+HRESULT CloseOpenTextBox(DocumentModel& model) {
+    return OpenTextBoxStory(model) == nullptr ? S_OK : LeaveShapeTextBox(model);
 }
 
 }  // namespace txio

@@ -20,9 +20,9 @@ HRESULT EnterShapeTextBox(DocumentModel& model, DgioShape* shape);
 // Ends the open box with its paragraph marks and returns to the story it was entered from.
 // E_ACCESSDENIED when no box is open; TXIO_E_LIMIT, with the box still open, when the marks do not fit.
 HRESULT LeaveShapeTextBox(DocumentModel& model);
-// Ends a box left open before the save as LeaveShapeTextBox does; at the text limit only the marks that
-// fit are written. Nothing happens when no box is open.
-void CloseOpenTextBox(DocumentModel& model);
+// Ends a box left open before the save as LeaveShapeTextBox does: S_OK, also when no box is open, or
+// TXIO_E_LIMIT, writing nothing, when its marks do not fit in the text.
+HRESULT CloseOpenTextBox(DocumentModel& model);
 
 }  // namespace txio
 

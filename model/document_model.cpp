@@ -103,7 +103,24 @@ HRESULT DocumentModel::StartDocument(IStorage* storage) {
     return ResetSaveState();
 }
 
-void DocumentModel::FinishStories() {
+namespace {
+// The most characters FinishStories adds: a cell mark and a row mark for each table level left open, the
+// reference of a comment left open, and the one paragraph of an empty main text. (The paragraph after a
+// last table is added where it fits, and noted as missing where it does not.)
+uint64_t FinishingUnits(const DocumentModel& m) {
+    uint64_t units = 0;
+    for (const SubDocumentStore* s : m.stories)
+        if (s != nullptr && s->tableState) units += 2 * uint64_t(s->tableState->depth());
+    if (m.annotations.open != 0) units += 1;
+    if (m.main() == nullptr || m.main()->text.count() == 0) units += 1;
+    return units;
+}
+}  // namespace
+
+HRESULT DocumentModel::FinishStories() {
+    // A character refused half way would leave a table without its row end, a comment without its
+    // reference or an empty text without its mark: either all of them fit or the save is refused.
+    if (FAILED(CheckTextRoom(FinishingUnits(*this)))) return TXIO_E_LIMIT;
     CloseOpenTables(*this);
     if (main() == nullptr) stories[kMainStory] = NewStore();
     SubDocumentStore* mainStory = main();
@@ -134,6 +151,7 @@ void DocumentModel::FinishStories() {
         if (s != nullptr) s->TrimTrailingProps();
     annotations.MarkTextEnd();
     sections.closedTo = mainStory->text.count();
+    return S_OK;
 }
 
 bool DocumentModel::EndWithParagraphAfterTable() {

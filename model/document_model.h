@@ -215,8 +215,10 @@ public:
     // Closes the text for the save: a main story exists; an empty one gets one paragraph that is the
     // mark of its one section; one that ends with a table gets an ordinary paragraph after it; a main
     // text that does not end with a paragraph mark is noted (noFinalParagraphMark); trailing properties
-    // are trimmed; the comments' text end and the sections' closing position are recorded.
-    void FinishStories();
+    // are trimmed; the comments' text end and the sections' closing position are recorded. Tables left
+    // open are ended and a comment left open gets its reference. TXIO_E_LIMIT, changing nothing, when the
+    // characters this may add do not all fit in the text (CheckTextRoom); S_OK otherwise.
+    HRESULT FinishStories();
     // Deletes every story and resets the arena.
     void DeleteStories();
     // Frees the per-document pieces: the records released by the registered cleanups, the picture-bullet

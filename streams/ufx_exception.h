@@ -1,4 +1,6 @@
-// The exception that every failed stream operation of the save raises. Save turns it into E_UNEXPECTED.
+// The exception that every failed stream operation of the save raises. Save turns it into E_UNEXPECTED,
+// except the one a writer raises with TXIO_E_LIMIT for a structure past what the format can hold: the save
+// sequence answers that as itself.
 #ifndef TXIO_STREAMS_UFX_EXCEPTION_H
 #define TXIO_STREAMS_UFX_EXCEPTION_H
 

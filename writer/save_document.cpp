@@ -195,7 +195,8 @@ private:
 HRESULT SaveDocument(DocumentModel& model, SaveContext& save, int documentKind) {
     IStorage* target = model.target.get();
     if (target == nullptr) return E_ACCESSDENIED;
-    CloseTextForSave(model);
+    const HRESULT closed = CloseTextForSave(model);
+    if (FAILED(closed)) return closed;
     save.streams.AttachStorage(target);
     ModelSaveSource source(model);
     return RunSaveSequence(source, save, documentKind);

@@ -6,6 +6,7 @@
 #include "writer/file_information_block.h"
 #include "writer/piece_table.h"
 #include "writer/save_steps.h"
+#include "streams/ufx_exception.h"
 
 namespace txio {
 
@@ -189,6 +190,11 @@ HRESULT RunSaveSequence(SaveSource& source, SaveContext& save, int documentKind)
         return WriteDocument(state);
     } catch (const FormatLimitError&) {
         return TXIO_E_LIMIT;
+    } catch (const UfxException& e) {
+        // A structure past a count or length its fields can hold ends the save with the limit, which is the
+        // host's to know; every other failed stream operation goes on to the caller.
+        if (e.result() == TXIO_E_LIMIT) return TXIO_E_LIMIT;
+        throw;
     }
 }
 

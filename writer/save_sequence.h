@@ -82,8 +82,9 @@ struct SaveContext {
 // Runs the whole sequence over source into save's streams, which must have their storage attached.
 // Returns S_OK; the failure of keying the encryption or of opening the streams (nothing is written then);
 // or TXIO_E_LIMIT when the document passes what the format's 32-bit signed offsets can address (its text,
-// its pages, or the end of a stream), in which case the FIB is not written. Every other failure arrives
-// as an exception. The streams stay open: the caller closes them.
+// its pages, or the end of a stream) or a count or length that one of its structures can hold (a writer's
+// UfxException(TXIO_E_LIMIT)), in which case the FIB is not written. Every other failure arrives as an
+// exception. The streams stay open: the caller closes them.
 HRESULT RunSaveSequence(SaveSource& source, SaveContext& save, int documentKind);
 
 // Raised inside the sequence when an offset or length would pass kMaxStreamOffset; the sequence turns

@@ -27,9 +27,9 @@ constexpr WCHAR kBookmarkName[] = u"_PictureBullets";
 // The picture bullets of the lists in use: appended to the main text as hidden inline pictures under the
 // bookmark "_PictureBullets"; each is then saved as an inline picture. Only when a list is in use (the
 // list tables are written) and the picture-bullet store holds a picture.
-void AddPictureBulletsText(DocumentModel& model) {
+HRESULT AddPictureBulletsText(DocumentModel& model) {
     PictureBulletStore* store = model.pictureBullets;
-    if (store == nullptr || store->pictures.empty() || !ListsInUse(model.lists)) return;
+    if (store == nullptr || store->pictures.empty() || !ListsInUse(model.lists)) return S_OK;
     model.currentStory = kMainStory;
     SubDocumentStore* main = model.main();
     // The pictures take the place of the final paragraph mark, which follows them again. Any other last
@@ -37,8 +37,9 @@ void AddPictureBulletsText(DocumentModel& model) {
     // it expect it, and the pictures follow it.
     const bool endsWithMark = main->text.count() != 0 && main->text.Last() == kParagraphMark;
     const uint32_t n = static_cast<uint32_t>(store->pictures.size());
-    // Pictures whose characters do not all fit are left out whole.
-    if (FAILED(model.CheckTextRoom(uint64_t(n) + (endsWithMark ? 0 : 1)))) return;
+    // Characters that do not all fit in the text fail the save with the limit, rather than save the lists
+    // without the pictures they name.
+    if (const HRESULT room = model.CheckTextRoom(uint64_t(n) + (endsWithMark ? 0 : 1)); FAILED(room)) return room;
     if (endsWithMark) {
         main->RemoveLastUnit();
         main->TrimTrailingProps();
@@ -65,16 +66,18 @@ void AddPictureBulletsText(DocumentModel& model) {
 
     EnsureRangeTable(model, model.bookmarks)
         .AddBookmark(ArenaCopyString(model.arena, kBookmarkName), cp, cp + static_cast<int32_t>(n), kMainStory);
+    return S_OK;
 }
 
 }  // namespace
 
-void CloseTextForSave(DocumentModel& model) {
+HRESULT CloseTextForSave(DocumentModel& model) {
     // A text box still open is ended first, so that its text ends before the text-box plexes' last
     // position.
-    CloseOpenTextBox(model);
-    model.FinishStories();
-    AddPictureBulletsText(model);
+    HRESULT hr = CloseOpenTextBox(model);
+    if (SUCCEEDED(hr)) hr = model.FinishStories();
+    if (SUCCEEDED(hr)) hr = AddPictureBulletsText(model);
+    return hr;
 }
 
 }  // namespace txio

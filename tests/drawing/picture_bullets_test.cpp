@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/picture_record.h"
@@ -233,6 +234,29 @@ TEST_P(SavedBullets, TheSaveAppendsTheBulletsOfAListInUse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndsOfText, SavedBullets, ::testing::Values(u"Body\r", u"Body"));
+
+// The bullets' characters must fit in the text: one short, the save fails with the limit and commits
+// nothing (the lists are not saved without the pictures they name); with room for them it succeeds.
+struct BulletsAtTheTextLimit : PictureBullets, ::testing::WithParamInterface<std::pair<uint32_t, HRESULT>> {};
+
+TEST_P(BulletsAtTheTextLimit, FailTheSaveWhenTheyDoNotFit) {
+    for (LONG i = 0; i < 2; ++i) {
+        DgioBlip* blip = Png(Bytes(40, uint8_t(0x11 + i)));
+        Bullet(blip);
+        ASSERT_EQ(Level(i)->put_PictureBullet(blip), S_OK);
+    }
+    UseList();
+    Text(u"Body\r");
+    DocumentModel& model = writer->model();
+    // The final mark is taken off and put back behind the two pictures: they need two units.
+    model.textUnitLimit = uint32_t(model.TotalTextUnits() + GetParam().first);
+    EXPECT_EQ(writer->Save(), GetParam().second);
+    EXPECT_EQ(storage->commits, GetParam().second == S_OK ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, BulletsAtTheTextLimit,
+                         ::testing::Values(std::pair<uint32_t, HRESULT>{1, TXIO_E_LIMIT},
+                                           std::pair<uint32_t, HRESULT>{2, S_OK}));
 
 // Bullets that no list in use names leave the text as it was.
 TEST_F(PictureBullets, NoListInUseAppendsNothing) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawing/drawing_model.h"
@@ -14,6 +15,7 @@
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/drawing/office_art_walker.h"
 #include "tests/interop/document_file.h"
+#include "tests/interop/flat_odt.h"
 #include "tests/interop/interop.h"
 #include "streams/fib_table.h"
 
@@ -235,6 +237,69 @@ TEST(DrawingInterop, ReadersOpenDocumentsWithDrawings) {
     ASSERT_TRUE(odt.ok) << odt.error;
     EXPECT_EQ(read_text_file(odt.files.at(0).output).find("<draw:custom-shape"), std::string::npos);
     EXPECT_NE(read_text_file(odt.files.at(1).output).find("<draw:custom-shape"), std::string::npos);
+}
+
+// The graphic style property attr of the first shape in a flat ODT file that LibreOffice wrote.
+std::string FirstShapeStyleProperty(const std::string& file, std::string_view attr) {
+    const std::string xml = read_text_file(file);
+    const size_t shape = xml.find("<draw:custom-shape");
+    if (shape == std::string::npos) return "no shape";
+    const std::string key = "draw:style-name=\"";
+    const size_t at = xml.find(key, shape);
+    if (at == std::string::npos || at > xml.find('>', shape)) return "no style";
+    const std::string style = xml.substr(at + key.size(), xml.find('"', at + key.size()) - at - key.size());
+    FlatOdt odt;
+    if (!odt.load_string(xml)) return odt.error();
+    return odt.style_property("graphic", style, "style:graphic-properties", attr);
+}
+
+// A shape that text runs through (wrap mode 3) lies in front of the text or behind it as its shape
+// properties say (fBehindDocument): a locked anchor, which also sets the anchor's below-text bit, leaves
+// it in front in LibreOffice, as it leaves the floating half of an inline shape.
+TEST(DrawingInterop, ShapesLieBehindTheTextOnlyWhenTheirPropertiesSaySo) {
+    TempDir dir("txio-anchor-lock");
+    const struct {
+        const char* name;
+        LONG lock;
+        bool inlineShape;
+        bool behindDocument;
+        const char* runThrough;
+    } cases[] = {
+        {"unlocked", 0, false, false, "foreground"},
+        {"locked", 1, false, false, "foreground"},
+        {"inline", 1, true, false, "foreground"},
+        {"behind", 0, false, true, "background"},
+        {"lockedBehind", 1, false, true, "background"},
+    };
+    std::vector<std::string> files;
+    for (const auto& c : cases) {
+        files.push_back(dir.file(std::string(c.name) + ".doc"));
+        BuildAroundShape(files.back(), u"A rectangle ", u"in the text.", c.name, [&](DocumentFile& d) {
+            DgioShape* shape = nullptr;
+            if (c.inlineShape) {
+                ASSERT_EQ(d.doc->AddInlineShape(2880, 1440, 0, &shape), S_OK);
+            } else {
+                ASSERT_EQ(d.doc->AddShape(0, &shape), S_OK);
+                TxioShapeAnchor anchor{0, 0, 2880, 1440, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3),
+                                       TxioWrapType(0), c.lock};
+                ASSERT_EQ(shape->put_TxClientAnchor(&anchor), S_OK);
+            }
+            ASSERT_EQ(shape->put_ShapeType(DgioShapeType(kShapeTypeRectangle)), S_OK);
+            if (c.behindDocument) {
+                DgioShapeFormat* format = NewFormat();
+                ASSERT_EQ(format->put_fBehindDocument(1), S_OK);
+                ASSERT_EQ(shape->put_format(format), S_OK);
+                format->Release();
+            }
+            shape->Release();
+        });
+    }
+    const ConvertResult odt = libreoffice_fodt(files, dir.path());
+    ASSERT_TRUE(odt.ok) << odt.error;
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(FirstShapeStyleProperty(odt.files.at(i).output, "style:run-through"), cases[i].runThrough);
+    }
 }
 
 }  // namespace
