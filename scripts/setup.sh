@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake pkg-config binutils python3 clang libclang-rt-14-dev
+  # the style check (scripts/format.sh): clang-format 14
+  clang-format
   # libraries
   libreoffice-dev zlib1g-dev libssl-dev libpugixml-dev
   # tests and benchmarks
