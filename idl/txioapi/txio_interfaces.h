@@ -522,24 +522,39 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT prop) = 0;  // COLORREF 0x00BBGGRR
 };
 
-// The floating position of a table, for StartTable.
+// The floating position of a table, for StartTable, which copies its values: later changes of the object do not
+// reach the table. Unlike the list-based formats it keeps one value per property (the later put wins), and every
+// put answers S_OK. Lengths are twips, saved as 16-bit values. Clear sets every value back to its default
+// (CanOverlap 1, everything else 0); the read-only view still answers S_OK, with the default, for what was put
+// before.
 struct TxioTablePosition : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    // Distance between the table and the text around it, twips; 0 (the default) saves nothing.
     virtual HRESULT STDMETHODCALLTYPE put_DistanceLeft(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DistanceRight(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DistanceTop(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DistanceBottom(LONG prop) = 0;
+    // 1 (the default): the table may overlap other floating tables; 0 saves that it may not. Cut to a byte.
     virtual HRESULT STDMETHODCALLTYPE put_CanOverlap(LONG prop) = 0;
+    // What the positions count from: column (the default) or margin or page across, margin (the default) or page
+    // or paragraph down. Saved in two bits each.
     virtual HRESULT STDMETHODCALLTYPE put_RelativeHorizontalPosition(enumTxioRelativeHorizontalPosition prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RelativeVerticalPosition(enumTxioRelativeVerticalPosition prop) = 0;
+    // Twips from the reference, or one of Word's special positions: -4 centre, -8 right, -12 inside, -16 outside.
+    // Any other value, a negative one too, is a position in twips; 0 (the default) saves nothing.
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalPosition(LONG prop) = 0;
+    // Twips from the reference, or -4 top, -8 centre, -12 bottom, -16 inside, -20 outside; as put_HorizontalPosition.
     virtual HRESULT STDMETHODCALLTYPE put_VerticalPosition(LONG prop) = 0;
+    // A view of this object's values that follows its later puts; it holds a reference on this object.
     virtual HRESULT STDMETHODCALLTYPE get_TxioTablePositionRo(TxioTablePositionRo** prop) = 0;
 };
 
-// Read-only table position.
+// Read-only table position, in the units of TxioTablePosition: the values put into a position object, or those a
+// table read back from a story saved with its first row (TxioTables). A getter answers E_INVALIDARG for a null
+// pointer and E_FAIL for a value never put (or not saved: a zero distance or position, an allowed overlap). The
+// positions answer the value given last, a special one or twips.
 struct TxioTablePositionRo : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;  // E_NOTIMPL
     virtual HRESULT STDMETHODCALLTYPE get_DistanceLeft(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DistanceRight(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DistanceTop(LONG* prop) = 0;
@@ -551,41 +566,70 @@ struct TxioTablePositionRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_VerticalPosition(LONG* prop) = 0;
 };
 
-// Table row properties, for NewRow. Lengths are in twips (spacing, indents, paddings, height); the preferred width
-// is in the unit of put_PreferredType: twips, or fiftieths of a percent of the 6-inch line for
-// txioPreferredWidthPercent. put_PreferredCellWidthType gives the unit of the cells' preferred widths.
+// Table row properties, for NewRow, which copies the values at the call; a row given no format takes the last one
+// given at its table level. One value per property, the later put wins, and every put answers S_OK unless it says
+// otherwise. Lengths are twips (spacing, indents, paddings, height) and are saved as 16-bit values; the preferred
+// width is in the unit of put_PreferredType: twips, or fiftieths of a percent of the 6-inch line (8640 twips: 5000
+// is the whole line) for txioPreferredWidthPercent. put_PreferredCellWidthType gives the unit of the cells'
+// preferred widths. Clear sets every value back to its default; the read-only view still answers S_OK, with the
+// default, for what was put before.
 struct TxioRowFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    // Copies every value of another row format of this library; E_INVALIDARG for null, this object itself, or an
+    // object of another implementation.
     virtual HRESULT STDMETHODCALLTYPE Clone(TxioRowFormat* other) = 0;
+    // The table's preferred width, also the width that percent cell widths share. A width put before any type is
+    // twips; a type put afterwards changes the unit of the width already given.
     virtual HRESULT STDMETHODCALLTYPE put_PreferredWidth(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PreferredType(TxioPreferredWidthType prop) = 0;
+    // The row between the margins: left (the default), centre or right.
     virtual HRESULT STDMETHODCALLTYPE put_Alignment(TxioRowAlignment prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Spacing(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Spacing(LONG prop) = 0;  // twips between the cells
+    // Twips from the margin to the left edge of the first cell; put_TableIndent sets the same value.
     virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;
+    // The paddings of the cells that give none of their own, twips. A side never given is saved without a unit,
+    // which readers take as Word's default (108 left and right, 0 above and below). In a row of percent cell widths
+    // the left padding of the first cell and the right padding of the last (their own, or the row's) add to the
+    // width the cells share.
     virtual HRESULT STDMETHODCALLTYPE put_TopPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BottomPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LeftPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RightPadding(LONG prop) = 0;
+    // The outer borders, and the inside lines between rows (Horizontal) and between cells (Vertical). A border of
+    // type txioBorderNone saves no line.
     virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderRight(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderHorizontal(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderVertical(TxioBorder prop) = 0;
+    // E_NOTIMPL: a row has no diagonal borders; give them to its cells.
     virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalDown(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalUp(TxioBorder prop) = 0;
+    // The row's shading, which every cell given no shading of its own takes; automatic (the default) saves nothing.
     virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FixedLayout(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_CantSplit(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_CantSplit(LONG prop) = 0;  // bit 0 set: the row is not split over pages
+    // Bit 0 set: the row repeats at the top of each page (give it to the table's first rows).
     virtual HRESULT STDMETHODCALLTYPE put_Header(LONG prop) = 0;
+    // txioPreferredWidthPercent: the cells' preferred widths are shares of the table width; any other value (the
+    // default): they are twips. It shapes the saved cell widths and is not saved itself.
     virtual HRESULT STDMETHODCALLTYPE put_PreferredCellWidthType(TxioPreferredWidthType prop) = 0;
+    // The row height in twips, at least (txioFrameAtLeast) or exact (txioFrameExact); a height put before any rule
+    // is an at-least height. No rule (the default): the height fits the text and nothing is saved.
     virtual HRESULT STDMETHODCALLTYPE put_HeightRule(TxioFrameSizeRule prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Height(LONG prop) = 0;
+    // A view of this object's values that follows its later puts; it holds a reference on this object.
     virtual HRESULT STDMETHODCALLTYPE get_TxioRowFormatRo(TxioRowFormatRo** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_TableIndent(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TableIndent(LONG prop) = 0;  // the same value as put_LeftIndent
 };
 
-// Read-only table row properties.
+// Read-only table row properties, in the units of TxioRowFormat: the values put into a row format, or those of a
+// row read back from its saved properties (TxioTable). A getter answers E_INVALIDARG for a null pointer and E_FAIL
+// for a value never put (or not saved; PreferredCellWidthType never is). PreferredWidth and PreferredType answer
+// together, as do Height and HeightRule. Spacing and the indents read 0, a padding its default (108 left and
+// right, 0 above and below), when the value was saved in a unit other than twips. A border set to none reads as
+// txioBorderNone with the automatic colour from a row format, and E_FAIL, as no border, from a row read back.
 struct TxioRowFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PreferredType(TxioPreferredWidthType* prop) = 0;
@@ -602,8 +646,8 @@ struct TxioRowFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_BorderRight(TxioBorder* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BorderHorizontal(TxioBorder* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BorderVertical(TxioBorder* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* prop) = 0;  // E_NOTIMPL
+    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* prop) = 0;  // E_NOTIMPL
     virtual HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CantSplit(LONG* prop) = 0;
@@ -611,51 +655,76 @@ struct TxioRowFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_PreferredCellWidthType(TxioPreferredWidthType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_HeightRule(TxioFrameSizeRule* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Height(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_TableIndent(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TableIndent(LONG* prop) = 0;  // the same value as get_LeftIndent
 };
 
-// Table cell properties, for NewCell. Paddings are in twips; the preferred width is the cell's width in twips, or,
+// Table cell properties, for NewCell, which copies the values at the call (not the slash-header lines: see
+// put_SlashHeaderStyle). One value per property, the later put wins, and every put answers S_OK unless it says
+// otherwise. Paddings are in twips; the preferred width (360 twips unless put) is the cell's width in twips, or,
 // when its row's put_PreferredCellWidthType is txioPreferredWidthPercent, its share of the table width in
-// proportion to the row's other cells. A merge is built cell by cell: the first cell across gets
-// put_HorizontalMerge(txioTcHoriFirstMerge) and each cell it covers txioTcHoriMerged; down a column the top cell
-// gets put_VerticalMerge(txioTcVertFirstMerge) and the cells below it txioTcVertMerged. Every covered cell is
-// still a NewCell with its own paragraph.
+// proportion to the row's other cells. Lengths are saved as 16-bit values. A merge is built cell by cell: the first
+// cell across gets put_HorizontalMerge(txioTcHoriFirstMerge) and each cell it covers txioTcHoriMerged; down a
+// column the top cell gets put_VerticalMerge(txioTcVertFirstMerge) and the cells below it txioTcVertMerged. Every
+// covered cell is still a NewCell with its own paragraph. Clear sets every value back to its default and removes
+// the slash-header lines; the read-only view still answers S_OK, with the default, for a padding put before.
 struct TxioCellFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    // Copies every value and line of another cell format of this library; E_INVALIDARG for null, this object
+    // itself, or an object of another implementation.
     virtual HRESULT STDMETHODCALLTYPE Clone(TxioCellFormat* other) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_FitText(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;  // 0: the text does not wrap; the default wraps
+    virtual HRESULT STDMETHODCALLTYPE put_FitText(LONG prop) = 0;  // bit 0 set: the text is fitted to the width
     virtual HRESULT STDMETHODCALLTYPE put_PreferredWidth(LONG prop) = 0;
+    // The cell's own borders; a border of type txioBorderNone saves no line. The file keeps the exact colour of
+    // the four sides for the first 63 cells of a row, and Word's nearest of 16 colours for every cell.
     virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderRight(TxioBorder prop) = 0;
+    // The diagonals from the top left corner down and from the bottom left corner up; none saves nothing.
     virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalDown(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalUp(TxioBorder prop) = 0;
+    // The cell's shading; a cell never given one takes its row's.
     virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
+    // Twips; a side not put takes the row's padding.
     virtual HRESULT STDMETHODCALLTYPE put_TopPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BottomPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LeftPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RightPadding(LONG prop) = 0;
+    // The direction of the cell's text, 0-5 of TxioTextOrientation; any other value is horizontal.
     virtual HRESULT STDMETHODCALLTYPE put_Orientation(TxioTextOrientation prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_VerticalAlignment(TxioCellVerticalAlignment prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalAlignment(TxioCellVerticalAlignment prop) = 0;  // top by default
     virtual HRESULT STDMETHODCALLTYPE put_VerticalMerge(TxioVerticalMergeType prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalMerge(TxioHorizontalMergeType prop) = 0;
-    // Dxa, iCell and colSpan record a value that the read-only format gives back; they merge nothing and size
-    // nothing.
+    // Dxa, iCell and colSpan (1 unless put) record a value that the read-only format gives back; they merge nothing
+    // and size nothing.
     virtual HRESULT STDMETHODCALLTYPE put_Dxa(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_iCell(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_colSpan(LONG prop) = 0;
+    // A view of this object's values that follows its later puts; it holds a reference on this object.
     virtual HRESULT STDMETHODCALLTYPE get_TxioCellFormatRo(TxioCellFormatRo** prop) = 0;
+    // The slash-header lines of the format: style 1-8 replaces them with one of eight patterns of one to three
+    // single lines (half a point wide, automatic colour); E_FAIL, with the lines unchanged, for any other style.
+    // NewCell saves the lines of its pDiagonal array, not these: read them with get_SlashHeaderContent and pass
+    // them to NewCell.
     virtual HRESULT STDMETHODCALLTYPE put_SlashHeaderStyle(UINT style) = 0;
+    // Adds one line as given, a type txioBorderNone included; E_INVALIDARG for null.
     virtual HRESULT STDMETHODCALLTYPE put_SlashHeaderStyle2(const TxioDiagonal* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderCount(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderCount(UINT* prop) = 0;  // the number of lines
+    // Fills the array *ppDiagonal of count entries, count being exactly the number of lines; E_FAIL for a count of 0
+    // or of another number, or a null ppDiagonal or *ppDiagonal.
     virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderContent(UINT count, TxioDiagonal** ppDiagonal) = 0;
 };
 
-// Read-only table cell properties.
+// Read-only table cell properties, in the units of TxioCellFormat: the values put into a cell format, or those of
+// a cell read back from its row's saved properties (TxioRow), whose PreferredWidth is its width in twips between
+// the row's cell boundaries and whose Dxa is its left boundary (iCell reads 0 and colSpan 1). A getter answers
+// E_INVALIDARG for a null pointer and S_OK with the value, the default for one never put, except: a padding never
+// put, a border never put and a diagonal set to none answer E_FAIL. An outer border set to none reads as
+// txioBorderNone with the automatic colour; the shading of a cell given none (or, read back, saved with none)
+// reads as txiopatNil with automatic colours.
 struct TxioCellFormatRo : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Clear() = 0;  // does nothing: S_OK
     virtual HRESULT STDMETHODCALLTYPE get_WordWrap(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FitText(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PreferredWidth(LONG* prop) = 0;
@@ -677,8 +746,10 @@ struct TxioCellFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Dxa(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_iCell(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_colSpan(LONG* prop) = 0;
+    // The pattern 1-8 whose line positions the cell's lines have, in order; E_FAIL, with 0, when none has.
     virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderStyle(UINT* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderCount(UINT* prop) = 0;
+    // Line index from 0; E_FAIL past the last.
     virtual HRESULT STDMETHODCALLTYPE get_SlashHeaderStyle2(UINT index, TxioDiagonal* prop) = 0;
 };
 
@@ -832,11 +903,30 @@ struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE MarkFieldEnd() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) = 0;
+    // Tables. StartTable opens a table in the current story, nested in the open cell when a table is open there;
+    // then per row NewRow, per cell NewCell followed by the cell's paragraphs (start each with NewParagraph or
+    // NewNormalParagraph and end it with 13), then EndTable. At the outer level a cell's last paragraph mark
+    // becomes its cell mark 7 (a cell ending without one gets a cell mark added); a row ends at the next NewRow and
+    // at EndTable, with a row mark that carries the row's properties. Start the paragraph after a table anew.
+    // Finalize and Save end the tables left open. With no open table (or, for NewCell, no NewRow yet) the table
+    // calls answer E_FAIL and change nothing; after Save they answer E_ACCESSDENIED.
+    // prop: null for a table in the text flow, or a floating position (its values are copied); E_INVALIDARG for a
+    // position of another implementation. tblStyle is not used.
     virtual HRESULT STDMETHODCALLTYPE StartTable(TxioTablePosition* prop = 0, LONG tblStyle = 0) = 0;
+    // Ends the open row of the innermost table, if any, and opens the next. prop: the row's properties (copied), or
+    // null for those given last at this table level; E_INVALIDARG for a format of another implementation. A row
+    // without cells or text writes nothing. TXIO_E_LIMIT when the document's text is full.
     virtual HRESULT STDMETHODCALLTYPE NewRow(TxioRowFormat* prop = 0) = 0;
+    // Ends the open cell and opens the next, with the character format reset as by NewNormalSpan. prop is required
+    // (E_INVALIDARG for null or a format of another implementation); its values are copied. pDiagonal holds the
+    // cell's cDiagonal slash-header lines (null: none), at most 21 (E_INVALIDARG beyond). A row holds at most 64
+    // cells: TXIO_E_LIMIT for the 65th, and when the document's text is full.
     virtual HRESULT STDMETHODCALLTYPE NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagonal = 0,
                                               UINT cDiagonal = 0) = 0;
+    // Marks the current paragraph of the story as a diagonal separator, as TxioParagraphFormat::put_DiagonalSep
+    // does; E_FAIL when the story has no paragraph yet.
     virtual HRESULT STDMETHODCALLTYPE NewDiagonal() = 0;
+    // Ends the innermost open table with its open row. TXIO_E_LIMIT when the document's text is full.
     virtual HRESULT STDMETHODCALLTYPE EndTable() = 0;
     virtual HRESULT STDMETHODCALLTYPE EnterFrame(TxioFrameFormat* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE LeaveFrame() = 0;
@@ -851,6 +941,7 @@ struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SubDocument(TxioSubDocumentType subdoc, TxioSubDocument** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE Finalize() = 0;  // building may go on; Save closes the stories again
     virtual HRESULT STDMETHODCALLTYPE Unfinalize() = 0;  // E_NOTIMPL
+    // The number of tables open in the current story (0: none, 2: a table nested in a table).
     virtual HRESULT STDMETHODCALLTYPE get_TableLayer(LONG* prop) = 0;
     virtual TxioSubDocumentType STDMETHODCALLTYPE get_CurSubdocType() = 0;  // the value itself, not an HRESULT
 };
@@ -1224,26 +1315,36 @@ struct TxioEmbShapes : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE GetShapeByCP(LONG cp, DgioShape** shape) = 0;
 };
 
-// The tables of a story, innermost first.
+// The tables of a story, read back from its cell and row marks and the properties saved with them when the story
+// view's get_Tables is first called: the collection does not show what the story gains later. Tables are listed
+// in the order they end, an inner table before the table around it; a run of rows whose floating position
+// changes is two tables. Indexes count from 0: E_FAIL for one outside, E_INVALIDARG for a null pointer. Ranges
+// run from the first character of the table to the one after its last row mark. The tables, rows and read-only
+// formats handed out hold a reference on the collection; once the save (or the release of the writer and the
+// document) has freed the stories, the collection, its tables and rows read as empty, while the read-only
+// formats keep answering.
 struct TxioTables : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // The floating position saved with the table's first row.
     virtual HRESULT STDMETHODCALLTYPE get_TablePositionRo(LONG index, TxioTablePositionRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Table(LONG index, TxioTable** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TableRange(LONG index, TxioRange* prop) = 0;
 };
 
-// One table and its rows.
+// One table of TxioTables and its rows, under the same rules. A row's range ends after its row mark.
 struct TxioTable : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // The row's properties as saved with its row mark.
     virtual HRESULT STDMETHODCALLTYPE get_RowFormatRo(LONG index, TxioRowFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Row(LONG index, TxioRow** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_RowRange(LONG index, TxioRange* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Layer(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Layer(LONG* prop) = 0;  // nesting depth: 1 for a table in no other
 };
 
-// One table row and its cells.
+// One row of a TxioTable and its cells, under the same rules. A cell's range ends after its cell mark.
 struct TxioRow : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // The cell as the row's saved cell definitions give it; E_FAIL for a cell mark they do not describe.
     virtual HRESULT STDMETHODCALLTYPE get_CellFormatRo(LONG index, TxioCellFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CellRange(LONG index, TxioRange* prop) = 0;
 };

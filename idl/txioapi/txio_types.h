@@ -654,6 +654,8 @@ TXIO_ENUM(TxioHeaderFooterType){
 
 /* ---- Table and frame enumerations ---- */
 
+/* The unit of a preferred width (TxioRowFormat): auto (no width of its own), fiftieths of a percent (5000 is the
+ * whole width), twips. */
 TXIO_ENUM(TxioPreferredWidthType){
     txioPreferredWidthAuto = 1,
     txioPreferredWidthPercent,
@@ -666,6 +668,7 @@ TXIO_ENUM(TxioRowAlignment){
     txioAlignRowRight,
 } TxioRowAlignment;
 
+/* A height rule (frames, table rows): at least the height given, or exactly it. */
 TXIO_ENUM(TxioFrameSizeRule){
     txioFrameAtLeast = 1,
     txioFrameExact,
@@ -677,18 +680,24 @@ TXIO_ENUM(TxioCellVerticalAlignment){
     txioCellAlignVerticalBottom,
 } TxioCellVerticalAlignment;
 
+/* The part a cell plays in a merge down a column (TxioCellFormat::put_VerticalMerge): the top cell of the merge
+ * is txioTcVertFirstMerge, each cell below it txioTcVertMerged. */
 TXIO_ENUM(TxioVerticalMergeType){
     txioTcVertNoneMerged = 0,
     txioTcVertFirstMerge = 3,
     txioTcVertMerged = 1,
 } TxioVerticalMergeType;
 
+/* The part a cell plays in a merge across a row (TxioCellFormat::put_HorizontalMerge): the first cell of the
+ * merge is txioTcHoriFirstMerge, each cell it covers txioTcHoriMerged. */
 TXIO_ENUM(TxioHorizontalMergeType){
     txioTcHoriNoneMerged = 0,
     txioTcHoriFirstMerge = 3,
     txioTcHoriMerged = 2,
 } TxioHorizontalMergeType;
 
+/* Word's special frame positions (TxioFrameFormat): the negative values from -4 are the specials that the
+ * position setters take; txioFrameTop and txioFrameBottom are no saved value. */
 TXIO_ENUM(TxioFramePosition){
     txioFrameLeft = 0,
     txioFrameCenter = -4,
@@ -994,21 +1003,25 @@ typedef struct TxioDate {
     INT dayofYear;
 } TxioDate;
 
+/* A border, kept as Word's 8-byte BRC: each field is cut to the width it has there. borderType txioBorderNone
+ * (0) is no border at all, whatever the other fields hold. Where the older 4-byte form is saved beside it, that
+ * holds Word's nearest of its 16 colours in place of crFore. */
 typedef struct TxioBorder {
-    TxioBorderType borderType;
-    UINT crFore;       /* COLORREF 0x00BBGGRR; 0xFF000000 is automatic */
-    UINT dptLineWidth; /* eighths of a point */
-    UINT dptSpace;     /* points */
-    LONG fShadow;
-    LONG fFrame;
+    TxioBorderType borderType; /* Word's border type, one byte */
+    UINT crFore;               /* COLORREF 0x00BBGGRR; 0xFF000000 is automatic */
+    UINT dptLineWidth;         /* eighths of a point, 0-255 (one byte) */
+    UINT dptSpace;             /* points between the border and the text, 0-31 */
+    LONG fShadow;              /* bit 0: the border has a shadow */
+    LONG fFrame;               /* bit 0: Word's frame flag */
 } TxioBorder;
 
-/* A shading. With ipat txiopatAutomatic (0, Word's "clear") the background colour shows; txiopatSolid fills with
- * the foreground colour: give a plain coloured background as crBack with pattern 0. */
+/* A shading, kept as Word's 10-byte SHD. With ipat txiopatAutomatic (0, Word's "clear") the background colour
+ * shows; txiopatSolid fills with the foreground colour: give a plain coloured background as crBack with pattern 0.
+ * Where the older 2-byte form is saved beside it, that holds Word's nearest of its 16 colours for each colour. */
 typedef struct TxioShading {
     UINT crFore;      /* COLORREF 0x00BBGGRR of the pattern; 0xFF000000 is automatic */
     UINT crBack;      /* COLORREF 0x00BBGGRR of the background; 0xFF000000 is automatic */
-    TxioPatType ipat; /* Word's shading pattern */
+    TxioPatType ipat; /* Word's shading pattern, 16 bits */
 } TxioShading;
 
 /* A symbol character: the font index in the low 16 bits of opval, the character in the high 16 bits. */
@@ -1070,11 +1083,13 @@ typedef struct TxiotagSpgbProp {
     USHORT spData;
 } TxiotagSpgbProp;
 
-/* One diagonal line of a cell (a slash header). */
+/* One diagonal line of a cell (a slash header): from and to are two points on the cell's outline, in the scale
+ * of the eight slash-header patterns (TxioCellFormat::put_SlashHeaderStyle, whose lines run between 2500, 5000,
+ * 7500, 12500, 15000 and 17500), each kept in 16 bits. */
 typedef struct {
     UINT from;
     UINT to;
-    TxioBorder brc;
+    TxioBorder brc; /* the line */
 } TxioDiagonal;
 
 /* The union holds an unnamed record: standard C11, and an extension in C++ that GCC and Clang accept; it is
