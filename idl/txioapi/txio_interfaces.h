@@ -157,13 +157,18 @@ struct TxioFactory : IUnknown {
 
 // Character properties to apply to a run (NewSpan, SetCurrentSpanFormat), a style or a list level. Every setter
 // appends its modifiers: a property set twice is kept twice and the later value wins. A value is cut to the width
-// of its field, with no range check. The document copies the properties when the format is passed, so the format
-// may be changed, reused or released afterwards. On/off properties (bold, italic, caps...) take 1 for on, 0 for off.
+// of its field (one byte for the on/off properties and codes, 16 bits for sizes, lengths and indexes), with no
+// range check. The modifiers of one format hold at most 255 bytes, what a run's saved form can carry: a setter that
+// would pass that answers TXIO_E_LIMIT and adds nothing; every other put answers S_OK. The document copies the
+// properties when the format is passed, so the format may be changed, reused or released afterwards. Clear removes
+// every property. On/off properties (bold, italic, caps...) take 1 for on, 0 for off; 128 keeps the value of the
+// style underneath and 129 gives its opposite.
 struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;  // character style index (istd)
     virtual HRESULT STDMETHODCALLTYPE put_FontSize(LONG prop) = 0;  // half-points: 21 is 10.5 pt
-    virtual HRESULT STDMETHODCALLTYPE put_Color(UINT prop) = 0;  // COLORREF 0x00BBGGRR
+    // COLORREF 0x00BBGGRR, 0xFF000000 automatic; Word's nearest of 16 colours is saved beside it for older readers.
+    virtual HRESULT STDMETHODCALLTYPE put_Color(UINT prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Bold(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Italic(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Strike(LONG prop) = 0;
@@ -176,47 +181,64 @@ struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Imprint(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Emboss(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Underline(TxioUnderline prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_UnderlineColor(UINT prop) = 0;  // COLORREF 0x00BBGGRR
+    virtual HRESULT STDMETHODCALLTYPE put_UnderlineColor(UINT prop) = 0;  // COLORREF 0x00BBGGRR, 0xFF000000 automatic
     // An index into Word's 16-colour palette, not a COLORREF: 0 automatic, 1 black, 2 blue, 3 turquoise, 4 bright
     // green, 5 pink, 6 red, 7 yellow, 8 white, 9 dark blue, 10 teal, 11 green, 12 violet, 13 dark red, 14 dark yellow,
     // 15 gray 50 %, 16 gray 25 %. The low byte is stored as it is.
     virtual HRESULT STDMETHODCALLTYPE put_Highlight(UINT prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Border(TxioBorder prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Border(TxioBorder prop) = 0;  // a border around the characters
     // Twips added between characters; negative condenses.
     virtual HRESULT STDMETHODCALLTYPE put_CharaterSpace(LONG prop) = 0;
     // Half-points above the baseline; negative lowers.
     virtual HRESULT STDMETHODCALLTYPE put_SpanPosition(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_CharaterScale(LONG prop) = 0;  // percent of the normal width: 100 is normal
+    // On/off: the characters snap to the section's document grid (on unless set).
     virtual HRESULT STDMETHODCALLTYPE put_CharaterSnapToGrid(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_TextAnimation(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TextAnimation(LONG prop) = 0;  // Word's text animation code, 0 none
+    // Tracked revisions: RevisionMarkDelete marks the text as deleted, RevisionMark as inserted (any value but 0
+    // is on). The author is an index into get_RevisionUsers; the date an OLE DATE, saved to the minute (a date
+    // that cannot be broken down into calendar fields is saved as no date).
     virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDelete(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteAuthorId(LONG prop) = 0;  // index into get_RevisionUsers
-    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteDateTime(DATE prop) = 0;  // OLE DATE, kept to the minute
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteAuthorId(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDeleteDateTime(DATE prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RevisionMark(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkAuthorId(LONG prop) = 0;  // index into get_RevisionUsers
-    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDateTime(DATE prop) = 0;  // OLE DATE, kept to the minute
-    virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkAuthorId(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDateTime(DATE prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;  // the shading behind the characters
     virtual HRESULT STDMETHODCALLTYPE put_AsciiFont(LONG prop) = 0;  // index in the font table (TxioFonts)
     virtual HRESULT STDMETHODCALLTYPE put_FarEastFont(LONG prop) = 0;  // index in the font table (TxioFonts)
     virtual HRESULT STDMETHODCALLTYPE put_OtherFont(LONG prop) = 0;  // index in the font table (TxioFonts)
     virtual HRESULT STDMETHODCALLTYPE put_SSScript(TxioSSSubscript prop) = 0;
-    // Windows language id, e.g. 0x0409.
+    // Windows language id, e.g. 0x0409, saved in the older and the current form; not read back.
     virtual HRESULT STDMETHODCALLTYPE put_NonFarEastLanguageID(TxioLanguageID prop) = 0;
-    // Windows language id, e.g. 0x0804.
+    // Windows language id, e.g. 0x0804, saved in the older and the current form; not read back.
     virtual HRESULT STDMETHODCALLTYPE put_FarEastLanguageID(TxioLanguageID prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Emphasize(TxioEmphasisMark prop) = 0;
     // Half-points: text of this size and larger is kerned.
     virtual HRESULT STDMETHODCALLTYPE put_Kerning(LONG prop) = 0;
+    // A read-only copy of the properties as they are now; later puts do not show in it.
     virtual HRESULT STDMETHODCALLTYPE get_TxioSpanFormatRo(TxioSpanFormatRo** prop) = 0;
-    virtual LONG STDMETHODCALLTYPE get_Size() = 0;  // the value itself, not an HRESULT
+    // The bytes of the format's modifiers (0 to 255): the value itself, not an HRESULT.
+    virtual LONG STDMETHODCALLTYPE get_Size() = 0;
+    // Word's font hint, one byte: 1 gives the characters that the ASCII and the East Asian fonts both hold the
+    // East Asian font.
     virtual HRESULT STDMETHODCALLTYPE put_UseFarEastFont(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AsianLoyout(TxioAsianLayout prop) = 0;
+    // A new format holding a copy of these properties, with one reference for the caller; E_FAIL for a null pointer.
     virtual HRESULT STDMETHODCALLTYPE get_Clone(TxioSpanFormat** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Symbol(TxioSymbol prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Symbol(TxioSymbol prop) = 0;  // the run is that symbol of that font
+    // A 32-bit shortcut key, kept in the library's private modifier, which other readers skip.
     virtual HRESULT STDMETHODCALLTYPE put_ShortKey(UINT prop) = 0;
 };
 
-// Read-only character properties, in the units of TxioSpanFormat; a getter answers E_FAIL for a property never set.
+// Read-only character properties, in the units of TxioSpanFormat: a copy of the properties of a format, a run, a
+// style (merged along its base styles where the getter says so) or a list level, taken when the view was made. A
+// getter answers E_INVALIDARG for a null pointer and E_FAIL, leaving *prop as it was, for a property never set.
+// The on/off properties read 0 or 1, with 128 and 129 resolved against the style underneath (or the value before
+// them); RevisionMark and RevisionMarkDelete read 1 for any value but 0. Colours read the COLORREF, never the
+// 16-colour index; a border set to none reads as txioBorderNone with the automatic colour; dates read the saved
+// minute broken down (1899-12-30 00:00 for no date). Signed values (spacing, position, kerning) are
+// sign-extended.
 struct TxioSpanFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FontSize(LONG* prop) = 0;
@@ -252,25 +274,29 @@ struct TxioSpanFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_FarEastFont(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_OtherFont(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SSScript(TxioSSSubscript* prop) = 0;
+    // 1 for the run of a special character: a field mark, a note or comment reference, a picture, a shape anchor.
     virtual HRESULT STDMETHODCALLTYPE get_fSpecial(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Emphasize(TxioEmphasisMark* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Kerning(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Symbol(TxioSymbol* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_UseFarEastFont(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_AsianLoyout(TxioAsianLayout* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AsianLoyout(TxioAsianLayout* prop) = 0;  // lFELayoutID reads 0
+    virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;  // not merged along styles
 };
 
 // Paragraph properties to apply to a paragraph (NewParagraph, SetCurrentParagraphFormat), a style or a list level,
-// under the rules of TxioSpanFormat. Lengths are in twips (1440 to the inch, 567 to the centimetre) unless a setter
-// says otherwise. The properties begin with the paragraph's style index: a new format and Reset give style 0
-// (Normal), put_StyleId replaces it, and Clear removes it with everything else, so use Reset, not Clear, to empty a
-// format for the next paragraph. A non-zero character-unit indent or spacing, or automatic spacing, takes the place
-// of the twips value of the same property.
+// under the rules of TxioSpanFormat, except that the modifiers may hold 16290 bytes (a paragraph whose list is too
+// long for a page is saved in the Data stream) before a setter answers TXIO_E_LIMIT. Lengths are in twips (1440 to
+// the inch, 567 to the centimetre) and saved as 16-bit values unless a setter says otherwise. The properties begin
+// with the paragraph's style index: a new format and Reset give style 0 (Normal), put_StyleId replaces it, and
+// Clear removes it with everything else, so use Reset, not Clear, to empty a format for the next paragraph. A
+// non-zero character-unit indent or spacing, or automatic spacing, takes the place of the twips value of the same
+// property. On/off properties (keep, widow control, kinsoku...) take 1 for on and 0 for off, as the span format's.
 struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Reset() = 0;
     virtual void STDMETHODCALLTYPE Clear() = 0;  // returns nothing
-    // Paragraph style index (istd); appends nothing. A paragraph whose style the style sheet lacks at Save is
+    // Paragraph style index (istd), 12 bits; appends nothing, and changes nothing on a cleared format (which has no
+    // index: a paragraph built from it is in style 0). A paragraph whose style the style sheet lacks at Save is
     // saved in Normal.
     virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FirstLineIndent(LONG prop) = 0;  // twips from the left indent; negative hangs
@@ -279,12 +305,15 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitLeftIndent(LONG prop) = 0;  // hundredths of a character
     virtual HRESULT STDMETHODCALLTYPE put_RightIndent(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitRightIndent(LONG prop) = 0;  // hundredths of a character
+    // The paragraph's borders; Between is the line between paragraphs of the same borders.
     virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderRight(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderBetween(TxioBorder prop) = 0;
+    // Saved in the older and the current form, one byte.
     virtual HRESULT STDMETHODCALLTYPE put_ParagraphAlignment(TxioParagraphAlignment prop) = 0;
+    // The vertical alignment of characters of different sizes on a line (font alignment); auto unless set.
     virtual HRESULT STDMETHODCALLTYPE put_TextAlignment(TextAlignment prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SpacingBefore(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingBefore(LONG prop) = 0;  // hundredths of a line
@@ -292,9 +321,12 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_SpacingAfter(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingAfter(LONG prop) = 0;  // hundredths of a line
     virtual HRESULT STDMETHODCALLTYPE put_SpacingAfterAuto(LONG prop) = 0;  // 1: automatic space after
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingContext(LONG prop) = 0;  // 1: no space between paragraphs of one style
-    virtual HRESULT STDMETHODCALLTYPE put_LineSpacing(TxioLineSpacing prop) = 0;
+    // 1: no space between paragraphs of one style; not read back.
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingContext(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LineSpacing(TxioLineSpacing prop) = 0;  // single spacing unless set
+    // On/off, on unless set: the lines snap to the section's document grid.
     virtual HRESULT STDMETHODCALLTYPE put_SnapToGrid(LONG prop) = 0;
+    // On/off: extra space between East Asian text and digits, and between East Asian and Latin text.
     virtual HRESULT STDMETHODCALLTYPE put_AddSpaceBetweenFarEastAndDigit(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AddSpaceBetweenFarEastAndAlpha(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_WidowControl(LONG prop) = 0;
@@ -304,98 +336,159 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_OutLineLevel(LONG prop) = 0;  // 0-8 for levels 1-9, 9 for body text
     virtual HRESULT STDMETHODCALLTYPE put_NoLineNumber(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_NoAutoHyphens(LONG prop) = 0;
+    // East Asian line breaking, on/off: WordWrap (on unless set) lets Latin words break anywhere when off,
+    // OverflowPunct (on unless set) lets punctuation hang past the margin, TopLinePunct compresses punctuation at
+    // the start of a line, Kinsoku (on unless set) applies the rules on characters that may not begin or end a
+    // line, AdjustRight adjusts the right indent to the document grid.
     virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_OverflowPunct(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_TopLinePunct(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Kinsoku(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AdjustRight(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;  // the paragraph's shading
     // Adds and removes tab stops at positions in twips. One call's change must fit 255 bytes: 2 + 2 * removals + 3 *
-    // additions.
+    // additions; E_INVALIDARG beyond, and for a null array with a count. The alignment and the leader are kept in
+    // three bits each.
     virtual HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop* arrayTabStopPosToAdd,
                                                    UINT cTabStopPosToAdd, const LONG* arrayTabStopPosToDel = 0,
                                                    UINT cTabStopPosToDel = 0) = 0;
-    // The paragraph's list, by its override.
+    // The paragraph's list, by its override: the override's get_Index is saved, and its failure is answered;
+    // E_INVALIDARG for null.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* prop) = 0;
     // The override's 1-based index (its get_Index); 0 for none.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverrideId(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;  // list level, 0 (level 1) to 8
+    // The paragraph as a frame (TxioFrameFormat builds the same properties for EnterFrame): the text wrapping
+    // around it (one byte); what its position counts from (tagPositionCode); the position in twips from there, or
+    // Word's special positions as TxioFrameFormat takes them; whether its anchor is locked (on/off); its width and
+    // height; its horizontal distance from the text.
     virtual HRESULT STDMETHODCALLTYPE put_Around(enumWrapCode prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(tagPositionCode prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_HorizontalPositions(LONG prop) = 0;  // frame position, twips
-    virtual HRESULT STDMETHODCALLTYPE put_VerticalPositions(LONG prop) = 0;  // frame position, twips
+    virtual HRESULT STDMETHODCALLTYPE put_HorizontalPositions(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalPositions(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Locked(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FrameWith(LONG prop) = 0;  // frame width, twips
     // Twips in bits 0-14; bit 15 set: at least, clear: exact.
     virtual HRESULT STDMETHODCALLTYPE put_FrameHeight(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalFromText(LONG prop) = 0;  // twips
+    // The drop cap and the number of lines it drops (0-31); E_FAIL for null.
     virtual HRESULT STDMETHODCALLTYPE put_DropCap(const tagDropCapSpecifier* prop) = 0;
+    // Non-zero marks the paragraph as a diagonal separator (a slash-header text), in the library's private
+    // modifier, which other readers skip; 0 adds nothing and answers S_FALSE. Not read back.
     virtual HRESULT STDMETHODCALLTYPE put_DiagonalSep(LONG prop) = 0;
-    // Numbering revision mark: uid is a revision author index (get_RevisionUsers), time an OLE DATE.
+    // Numbering revision mark: uid is a revision author index (get_RevisionUsers, 16 bits), time an OLE DATE saved
+    // to the minute; E_FAIL for a time of 0.
     virtual HRESULT STDMETHODCALLTYPE put_NumRMData(LONG uid, DATE time) = 0;
+    // A new format holding a copy of these properties, style index included, with one reference for the caller;
+    // E_FAIL for a null pointer.
     virtual HRESULT STDMETHODCALLTYPE get_Clone(TxioParagraphFormat** prop) = 0;
+    // A 32-bit shortcut key, kept in the library's private modifier, which other readers skip; not read back.
     virtual HRESULT STDMETHODCALLTYPE put_ShortKey(UINT prop) = 0;
 };
 
-// A list override (lfo) over one list. Paragraphs join the list through the override, by its 1-based index
-// (TxioParagraphFormat::put_ListFormatOverride or put_ListFormatOverrideId) and a level (put_ListLevel).
+// A list override (lfo) over one list, made by TxioLists::NewListFormatOverride. Paragraphs join the list through
+// the override, by its 1-based index (TxioParagraphFormat::put_ListFormatOverride or put_ListFormatOverrideId) and
+// a level (put_ListLevel). The list, level and override objects are views of the document's records: every object
+// of one record sees the others' changes. Once Save (or the release of the writer and the document) has freed the
+// records, every call that reaches one answers E_ACCESSDENIED (IsOverrided 0), while get_Index still answers.
 struct TxioListFormatOverride : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;  // 1-based
+    // The override's own copy of its list, made on the first call from the list as it is then, with no start
+    // number set: the start numbers put on the copy's levels (TxioLevel::put_StartAt) are saved as this
+    // override's restart values; the copy's other properties are not saved.
     virtual HRESULT STDMETHODCALLTYPE Override(TxioList** prop) = 0;
-    virtual LONG STDMETHODCALLTYPE IsOverrided() = 0;  // the value itself, not an HRESULT
-    virtual HRESULT STDMETHODCALLTYPE get_OriginList(TxioList** prop) = 0;
+    virtual LONG STDMETHODCALLTYPE IsOverrided() = 0;  // 1 once Override made the copy: the value itself
+    virtual HRESULT STDMETHODCALLTYPE get_OriginList(TxioList** prop) = 0;  // the list the override was made over
+    // The copy that Override made; E_ACCESSDENIED before the first Override.
     virtual HRESULT STDMETHODCALLTYPE get_OverrideList(TxioList** prop) = 0;
 };
 
-// A list definition with its levels, counted from 0 (level 1) to 8. Only lists that an override refers to are saved.
+// A list definition with its levels, counted from 0 (level 1) to 8, made by TxioLists::NewList. Only lists that an
+// override refers to are saved: a list of one level as a simple list, any other with nine levels (the ones it
+// lacks as defaults). Once its records are freed, E_ACCESSDENIED as for TxioListFormatOverride.
 struct TxioList : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE get_ListId(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Level(LONG Level, TxioLevel** prop) = 0;  // Level from 0
+    virtual HRESULT STDMETHODCALLTYPE get_ListId(LONG* prop) = 0;  // the list's index in TxioLists, also its id
+    // Level from 0; E_FAIL at or past the list's level count.
+    virtual HRESULT STDMETHODCALLTYPE get_Level(LONG Level, TxioLevel** prop) = 0;
+    // Up to 255 UTF-16 units (TXIO_E_LIMIT beyond); null is an empty name.
     virtual HRESULT STDMETHODCALLTYPE put_Name(LPCWSTR prop) = 0;
+    // A picture-bullet id per level ilvl 0-8 (E_FAIL outside), kept by this object only: not saved, and not seen
+    // by other objects of the same list. get_PicBulletId answers E_FAIL when the level has none, and for null.
     virtual HRESULT STDMETHODCALLTYPE put_PicBulletId(LONG ilvl, LPCWSTR id) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PicBulletId(LONG ilvl, BSTR* id) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;  // E_NOTIMPL: the name is not read back
+    // Keeps the first nLevels levels, 1 to the current count; E_ACCESSDENIED for any other count.
     virtual HRESULT STDMETHODCALLTYPE ShrinkLevels(LONG nLevels) = 0;
 };
 
-// One level of a list: its numbering and the properties of its paragraphs.
+// One level of a list: its numbering and the properties of its paragraphs. A new level starts at 1, numbers in
+// arabic, has no number text, a tab after the number and no linked style. Every call answers E_ACCESSDENIED once
+// the records are freed (see TxioListFormatOverride) and E_INVALIDARG for a null out pointer; the other puts answer
+// S_OK unless they say otherwise.
 struct TxioLevel : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_StartAt(LONG prop) = 0;  // the level's first number
+    // The first number of another level of this library; E_INVALIDARG for null or another implementation's level.
     virtual HRESULT STDMETHODCALLTYPE put_StartAs(TxioLevel* prop) = 0;
-    // Paragraph style index (istd) of a style that exists; 0xFFF none.
+    // Paragraph style index (istd) of a style that exists, or 0xFFF for none; TXIO_E_LIMIT past the style sheet's
+    // last slot, E_ACCESSDENIED for an empty slot.
     virtual HRESULT STDMETHODCALLTYPE put_LinkedStyle(LONG prop) = 0;
+    // Non-zero: legal numbering (the numbers of all levels shown in arabic).
     virtual HRESULT STDMETHODCALLTYPE put_Legal(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_NumberFormat(TxioNumberFormat prop) = 0;
-    // The number text: %1 to %9 stand for the numbers of levels 1 to 9 ("%1.%2."), %% for a percent sign.
+    virtual HRESULT STDMETHODCALLTYPE put_NumberFormat(TxioNumberFormat prop) = 0;  // one byte
+    // The number text: %1 to %9 stand for the numbers of levels 1 to 9 ("%1.%2."), %% for a percent sign (a % before
+    // any other character gives that character, a final % is dropped). Nine placeholders are kept, the later ones
+    // dropped; a bullet is its character (put_NumberFormat(txioNFBullet) with u"\u2022"). Null is an empty text;
+    // TXIO_E_LIMIT, the text unchanged, beyond 65535 units.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormat(LPCWSTR prop) = 0;
-    // Alignment of the number: left, centre or right.
+    // Alignment of the number: left, centre or right (two bits).
     virtual HRESULT STDMETHODCALLTYPE put_Alignment(TxioParagraphAlignment prop) = 0;
     // Tab, space or nothing; E_INVALIDARG for any other value.
     virtual HRESULT STDMETHODCALLTYPE put_TrailingCharacter(TxioTrailingCharacterType prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SpanFormat(TxioSpanFormat* prop) = 0;  // character properties of the number
-    // Paragraph properties of the level's paragraphs (indents, tab stops); the format's style index is not kept, and
-    // LinkedStyle becomes none.
+    // Character properties of the number, copied; E_INVALIDARG for null, another implementation's format, or more
+    // than 255 bytes of modifiers with the picture bullet's 10.
+    virtual HRESULT STDMETHODCALLTYPE put_SpanFormat(TxioSpanFormat* prop) = 0;
+    // Paragraph properties of the level's paragraphs (indents, tab stops), copied; the format's style index is not
+    // kept, and LinkedStyle becomes none. E_INVALIDARG for null, another implementation's format, or more than 255
+    // bytes of modifiers.
     virtual HRESULT STDMETHODCALLTYPE put_ParaFormat(TxioParagraphFormat* prop) = 0;
+    // Non-zero sets Word's no-restart flag of the level; put_RestartAfterLevel gives the level after which it
+    // restarts.
     virtual HRESULT STDMETHODCALLTYPE put_NoRestart(LONG prop) = 0;
+    // 16 bits, saved as they are: the low byte is Word's restart limit (the level after which the numbering
+    // restarts), the high byte Word's grfhic flags.
     virtual HRESULT STDMETHODCALLTYPE put_RestartAfterLevel(LONG prop) = 0;
+    // A picture of this document that NewPictureBullet registered; E_INVALIDARG for null, another document's picture,
+    // one never registered, or one whose bullet would pass the level's 255 bytes of character properties.
     virtual HRESULT STDMETHODCALLTYPE put_PictureBullet(DgioBlip* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_StartAt(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LinkedStyle(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Legal(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Legal(LONG* prop) = 0;  // 0 or 1
     virtual HRESULT STDMETHODCALLTYPE get_NumberFormat(TxioNumberFormat* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ListFormat(BSTR* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ListFormat(BSTR* prop) = 0;  // as put_ListFormat writes it; empty for none
     virtual HRESULT STDMETHODCALLTYPE get_Alignment(TxioParagraphAlignment* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TrailingCharacter(TxioTrailingCharacterType* prop) = 0;
+    // Copies of the level's character and paragraph properties as they are now.
     virtual HRESULT STDMETHODCALLTYPE get_SpanFormatRo(TxioSpanFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ParaFormatRo(TxioParagraphFormatRo** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_NoRestart(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_RestartAfterLevel(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_NoRestart(LONG* prop) = 0;  // 0 or 1
+    virtual HRESULT STDMETHODCALLTYPE get_RestartAfterLevel(LONG* prop) = 0;  // sign-extended from 16 bits
+    // A new handle on the level's picture bullet; E_FAIL when it has none.
     virtual HRESULT STDMETHODCALLTYPE get_PictureBullet(DgioBlip** prop) = 0;
 };
 
-// Read-only paragraph properties, in the units of TxioParagraphFormat.
+// Read-only paragraph properties, in the units of TxioParagraphFormat: a copy of the properties of a paragraph run
+// (TxioParagraphs), a style (merged along its base styles where the getter says so) or a list level, taken when
+// the view was made. A getter answers E_INVALIDARG for a null pointer and E_FAIL, leaving *prop as it was, for a
+// property never set. The on/off properties read 0 or 1, with 128 and 129 resolved against the style underneath
+// (or the value before them). A twips indent reads E_FAIL where a non-zero character-unit indent hides it (the
+// paragraph's own, or its style's when the paragraph gives none); a character-unit indent of 0 answers only where
+// it overrides a non-zero one of the style and no twips indent is given. A twips spacing reads E_FAIL where
+// automatic spacing or a non-zero spacing in lines hides it; a spacing in lines of 0 answers only where no twips
+// spacing is given. A paragraph that names a list override and a level reads the level's left and first-line
+// indents and tab stops, where the level gives them; when the override or the level does not exist, those three
+// read E_FAIL.
 struct TxioParagraphFormatRo : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StyleId(LONG* prop) = 0;  // always answers: 0 unless set
     virtual HRESULT STDMETHODCALLTYPE get_FirstLineIndent(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CharacterUnitFirstLineIndent(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LeftIndent(LONG* prop) = 0;
@@ -415,7 +508,7 @@ struct TxioParagraphFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SpacingAfter(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CharacterUnitSpacingAfter(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SpacingAfterAuto(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_SpacingContext(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SpacingContext(LONG* prop) = 0;  // E_NOTIMPL: not read back
     virtual HRESULT STDMETHODCALLTYPE get_LineSpacing(TxioLineSpacing* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SnapToGrid(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AddSpaceBetweenFarEastAndDigit(LONG* prop) = 0;
@@ -433,6 +526,8 @@ struct TxioParagraphFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Kinsoku(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AdjustRight(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Fill(TxioShading* prop) = 0;
+    // The stops added and the positions removed by the paragraph's last tab change (or its level's), at most
+    // txioMaxTabNum (65) of each: give arrays of that length. E_INVALIDARG for any null pointer.
     virtual HRESULT STDMETHODCALLTYPE get_TabStops(tagTxioTabStop* arrayTabStopPosToAdd, UINT* cTabStopPosToAdd,
                                                    LONG* arrayTabStopPosToDel, UINT* cTabStopPosToDel) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverrideId(LONG* prop) = 0;
@@ -442,20 +537,27 @@ struct TxioParagraphFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_HorizontalPositions(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_VerticalPositions(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FrameWith(LONG* prop) = 0;
+    // Twips without the at-least flag (bit 15), sign-extended from 15 bits.
     virtual HRESULT STDMETHODCALLTYPE get_FrameHeight(LONG* prop) = 0;
+    // 1: the frame may not overlap another frame; no setter of this library gives it.
     virtual HRESULT STDMETHODCALLTYPE get_AbsNoOverlap(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_HorizontalFromText(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_VerticalFromText(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_VerticalFromText(LONG* prop) = 0;  // TxioFrameFormat's, twips
+    // Word's text flow of the frame; no setter of this library gives it.
     virtual HRESULT STDMETHODCALLTYPE get_TextFlow(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Locked(LONG* prop) = 0;
+    // The drop cap type and lines of put_DropCap.
     virtual HRESULT STDMETHODCALLTYPE get_DropCap(tagDropCapSpecifier* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_InTable(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ListRestart(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_InTable(LONG* prop) = 0;  // 1 for a paragraph in a table
+    virtual HRESULT STDMETHODCALLTYPE get_ListRestart(LONG* prop) = 0;  // E_FAIL: no property carries it
+    // The numbering revision of put_NumRMData: NumRMMark answers 1 when the paragraph has one, else 0 (never
+    // E_FAIL); NumRMIns is its mark, NumRMfNumRM, NumRMAuthorId and NumRMDate its saved fields.
     virtual HRESULT STDMETHODCALLTYPE get_NumRMMark(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NumRMIns(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NumRMfNumRM(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NumRMAuthorId(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NumRMDate(TxioDate* prop) = 0;
+    // E_FAIL: the shortcut key and the diagonal separator are not read back.
     virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DiagonalSep(LONG* prop) = 0;
 };
@@ -463,16 +565,18 @@ struct TxioParagraphFormatRo : TxioBase {
 // Section properties for NewSection and SetCurrentSectionFormat, under the rules of TxioSpanFormat. Lengths are in
 // twips (1440 to the inch): US Letter is 12240 x 15840, A4 11906 x 16838. A section given no page size or margins
 // takes the format's defaults (US Letter; 1-inch top and bottom, 1.25-inch left and right margins); give the page
-// width and height to match the orientation. The properties that the Word format has no field for
-// (put_OddAndEvenPagesHeaderFooter, put_ManuScript, put_fLtoRTtoB0E90WTextFlow, the separator line) are kept in a
-// private modifier that other readers skip.
+// width and height to match the orientation. Lengths are saved as 16-bit values, flags and codes as one byte,
+// unless a setter says otherwise. The modifiers of one format hold at most 32767 bytes (TXIO_E_LIMIT beyond). The
+// properties that the Word format has no field for (put_OddAndEvenPagesHeaderFooter, put_ManuScript,
+// put_fLtoRTtoB0E90WTextFlow, the separator line) are kept in a private modifier that other readers skip.
 struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_EvenlySpaced(LONG prop) = 0;  // 1: columns of equal width
-    virtual HRESULT STDMETHODCALLTYPE put_Columns(LONG prop) = 0;  // number of columns
-    virtual HRESULT STDMETHODCALLTYPE put_ColumnsWidth(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) = 0;  // icol from 0; width in twips
-    virtual HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) = 0;  // icol from 0; space in twips
+    virtual HRESULT STDMETHODCALLTYPE put_Columns(LONG prop) = 0;  // number of columns, saved less one
+    virtual HRESULT STDMETHODCALLTYPE put_ColumnsWidth(LONG prop) = 0;  // E_NOTIMPL: give each put_ColumnWidth
+    // icol from 0 (a byte; the read-only view keeps columns 0-89); width and space after the column in twips.
+    virtual HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LineBetween(LONG prop) = 0;  // 1: a line between columns
     virtual HRESULT STDMETHODCALLTYPE put_PageWidth(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_PageHeight(LONG prop) = 0;  // twips
@@ -484,19 +588,27 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_FooterDistance(LONG prop) = 0;  // twips from the page's bottom edge
     virtual HRESULT STDMETHODCALLTYPE put_Gutter(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;
+    // 1: the section's first page has its own header and footer (txioFirstHeader, txioFirstFooter).
     virtual HRESULT STDMETHODCALLTYPE put_DifferentFirstPageHeaderFooter(LONG prop) = 0;
-    // Private: readers take odd and even headers from TxioDocumentSettings::put_OddAndEvenPagesHeaderFooter.
+    // Private, one byte, not read back: readers take odd and even headers from
+    // TxioDocumentSettings::put_OddAndEvenPagesHeaderFooter.
     virtual HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG prop) = 0;
+    // The document grid: none (the default), lines and characters, lines only, or characters snapped to it; 16 bits.
     virtual HRESULT STDMETHODCALLTYPE put_LayoutMode(TxioLayoutMode prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LinePitch(LONG prop) = 0;  // twips between lines of the document grid
+    // Word's character pitch of the document grid, 32 bits as given.
     virtual HRESULT STDMETHODCALLTYPE put_CharSpace(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_TextOrientation(TxioTextOrientation prop) = 0;
-    // First page number, with put_PageNumberRestart.
+    // First page number (16 bits), with put_PageNumberRestart(1); the section's pages are numbered in
+    // put_PageNumberFormat (one byte), with the number of the chapter heading of level put_HeadingLevelForChapter
+    // before it, joined by put_ChapterPageSeparator.
     virtual HRESULT STDMETHODCALLTYPE put_PageNumberStart(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ChapterPageSeparator(TxioSeparatorType prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HeadingLevelForChapter(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PageNumberFormat(TxioNumberFormat prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PageNumberRestart(LONG prop) = 0;
+    // Notes: the first number (16 bits), where footnotes go, when numbering restarts (one byte), and the number
+    // style (16 bits; the read-only view reads its low byte).
     virtual HRESULT STDMETHODCALLTYPE put_FootNoteNumberStart(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FootNoteLocation(TxioFootnoteLocation prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FootNoteNumberingRule(txioNumberingRule prop) = 0;
@@ -504,22 +616,31 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_EndNoteNumberStart(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_EndNoteNumberingRule(txioNumberingRule prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_EndNoteNumberStyle(TxioNoteNumberStyle prop) = 0;
+    // The printer's paper source of the first and of the other pages, 16 bits.
     virtual HRESULT STDMETHODCALLTYPE put_FirstPageTray(TxioPaperTray prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_OtherPagesTray(TxioPaperTray prop) = 0;
+    // Where the section starts: on the same page, a new column, a new (the default), an even or an odd page.
     virtual HRESULT STDMETHODCALLTYPE put_Break(TxioSectionBreakCode prop) = 0;
+    // The orientation does not turn the page: give the page width and height to match it.
     virtual HRESULT STDMETHODCALLTYPE put_PageOrientation(TxioOrientation prop) = 0;
+    // The manuscript (grid paper) settings, the 19 bytes of the record as given; private.
     virtual HRESULT STDMETHODCALLTYPE put_ManuScript(TxioOperandManuscript prop) = 0;
+    // The page borders.
     virtual HRESULT STDMETHODCALLTYPE put_PageLeftBorderEX(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PageRightBorderEX(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PageTopBorderEX(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_PageBottomBorderEX(TxioBorder prop) = 0;
+    // Word's page border options, 16 bits as given; the read-only view reads their low byte.
     virtual HRESULT STDMETHODCALLTYPE put_PageBorderProp(TxiotagSpgbProp prop) = 0;
+    // Non-zero saves the private text flow 9 (top to bottom, East Asian characters turned); 0 saves nothing.
     virtual HRESULT STDMETHODCALLTYPE put_fLtoRTtoB0E90WTextFlow(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DxaColumns(LONG prop) = 0;  // twips between columns
+    // The line between columns, private: width and height one byte each (a negative value saves 0), the position
+    // top, bottom or centre (any other value), the colour a COLORREF 0x00BBGGRR.
     virtual HRESULT STDMETHODCALLTYPE put_SeparateLineWidth(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SeparateLineHeight(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SeparateLinePosition(TxioSeparatorLinePosition prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT prop) = 0;  // COLORREF 0x00BBGGRR
+    virtual HRESULT STDMETHODCALLTYPE put_SeparateLineColor(UINT prop) = 0;
 };
 
 // The floating position of a table, for StartTable, which copies its values: later changes of the object do not
@@ -754,7 +875,9 @@ struct TxioCellFormatRo : TxioBase {
 };
 
 // Frame properties, for EnterFrame: a positioned frame around the paragraphs built until LeaveFrame, under the rules
-// of TxioSpanFormat. Lengths are in twips.
+// of TxioSpanFormat, except that the modifiers may hold 16290 bytes before a setter answers TXIO_E_LIMIT. EnterFrame
+// copies them, and every paragraph started until LeaveFrame carries them. Lengths are in twips, saved as 16-bit
+// values.
 struct TxioFrameFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Width(LONG prop) = 0;  // twips
@@ -765,12 +888,14 @@ struct TxioFrameFormat : TxioBase {
     // Twips from the reference, or -4 top, -8 centre, -12 bottom, -16 inside, -20 outside; another negative value gives
     // 0.
     virtual HRESULT STDMETHODCALLTYPE put_VerticalPosition(LONG prop) = 0;
+    // What the positions count from; two bits each.
     virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal,
                                                            enumTxioRelativeVerticalPosition vertical) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalDistanceFromText(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_VerticalDistanceFromText(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_TextWrap(LONG prop) = 0;  // non-zero: text wraps around the frame
-    virtual HRESULT STDMETHODCALLTYPE put_LockAnchor(LONG prop) = 0;
+    // Non-zero: text wraps around the frame; 0: no text beside it.
+    virtual HRESULT STDMETHODCALLTYPE put_TextWrap(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LockAnchor(LONG prop) = 0;  // on/off: the frame's anchor is locked
     virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderLeft(TxioBorder prop) = 0;
@@ -779,11 +904,15 @@ struct TxioFrameFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_BorderBetween(TxioBorder prop) = 0;
 };
 
-// Read-only section properties.
+// Read-only section properties, in the units of TxioSectionFormat: a copy of a section's properties from
+// TxioSections::get_data (TxioFactory offers none). A getter answers E_INVALIDARG for a null pointer and E_FAIL,
+// leaving *prop as it was, for a property the section was not given. Lengths and page numbers are read as saved
+// (16 bits); the page borders read a border set to none as txioBorderNone with the automatic colour.
 struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_EvenlySpaced(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Columns(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_ColumnsWidth(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ColumnsWidth(LONG* prop) = 0;  // E_FAIL: no property carries it
+    // icol 0-89 (E_INVALIDARG outside).
     virtual HRESULT STDMETHODCALLTYPE get_ColumnWidth(LONG icol, LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ColumnSpaceAfter(LONG icol, LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LineBetween(LONG* prop) = 0;
@@ -798,6 +927,8 @@ struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Gutter(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_GutterPos(TxioGutterStyle* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_DifferentFirstPageHeaderFooter(LONG* prop) = 0;
+    // The document's setting (TxioDocumentSettings::put_OddAndEvenPagesHeaderFooter) as it is at the call, 0 or 1;
+    // never E_FAIL.
     virtual HRESULT STDMETHODCALLTYPE get_OddAndEvenPagesHeaderFooter(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LayoutMode(TxioLayoutMode* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LinePitch(LONG* prop) = 0;
@@ -825,7 +956,7 @@ struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_PageTopBorder(TxioBorder* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PageBottomBorder(TxioBorder* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PageBorderProp(TxiotagSpgbProp* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_fLtoRTtoB0E90WTextFlow(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_fLtoRTtoB0E90WTextFlow(LONG* prop) = 0;  // 1 when the flag was saved
     virtual HRESULT STDMETHODCALLTYPE get_DxaColumns(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SeparateLineWidth(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SeparateLineHeight(LONG* prop) = 0;

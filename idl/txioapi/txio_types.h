@@ -26,6 +26,7 @@
 
 /* ---- Character, paragraph and common enumerations ---- */
 
+/* Word's underline codes (TxioSpanFormat::put_Underline). */
 TXIO_ENUM(TxioUnderline){
     txioUnderlineNone = 0,
     txioUnderlineSingle = 1,
@@ -47,6 +48,7 @@ TXIO_ENUM(TxioUnderline){
     txioUnderlineWavyDouble = 43,
 } TxioUnderline;
 
+/* Word's border types (TxioBorder.borderType); 0 is no border. */
 TXIO_ENUM(TxioBorderType){
     txioBorderNone = 0,
     txioBorderSingle = 1,
@@ -214,11 +216,13 @@ TXIO_ENUM(TxioEmphasisMark){
     txioOverCommaSg = 14,
 } TxioEmphasisMark;
 
+/* The kinds of East Asian layout (TxioAsianLayout.type): horizontal text in vertical text, two lines in one. */
 TXIO_ENUM(TxioAsianLayoutType){
     txioAsianLayoutHorzVert = 1,
     txioAsianLayoutCombine,
 } TxioAsianLayoutType;
 
+/* The brackets around two lines in one (TxioAsianLayout.brackets). */
 TXIO_ENUM(TwoinoneBracketsType){
     txioTioBracketsNone = 0,
     txioTioBracketsRound,
@@ -227,6 +231,7 @@ TXIO_ENUM(TwoinoneBracketsType){
     txioTioBracketsCurly,
 } TwoinoneBracketsType;
 
+/* Whether horizontal text in vertical text is compressed to one line's width (TxioAsianLayout.compress). */
 TXIO_ENUM(HorzvertCompressType){
     txioHorzvertUncompressed = 0,
     txioHorzvertCompressed,
@@ -242,6 +247,7 @@ TXIO_ENUM(TxioParagraphAlignment){
     txioAlignHighJustify,
 } TxioParagraphAlignment;
 
+/* The vertical alignment of characters of different sizes on a line (TxioParagraphFormat::put_TextAlignment). */
 TXIO_ENUM(TextAlignment){
     txioTextAlignmentHanging = 0,
     txioTextAlignmentCentered,
@@ -250,6 +256,7 @@ TXIO_ENUM(TextAlignment){
     txioTextAlignmentAuto,
 } TextAlignment;
 
+/* The alignment of a tab stop (tagTxioTabStop); txioAlignTabBar draws a bar and stops nothing. */
 TXIO_ENUM(TxioTabAlignment){
     txioAlignTabLeft = 0,
     txioAlignTabCenter = 1,
@@ -259,6 +266,7 @@ TXIO_ENUM(TxioTabAlignment){
     txioAlignTabList = 6,
 } TxioTabAlignment;
 
+/* What fills the space before a tab stop (tagTxioTabStop). */
 TXIO_ENUM(TxioTabLeader){
     txioTabLeaderSpaces = 0,
     txioTabLeaderDots,
@@ -268,6 +276,7 @@ TXIO_ENUM(TxioTabLeader){
     txioTabLeaderMiddleDot,
 } TxioTabLeader;
 
+/* Kinds of tab stop; no method takes them (tagTxioTabStop uses TxioTabAlignment). */
 TXIO_ENUM(TxioTabStopType){
     txioTabStopMixed = -2,
     txioTabStopLeft = 1,
@@ -281,12 +290,14 @@ TXIO_ENUM(MaxTabNum){
     txioMaxTabNum = 65,
 } MaxTabNum;
 
+/* How text flows around a paragraph frame (TxioParagraphFormat::put_Around). */
 TXIO_ENUM(enumWrapCode){
     txioNoWrap = 0,
     txioWrapNoTextAround,
     txioWrapTextAround,
 } enumWrapCode;
 
+/* What a frame's or a floating table's vertical position counts from. */
 TXIO_ENUM(enumTxioRelativeVerticalPosition){
     txioRelativeVerticalPositionLine = 3,
     txioRelativeVerticalPositionMargin = 0,
@@ -294,6 +305,7 @@ TXIO_ENUM(enumTxioRelativeVerticalPosition){
     txioRelativeVerticalPositionParagraph = 2,
 } enumTxioRelativeVerticalPosition;
 
+/* What a frame's or a floating table's horizontal position counts from. */
 TXIO_ENUM(enumTxioRelativeHorizontalPosition){
     txioRelativeHorizontalPositionCharacter = 3,
     txioRelativeHorizontalPositionColumn = 0,
@@ -301,19 +313,21 @@ TXIO_ENUM(enumTxioRelativeHorizontalPosition){
     txioRelativeHorizontalPositionPage = 2,
 } enumTxioRelativeHorizontalPosition;
 
+/* A drop cap (tagDropCapSpecifier): none, dropped into the text, or in the margin. */
 TXIO_ENUM(enumTxioDropCapType){
     txioNoDropCap = 0,
     txioNormalDropCap,
     txioDropCapInMargin,
 } enumTxioDropCapType;
 
-/* The automatic colour. */
+/* The automatic colour, as a COLORREF field holds it. */
 TXIO_ENUM(DefaultValue){
     TxioDefauleColor = (int32_t)0xFF000000,
 } DefaultValue;
 
 /* ---- List and style enumerations ---- */
 
+/* Word's number formats (nfc) of list levels and page numbers; txioNFBullet shows the level text as it is. */
 TXIO_ENUM(TxioNumberFormat){
     txioNFArabic = 0,
     txioNFUCRoman,
@@ -378,12 +392,14 @@ TXIO_ENUM(TxioNumberFormat){
     txioNFMax, /* 60 */
 } TxioNumberFormat;
 
+/* What follows a list level's number (TxioLevel::put_TrailingCharacter). */
 TXIO_ENUM(TxioTrailingCharacterType){
     txioTrailingNone = 2,
     txioTrailingSpace = 1,
     txioTrailingTab = 0,
 } TxioTrailingCharacterType;
 
+/* The kinds of style (TxioStyleSheet::Add takes the four of them). */
 TXIO_ENUM(TxioStyleType){
     txioInvalidStyleType = 0,
     txioParagraphStyle,
@@ -986,21 +1002,24 @@ TXIO_ENUM(PublicType){
 
 /* ---- Records of the document side ---- */
 
-/* A run of character positions: cp is the first, cpNext the one behind the last. */
+/* A run of character positions of a story (0 is its first character): cp is the first, cpNext the one behind the
+ * last. */
 typedef struct TxioRange {
     LONG cp;
     LONG cpNext;
 } TxioRange;
 
+/* A calendar date and time of day, as the library reads dates back (and TxioMetas takes them). When the library
+ * fills one, every field is set; when it takes one, the two day counts are not read. */
 typedef struct TxioDate {
-    INT Year;
-    INT mom; /* month, 1-12 */
-    INT day;
-    INT hour;
-    INT min;
-    INT sec;
-    INT dayofWeek;
-    INT dayofYear;
+    INT Year;      /* the full year */
+    INT mom;       /* month, 1-12 */
+    INT day;       /* day of the month, 1-31 */
+    INT hour;      /* 0-23 */
+    INT min;       /* 0-59 */
+    INT sec;       /* 0-59 */
+    INT dayofWeek; /* 0 Sunday to 6 Saturday */
+    INT dayofYear; /* 1 January is day 1 */
 } TxioDate;
 
 /* A border, kept as Word's 8-byte BRC: each field is cut to the width it has there. borderType txioBorderNone
@@ -1033,11 +1052,13 @@ typedef union TxioSymbol {
     } oprand;
 } TxioSymbol;
 
+/* East Asian layout of a run (TxioSpanFormat::put_AsianLoyout): type is kept in one byte, brackets and compress in
+ * four bits each. */
 typedef struct TxioAsianLayout {
-    INT type;     /* TxioAsianLayoutType */
-    INT brackets; /* TwoinoneBracketsType */
-    INT compress; /* HorzvertCompressType */
-    UINT lFELayoutID;
+    INT type;         /* TxioAsianLayoutType */
+    INT brackets;     /* TwoinoneBracketsType */
+    INT compress;     /* HorzvertCompressType */
+    UINT lFELayoutID; /* Word's id of the layout, saved as given; read back as 0 */
 } TxioAsianLayout;
 
 /* Line spacing: with fMultLinespace 0, dyaLine is in twips, at least that much when positive and exactly that
@@ -1048,11 +1069,13 @@ typedef struct {
 } TxioLineSpacing;
 
 typedef struct tagTxioTabStop {
-    LONG tabPosition; /* twips */
-    TxioTabAlignment tabAlign;
-    TxioTabLeader tabLeader;
+    LONG tabPosition;          /* twips, 16 bits */
+    TxioTabAlignment tabAlign; /* three bits */
+    TxioTabLeader tabLeader;   /* three bits */
 } tagTxioTabStop;
 
+/* What a paragraph frame's position counts from (TxioParagraphFormat::put_RelativePosition), saved in one byte:
+ * fBrLnAbove in bit 0, fBrLnBelow in bit 1, pcVert and pcHorz in two bits each. */
 typedef struct tagPositionCode {
     LONG fBrLnAbove;
     LONG fBrLnBelow;
@@ -1061,8 +1084,8 @@ typedef struct tagPositionCode {
 } tagPositionCode;
 
 typedef struct tagDropCapSpecifier {
-    enumTxioDropCapType fdct;
-    LONG lines;
+    enumTxioDropCapType fdct; /* three bits */
+    LONG lines;               /* lines the capital drops, 0-31 */
 } tagDropCapSpecifier;
 
 /* Manuscript (grid paper) settings of a section, packed on byte boundaries: 19 bytes. */
