@@ -965,18 +965,24 @@ struct TxioSectionFormatRo : TxioBase {
 };
 
 // The document builder: stories, sections, paragraphs, runs, text, fields, tables, notes and shapes. Each call works
-// at the end of the current story; a format passed in is copied, so it may be changed or released afterwards.
+// at the end of the current story (the main text, or the header, note, comment or text-box story entered last); a
+// format passed in is copied, so it may be changed or released afterwards. A format of another implementation is
+// refused with E_INVALIDARG (NewSpan alone answers S_OK and changes nothing for one).
 // - Sections belong to the main story. NewSection (or NewNormalSection) opens a section at the current end of the
 //   main text: its format holds for the text that follows, up to the next NewSection or the end. Give the first
 //   section its properties with a NewSection on the still empty main text. A NewSection with no text since the
 //   previous one answers S_FALSE and records nothing (SetCurrentSectionFormat changes the open section instead).
-// - A paragraph ends with the character 13 in the text; NewParagraph sets the properties of the paragraphs from
-//   the current position on, NewSpan those of the characters.
+// - A paragraph ends with the character 13 in the text. NewParagraph sets the properties of the paragraph the
+//   current position is in, from its start, and of the paragraphs after it until the next NewParagraph; NewSpan
+//   sets those of the characters from the current position on.
 // - InsertBreak resets the character format as NewNormalSpan does: the break and the text after it have no
 //   character properties until the next NewSpan.
 // - Headers and footers belong to the open section: EnterHeaderFooter answers E_ACCESSDENIED, and enters nothing,
 //   before the first NewSection (text added then goes into the body), outside the main story, and for a type not
 //   above the one entered last in the section: enter them in the order of TxioHeaderFooterType.
+// - Text is refused whole with TXIO_E_LIMIT once the text of all stories would pass about a thousand million
+//   UTF-16 units, by AddText, AddChar and every call that writes a mark. Once Save has ended the document, every
+//   building call answers E_ACCESSDENIED.
 // - One document per writer: Save ends it, and the objects reached through it (styles, lists) serve only until
 //   then.
 // - Lifetimes. The document is counted: release it once per get_data. Its references, and those of the story
@@ -987,53 +993,99 @@ struct TxioSectionFormatRo : TxioBase {
 //   counted and keeps only itself: one that looks into the document's records reads as empty or answers a
 //   failure once the save or the last release has freed them.
 struct TxioDocument : TxioBase {
+    // A section without properties of its own, as NewSection with an empty format.
     virtual HRESULT STDMETHODCALLTYPE NewNormalSection() = 0;
-    // S_FALSE when no text came since the previous section.
+    // The mark that ends the previous section's last paragraph becomes the section break (12); after other text a
+    // break is added. S_FALSE when no text came since the previous section; E_ACCESSDENIED outside the main story.
     virtual HRESULT STDMETHODCALLTYPE NewSection(TxioSectionFormat* format) = 0;
-    // Replaces the open section's properties.
+    // Replaces the open section's properties, from any story; E_ACCESSDENIED before the first section.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentSectionFormat(TxioSectionFormat* format) = 0;
+    // A paragraph of style 0 (Normal) with no other properties, as NewParagraph with a new format.
     virtual HRESULT STDMETHODCALLTYPE NewNormalParagraph() = 0;
     virtual HRESULT STDMETHODCALLTYPE NewParagraph(TxioParagraphFormat* format) = 0;
+    // Replaces the properties of the story's last paragraph run; E_ACCESSDENIED when the story has none yet.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentParagraphFormat(TxioParagraphFormat* format) = 0;
+    // No character properties from the current position on.
     virtual HRESULT STDMETHODCALLTYPE NewNormalSpan() = 0;
     virtual HRESULT STDMETHODCALLTYPE NewSpan(TxioSpanFormat* format) = 0;
+    // Replaces the properties of the story's last character run; E_ACCESSDENIED when the story has none yet.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentSpanFormat(TxioSpanFormat* format) = 0;
-    virtual HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) = 0;  // count in UTF-16 units
+    // The text as written, count UTF-16 units: 13 ends a paragraph, 7 is a cell mark, 12 a page break, 11 a line
+    // break, 14 a column break. E_INVALIDARG for a null text with a count.
+    virtual HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddChar(WCHAR wch) = 0;
     // The current story's length: where the next character goes.
     virtual HRESULT STDMETHODCALLTYPE get_CharacterPosition(LONG* prop) = 0;
+    // The document's parts, uncounted (see Lifetimes).
     virtual HRESULT STDMETHODCALLTYPE get_Fonts(TxioFonts** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_StyleSheet(TxioStyleSheet** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Lists(TxioLists** prop) = 0;
-    // E_ACCESSDENIED before the first NewSection: see the rules above.
+    // E_ACCESSDENIED before the first NewSection: see the rules above. E_INVALIDARG for a type past
+    // txioFirstFooter. The text that follows goes into the header and footer story.
     virtual HRESULT STDMETHODCALLTYPE EnterHeaderFooter(TxioHeaderFooterType headerfooterType) = 0;
+    // Ends the header or footer with a paragraph mark (an empty one is two paragraph marks), ends the tables left
+    // open in it, and goes back to the main text; E_ACCESSDENIED outside a header or footer.
     virtual HRESULT STDMETHODCALLTYPE LeaveHeaderFooter() = 0;
+    // A note at the current end of the main text (entered from the main text or from another note, which is left).
+    // bUsedCustomMark 0: the reference is an automatic number, the character 2 written there; otherwise nothing is
+    // written and the reference is the next character of the main text, the host's own mark. The note's text
+    // follows, starting with a Normal paragraph, until LeaveFootnote. E_FAIL from a header or footer and while a
+    // comment is open.
     virtual HRESULT STDMETHODCALLTYPE EnterFootnote(LONG bUsedCustomMark = 0) = 0;
+    // Ends the note's tables left open and goes back to the main text; E_FAIL outside the footnote story.
     virtual HRESULT STDMETHODCALLTYPE LeaveFootnote() = 0;
-    virtual HRESULT STDMETHODCALLTYPE EnterEndnote(LONG bUsedCustomMark = 0) = 0;
-    virtual HRESULT STDMETHODCALLTYPE LeaveEndnote() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnterEndnote(LONG bUsedCustomMark = 0) = 0;  // as EnterFootnote
+    virtual HRESULT STDMETHODCALLTYPE LeaveEndnote() = 0;  // as LeaveFootnote
+    // Writes the automatic note mark (the character 2) in the current story, as the number in a note's text.
     virtual HRESULT STDMETHODCALLTYPE AddFndEndMark() = 0;
-    // Width and Height in twips: the picture's size on the page (1440 is an inch).
+    // Drawings need the drawing layer linked into the library (E_UNEXPECTED without it). Each answers E_INVALIDARG
+    // for a null out pointer and gives a new counted handle.
+    // An inline picture at the current position, the character 1 with the current character properties. Width and
+    // Height in twips, kept in 16 bits: the picture's size on the page (1440 is an inch).
     virtual HRESULT STDMETHODCALLTYPE AddInlinePicture(LONG Width, LONG Height, DgioShape** shape) = 0;
+    // A SHAPE field at the current position holding a floating shape (a group with fGroupShape non-zero) and an
+    // inline picture of Width x Height twips that keeps its place; the handle is the floating shape's.
+    // E_ACCESSDENIED, with only the picture written, outside the main and the header and footer story.
     virtual HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape,
                                                      DgioShape** shape) = 0;
+    // A floating shape (a group with fGroupShape non-zero) anchored at the current position of the main or the
+    // header and footer story; E_ACCESSDENIED in any other story.
     virtual HRESULT STDMETHODCALLTYPE AddShape(LONG fGroupShape, DgioShape** shape) = 0;
+    // The text that follows goes into the shape's text box until LeaveTextBox. E_INVALIDARG for null or a shape of
+    // another implementation; E_ACCESSDENIED while a text box is open, for a shape that has one already, or one
+    // that is not of the current story's drawing.
     virtual HRESULT STDMETHODCALLTYPE EnterTextBox(DgioShape* shape) = 0;
+    // Ends the text box with its paragraph marks and goes back to the shape's story; E_ACCESSDENIED when no text box
+    // is open.
     virtual HRESULT STDMETHODCALLTYPE LeaveTextBox() = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_BlipStore(DgioBlipStore** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BlipStore(DgioBlipStore** prop) = 0;  // the document's picture store
+    // Marks the characters lStart to lEnd (the one after the last) of the current story. E_INVALIDARG for a null
+    // name, a negative start, an end before the start, or a name of more than 65535 units. prop, when given,
+    // receives a bookmark object (counted) holding a copy of the bookmark.
     virtual HRESULT STDMETHODCALLTYPE NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd,
                                                   TxioBookmark** prop = 0) = 0;
 #ifndef TXIO_INPROC_SERVER
+    // A protected range of the current story under the rules of NewBookmark, with its attributes (copied;
+    // E_INVALIDARG for null). It is saved in the library's own store in the file, which Word does not read; the
+    // name there is cut to 259 units.
     virtual HRESULT STDMETHODCALLTYPE NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd,
                                                    const TxioProtrangeAttr* pProp, TxioProtRange** prop = 0) = 0;
 #endif
+    // Fields of the current story: MarkFieldBegin writes the begin mark (19), then the host writes the field's
+    // instruction, MarkFieldSeparator the separator (20), the host the field's result, MarkFieldEnd the end mark
+    // (21). The marks take the current character properties. Fields nest up to 32 deep (E_FAIL beyond); a separator
+    // or an end with no field open answers E_FAIL. flt is kept in a byte; bit 0 of fLock locks the field's result.
     virtual HRESULT STDMETHODCALLTYPE MarkFieldBegin(TxioFieldType flt = txioFltBookmark, LONG fLock = 0) = 0;
+    // The type of the innermost open field; with none open, of the last field ended; 0 for a story with no field.
     virtual HRESULT STDMETHODCALLTYPE GetCurrentFieldType(TxioFieldType* flt) = 0;
+    // Changes that field's type; E_ACCESSDENIED in a story with no field.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentFieldType(TxioFieldType flt) = 0;
+    // A check box or a list box has no result: S_OK and nothing written. The separator of an embedded object stands
+    // for its picture.
     virtual HRESULT STDMETHODCALLTYPE MarkFieldSeparator() = 0;
     virtual HRESULT STDMETHODCALLTYPE MarkFieldEnd() = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) = 0;  // uncounted
+    virtual HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) = 0;  // uncounted
     // Tables. StartTable opens a table in the current story, nested in the open cell when a table is open there;
     // then per row NewRow, per cell NewCell followed by the cell's paragraphs (start each with NewParagraph or
     // NewNormalParagraph and end it with 13), then EndTable. At the outer level a cell's last paragraph mark
@@ -1059,18 +1111,37 @@ struct TxioDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE NewDiagonal() = 0;
     // Ends the innermost open table with its open row. TXIO_E_LIMIT when the document's text is full.
     virtual HRESULT STDMETHODCALLTYPE EndTable() = 0;
+    // Every paragraph that the current story starts until LeaveFrame carries the frame's properties (copied).
+    // E_INVALIDARG for null or a format of another implementation; E_FAIL while a table is open in the story.
     virtual HRESULT STDMETHODCALLTYPE EnterFrame(TxioFrameFormat* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE LeaveFrame() = 0;
+    virtual HRESULT STDMETHODCALLTYPE LeaveFrame() = 0;  // E_FAIL while a table is open in the story
+    // Registers a picture of this document's store as a list's picture bullet (a picture registered before keeps
+    // its place) and gives a new bullet object; E_INVALIDARG for null or another document's picture, TXIO_E_LIMIT
+    // past 65535 bullets.
     virtual HRESULT STDMETHODCALLTYPE NewPictureBullet(DgioBlip* blip, TxioPictureBullet** bullet) = 0;
+    // The comment and the revision authors, uncounted.
     virtual HRESULT STDMETHODCALLTYPE get_CommentUsers(TxioUsers** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_RevisionUsers(TxioUsers** prop) = 0;
+    // The metadata, uncounted; the pointer is given even when the result is E_FAIL: the target's property sets
+    // cannot be opened (there is no target, or they are damaged).
     virtual HRESULT STDMETHODCALLTYPE get_Metas(TxioMetas** prop) = 0;
+    // A comment on the cchRef characters before the current end of the main text (all of them when there are
+    // fewer), by the author UserId of get_CommentUsers (an index outside gives the first author), dated time (OLE
+    // DATE, saved to the minute). Its text follows, in the comment story, until LeaveAnnotation. E_ACCESSDENIED
+    // outside the main story and while a comment is open.
     virtual HRESULT STDMETHODCALLTYPE EnterAnnotation(LONG UserId, DATE time, UINT cchRef) = 0;
+    // Ends the comment's tables left open, goes back to the main text and writes the comment's reference mark (5)
+    // at its end; E_ACCESSDENIED with no comment open.
     virtual HRESULT STDMETHODCALLTYPE LeaveAnnotation() = 0;
-    // 12 page, 14 column or 11 text-wrapping break, with no character properties.
+    // 12 page, 14 column or 11 text-wrapping break, with no character properties; any other value adds nothing but
+    // still resets the character format.
     virtual HRESULT STDMETHODCALLTYPE InsertBreak(TxioBreakType breaktype) = 0;
+    // The read-only view of one story, counted; the document keeps one view per story and hands it out again.
+    // E_FAIL for a story the document has not entered yet (or a type outside TxioSubDocumentType).
     virtual HRESULT STDMETHODCALLTYPE get_SubDocument(TxioSubDocumentType subdoc, TxioSubDocument** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Finalize() = 0;  // building may go on; Save closes the stories again
+    // Ends the open tables and closes the stories' runs at their ends; building may go on, and Save closes the
+    // stories again.
+    virtual HRESULT STDMETHODCALLTYPE Finalize() = 0;
     virtual HRESULT STDMETHODCALLTYPE Unfinalize() = 0;  // E_NOTIMPL
     // The number of tables open in the current story (0: none, 2: a table nested in a table).
     virtual HRESULT STDMETHODCALLTYPE get_TableLayer(LONG* prop) = 0;
@@ -1079,69 +1150,111 @@ struct TxioDocument : TxioBase {
 
 // The font table. A new document has two fonts: 0 "Times New Roman" and 1 the Chinese SongTi face (alternate name
 // "SimSun"). AddFont answers the font's index: 0 or 1 for those two names, else a new entry, even for a name
-// added before (names compare exactly).
+// added before (names compare exactly). Character properties name fonts by this index. The Save frees the fonts
+// added: the table holds the two first fonts again.
 struct TxioFonts : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     // The font's character set; -1 for an unknown index.
     virtual HRESULT STDMETHODCALLTYPE get_Charset(LONG fontId, LONG* Charset) = 0;
+    // The font record holds the name and the alternate name (null or empty: none) with their terminators in 108
+    // UTF-16 units: a longer name is cut, an alternate name that does not fit as well is dropped. The entry's
+    // family, character set, PANOSE and signature are 0 and it is not TrueType. Adding "Times New Roman" leaves
+    // font 0 as it is; adding the SongTi name replaces font 1 by such an entry. E_INVALIDARG for a null Name or
+    // fontId; TXIO_E_LIMIT, adding nothing, once the table holds 32752 fonts.
     virtual HRESULT STDMETHODCALLTYPE AddFont(LPCWSTR Name, LPCWSTR altername, LONG* fontId) = 0;
+    // The font's record unpacked; E_FAIL, with *font cleared, for an unknown index.
     virtual HRESULT STDMETHODCALLTYPE get_Font(LONG fontId, TxioFont* font) = 0;
 };
 
 // The style sheet, with the merged properties of style chains. Styles are numbered by their style index (istd):
 // 0 Normal, 1-9 Heading 1-9, 10 Default Paragraph Font, 11 Normal Table and 12 No List (filled when added with
 // that built-in id), 13 and 14 never filled, user styles from 15. get_count counts empty slots too. 0xFFF stands
-// for no style.
+// for no style. A new document's Normal is justified, 10.5 points, kerned from 1 point, with East Asian font 1.
+// The style objects handed out are counted views of the style records; the Save frees the records, and the sheet
+// is then fifteen empty slots.
 struct TxioStyleSheet : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // The first style whose whole name is exactly StyleName (null: empty); S_FALSE, with no object, for none.
     virtual HRESULT STDMETHODCALLTYPE get_Style(LPCWSTR StyleName, TxioStyle** prop) = 0;
     // E_ACCESSDENIED for an empty slot, TXIO_E_LIMIT past the last.
     virtual HRESULT STDMETHODCALLTYPE Item(LONG Index, TxioStyle** prop) = 0;
     // Style: the built-in id, or txioStyleUser for a style of the host's own. E_INVALIDARG for a type other than
     // the four, an empty name, or a name another style has (the part before the first comma counts; the style a
     // built-in id replaces does not). A built-in id gives the style its name and id, so readers know it as that
-    // style, but no look: a heading added so has no size and no bold until put_format gives it its formats.
+    // style, but no look: a heading added so has no size and no bold until put_format gives it its formats. The ids
+    // of the fixed slots (txioStyleNormal, the headings, txioStyleDefaultParagraphFont, txioStyleNormalTable,
+    // txioStyleNoList) replace the style in their slot; every other id adds a style behind the last. TXIO_E_LIMIT,
+    // adding nothing, when the sheet holds 4093 slots or the name makes the style's saved entry pass 32767 bytes.
     virtual HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType,
                                           TxioBuiltinStyle Style = txioStyleUser) = 0;
+    // The merged getters give read-only copies of the properties a style has with its base styles: a style's own
+    // properties over those of its base, down to the defaults (the default fonts of get_DefaultFont). 0xFFF (or
+    // an index that names no style) stands for no style where a getter takes it.
+    // The character properties of text in character style istdChpx inside a paragraph of style istdPara: the
+    // character style's merged properties in place of the paragraph style's, then the character style's own on
+    // top, its on/off values resolved against the paragraph style's.
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpx(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
+    // As get_MergedChpx, over the properties of baseon (a read-only character format of this library;
+    // E_INVALIDARG for another) in place of a paragraph style's; null: the defaults.
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpxEx(TxioSpanFormatRo** prop, LONG istdChpx,
                                                        TxioSpanFormatRo* baseon) = 0;
+    // The paragraph properties of style istd merged along its bases; E_FAIL, with no object, for no such style.
     virtual HRESULT STDMETHODCALLTYPE get_MergedPapx(TxioParagraphFormatRo** prop, LONG istd) = 0;
+    // The character properties of paragraph style istdPara merged along its bases; E_FAIL for no such style.
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpxAtPStyle(TxioSpanFormatRo** prop, LONG istdPara) = 0;
-    // The default font's index in the font table, for idx 0 (ASCII), 1 (East Asian) or 2 (other).
+    // The default font's index in the font table, for idx 0 (ASCII), 1 (East Asian) or 2 (other); E_FAIL for
+    // another idx or a null pointer.
     virtual HRESULT STDMETHODCALLTYPE get_DefaultFont(LONG idx, UINT* prop) = 0;
+    // As get_MergedChpx, with the character style's merged properties merged over the paragraph style's (a property
+    // the character style does not set keeps the paragraph style's value).
     virtual HRESULT STDMETHODCALLTYPE get_MergedChpxAll(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) = 0;
 };
 
-// One style of the style sheet.
+// One style of the style sheet: a counted view of its record, shared with every other object of the same style.
+// Once the Save (or the release of the writer and the document) has freed the records, every call that reaches the
+// record answers E_ACCESSDENIED; get_Index still answers. Getters answer E_INVALIDARG for a null pointer.
 struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Index(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_type(TxioStyleType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BuiltinStyle(TxioBuiltinStyle* prop) = 0;
+    // The index setters keep the low 12 bits, which must name a style of the sheet (TXIO_E_LIMIT past the last
+    // slot, E_ACCESSDENIED for an empty one) or the field's none.
     // Style index (istd); its own index or 0xFFF: none. E_INVALIDARG for a base whose own bases lead back here.
     virtual HRESULT STDMETHODCALLTYPE put_BaseStyle(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;  // style index (istd) of the next paragraph
-    virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;  // style index (istd)
-    virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;
+    // Style index (istd) of the next paragraph's style; there is no none. A new style is its own next style.
+    virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;  // style index (istd) of the linked style; 0: none
+    virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;  // non-zero: hidden from the user interface
     virtual HRESULT STDMETHODCALLTYPE put_SemiHidden(LONG prop) = 0;
+    // Non-zero: the style is redefined by a change of a paragraph in it.
     virtual HRESULT STDMETHODCALLTYPE put_AutoRedefine(LONG prop) = 0;
     // SubType 1 paragraph (a paragraph or frame format; saved with the style's own index), 2 span (character),
-    // 3 table format. E_INVALIDARG for a format of another kind.
+    // 3 table format (the table properties of any list-based format: no format of this library holds any, so the
+    // style's table properties become empty). Each call replaces the style's properties of that kind, copied.
+    // E_INVALIDARG for a format of another kind, another implementation's, or another subType; TXIO_E_LIMIT, the
+    // style unchanged, when the properties would make its saved entry pass 32767 bytes.
     virtual HRESULT STDMETHODCALLTYPE put_format(LONG subType, TxioBase* format) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BaseStyle(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NextStyle(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LinkStyle(LONG* prop) = 0;
+    // 0 or 1.
     virtual HRESULT STDMETHODCALLTYPE get_HiddenUI(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SemiHidden(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AutoRedefine(LONG* prop) = 0;
-    // SubType 1 paragraph, 2 span: the style's own properties.
+    // SubType 1 paragraph, 2 span: the style's own properties, as a TxioParagraphFormatRo or a TxioSpanFormatRo;
+    // E_FAIL for a style without properties of that kind and for another subType.
     virtual HRESULT STDMETHODCALLTYPE get_format(LONG subType, TxioBase** format) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_StyleName(BSTR* prop) = 0;
 };
 
-// The lists and list overrides of the document. Indexes count from 0.
+// The lists and list overrides of the document. Indexes count from 0; every getter hands out a new counted object
+// over the record, and answers E_ACCESSDENIED for an index outside the lists or the overrides. The Save frees the
+// lists and the overrides: both counts are then 0.
 struct TxioLists : TxioBase {
+    // A list of nLevels (0 to 9; E_INVALIDARG outside) new levels (see TxioLevel).
     virtual HRESULT STDMETHODCALLTYPE NewList(TxioList** prop, LONG nLevels = 9) = 0;
+    // An override of a list of this document, with the next 1-based index. E_INVALIDARG for null or a list of
+    // another implementation or document; TXIO_E_LIMIT once the document holds 2046 overrides.
     virtual HRESULT STDMETHODCALLTYPE NewListFormatOverride(TxioList* listOrg, TxioListFormatOverride** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListCount(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_List(LONG Index, TxioList** prop) = 0;
@@ -1150,7 +1263,10 @@ struct TxioLists : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ListFormatOverride(LONG Index, TxioListFormatOverride** prop) = 0;
 };
 
-// A bookmark; the puts change this object only.
+// A bookmark, from NewBookmark or TxioBookmarks: a copy of its name and its character positions, made with the
+// object. The puts change this object only: the document keeps the bookmark as it was made. E_INVALIDARG for a null
+// pointer, and for a start past the end: put_Start and put_End compare them as unsigned numbers, put_Range as
+// signed ones.
 struct TxioBookmark : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Start(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_End(LONG prop) = 0;
@@ -1160,7 +1276,10 @@ struct TxioBookmark : TxioBase {
 };
 
 #ifndef TXIO_INPROC_SERVER
-// A protected range; put_prop reaches the document.
+// A protected range, from NewProtRange or TxioProtRanges, under the rules of TxioBookmark (put_Start and put_End
+// refuse a negative position as well); put_prop reaches the document, and get_prop reads the document's
+// attributes, until the Save (or the release of the writer and the document) frees them: E_ACCESSDENIED from then
+// on.
 struct TxioProtRange : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Start(LONG* prop) = 0;
@@ -1174,22 +1293,32 @@ struct TxioProtRange : TxioBase {
 };
 #endif
 
-// Document-wide settings, write side. A value is cut to the width of its field, with no error.
+// Document-wide settings, write side: fields of the document properties the Save writes. A value is cut to the
+// width of its field, with no error: flags keep bit 0, codes their two or three bits, lengths 16 bits. Every put
+// answers S_OK unless it says otherwise.
 struct TxioDocumentSettings : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE put_ZoomPercentage(LONG prop) = 0;  // hundredths of a percent: 10000 is 100 %
+    // Hundredths of a percent: 10000 is 100 %; kept in whole percent, 0-511.
+    virtual HRESULT STDMETHODCALLTYPE put_ZoomPercentage(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ZoomPageFit(TxioPageFitType prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ViewType(TxioViewType prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DefaultTabStop(LONG prop) = 0;  // twips; 420 in a new document
-    virtual HRESULT STDMETHODCALLTYPE put_TrackRevisions(LONG prop) = 0;
-    // Characters that may not begin a line; up to 101 units.
+    virtual HRESULT STDMETHODCALLTYPE put_TrackRevisions(LONG prop) = 0;  // 1: revisions are tracked
+    // Characters that may not begin a line; up to 101 units (the rest is cut; null is none). Either rule makes
+    // the document's line-breaking level the custom one.
     virtual HRESULT STDMETHODCALLTYPE put_PunctuateRuleBefore(LPCWSTR prop) = 0;
     // Characters that may not end a line; up to 51 units.
     virtual HRESULT STDMETHODCALLTYPE put_PunctuateRuleAfter(LPCWSTR prop) = 0;
+    // 1 (a new document's value): punctuation is kerned.
     virtual HRESULT STDMETHODCALLTYPE put_KerningByAlgorithm(LONG prop) = 0;
+    // Character spacing of East Asian text; txioJustificationModeCompress in a new document.
     virtual HRESULT STDMETHODCALLTYPE put_JustificationMode(TxioJustificationMode prop) = 0;
+    // 1: odd and even pages have headers and footers of their own.
     virtual HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG prop) = 0;
+    // E_NOTIMPL: neither is kept.
     virtual HRESULT STDMETHODCALLTYPE put_SnapToGrid(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_SnapToShapes(LONG prop) = 0;
+    // The drawing grid: the size of its squares and its origin in twips, the origin from the margins when
+    // GridOriginFromMargin is 1, and how many squares lie between the grid lines shown (7 bits each).
     virtual HRESULT STDMETHODCALLTYPE put_GridDistanceHorizontal(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_GridDistanceVertical(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_GridOriginFromMargin(LONG prop) = 0;
@@ -1197,18 +1326,24 @@ struct TxioDocumentSettings : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_GridOriginVertical(LONG prop) = 0;  // twips
     virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenHorizontalLines(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenVerticalLines(LONG prop) = 0;
-    // 1 sets the option, 0 clears it.
+    // A value other than 0 sets the option, 0 clears it; E_NOTIMPL for a type outside 0 to 47.
     virtual HRESULT STDMETHODCALLTYPE put_Compatibility(TxioCompatibility type, LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_MirrorMargins(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_TwoPagesOnOne(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;  // the gutter at the left or the top
+    virtual HRESULT STDMETHODCALLTYPE put_MirrorMargins(LONG prop) = 0;  // 1: facing pages mirror their margins
+    virtual HRESULT STDMETHODCALLTYPE put_TwoPagesOnOne(LONG prop) = 0;  // 1: two pages printed on one sheet
+    // The end of each section or of the document (the default).
     virtual HRESULT STDMETHODCALLTYPE put_EndNoteLocation(TxioEndnoteLocation prop) = 0;
+    // Book fold printing has three states: none, book fold, reverse book fold. A non-zero value turns its kind
+    // on (and the other off); 0 turns its kind off and leaves the other kind as it is.
     virtual HRESULT STDMETHODCALLTYPE put_BookFoldPrint(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BookFoldRevPrint(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_BookFoldPrintSheets(SHORT prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_BookFoldPrintSheets(SHORT prop) = 0;  // sheets of a booklet
 };
 
-// Document-wide settings, read side, in the units of TxioDocumentSettings.
+// Document-wide settings, read side, in the units of TxioDocumentSettings: the values as they stand (a new
+// document's defaults until changed). E_INVALIDARG for a null pointer; get_SnapToGrid and get_SnapToShapes answer
+// E_NOTIMPL, get_Compatibility E_NOTIMPL for a type outside 0 to 47. get_ZoomPercentage reads whole percents times
+// 100; the book fold getters read 1 for their own kind only.
 struct TxioDocumentSettingsRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_ZoomPercentage(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ZoomPageFit(TxioPageFitType* prop) = 0;
@@ -1239,25 +1374,39 @@ struct TxioDocumentSettingsRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_BookFoldPrintSheets(SHORT* prop) = 0;
 };
 
-// A picture registered as a list bullet.
+// A picture registered as a list bullet (NewPictureBullet), for TxioLevel::put_PictureBullet.
 struct TxioPictureBullet : TxioBase {
+    // A new handle on the picture; E_FAIL once the Save (or the release of the writer and the document) has freed
+    // the picture store.
     virtual HRESULT STDMETHODCALLTYPE get_blip(DgioBlip** prop) = 0;
 };
 
-// The comment authors or the revision authors.
+// The comment authors or the revision authors: revision marks and comments name an author by its index here, from
+// 0. The authors stay after the Save.
 struct TxioUsers : TxioBase {
+    // The index of the author with this name and abbreviation (null: none; compared exactly), added when no author
+    // has both; E_FAIL for a null UserId.
     virtual HRESULT STDMETHODCALLTYPE Add(LPCWSTR userName, LPCWSTR userNameAbbr, LONG* UserId) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // A copy of the author; E_FAIL for an index outside the table.
     virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, TxioUser** prop) = 0;
 };
 
-// One author.
+// One author, a copy: its name and abbreviation (empty for none).
 struct TxioUser : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NameAbbr(BSTR* prop) = 0;
 };
 
-// Summary and document-summary properties of the target file.
+// Summary and document-summary properties of the target file. They are not kept by the document: each put writes the
+// target's property set at once (a set the target lacks is made by its first put), and each get reads it. The calls
+// answer E_FAIL until get_Metas has opened the target's sets and after the Save has closed the target, and E_FAIL for a
+// property the set lacks. The strings (null puts an empty one) are written in the set's code page when it holds them; a
+// string of a page the platform cannot convert reads as HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION). Dates are
+// saved as given, with no time zone, to the second; a date before 1601 or one that does not exist gives E_FAIL, a null
+// date E_INVALIDARG, and a stored value that is no date reads as E_FAIL. Numbers are 32-bit; a number read back is the
+// low 32 bits of the stored value (0 for one that is no number). Manager, Company and Category belong to the
+// document-summary set, which get_Customs takes over: after get_Customs they answer E_FAIL.
 struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR prop) = 0;
@@ -1274,9 +1423,9 @@ struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_PageCount(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_WordCount(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_CharCount(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ThumbNail(LPCWSTR prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ThumbNail(LPCWSTR prop) = 0;  // saved as a string
     virtual HRESULT STDMETHODCALLTYPE put_ApplicationName(LPCWSTR prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_Security(LONG prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Security(LONG prop) = 0;  // the summary's document security flags
     virtual HRESULT STDMETHODCALLTYPE put_Manager(LPCWSTR prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Company(LPCWSTR prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Category(LPCWSTR prop) = 0;
@@ -1301,13 +1450,27 @@ struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Manager(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Company(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Category(BSTR* prop) = 0;
+    // The user-defined properties, uncounted; on the first call their set is read. The pointer is given even when
+    // the result is a failure: E_FAIL before get_Metas opened the sets (or for a null pointer), or the failure of
+    // reading the set.
     virtual HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas** prop) = 0;
 };
 
-// User-defined document properties.
+// User-defined document properties: those the target had when get_Customs first read them, then those added, in
+// order. Each value is given and read as text.
 struct TxioCustomMetas : TxioBase {
+    // Adds an entry (always: count grows even when the result is not S_OK) and writes it to the target's set.
+    // type: VT_R8 a number read from the text's start (0 when none), VT_DATE the text year-month-day (three
+    // numbers, each after one separator, saved as that midnight), VT_BSTR the text (null: none), VT_BOOL true for
+    // "true" or "1" in any case. S_FALSE when nothing is written: another type, a text that is no date, a null
+    // text, or a write the set refuses; E_FAIL when there is no set to write to (the target's sets are not open, or
+    // cannot make the set).
     virtual HRESULT STDMETHODCALLTYPE Add(BSTR bstrName, LONG type, BSTR val) = 0;
     virtual HRESULT STDMETHODCALLTYPE count(LONG* prop) = 0;
+    // The entry's name, variant type and value as text: for an entry added, the type and the text as they were
+    // given; for one read from the target, numbers with six decimals, booleans as true or false, strings as they
+    // are. E_FAIL for an index outside, E_INVALIDARG for a null pointer, or the failure of a value whose text could
+    // not be read.
     virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, BSTR* Name, LONG* type, BSTR* value) = 0;
 };
 
@@ -1446,14 +1609,13 @@ struct TxioEmbShapes : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE GetShapeByCP(LONG cp, DgioShape** shape) = 0;
 };
 
-// The tables of a story, read back from its cell and row marks and the properties saved with them when the story
-// view's get_Tables is first called: the collection does not show what the story gains later. Tables are listed
-// in the order they end, an inner table before the table around it; a run of rows whose floating position
-// changes is two tables. Indexes count from 0: E_FAIL for one outside, E_INVALIDARG for a null pointer. Ranges
-// run from the first character of the table to the one after its last row mark. The tables, rows and read-only
-// formats handed out hold a reference on the collection; once the save (or the release of the writer and the
-// document) has freed the stories, the collection, its tables and rows read as empty, while the read-only
-// formats keep answering.
+// The tables of a story, read back from its cell and row marks and the properties saved with them when the collection
+// is made: the collection does not show what the story gains later. Tables are listed in the order they end, an inner
+// table before the table around it; a run of rows whose floating position changes is two tables. Indexes count from 0:
+// E_FAIL for one outside, E_INVALIDARG for a null pointer. Ranges run from the first character of the table to the one
+// after its last row mark. The tables, rows and read-only formats handed out hold a reference on the collection; once
+// the save (or the release of the writer and the document) has freed the stories, the collection, its tables and rows
+// read as empty, while the read-only formats keep answering.
 struct TxioTables : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     // The floating position saved with the table's first row.
