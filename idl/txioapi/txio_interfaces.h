@@ -143,7 +143,8 @@ struct TxioRow;
 struct TxioFileWriter;
 
 // Creates empty format objects; reached through get_Factory of any document object. Each getter makes a new object
-// with one reference, which the caller releases. A new paragraph format holds style index 0 (Normal).
+// with one reference, which the caller releases, and answers E_INVALIDARG for a null pointer. A new paragraph
+// format holds style index 0 (Normal). The factory itself is static: AddRef and Release do nothing.
 struct TxioFactory : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_SpanFormat(TxioSpanFormat** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ParagraphFormat(TxioParagraphFormat** prop) = 0;
@@ -220,7 +221,7 @@ struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_TxioSpanFormatRo(TxioSpanFormatRo** prop) = 0;
     // The bytes of the format's modifiers (0 to 255): the value itself, not an HRESULT.
     virtual LONG STDMETHODCALLTYPE get_Size() = 0;
-    // Word's font hint, one byte: 1 gives the characters that the ASCII and the East Asian fonts both hold the
+    // Word's font hint, one byte: 1 shows the characters that both the ASCII and the East Asian font hold in the
     // East Asian font.
     virtual HRESULT STDMETHODCALLTYPE put_UseFarEastFont(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AsianLoyout(TxioAsianLayout prop) = 0;
@@ -437,8 +438,8 @@ struct TxioLevel : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_NumberFormat(TxioNumberFormat prop) = 0;  // one byte
     // The number text: %1 to %9 stand for the numbers of levels 1 to 9 ("%1.%2."), %% for a percent sign (a % before
     // any other character gives that character, a final % is dropped). Nine placeholders are kept, the later ones
-    // dropped; a bullet is its character (put_NumberFormat(txioNFBullet) with u"\u2022"). Null is an empty text;
-    // TXIO_E_LIMIT, the text unchanged, beyond 65535 units.
+    // dropped; a bullet is its character (put_NumberFormat(txioNFBullet) with the text U+2022). Null is an empty
+    // text; TXIO_E_LIMIT, the text unchanged, beyond 65535 units.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormat(LPCWSTR prop) = 0;
     // Alignment of the number: left, centre or right (two bits).
     virtual HRESULT STDMETHODCALLTYPE put_Alignment(TxioParagraphAlignment prop) = 0;
@@ -1474,138 +1475,193 @@ struct TxioCustomMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, BSTR* Name, LONG* type, BSTR* value) = 0;
 };
 
-// Read-only view of one story.
+// Read-only view of one story (TxioDocument::get_SubDocument). It reads the story as it is at each call; once the
+// Save (or the release of the writer and the document) has freed the stories, it reads as an empty story. The
+// collections it hands out are new counted objects (E_INVALIDARG for a null pointer); each says how it follows
+// the story, and each reads as empty once the stories are freed. Character positions (cp) count from 0 at the
+// story's first character.
 struct TxioSubDocument : TxioBase {
-    virtual LONG STDMETHODCALLTYPE get_SpanIndex(LONG cp) = 0;  // the value itself, not an HRESULT
-    virtual LONG STDMETHODCALLTYPE get_ParaIndex(LONG cp) = 0;  // the value itself, not an HRESULT
+    // The index of the character run (span) or paragraph run that holds cp: the last run that starts at or before
+    // it; -1 before the first run, for a negative cp, and in a story without runs. The value itself, not an
+    // HRESULT.
+    virtual LONG STDMETHODCALLTYPE get_SpanIndex(LONG cp) = 0;
+    virtual LONG STDMETHODCALLTYPE get_ParaIndex(LONG cp) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SubDocmentType(TxioSubDocumentType* prop) = 0;
+    // The main story's sections; E_FAIL for any other story.
     virtual HRESULT STDMETHODCALLTYPE get_Sections(TxioSections** prop) = 0;
+    // The paragraph runs and the character runs of the story, read up to its length at this call.
     virtual HRESULT STDMETHODCALLTYPE get_Paragraphs(TxioParagraphs** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Spans(TxioSpans** prop) = 0;
+    // E_ACCESSDENIED for a cp outside the story.
     virtual HRESULT STDMETHODCALLTYPE get_Char(LONG cp, WCHAR* prop) = 0;
-    // Returns the number of units copied in place of a result code.
+    // Copies up to cch units from cp into text, with no terminator, and returns the number of units copied in place
+    // of a result code: 0 when cp lies outside the story or nothing is asked; E_INVALIDARG for a negative cch, or
+    // a null text when there is something to copy.
     virtual HRESULT STDMETHODCALLTYPE get_text(LONG cp, LONG cch, WCHAR* text) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_count(UINT* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_count(UINT* prop) = 0;  // the story's length in UTF-16 units
+    // E_FAIL, with *prop null, when the story has no bookmark yet; the collection counts bookmarks added later.
     virtual HRESULT STDMETHODCALLTYPE get_Bookmarks(TxioBookmarks** prop) = 0;
 #ifndef TXIO_INPROC_SERVER
+    // E_FAIL when the story has no protected range yet; the collection counts ranges added later.
     virtual HRESULT STDMETHODCALLTYPE get_ProtRanges(TxioProtRanges** prop) = 0;
 #endif
+    // The comments, footnotes and endnotes of the document, from the main story's view only (E_FAIL for any
+    // other); the collections count those added later.
     virtual HRESULT STDMETHODCALLTYPE get_Annotations(TxioAnnotations** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Footnotes(TxioFootnotes** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Endnotes(TxioEndnotes** prop) = 0;
+    // The story's field marks; E_FAIL when the story has no field yet. The collection counts marks added later.
     virtual HRESULT STDMETHODCALLTYPE get_Fields(TxioFieldMarks** prop) = 0;
+    // The floating shapes of the main or the header and footer story; E_FAIL for a story without shapes (any other
+    // story among them). The collection counts shapes added later.
     virtual HRESULT STDMETHODCALLTYPE get_Drawings(TxioDrawings** prop) = 0;
+    // The inline pictures of the document; E_FAIL, with *prop null, while it has none.
     virtual HRESULT STDMETHODCALLTYPE get_EmbShapes(TxioEmbShapes** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Tables(TxioTables** prop) = 0;
 };
 
-// The sections of the main story.
+// The sections of the main story, read at each call (sections added later count). Indexes from 0; E_FAIL for one
+// outside.
 struct TxioSections : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // A copy of the section's properties.
     virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSectionFormatRo** prop) = 0;
+    // From the section's start to the next section's; the last section runs to the end of the main text once
+    // Finalize (or the Save) has closed it.
     virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
+    // The range of the section's header or footer in the header and footer story (empty for one not written);
+    // E_FAIL, with the range {0, 0}, for a type outside 0 to 5 or a section whose headers were never entered.
     virtual HRESULT STDMETHODCALLTYPE get_HeaderFooterRange(LONG index, TxioHeaderFooterType headerfooterType,
                                                             TxioRange* prop) = 0;
 };
 
-// The paragraph runs of a story.
+// The paragraph runs of a story. A run starts at each paragraph call (NewParagraph and the others, and the marks
+// the table builder adds) and holds the paragraphs up to the next: text written with several marks and no
+// NewParagraph between is one run. The collection counts every run, those added later too, but reads them up to
+// the story's length when it was made: a run that starts there or later reads the range {-1, -1} and no
+// properties. Indexes from 0; E_FAIL for one outside, E_INVALIDARG for a null pointer. Each format handed out is a
+// new copy of the run's own properties.
 struct TxioParagraphs : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // As get_data, read against the merged properties of the run's style in styleSheet (null: as get_data): its
+    // on/off values resolve against the style's, and the style's character-unit indents hide its twips indents
+    // (see TxioParagraphFormatRo); the style's other values are not copied in. *pIstd, when given, receives the
+    // run's style index.
     virtual HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG index, LONG* pIstd,
                                                     TxioParagraphFormatRo** prop) = 0;
+    // The run's own properties.
     virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioParagraphFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
 };
 
-// The character runs of a story.
+// The character runs of a story, under the rules of TxioParagraphs: a run starts where NewSpan, NewNormalSpan, a
+// break or a special character changes the properties.
 struct TxioSpans : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
+    // As get_data, with the run's on/off values resolved against the merged properties of its character style in
+    // a paragraph of style istdPara (TxioStyleSheet::get_MergedChpxAll), or of that paragraph style alone when the
+    // run names no character style; styleSheet null: as get_data. The style's other values are not copied in.
     virtual HRESULT STDMETHODCALLTYPE get_MergeData(TxioStyleSheet* styleSheet, LONG istdPara, LONG index,
                                                     TxioSpanFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSpanFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
 };
 
-// The bookmarks of a story.
+// The mark collections below (bookmarks, protected ranges, comments, notes, field marks) read the document at each
+// call. Indexes from 0: E_ACCESSDENIED for one outside, E_INVALIDARG for a null pointer. Each item is a new
+// counted object.
+
+// The bookmarks of a story, in the order they were made; each item a copy (TxioBookmark).
 struct TxioBookmarks : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Bookmark(LONG index, TxioBookmark** prop) = 0;
 };
 
 #ifndef TXIO_INPROC_SERVER
-// The protected ranges of a story.
+// The protected ranges of a story, in the order they were made.
 struct TxioProtRanges : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ProtRange(LONG index, TxioProtRange** prop) = 0;
 };
 #endif
 
-// The comments of the main story.
+// The comments of the main story, in the order they were entered.
 struct TxioAnnotations : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Annotation(LONG index, TxioAnnotation** prop) = 0;
 };
 
-// One comment.
+// One comment, read from the document at each call; E_ACCESSDENIED once the stories are freed.
 struct TxioAnnotation : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE get_UserId(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_datetime(TxioDate* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_RefRange(TxioRange* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_UserId(LONG* prop) = 0;  // the author's index in get_CommentUsers
+    virtual HRESULT STDMETHODCALLTYPE get_datetime(TxioDate* prop) = 0;  // to the minute
+    virtual HRESULT STDMETHODCALLTYPE get_RefRange(TxioRange* prop) = 0;  // the commented text, in the main story
+    // The comment's text in the comment story; the comment being written runs to the story's end.
     virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
 };
 
-// The footnotes of the main story.
+// The footnotes of the main story, in the order they were entered.
 struct TxioFootnotes : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Footnote(LONG index, TxioFootnote** prop) = 0;
 };
 
-// One footnote.
+// One footnote, a copy made with the object.
 struct TxioFootnote : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE get_Position(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Position(LONG* prop) = 0;  // the reference's cp in the main story
+    // The note's 1-based number among the automatically numbered notes of its kind; 0 for a custom mark.
     virtual HRESULT STDMETHODCALLTYPE get_AutoNumber(LONG* prop) = 0;
+    // The note's text in the footnote story, to the next note's start; the last note's to the story's length when
+    // the collection was made.
     virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
 };
 
-// The endnotes of the main story.
+// The endnotes of the main story, in the order they were entered.
 struct TxioEndnotes : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Endnote(LONG index, TxioEndnote** prop) = 0;
 };
 
-// One endnote.
+// One endnote, as TxioFootnote (its text in the endnote story).
 struct TxioEndnote : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Position(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AutoNumber(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;
 };
 
-// The field marks (begin, separator, end) of a story.
+// The field marks (begin, separator, end) of a story, in text order.
 struct TxioFieldMarks : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FieldMark(LONG index, TxioFieldMark** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Position(LONG index, LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Position(LONG index, LONG* prop) = 0;  // the mark's cp
 };
 
-// One field mark.
+// One field mark, a copy of its two saved bytes: its kind, and the field's type on a begin mark, 0xFF on a
+// separator, or the field's flags on an end mark (0x80 it has a separator, 0x40 it is nested, 0x10 locked).
 struct TxioFieldMark : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE get_FieldType(TxioFieldType* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FieldType(TxioFieldType* prop) = 0;  // the second byte
     virtual HRESULT STDMETHODCALLTYPE get_MarkType(TxioFieldMarkType* prop) = 0;
+    // Bit 4 (0x10) of the second byte: on an end mark, whether the field is locked.
     virtual HRESULT STDMETHODCALLTYPE get_LockFlag(LONG* prop) = 0;
 };
 
-// The floating shapes of the main or the header/footer story.
+// The floating shapes of the main or the header/footer story: the top-level shapes and groups of its drawing,
+// read at each call. Each shape is a new counted handle; E_INVALIDARG for a null pointer.
 struct TxioDrawings : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetShapeByIndex(LONG index, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetShapeByIndex(LONG index, DgioShape** shape) = 0;  // E_FAIL outside
+    // The shape of the first anchor at or after cp; E_FAIL when there is none.
     virtual HRESULT STDMETHODCALLTYPE GetShapeByCP(LONG cp, DgioShape** shape) = 0;
+    // E_FAIL when no top-level shape has the shape id spid.
     virtual HRESULT STDMETHODCALLTYPE GetShapeById(UINT spid, DgioShape** shape) = 0;
 };
 
-// The inline shapes of the document.
+// The inline pictures of the document, of every story, in the order they were added, read at each call. Each
+// picture is a new counted handle; E_INVALIDARG for a null pointer.
 struct TxioEmbShapes : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetShapeByIndex(LONG index, DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetShapeByIndex(LONG index, DgioShape** shape) = 0;  // E_FAIL outside
+    // The first picture at cp in the story of the view that made the collection; E_FAIL when there is none.
     virtual HRESULT STDMETHODCALLTYPE GetShapeByCP(LONG cp, DgioShape** shape) = 0;
 };
 
@@ -1644,14 +1700,27 @@ struct TxioRow : TxioBase {
 
 // The writer: opens a target, gives the document builder and saves (default interface of CTxioFileWriter).
 // One writer serves one document: open a target, build through get_data, Save once, release the writer. Save ends
-// the document; use a new writer for the next one.
+// the document; use a new writer for the next one. A writer opens one target in its life: a second open answers
+// E_ACCESSDENIED, after a Save too. A writer released without a Save commits the empty document into its target.
 struct TxioFileWriter : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE NewDocument() = 0;  // a compound file in memory
-    virtual HRESULT STDMETHODCALLTYPE NewWordDocument(IStorage* storage) = 0;  // the host's own storage
-    // The path in file is zero-terminated UTF-16; grfMode holds STGM_ flags.
+    // A compound file in memory, which nothing outside the writer sees.
+    virtual HRESULT STDMETHODCALLTYPE NewDocument() = 0;
+    // The host's own storage, which the writer holds until the Save, and commits at the end of a Save that
+    // succeeds. The Save removes what an earlier Word document left there and the new one does not write again
+    // (1Table, Data, encryption) and keeps the storage's other elements.
+    virtual HRESULT STDMETHODCALLTYPE NewWordDocument(IStorage* storage) = 0;
+    // The path in file is zero-terminated UTF-16 (E_INVALIDARG for null); grfMode holds STGM_ flags, and the file
+    // is always opened transacted: it changes only when a Save succeeds. Without STGM_CREATE an existing compound
+    // file is opened and its elements all replaced by the new document, a missing file is created, and the
+    // storage's failure is answered for a file that does not open; with STGM_CREATE the file is created or
+    // replaced.
     virtual HRESULT STDMETHODCALLTYPE NewWordDocfile(const WCHAR* file, UINT grfMode) = 0;
-    // The builder, with one reference for the caller.
+    // The builder, with one reference for the caller; the same object on every call.
     virtual HRESULT STDMETHODCALLTYPE get_data(TxioDocument** prop) = 0;
+    // Ends the open tables and stories, writes the document (WordDocument, 0Table, Data when needed, the property
+    // sets) into the target, commits it and closes it. The document is ended whatever the result; on a failure
+    // nothing is committed, so that a file NewWordDocfile opened is left as it was. E_ACCESSDENIED without an open
+    // target (none opened, or a Save already made).
     virtual HRESULT STDMETHODCALLTYPE Save() = 0;
     virtual HRESULT STDMETHODCALLTYPE SaveAsRtf(IStream* stream) = 0;  // answers S_OK and writes nothing
 };
@@ -1717,6 +1786,7 @@ class DocumentModel;
 }
 
 // Creates a writer with its own document model; *out receives it with one reference owned by the caller.
+// E_INVALIDARG for a null out, E_OUTOFMEMORY when the writer cannot be made.
 TXIO_WINAPI HRESULT STDAPICALLTYPE _txio_CreateFileWriter(TxioFileWriter** out);
 // Puts a new document facade over a model that the caller keeps alive longer than the facade.
 TXIO_WINAPI HRESULT STDAPICALLTYPE _txio_CreateDocument(txio::DocumentModel* model, TxioDocument** out);

@@ -16,7 +16,9 @@
 #endif
 #endif
 
-/* Private result codes. */
+/* Private result codes. TXIO_E_LIMIT: a limit of the saved format passed, nothing added (the text of the
+ * document, a format's modifiers, the 65th cell of a row, a style index, the fonts, styles or list overrides a
+ * document holds); each method says which. */
 #define TXIO_E_LIMIT TXIO_HR(0xFFF10001u)                /* a limit passed: 65th cell of a row, style index */
 #define TXIO_E_WRONG_PASSWORD TXIO_HR(0xFFF40006u)       /* the password verifier does not match */
 #define TXIO_E_NO_PASSWORD TXIO_HR(0xFFF40009u)          /* the password source gave no string */
@@ -140,12 +142,15 @@ TXIO_ENUM(TxioPatType){
     txiopat97Percent, /* 62 */
 } TxioPatType;
 
+/* Superscript or subscript (TxioSpanFormat::put_SSScript). */
 TXIO_ENUM(TxioSSSubscript){
     txioNoSSSubscript = 0,
     txioSuperscripted,
     txioSubscripted,
 } TxioSSSubscript;
 
+/* Windows language ids (TxioSpanFormat::put_NonFarEastLanguageID and put_FarEastLanguageID); any other id
+ * passes as well. */
 TXIO_ENUM(TxioLanguageID){
     txioLidNoProofing = 1024,
     txioLidArabic = 1025,
@@ -207,6 +212,7 @@ TXIO_ENUM(TxioLanguageID){
     txioLidMalaysian = 1086,
 } TxioLanguageID;
 
+/* East Asian emphasis marks (TxioSpanFormat::put_Emphasize). */
 TXIO_ENUM(TxioEmphasisMark){
     txioNoEmphasis = 0,
     txioOverDot = 1,
@@ -408,7 +414,8 @@ TXIO_ENUM(TxioStyleType){
     txioListStyle,
 } TxioStyleType;
 
-/* The Word built-in style identifiers (sti). */
+/* The Word built-in style identifiers (sti). txioStyleUser is a style of the host's own, txioStyleNil no style;
+ * txioStyleBuildInMax and txioStyleMax are bounds, no style. */
 TXIO_ENUM(TxioBuiltinStyle){
     txioStyleNormal = 0,
     txioStyleHeading1,
@@ -525,11 +532,13 @@ TXIO_ENUM(TxioBuiltinStyle){
 
 /* ---- Section enumerations ---- */
 
+/* Where the gutter lies: at the left (the inside of facing pages) or at the top. */
 TXIO_ENUM(TxioGutterStyle){
     txioGutterPosLeft = 0,
     txioGutterPosTop,
 } TxioGutterStyle;
 
+/* A section's document grid: none, lines and characters, lines only, characters snapped to the grid. */
 TXIO_ENUM(TxioLayoutMode){
     txioLayoutModeDefault = 0,
     txioLayoutModeGrid,
@@ -537,6 +546,8 @@ TXIO_ENUM(TxioLayoutMode){
     txioLayoutModeGenko,
 } TxioLayoutMode;
 
+/* Text direction: horizontal; vertical, East Asian; upward; downward; horizontal with East Asian characters
+ * turned; vertical, left to right. */
 TXIO_ENUM(TxioTextOrientation){
     txioTextOrientationHorizontal = 0,
     txioTextOrientationVerticalFarEast,
@@ -546,6 +557,7 @@ TXIO_ENUM(TxioTextOrientation){
     txioTextOrientationVerticalLtoR,
 } TxioTextOrientation;
 
+/* What joins the chapter number to the page number (TxioSectionFormat::put_ChapterPageSeparator). */
 TXIO_ENUM(TxioSeparatorType){
     txioSeparatorHyphen = 0,
     txioSeparatorPeriod,
@@ -554,22 +566,26 @@ TXIO_ENUM(TxioSeparatorType){
     txioSeparatorEnDash,
 } TxioSeparatorType;
 
+/* Where a section's footnotes go: at the bottom of the page, or beneath its text. */
 TXIO_ENUM(TxioFootnoteLocation){
     txioBottomOfPage = 1,
     txioBeneathText,
 } TxioFootnoteLocation;
 
+/* Where the endnotes go (TxioDocumentSettings::put_EndNoteLocation). */
 TXIO_ENUM(TxioEndnoteLocation){
     txioEndOfSection = 0,
     txioEndOfDocument = 3,
 } TxioEndnoteLocation;
 
+/* Where note numbering starts again: never, at each section, at each page. */
 TXIO_ENUM(txioNumberingRule){
     txioRestartContinuous = 0,
     txioRestartSection,
     txioRestartPage,
 } txioNumberingRule;
 
+/* Number formats of notes, with Word's number format codes (nfc). */
 TXIO_ENUM(TxioNoteNumberStyle){
     txioNoteNumberStyleArabic = 0,
     txioNoteNumberStyleUppercaseRoman = 1,
@@ -602,6 +618,7 @@ TXIO_ENUM(TxioNoteNumberStyle){
     txioNoteNumberStyleVietCardinalText = 56,
 } TxioNoteNumberStyle;
 
+/* The printer's paper sources (Windows bin numbers). */
 TXIO_ENUM(TxioPaperTray){
     txioPrinterDefaultBin = 0,
     txioPrinterUpperBin = 1,
@@ -620,6 +637,7 @@ TXIO_ENUM(TxioPaperTray){
     txioPrinterFormSource = 15,
 } TxioPaperTray;
 
+/* Where a section starts: on the same page (no break), in a new column, on a new, an even or an odd page. */
 TXIO_ENUM(TxioSectionBreakCode){
     txioNoBreak = 0,
     txioNewColumn,
@@ -633,12 +651,15 @@ TXIO_ENUM(TxioOrientation){
     txioOrientLandscape,
 } TxioOrientation;
 
+/* Where the line between columns lies (TxioSectionFormat::put_SeparateLinePosition). */
 TXIO_ENUM(TxioSeparatorLinePosition){
     txioSeparatorLineCenter = 0,
     txioSeparatorLineTop,
     txioSeparatorLineBottom,
 } TxioSeparatorLinePosition;
 
+/* Values for the fields of TxioOperandManuscript, and presets of grid paper (characters per line by lines per
+ * page) that no method or field takes. */
 TXIO_ENUM(TxioManuscriptOrientation){
     txioManuscriptOrientationPortrait = 0,
     txioManuscriptOrientationLandscape,
@@ -658,6 +679,9 @@ TXIO_ENUM(TxioManuScriptLineChar){
     _LineCharNone = -1,
 } TxioManuScriptLineChar;
 
+/* The six headers and footers of a section, in the order EnterHeaderFooter takes them; the first-page ones show
+ * with TxioSectionFormat::put_DifferentFirstPageHeaderFooter, the even ones with
+ * TxioDocumentSettings::put_OddAndEvenPagesHeaderFooter. */
 TXIO_ENUM(TxioHeaderFooterType){
     txioInvalidHeaderFooter = -1,
     txioEvenHeader = 0,
@@ -678,6 +702,7 @@ TXIO_ENUM(TxioPreferredWidthType){
     txioPreferredWidthTwips,
 } TxioPreferredWidthType;
 
+/* Where a table row lies between the margins. */
 TXIO_ENUM(TxioRowAlignment){
     txioAlignRowLeft = 0,
     txioAlignRowCenter,
@@ -690,6 +715,7 @@ TXIO_ENUM(TxioFrameSizeRule){
     txioFrameExact,
 } TxioFrameSizeRule;
 
+/* Where a cell's text lies between its top and bottom. */
 TXIO_ENUM(TxioCellVerticalAlignment){
     txioCellAlignVerticalTop = 0,
     txioCellAlignVerticalCenter,
@@ -726,6 +752,8 @@ TXIO_ENUM(TxioFramePosition){
 
 /* ---- Document, story, field and settings enumerations ---- */
 
+/* The stories of a document: the main text, footnotes, headers and footers, macros (never written), comments,
+ * endnotes, the text boxes of the main text and those of the headers and footers. */
 TXIO_ENUM(TxioSubDocumentType){
     txioSubdocMain = 0,
     txioSubdocFootnote,
@@ -738,6 +766,7 @@ TXIO_ENUM(TxioSubDocumentType){
     txioSubdocMax,
 } TxioSubDocumentType;
 
+/* The breaks of TxioDocument::InsertBreak: page (the character 12), column (14), text wrapping (11). */
 TXIO_ENUM(TxioBreakType){
     txioPageBreak = 0,
     txioColumnBreak,
@@ -842,12 +871,14 @@ TXIO_ENUM(TxioFieldType){
     txioFltShape, /* 95 */
 } TxioFieldType;
 
+/* The marks of a field: begin (19), separator (20), end (21). */
 TXIO_ENUM(TxioFieldMarkType){
     TxioFlmtBegin = 0,
     TxioFlmtSeparator,
     TxioFlmtEnd,
 } TxioFieldMarkType;
 
+/* How the saved zoom fits the window: none (the percentage), the full page, the best fit, the text width. */
 TXIO_ENUM(TxioPageFitType){
     txioPageFitNone = 0,
     txioPageFitFullPage,
@@ -855,6 +886,7 @@ TXIO_ENUM(TxioPageFitType){
     txioPageFitTextFit,
 } TxioPageFitType;
 
+/* The view a document opens in: print layout, outline, normal, web layout. */
 TXIO_ENUM(TxioViewType){
     txioPageView = 1,
     txioOutlineView = 2,
@@ -862,6 +894,7 @@ TXIO_ENUM(TxioViewType){
     txioWebView = 5,
 } TxioViewType;
 
+/* Character spacing of East Asian text: no compression, punctuation compressed, punctuation and kana compressed. */
 TXIO_ENUM(TxioJustificationMode){
     txioJustificationModeExpand = 0,
     txioJustificationModeCompress,
@@ -921,6 +954,7 @@ TXIO_ENUM(TxioCompatibility){
     txioCompatibilityMax, /* 48 */
 } TxioCompatibility;
 
+/* How text wraps around a floating shape (TxioShapeAnchor.wrapMode), and on which sides (wrapType). */
 TXIO_ENUM(TxioWrapMode){
     txioWrapDefault = 0,
     txioWrapTopBottom,
@@ -1088,20 +1122,23 @@ typedef struct tagDropCapSpecifier {
     LONG lines;               /* lines the capital drops, 0-31 */
 } tagDropCapSpecifier;
 
-/* Manuscript (grid paper) settings of a section, packed on byte boundaries: 19 bytes. */
+/* Manuscript (grid paper) settings of a section, packed on byte boundaries: 19 bytes, saved as given in the
+ * library's private section modifier (which other readers skip) and read back as they were written. */
 #pragma pack(push, 1)
 typedef struct TxioOperandManuscript {
     USHORT Width;
     USHORT Height;
-    BYTE Orientation;
+    BYTE Orientation; /* TxioManuscriptOrientation */
     USHORT CharsLine;
     USHORT LinesPage;
-    USHORT GirdLineType;
+    USHORT GirdLineType; /* TxioManuscriptGridLineType */
     UINT GirdLineColor;
     UINT ChineseLayout;
 } TxioOperandManuscript;
 #pragma pack(pop)
 
+/* Word's page border options of a section (which pages, in front of or behind the text, measured from the text
+ * or the page edge), 16 bits; the read-only view reads their low byte. */
 typedef struct TxiotagSpgbProp {
     USHORT spData;
 } TxiotagSpgbProp;
@@ -1115,8 +1152,9 @@ typedef struct {
     TxioBorder brc; /* the line */
 } TxioDiagonal;
 
-/* The union holds an unnamed record: standard C11, and an extension in C++ that GCC and Clang accept; it is
- * marked as one so that a host's -Wpedantic build stays quiet. */
+/* A border in the four-byte form beside its colour; no method takes it. The union holds an unnamed record:
+ * standard C11, and an extension in C++ that GCC and Clang accept; it is marked as one so that a host's -Wpedantic
+ * build stays quiet. */
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wnested-anon-types"
@@ -1144,12 +1182,14 @@ typedef struct TxioBRCEX {
 #pragma clang diagnostic pop
 #endif
 
+/* The attributes of a protected range (TxioDocument::NewProtRange): each is saved as true when not 0. */
 typedef struct {
-    LONG readonly;
-    LONG hiden;
-    LONG unprint;
+    LONG readonly; /* the range may not be edited */
+    LONG hiden;    /* the range is hidden */
+    LONG unprint;  /* the range is not printed */
 } TxioProtrangeAttr;
 
+/* The PANOSE classification of a font, one byte each. */
 typedef struct QzoPanose {
     BYTE bFamilyType;
     BYTE bSerifStyle;
@@ -1163,33 +1203,36 @@ typedef struct QzoPanose {
     BYTE bXHeight;
 } QzoPanose;
 
+/* A font's signature: bits of the Unicode ranges (fsUsb) and of the code pages (fsCsb) it covers. */
 typedef struct QzoFontSignature {
     UINT fsUsb[4];
     UINT fsCsb[2];
 } QzoFontSignature;
 
+/* One font of the font table, as TxioFonts::get_Font fills it. */
 typedef struct TxioFont {
     WCHAR Name[512];      /* zero-terminated UTF-16 */
-    WCHAR altername[512]; /* zero-terminated UTF-16 */
-    BYTE family;
-    BYTE Charset;
-    BYTE fTrueType;
-    BYTE reserved;
+    WCHAR altername[512]; /* zero-terminated UTF-16; empty for none */
+    BYTE family;          /* Word's font family, 0-7 */
+    BYTE Charset;         /* the Windows character set: 0 ANSI, 134 GB2312 */
+    BYTE fTrueType;       /* 1 for a TrueType font */
+    BYTE reserved;        /* 0 */
     QzoPanose panose;
     QzoFontSignature signature;
 } TxioFont;
 
-/* Where a floating shape stands on the page, in twips. */
+/* Where a floating shape stands on the page (DgioShape::put_TxClientAnchor): its rectangle in twips from what xRel
+ * and yRel name, and how the text wraps around it. */
 typedef struct TxioShapeAnchor {
     LONG xaLeft;
     LONG yaTop;
     LONG xaRight;
     LONG yaBottom;
-    DgioPOSRELH xRel;
-    DgioPOSRELV yRel;
-    TxioWrapMode wrapMode;
-    TxioWrapType wrapType;
-    LONG fAnchorLock;
+    DgioPOSRELH xRel;      /* two bits in the file */
+    DgioPOSRELV yRel;      /* two bits in the file */
+    TxioWrapMode wrapMode; /* four bits in the file */
+    TxioWrapType wrapType; /* four bits in the file */
+    LONG fAnchorLock;      /* bit 0: the anchor is locked to its paragraph */
 } TxioShapeAnchor;
 
 #ifdef __cplusplus
