@@ -16,7 +16,9 @@
 #endif
 #endif
 
-/* Private result codes. */
+/* Private result codes. TXIO_E_LIMIT: a limit of the saved format passed, nothing added (the text of the
+ * document, a format's modifiers, the 65th cell of a row, a style index, the fonts, styles or list overrides a
+ * document holds); each method says which. */
 #define TXIO_E_LIMIT TXIO_HR(0xFFF10001u)                /* a limit passed: 65th cell of a row, style index */
 #define TXIO_E_WRONG_PASSWORD TXIO_HR(0xFFF40006u)       /* the password verifier does not match */
 #define TXIO_E_NO_PASSWORD TXIO_HR(0xFFF40009u)          /* the password source gave no string */
@@ -26,6 +28,7 @@
 
 /* ---- Character, paragraph and common enumerations ---- */
 
+/* Word's underline codes (TxioSpanFormat::put_Underline). */
 TXIO_ENUM(TxioUnderline){
     txioUnderlineNone = 0,
     txioUnderlineSingle = 1,
@@ -47,6 +50,7 @@ TXIO_ENUM(TxioUnderline){
     txioUnderlineWavyDouble = 43,
 } TxioUnderline;
 
+/* Word's border types (TxioBorder.borderType); 0 is no border. */
 TXIO_ENUM(TxioBorderType){
     txioBorderNone = 0,
     txioBorderSingle = 1,
@@ -138,12 +142,15 @@ TXIO_ENUM(TxioPatType){
     txiopat97Percent, /* 62 */
 } TxioPatType;
 
+/* Superscript or subscript (TxioSpanFormat::put_SSScript). */
 TXIO_ENUM(TxioSSSubscript){
     txioNoSSSubscript = 0,
     txioSuperscripted,
     txioSubscripted,
 } TxioSSSubscript;
 
+/* Windows language ids (TxioSpanFormat::put_NonFarEastLanguageID and put_FarEastLanguageID); any other id
+ * passes as well. */
 TXIO_ENUM(TxioLanguageID){
     txioLidNoProofing = 1024,
     txioLidArabic = 1025,
@@ -205,6 +212,7 @@ TXIO_ENUM(TxioLanguageID){
     txioLidMalaysian = 1086,
 } TxioLanguageID;
 
+/* East Asian emphasis marks (TxioSpanFormat::put_Emphasize). */
 TXIO_ENUM(TxioEmphasisMark){
     txioNoEmphasis = 0,
     txioOverDot = 1,
@@ -214,11 +222,13 @@ TXIO_ENUM(TxioEmphasisMark){
     txioOverCommaSg = 14,
 } TxioEmphasisMark;
 
+/* The kinds of East Asian layout (TxioAsianLayout.type): horizontal text in vertical text, two lines in one. */
 TXIO_ENUM(TxioAsianLayoutType){
     txioAsianLayoutHorzVert = 1,
     txioAsianLayoutCombine,
 } TxioAsianLayoutType;
 
+/* The brackets around two lines in one (TxioAsianLayout.brackets). */
 TXIO_ENUM(TwoinoneBracketsType){
     txioTioBracketsNone = 0,
     txioTioBracketsRound,
@@ -227,6 +237,7 @@ TXIO_ENUM(TwoinoneBracketsType){
     txioTioBracketsCurly,
 } TwoinoneBracketsType;
 
+/* Whether horizontal text in vertical text is compressed to one line's width (TxioAsianLayout.compress). */
 TXIO_ENUM(HorzvertCompressType){
     txioHorzvertUncompressed = 0,
     txioHorzvertCompressed,
@@ -242,6 +253,7 @@ TXIO_ENUM(TxioParagraphAlignment){
     txioAlignHighJustify,
 } TxioParagraphAlignment;
 
+/* The vertical alignment of characters of different sizes on a line (TxioParagraphFormat::put_TextAlignment). */
 TXIO_ENUM(TextAlignment){
     txioTextAlignmentHanging = 0,
     txioTextAlignmentCentered,
@@ -250,6 +262,7 @@ TXIO_ENUM(TextAlignment){
     txioTextAlignmentAuto,
 } TextAlignment;
 
+/* The alignment of a tab stop (tagTxioTabStop); txioAlignTabBar draws a bar and stops nothing. */
 TXIO_ENUM(TxioTabAlignment){
     txioAlignTabLeft = 0,
     txioAlignTabCenter = 1,
@@ -259,6 +272,7 @@ TXIO_ENUM(TxioTabAlignment){
     txioAlignTabList = 6,
 } TxioTabAlignment;
 
+/* What fills the space before a tab stop (tagTxioTabStop). */
 TXIO_ENUM(TxioTabLeader){
     txioTabLeaderSpaces = 0,
     txioTabLeaderDots,
@@ -268,6 +282,7 @@ TXIO_ENUM(TxioTabLeader){
     txioTabLeaderMiddleDot,
 } TxioTabLeader;
 
+/* Kinds of tab stop; no method takes them (tagTxioTabStop uses TxioTabAlignment). */
 TXIO_ENUM(TxioTabStopType){
     txioTabStopMixed = -2,
     txioTabStopLeft = 1,
@@ -281,12 +296,14 @@ TXIO_ENUM(MaxTabNum){
     txioMaxTabNum = 65,
 } MaxTabNum;
 
+/* How text flows around a paragraph frame (TxioParagraphFormat::put_Around). */
 TXIO_ENUM(enumWrapCode){
     txioNoWrap = 0,
     txioWrapNoTextAround,
     txioWrapTextAround,
 } enumWrapCode;
 
+/* What a frame's or a floating table's vertical position counts from. */
 TXIO_ENUM(enumTxioRelativeVerticalPosition){
     txioRelativeVerticalPositionLine = 3,
     txioRelativeVerticalPositionMargin = 0,
@@ -294,6 +311,7 @@ TXIO_ENUM(enumTxioRelativeVerticalPosition){
     txioRelativeVerticalPositionParagraph = 2,
 } enumTxioRelativeVerticalPosition;
 
+/* What a frame's or a floating table's horizontal position counts from. */
 TXIO_ENUM(enumTxioRelativeHorizontalPosition){
     txioRelativeHorizontalPositionCharacter = 3,
     txioRelativeHorizontalPositionColumn = 0,
@@ -301,19 +319,21 @@ TXIO_ENUM(enumTxioRelativeHorizontalPosition){
     txioRelativeHorizontalPositionPage = 2,
 } enumTxioRelativeHorizontalPosition;
 
+/* A drop cap (tagDropCapSpecifier): none, dropped into the text, or in the margin. */
 TXIO_ENUM(enumTxioDropCapType){
     txioNoDropCap = 0,
     txioNormalDropCap,
     txioDropCapInMargin,
 } enumTxioDropCapType;
 
-/* The automatic colour. */
+/* The automatic colour, as a COLORREF field holds it. */
 TXIO_ENUM(DefaultValue){
     TxioDefauleColor = (int32_t)0xFF000000,
 } DefaultValue;
 
 /* ---- List and style enumerations ---- */
 
+/* Word's number formats (nfc) of list levels and page numbers; txioNFBullet shows the level text as it is. */
 TXIO_ENUM(TxioNumberFormat){
     txioNFArabic = 0,
     txioNFUCRoman,
@@ -378,12 +398,14 @@ TXIO_ENUM(TxioNumberFormat){
     txioNFMax, /* 60 */
 } TxioNumberFormat;
 
+/* What follows a list level's number (TxioLevel::put_TrailingCharacter). */
 TXIO_ENUM(TxioTrailingCharacterType){
     txioTrailingNone = 2,
     txioTrailingSpace = 1,
     txioTrailingTab = 0,
 } TxioTrailingCharacterType;
 
+/* The kinds of style (TxioStyleSheet::Add takes the four of them). */
 TXIO_ENUM(TxioStyleType){
     txioInvalidStyleType = 0,
     txioParagraphStyle,
@@ -392,7 +414,8 @@ TXIO_ENUM(TxioStyleType){
     txioListStyle,
 } TxioStyleType;
 
-/* The Word built-in style identifiers (sti). */
+/* The Word built-in style identifiers (sti). txioStyleUser is a style of the host's own, txioStyleNil no style;
+ * txioStyleBuildInMax and txioStyleMax are bounds, no style. */
 TXIO_ENUM(TxioBuiltinStyle){
     txioStyleNormal = 0,
     txioStyleHeading1,
@@ -509,11 +532,13 @@ TXIO_ENUM(TxioBuiltinStyle){
 
 /* ---- Section enumerations ---- */
 
+/* Where the gutter lies: at the left (the inside of facing pages) or at the top. */
 TXIO_ENUM(TxioGutterStyle){
     txioGutterPosLeft = 0,
     txioGutterPosTop,
 } TxioGutterStyle;
 
+/* A section's document grid: none, lines and characters, lines only, characters snapped to the grid. */
 TXIO_ENUM(TxioLayoutMode){
     txioLayoutModeDefault = 0,
     txioLayoutModeGrid,
@@ -521,6 +546,8 @@ TXIO_ENUM(TxioLayoutMode){
     txioLayoutModeGenko,
 } TxioLayoutMode;
 
+/* Text direction: horizontal; vertical, East Asian; upward; downward; horizontal with East Asian characters
+ * turned; vertical, left to right. */
 TXIO_ENUM(TxioTextOrientation){
     txioTextOrientationHorizontal = 0,
     txioTextOrientationVerticalFarEast,
@@ -530,6 +557,7 @@ TXIO_ENUM(TxioTextOrientation){
     txioTextOrientationVerticalLtoR,
 } TxioTextOrientation;
 
+/* What joins the chapter number to the page number (TxioSectionFormat::put_ChapterPageSeparator). */
 TXIO_ENUM(TxioSeparatorType){
     txioSeparatorHyphen = 0,
     txioSeparatorPeriod,
@@ -538,22 +566,26 @@ TXIO_ENUM(TxioSeparatorType){
     txioSeparatorEnDash,
 } TxioSeparatorType;
 
+/* Where a section's footnotes go: at the bottom of the page, or beneath its text. */
 TXIO_ENUM(TxioFootnoteLocation){
     txioBottomOfPage = 1,
     txioBeneathText,
 } TxioFootnoteLocation;
 
+/* Where the endnotes go (TxioDocumentSettings::put_EndNoteLocation). */
 TXIO_ENUM(TxioEndnoteLocation){
     txioEndOfSection = 0,
     txioEndOfDocument = 3,
 } TxioEndnoteLocation;
 
+/* Where note numbering starts again: never, at each section, at each page. */
 TXIO_ENUM(txioNumberingRule){
     txioRestartContinuous = 0,
     txioRestartSection,
     txioRestartPage,
 } txioNumberingRule;
 
+/* Number formats of notes, with Word's number format codes (nfc). */
 TXIO_ENUM(TxioNoteNumberStyle){
     txioNoteNumberStyleArabic = 0,
     txioNoteNumberStyleUppercaseRoman = 1,
@@ -586,6 +618,7 @@ TXIO_ENUM(TxioNoteNumberStyle){
     txioNoteNumberStyleVietCardinalText = 56,
 } TxioNoteNumberStyle;
 
+/* The printer's paper sources (Windows bin numbers). */
 TXIO_ENUM(TxioPaperTray){
     txioPrinterDefaultBin = 0,
     txioPrinterUpperBin = 1,
@@ -604,6 +637,7 @@ TXIO_ENUM(TxioPaperTray){
     txioPrinterFormSource = 15,
 } TxioPaperTray;
 
+/* Where a section starts: on the same page (no break), in a new column, on a new, an even or an odd page. */
 TXIO_ENUM(TxioSectionBreakCode){
     txioNoBreak = 0,
     txioNewColumn,
@@ -617,12 +651,15 @@ TXIO_ENUM(TxioOrientation){
     txioOrientLandscape,
 } TxioOrientation;
 
+/* Where the line between columns lies (TxioSectionFormat::put_SeparateLinePosition). */
 TXIO_ENUM(TxioSeparatorLinePosition){
     txioSeparatorLineCenter = 0,
     txioSeparatorLineTop,
     txioSeparatorLineBottom,
 } TxioSeparatorLinePosition;
 
+/* Values for the fields of TxioOperandManuscript, and presets of grid paper (characters per line by lines per
+ * page) that no method or field takes. */
 TXIO_ENUM(TxioManuscriptOrientation){
     txioManuscriptOrientationPortrait = 0,
     txioManuscriptOrientationLandscape,
@@ -642,6 +679,9 @@ TXIO_ENUM(TxioManuScriptLineChar){
     _LineCharNone = -1,
 } TxioManuScriptLineChar;
 
+/* The six headers and footers of a section, in the order EnterHeaderFooter takes them; the first-page ones show
+ * with TxioSectionFormat::put_DifferentFirstPageHeaderFooter, the even ones with
+ * TxioDocumentSettings::put_OddAndEvenPagesHeaderFooter. */
 TXIO_ENUM(TxioHeaderFooterType){
     txioInvalidHeaderFooter = -1,
     txioEvenHeader = 0,
@@ -654,41 +694,52 @@ TXIO_ENUM(TxioHeaderFooterType){
 
 /* ---- Table and frame enumerations ---- */
 
+/* The unit of a preferred width (TxioRowFormat): auto (no width of its own), fiftieths of a percent (5000 is the
+ * whole width), twips. */
 TXIO_ENUM(TxioPreferredWidthType){
     txioPreferredWidthAuto = 1,
     txioPreferredWidthPercent,
     txioPreferredWidthTwips,
 } TxioPreferredWidthType;
 
+/* Where a table row lies between the margins. */
 TXIO_ENUM(TxioRowAlignment){
     txioAlignRowLeft = 0,
     txioAlignRowCenter,
     txioAlignRowRight,
 } TxioRowAlignment;
 
+/* A height rule (frames, table rows): at least the height given, or exactly it. */
 TXIO_ENUM(TxioFrameSizeRule){
     txioFrameAtLeast = 1,
     txioFrameExact,
 } TxioFrameSizeRule;
 
+/* Where a cell's text lies between its top and bottom. */
 TXIO_ENUM(TxioCellVerticalAlignment){
     txioCellAlignVerticalTop = 0,
     txioCellAlignVerticalCenter,
     txioCellAlignVerticalBottom,
 } TxioCellVerticalAlignment;
 
+/* The part a cell plays in a merge down a column (TxioCellFormat::put_VerticalMerge): the top cell of the merge
+ * is txioTcVertFirstMerge, each cell below it txioTcVertMerged. */
 TXIO_ENUM(TxioVerticalMergeType){
     txioTcVertNoneMerged = 0,
     txioTcVertFirstMerge = 3,
     txioTcVertMerged = 1,
 } TxioVerticalMergeType;
 
+/* The part a cell plays in a merge across a row (TxioCellFormat::put_HorizontalMerge): the first cell of the
+ * merge is txioTcHoriFirstMerge, each cell it covers txioTcHoriMerged. */
 TXIO_ENUM(TxioHorizontalMergeType){
     txioTcHoriNoneMerged = 0,
     txioTcHoriFirstMerge = 3,
     txioTcHoriMerged = 2,
 } TxioHorizontalMergeType;
 
+/* Word's special frame positions (TxioFrameFormat): the negative values from -4 are the specials that the
+ * position setters take; txioFrameTop and txioFrameBottom are no saved value. */
 TXIO_ENUM(TxioFramePosition){
     txioFrameLeft = 0,
     txioFrameCenter = -4,
@@ -701,6 +752,8 @@ TXIO_ENUM(TxioFramePosition){
 
 /* ---- Document, story, field and settings enumerations ---- */
 
+/* The stories of a document: the main text, footnotes, headers and footers, macros (never written), comments,
+ * endnotes, the text boxes of the main text and those of the headers and footers. */
 TXIO_ENUM(TxioSubDocumentType){
     txioSubdocMain = 0,
     txioSubdocFootnote,
@@ -713,6 +766,7 @@ TXIO_ENUM(TxioSubDocumentType){
     txioSubdocMax,
 } TxioSubDocumentType;
 
+/* The breaks of TxioDocument::InsertBreak: page (the character 12), column (14), text wrapping (11). */
 TXIO_ENUM(TxioBreakType){
     txioPageBreak = 0,
     txioColumnBreak,
@@ -817,12 +871,14 @@ TXIO_ENUM(TxioFieldType){
     txioFltShape, /* 95 */
 } TxioFieldType;
 
+/* The marks of a field: begin (19), separator (20), end (21). */
 TXIO_ENUM(TxioFieldMarkType){
     TxioFlmtBegin = 0,
     TxioFlmtSeparator,
     TxioFlmtEnd,
 } TxioFieldMarkType;
 
+/* How the saved zoom fits the window: none (the percentage), the full page, the best fit, the text width. */
 TXIO_ENUM(TxioPageFitType){
     txioPageFitNone = 0,
     txioPageFitFullPage,
@@ -830,6 +886,7 @@ TXIO_ENUM(TxioPageFitType){
     txioPageFitTextFit,
 } TxioPageFitType;
 
+/* The view a document opens in: print layout, outline, normal, web layout. */
 TXIO_ENUM(TxioViewType){
     txioPageView = 1,
     txioOutlineView = 2,
@@ -837,6 +894,7 @@ TXIO_ENUM(TxioViewType){
     txioWebView = 5,
 } TxioViewType;
 
+/* Character spacing of East Asian text: no compression, punctuation compressed, punctuation and kana compressed. */
 TXIO_ENUM(TxioJustificationMode){
     txioJustificationModeExpand = 0,
     txioJustificationModeCompress,
@@ -896,6 +954,7 @@ TXIO_ENUM(TxioCompatibility){
     txioCompatibilityMax, /* 48 */
 } TxioCompatibility;
 
+/* How text wraps around a floating shape (TxioShapeAnchor.wrapMode), and on which sides (wrapType). */
 TXIO_ENUM(TxioWrapMode){
     txioWrapDefault = 0,
     txioWrapTopBottom,
@@ -977,38 +1036,45 @@ TXIO_ENUM(PublicType){
 
 /* ---- Records of the document side ---- */
 
-/* A run of character positions: cp is the first, cpNext the one behind the last. */
+/* A run of character positions of a story (0 is its first character): cp is the first, cpNext the one behind the
+ * last. */
 typedef struct TxioRange {
     LONG cp;
     LONG cpNext;
 } TxioRange;
 
+/* A calendar date and time of day, as the library reads dates back (and TxioMetas takes them). When the library
+ * fills one, every field is set; when it takes one, the two day counts are not read. */
 typedef struct TxioDate {
-    INT Year;
-    INT mom; /* month, 1-12 */
-    INT day;
-    INT hour;
-    INT min;
-    INT sec;
-    INT dayofWeek;
-    INT dayofYear;
+    INT Year;      /* the full year */
+    INT mom;       /* month, 1-12 */
+    INT day;       /* day of the month, 1-31 */
+    INT hour;      /* 0-23 */
+    INT min;       /* 0-59 */
+    INT sec;       /* 0-59 */
+    INT dayofWeek; /* 0 Sunday to 6 Saturday */
+    INT dayofYear; /* 1 January is day 1 */
 } TxioDate;
 
+/* A border, kept as Word's 8-byte BRC: each field is cut to the width it has there. borderType txioBorderNone
+ * (0) is no border at all, whatever the other fields hold. Where the older 4-byte form is saved beside it, that
+ * holds Word's nearest of its 16 colours in place of crFore. */
 typedef struct TxioBorder {
-    TxioBorderType borderType;
-    UINT crFore;       /* COLORREF 0x00BBGGRR; 0xFF000000 is automatic */
-    UINT dptLineWidth; /* eighths of a point */
-    UINT dptSpace;     /* points */
-    LONG fShadow;
-    LONG fFrame;
+    TxioBorderType borderType; /* Word's border type, one byte */
+    UINT crFore;               /* COLORREF 0x00BBGGRR; 0xFF000000 is automatic */
+    UINT dptLineWidth;         /* eighths of a point, 0-255 (one byte) */
+    UINT dptSpace;             /* points between the border and the text, 0-31 */
+    LONG fShadow;              /* bit 0: the border has a shadow */
+    LONG fFrame;               /* bit 0: Word's frame flag */
 } TxioBorder;
 
-/* A shading. With ipat txiopatAutomatic (0, Word's "clear") the background colour shows; txiopatSolid fills with
- * the foreground colour: give a plain coloured background as crBack with pattern 0. */
+/* A shading, kept as Word's 10-byte SHD. With ipat txiopatAutomatic (0, Word's "clear") the background colour
+ * shows; txiopatSolid fills with the foreground colour: give a plain coloured background as crBack with pattern 0.
+ * Where the older 2-byte form is saved beside it, that holds Word's nearest of its 16 colours for each colour. */
 typedef struct TxioShading {
     UINT crFore;      /* COLORREF 0x00BBGGRR of the pattern; 0xFF000000 is automatic */
     UINT crBack;      /* COLORREF 0x00BBGGRR of the background; 0xFF000000 is automatic */
-    TxioPatType ipat; /* Word's shading pattern */
+    TxioPatType ipat; /* Word's shading pattern, 16 bits */
 } TxioShading;
 
 /* A symbol character: the font index in the low 16 bits of opval, the character in the high 16 bits. */
@@ -1020,11 +1086,13 @@ typedef union TxioSymbol {
     } oprand;
 } TxioSymbol;
 
+/* East Asian layout of a run (TxioSpanFormat::put_AsianLoyout): type is kept in one byte, brackets and compress in
+ * four bits each. */
 typedef struct TxioAsianLayout {
-    INT type;     /* TxioAsianLayoutType */
-    INT brackets; /* TwoinoneBracketsType */
-    INT compress; /* HorzvertCompressType */
-    UINT lFELayoutID;
+    INT type;         /* TxioAsianLayoutType */
+    INT brackets;     /* TwoinoneBracketsType */
+    INT compress;     /* HorzvertCompressType */
+    UINT lFELayoutID; /* Word's id of the layout, saved as given; read back as 0 */
 } TxioAsianLayout;
 
 /* Line spacing: with fMultLinespace 0, dyaLine is in twips, at least that much when positive and exactly that
@@ -1035,11 +1103,13 @@ typedef struct {
 } TxioLineSpacing;
 
 typedef struct tagTxioTabStop {
-    LONG tabPosition; /* twips */
-    TxioTabAlignment tabAlign;
-    TxioTabLeader tabLeader;
+    LONG tabPosition;          /* twips, 16 bits */
+    TxioTabAlignment tabAlign; /* three bits */
+    TxioTabLeader tabLeader;   /* three bits */
 } tagTxioTabStop;
 
+/* What a paragraph frame's position counts from (TxioParagraphFormat::put_RelativePosition), saved in one byte:
+ * fBrLnAbove in bit 0, fBrLnBelow in bit 1, pcVert and pcHorz in two bits each. */
 typedef struct tagPositionCode {
     LONG fBrLnAbove;
     LONG fBrLnBelow;
@@ -1048,37 +1118,43 @@ typedef struct tagPositionCode {
 } tagPositionCode;
 
 typedef struct tagDropCapSpecifier {
-    enumTxioDropCapType fdct;
-    LONG lines;
+    enumTxioDropCapType fdct; /* three bits */
+    LONG lines;               /* lines the capital drops, 0-31 */
 } tagDropCapSpecifier;
 
-/* Manuscript (grid paper) settings of a section, packed on byte boundaries: 19 bytes. */
+/* Manuscript (grid paper) settings of a section, packed on byte boundaries: 19 bytes, saved as given in the
+ * library's private section modifier (which other readers skip) and read back as they were written. */
 #pragma pack(push, 1)
 typedef struct TxioOperandManuscript {
     USHORT Width;
     USHORT Height;
-    BYTE Orientation;
+    BYTE Orientation; /* TxioManuscriptOrientation */
     USHORT CharsLine;
     USHORT LinesPage;
-    USHORT GirdLineType;
+    USHORT GirdLineType; /* TxioManuscriptGridLineType */
     UINT GirdLineColor;
     UINT ChineseLayout;
 } TxioOperandManuscript;
 #pragma pack(pop)
 
+/* Word's page border options of a section (which pages, in front of or behind the text, measured from the text
+ * or the page edge), 16 bits; the read-only view reads their low byte. */
 typedef struct TxiotagSpgbProp {
     USHORT spData;
 } TxiotagSpgbProp;
 
-/* One diagonal line of a cell (a slash header). */
+/* One diagonal line of a cell (a slash header): from and to are two points on the cell's outline, in the scale
+ * of the eight slash-header patterns (TxioCellFormat::put_SlashHeaderStyle, whose lines run between 2500, 5000,
+ * 7500, 12500, 15000 and 17500), each kept in 16 bits. */
 typedef struct {
     UINT from;
     UINT to;
-    TxioBorder brc;
+    TxioBorder brc; /* the line */
 } TxioDiagonal;
 
-/* The union holds an unnamed record: standard C11, and an extension in C++ that GCC and Clang accept; it is
- * marked as one so that a host's -Wpedantic build stays quiet. */
+/* A border in the four-byte form beside its colour; no method takes it. The union holds an unnamed record:
+ * standard C11, and an extension in C++ that GCC and Clang accept; it is marked as one so that a host's -Wpedantic
+ * build stays quiet. */
 #if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wnested-anon-types"
@@ -1106,12 +1182,14 @@ typedef struct TxioBRCEX {
 #pragma clang diagnostic pop
 #endif
 
+/* The attributes of a protected range (TxioDocument::NewProtRange): each is saved as true when not 0. */
 typedef struct {
-    LONG readonly;
-    LONG hiden;
-    LONG unprint;
+    LONG readonly; /* the range may not be edited */
+    LONG hiden;    /* the range is hidden */
+    LONG unprint;  /* the range is not printed */
 } TxioProtrangeAttr;
 
+/* The PANOSE classification of a font, one byte each. */
 typedef struct QzoPanose {
     BYTE bFamilyType;
     BYTE bSerifStyle;
@@ -1125,33 +1203,36 @@ typedef struct QzoPanose {
     BYTE bXHeight;
 } QzoPanose;
 
+/* A font's signature: bits of the Unicode ranges (fsUsb) and of the code pages (fsCsb) it covers. */
 typedef struct QzoFontSignature {
     UINT fsUsb[4];
     UINT fsCsb[2];
 } QzoFontSignature;
 
+/* One font of the font table, as TxioFonts::get_Font fills it. */
 typedef struct TxioFont {
     WCHAR Name[512];      /* zero-terminated UTF-16 */
-    WCHAR altername[512]; /* zero-terminated UTF-16 */
-    BYTE family;
-    BYTE Charset;
-    BYTE fTrueType;
-    BYTE reserved;
+    WCHAR altername[512]; /* zero-terminated UTF-16; empty for none */
+    BYTE family;          /* Word's font family, 0-7 */
+    BYTE Charset;         /* the Windows character set: 0 ANSI, 134 GB2312 */
+    BYTE fTrueType;       /* 1 for a TrueType font */
+    BYTE reserved;        /* 0 */
     QzoPanose panose;
     QzoFontSignature signature;
 } TxioFont;
 
-/* Where a floating shape stands on the page, in twips. */
+/* Where a floating shape stands on the page (DgioShape::put_TxClientAnchor): its rectangle in twips from what xRel
+ * and yRel name, and how the text wraps around it. */
 typedef struct TxioShapeAnchor {
     LONG xaLeft;
     LONG yaTop;
     LONG xaRight;
     LONG yaBottom;
-    DgioPOSRELH xRel;
-    DgioPOSRELV yRel;
-    TxioWrapMode wrapMode;
-    TxioWrapType wrapType;
-    LONG fAnchorLock;
+    DgioPOSRELH xRel;      /* two bits in the file */
+    DgioPOSRELV yRel;      /* two bits in the file */
+    TxioWrapMode wrapMode; /* four bits in the file */
+    TxioWrapType wrapType; /* four bits in the file */
+    LONG fAnchorLock;      /* bit 0: the anchor is locked to its paragraph */
 } TxioShapeAnchor;
 
 #ifdef __cplusplus
