@@ -874,8 +874,9 @@ struct DgioBlipStore : DgioBase {
     // A picture without bytes: its lock buffer holds none, and the save writes none.
     virtual HRESULT STDMETHODCALLTYPE NewBlip(DgioBlip** blip) = 0;
     // cbSize bytes from uliOffset of the stream, counted from its start, or the whole file at the UTF-16 path
-    // szImgFile, read at the call (as DgioFactory's lock buffers read them). Bytes that cannot be read fail the
-    // call, and nothing is recorded.
+    // szImgFile, read at the call (as DgioFactory's lock buffers read them). Bytes that cannot be read (a missing
+    // file, a failing or short stream) fail the call with E_INVALIDARG, whatever the reader's own code, and
+    // nothing is recorded.
     virtual HRESULT STDMETHODCALLTYPE NewBlipFromStream(DgioBlip** blip, IStream* stream, ULARGE_INTEGER uliOffset,
                                                         UINT cbSize, DgioBlipType blipType) = 0;
     virtual HRESULT STDMETHODCALLTYPE NewBlipFromFile(DgioBlip** blip, LPWSTR szImgFile, DgioBlipType blipType) = 0;
