@@ -93,15 +93,11 @@ HRESULT CTxioStyleSheet::Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType 
     return HandOutStyle(ref, context_, prop);
 }
 
-StyleMergeCache& CTxioStyleSheet::Cache() {
-    if (cache_ == nullptr) cache_ = std::make_unique<StyleMergeCache>(table_, context_->lists);
-    return *cache_;
-}
-
-HRESULT CTxioStyleSheet::MergedChpOver(TxioSpanFormatRo** prop, LONG istdChpx, const ChpRecord& base, bool merge) {
+HRESULT CTxioStyleSheet::MergedChpOver(StyleMergeCache& merges, TxioSpanFormatRo** prop, LONG istdChpx,
+                                       const ChpRecord& base, bool merge) {
     ChpRecord scratch = base;
     if (istdChpx != kNoStyle) {
-        const ChpRecord* character = Cache().MergedCharStyleChp(istdChpx);
+        const ChpRecord* character = merges.MergedCharStyleChp(istdChpx);
         if (merge)
             MergeChp(scratch, character);
         else if (character != nullptr)
@@ -125,7 +121,8 @@ ChpRecord ParagraphStyleChp(StyleMergeCache& cache, LONG istdPara) {
 HRESULT CTxioStyleSheet::get_MergedChpx(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    return MergedChpOver(prop, istdChpx, ParagraphStyleChp(Cache(), istdPara), false);
+    StyleMergeCache merges = NewMerges();
+    return MergedChpOver(merges, prop, istdChpx, ParagraphStyleChp(merges, istdPara), false);
 }
 
 HRESULT CTxioStyleSheet::get_MergedChpxEx(TxioSpanFormatRo** prop, LONG istdChpx, TxioSpanFormatRo* baseon) {
@@ -134,7 +131,8 @@ HRESULT CTxioStyleSheet::get_MergedChpxEx(TxioSpanFormatRo** prop, LONG istdChpx
     // Only a read-only character format of this library holds a record to start from.
     const ChpRecord* base = SpanFormatRoRecord(baseon);
     if (baseon != nullptr && base == nullptr) return E_INVALIDARG;
-    return MergedChpOver(prop, istdChpx, base != nullptr ? *base : Cache().DefaultChp(), false);
+    StyleMergeCache merges = NewMerges();
+    return MergedChpOver(merges, prop, istdChpx, base != nullptr ? *base : merges.DefaultChp(), false);
 }
 
 // These two hand out the merged record of a style that exists, and E_FAIL (no object) for an index that
@@ -142,7 +140,8 @@ HRESULT CTxioStyleSheet::get_MergedChpxEx(TxioSpanFormatRo** prop, LONG istdChpx
 HRESULT CTxioStyleSheet::get_MergedPapx(TxioParagraphFormatRo** prop, LONG istd) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    const PapRecord* rec = Cache().MergedPap(istd);
+    StyleMergeCache merges = NewMerges();
+    const PapRecord* rec = merges.MergedPap(istd);
     if (rec == nullptr) return E_FAIL;
     *prop = NewParagraphFormatRo(*rec, context_, nullptr);
     return S_OK;
@@ -151,7 +150,8 @@ HRESULT CTxioStyleSheet::get_MergedPapx(TxioParagraphFormatRo** prop, LONG istd)
 HRESULT CTxioStyleSheet::get_MergedChpxAtPStyle(TxioSpanFormatRo** prop, LONG istdPara) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    const ChpRecord* rec = Cache().MergedParaStyleChp(istdPara);
+    StyleMergeCache merges = NewMerges();
+    const ChpRecord* rec = merges.MergedParaStyleChp(istdPara);
     if (rec == nullptr) return E_FAIL;
     *prop = NewSpanFormatRo(*rec);
     return S_OK;
@@ -166,7 +166,8 @@ HRESULT CTxioStyleSheet::get_DefaultFont(LONG idx, UINT* prop) {
 HRESULT CTxioStyleSheet::get_MergedChpxAll(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) {
     if (prop == nullptr) return E_INVALIDARG;
     *prop = nullptr;
-    return MergedChpOver(prop, istdChpx, ParagraphStyleChp(Cache(), istdPara), true);
+    StyleMergeCache merges = NewMerges();
+    return MergedChpOver(merges, prop, istdChpx, ParagraphStyleChp(merges, istdPara), true);
 }
 
 // --- CTxioStyle ---
@@ -369,20 +370,18 @@ HRESULT CTxioStyle::get_format(LONG subType, TxioBase** format) {
                                  : subType == kSubTypeCharacter ? r->chpx
                                                                 : nullptr;
     if (block == nullptr || block->cb == 0) return E_FAIL;
+    // Decoded at each call: the style's lists (and the list levels its paragraph list names) may have
+    // changed since the last one.
     if (subType == kSubTypeParagraph) {
-        if (pap_ == nullptr) {
-            // The style's own index leads the list; its sprms follow.
-            pap_ = std::make_unique<PapRecord>();
-            if (block->cb >= 2) DecodePapx(block->bytes() + 2, block->cb - 2, *pap_, context_.lists, nullptr);
-        }
-        *format = NewParagraphFormatRo(*pap_, &context_, nullptr);
+        // The style's own index leads the list; its sprms follow.
+        PapRecord pap;
+        if (block->cb >= 2) DecodePapx(block->bytes() + 2, block->cb - 2, pap, context_.lists, nullptr);
+        *format = NewParagraphFormatRo(pap, &context_, nullptr);
         return S_OK;
     }
-    if (chp_ == nullptr) {
-        chp_ = std::make_unique<ChpRecord>();
-        DecodeChpx(block->bytes(), block->cb, *chp_, nullptr);
-    }
-    *format = NewSpanFormatRo(*chp_);
+    ChpRecord chp;
+    DecodeChpx(block->bytes(), block->cb, chp, nullptr);
+    *format = NewSpanFormatRo(chp);
     return S_OK;
 }
 

@@ -6,13 +6,11 @@
 // the model): from then on every call that would read or change the record answers E_ACCESSDENIED; the
 // style index the object holds itself still answers.
 //
-// The merged getters read the styles merged along their base chains (model/styles/style_merge.h), made on
-// first request and kept; CTxioStyle::get_format reads a style's own lists, decoded on the object's first
-// request and kept for its life.
+// Every getter shows the styles as they are at the call: the merged getters merge the styles along their
+// base chains anew for each request (model/styles/style_merge.h), and CTxioStyle::get_format decodes the
+// style's own lists each time, so that a later put_format, base style or list level is seen.
 #ifndef TXIO_FACADES_STYLES_STYLE_SHEET_FACADE_H
 #define TXIO_FACADES_STYLES_STYLE_SHEET_FACADE_H
-
-#include <memory>
 
 #include "facades/format_context.h"
 #include "model/format/chp_record.h"
@@ -42,15 +40,16 @@ public:
     HRESULT STDMETHODCALLTYPE get_MergedChpxAll(TxioSpanFormatRo** prop, LONG istdChpx, LONG istdPara) override;
 
 private:
-    StyleMergeCache& Cache();
+    // The merges of one request, over the styles and the document's lists as they are now.
+    StyleMergeCache NewMerges() const { return StyleMergeCache(table_, context_->lists); }
     // The character properties of a paragraph style (the defaults for kNoStyle), with a character style's
     // merged properties taken in (replace) or merged in (merge), then the character style's own list decoded
     // on top with the paragraph properties as the reference of toggles.
-    HRESULT MergedChpOver(TxioSpanFormatRo** prop, LONG istdChpx, const ChpRecord& base, bool merge);
+    HRESULT MergedChpOver(StyleMergeCache& merges, TxioSpanFormatRo** prop, LONG istdChpx, const ChpRecord& base,
+                          bool merge);
 
     StyleTable* table_;
     const FormatContext* context_;
-    std::unique_ptr<StyleMergeCache> cache_;  // made on first use, once the document's lists are known
 };
 
 class CTxioStyle : public CTxioBase<TxioStyle> {
@@ -92,8 +91,6 @@ private:
     // A copy: it names tables of the model, which alive_ guards, and the style may outlive the facade.
     FormatContext context_;
     LivenessToken alive_;
-    std::unique_ptr<ChpRecord> chp_;  // the style's own lists, decoded on first request
-    std::unique_ptr<PapRecord> pap_;
 };
 
 }  // namespace txio

@@ -1190,9 +1190,8 @@ struct TxioStyleSheet : TxioBase {
                                           TxioBuiltinStyle Style = txioStyleUser) = 0;
     // The merged getters give read-only copies of the properties a style has with its base styles: a style's own
     // properties over those of its base, down to the defaults (the default fonts of get_DefaultFont). 0xFFF (or
-    // an index that names no style) stands for no style where a getter takes it. A style's merge is made at the
-    // first request for it and kept for the life of the document: changes to the style or its bases made after
-    // that request do not show in these getters, so merge once the styles are complete.
+    // an index that names no style) stands for no style where a getter takes it. Each request merges the styles as
+    // they are then.
     // The character properties of text in character style istdChpx inside a paragraph of style istdPara: the
     // character style's merged properties in place of the paragraph style's, then the character style's own on
     // top, its on/off values resolved against the paragraph style's.
@@ -1245,8 +1244,8 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_SemiHidden(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AutoRedefine(LONG* prop) = 0;
     // SubType 1 paragraph, 2 span: the style's own properties, as a TxioParagraphFormatRo or a TxioSpanFormatRo;
-    // E_FAIL for a style without properties of that kind and for another subType. This style object decodes them
-    // at its first call and keeps them: a later put_format shows through a new TxioStyle of the style (Item).
+    // E_FAIL for a style without properties of that kind and for another subType. They are read at the call, so
+    // a later put_format (through any object of the style) shows.
     virtual HRESULT STDMETHODCALLTYPE get_format(LONG subType, TxioBase** format) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_StyleName(BSTR* prop) = 0;
 };

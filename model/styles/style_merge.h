@@ -1,8 +1,9 @@
 // The merge of styles along their base chains: a style's properties are its base style's, merged first,
-// with its own list decoded on top, down to the default records. The style sheet facade keeps one cache of
-// merged records per document; each record is made on first request and kept (a later change of a style
-// does not reach it). A chain that comes back to a style already being merged ends there, on the default
-// record, so that a cycle of base styles is merged once and never loops.
+// with its own list decoded on top, down to the default records. The style sheet facade makes one cache for
+// each request, so that its answer shows the styles as they are then; within a cache each record is made
+// on first request and kept (a later change of a style does not reach it), so that the chains of one
+// request share their merged bases. A chain that comes back to a style already being merged ends there, on
+// the default record, so that a cycle of base styles is merged once and never loops.
 #ifndef TXIO_MODEL_STYLES_STYLE_MERGE_H
 #define TXIO_MODEL_STYLES_STYLE_MERGE_H
 

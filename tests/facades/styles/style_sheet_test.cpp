@@ -6,6 +6,7 @@
 #include "facades/document_builder.h"
 #include "facades/format/txio_format.h"
 #include "model/styles/style_table.h"
+#include "tests/facades/styles/one_level_list.h"
 #include "txioapi/txio_types.h"
 #include "txioapi/win/oleauto.h"
 
@@ -443,6 +444,62 @@ TEST_F(StyleSheetTest, PutFormatStoresEachKindAndReplacesIt) {
     EXPECT_EQ(s->put_format(2, other), E_INVALIDARG);
     EXPECT_EQ(model.styles.StyleChpx(15)->bytes()[0], 0x36);
     for (IUnknown* p : std::initializer_list<IUnknown*>{bold, italic, para, other, s}) p->Release();
+}
+
+// get_format reads the style as it is at the call: every object over the style sees each later put_format
+// through any of them, and a paragraph list that names a list level shows the level's indent of now.
+TEST_F(StyleSheetTest, GetFormatShowsTheStyleAsItIsNow) {
+    TxioStyle* s = Add(u"Quote", txioParagraphStyle);
+    TxioStyle* same = Item(Index(s));
+    const auto chars = [](TxioStyle* style) {
+        TxioBase* f = nullptr;
+        EXPECT_EQ(style->get_format(2, &f), S_OK);
+        auto* ro = static_cast<TxioSpanFormatRo*>(f);
+        LONG bold = -1, italic = -1;
+        const std::string out = std::to_string(ro->get_Bold(&bold) == S_OK ? bold : -1) + " " +
+                                std::to_string(ro->get_Italic(&italic) == S_OK ? italic : -1);
+        f->Release();
+        return out;  // bold and italic, -1 for absent
+    };
+    const auto indent = [](TxioStyle* style) {
+        TxioBase* f = nullptr;
+        EXPECT_EQ(style->get_format(1, &f), S_OK);
+        LONG v = -1;
+        const HRESULT hr = static_cast<TxioParagraphFormatRo*>(f)->get_LeftIndent(&v);
+        f->Release();
+        return hr == S_OK ? v : -1;
+    };
+    const auto putChars = [](TxioStyle* style, HRESULT (STDMETHODCALLTYPE TxioSpanFormat::*put)(LONG)) {
+        TxioSpanFormat* f = NewSpanFormat();
+        (f->*put)(1);
+        EXPECT_EQ(style->put_format(2, f), S_OK);
+        f->Release();
+    };
+    const auto putIndent = [](TxioStyle* style, LONG twips) {
+        TxioParagraphFormat* f = NewParagraphFormat();
+        f->put_LeftIndent(twips);
+        EXPECT_EQ(style->put_format(1, f), S_OK);
+        f->Release();
+    };
+
+    putChars(s, &TxioSpanFormat::put_Bold);
+    EXPECT_EQ(chars(s), "1 -1");
+    putChars(same, &TxioSpanFormat::put_Italic);
+    EXPECT_EQ(chars(s), "-1 1");
+    EXPECT_EQ(chars(same), "-1 1");
+    putIndent(s, 720);
+    EXPECT_EQ(indent(s), 720);
+    putIndent(same, 360);
+    EXPECT_EQ(indent(s), 360);
+
+    testing::OneLevelList list(doc);
+    list.NameIn(s);
+    for (LONG twips : {500, 900}) {
+        list.Indent(twips);
+        EXPECT_EQ(indent(s), twips);
+    }
+    s->Release();
+    same->Release();
 }
 
 TEST_F(StyleSheetTest, DefaultFontsAndMergedGetters) {

@@ -1,6 +1,6 @@
 // The style sheet's merged getters over base chains: a three-style chain merged nearest style first,
-// toggles against the merged base, the cache kept after a style changes, the defaults where a chain ends
-// or names nothing, and a chain that comes back to itself.
+// toggles against the merged base, later changes of a chain's styles and list levels seen at the next
+// request, the defaults where a chain ends or names nothing, and a chain that comes back to itself.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "facades/format/txio_format.h"
 #include "model/styles/style_merge.h"
 #include "model/styles/style_table.h"
+#include "tests/facades/styles/one_level_list.h"
 
 namespace txio {
 namespace {
@@ -85,15 +86,17 @@ TEST_F(StyleMerge, ThreeStyleChainNearestStyleWins) {
     EXPECT_EQ(Read(pap, &TxioParagraphFormatRo::get_StyleId), "0");  // the chain's records keep no style index
     pap->Release();
 
-    // The middle style's record was merged on the way and is kept: a change to it no longer shows.
+    // The middle style was merged on the way; a change to it shows at the next request all the same. Its
+    // new list replaces the old one: strike instead of italic and 14 points.
     TxioStyle* m = nullptr;
     ASSERT_EQ(sheet->Item(middle, &m), S_OK);
     TxioSpanFormat* strike = NewSpanFormat();
     strike->put_Strike(1);
     ASSERT_EQ(m->put_format(2, strike), S_OK);
     ASSERT_EQ(sheet->get_MergedChpxAtPStyle(&chp, middle), S_OK);
-    EXPECT_EQ(Read(chp, &TxioSpanFormatRo::get_Strike), "E_FAIL");
-    EXPECT_EQ(Read(chp, &TxioSpanFormatRo::get_Italic), "1");
+    EXPECT_EQ(Read(chp, &TxioSpanFormatRo::get_Strike), "1");
+    EXPECT_EQ(Read(chp, &TxioSpanFormatRo::get_Italic), "E_FAIL");
+    EXPECT_EQ(Read(chp, &TxioSpanFormatRo::get_FontSize), "24");  // the base's again
     chp->Release();
     strike->Release();
     m->Release();
@@ -158,6 +161,63 @@ TEST_F(StyleMerge, CharacterStylesOverParagraphStyles) {
     }
     EXPECT_EQ(sheet->get_MergedPapx(nullptr, 0), E_INVALIDARG);
     EXPECT_EQ(sheet->get_MergedChpx(nullptr, kNoStyle, kNoStyle), E_INVALIDARG);
+}
+
+// Every request merges the chain as it is then: a changed list of a base style, a new base, a character
+// style's new list and the list level that a style's paragraph list names all show at the next request.
+TEST_F(StyleMerge, LaterChangesShowAtTheNextRequest) {
+    testing::OneLevelList list(doc);
+    list.Indent(500);
+
+    // Top, on Base, names level 1 of the list; Emphasis is a character style of its own.
+    const LONG base = AddStyle(u"Base", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(1); },
+                               [](TxioParagraphFormat* f) { f->put_SpacingAfter(120); });
+    const LONG top = AddStyle(u"Top", base, [](TxioSpanFormat* f) { f->put_Italic(1); }, nullptr);
+    const LONG emphasis = AddStyle(u"Emphasis", kNoStyle, [](TxioSpanFormat* f) { f->put_Caps(1); }, nullptr,
+                                   txioCharacterStyle);
+    TxioStyle* b = nullptr;
+    TxioStyle* t = nullptr;
+    TxioStyle* e = nullptr;
+    ASSERT_EQ(sheet->Item(base, &b), S_OK);
+    ASSERT_EQ(sheet->Item(top, &t), S_OK);
+    ASSERT_EQ(sheet->Item(emphasis, &e), S_OK);
+    list.NameIn(t);
+    const auto putChars = [](TxioStyle* style, HRESULT (STDMETHODCALLTYPE TxioSpanFormat::*put)(LONG)) {
+        TxioSpanFormat* f = NewSpanFormat();
+        (f->*put)(1);
+        EXPECT_EQ(style->put_format(2, f), S_OK);
+        f->Release();
+    };
+
+    // What the three getters read for Top (and Emphasis over it).
+    const auto merged = [&] {
+        std::string out;
+        TxioSpanFormatRo* chp = nullptr;
+        EXPECT_EQ(sheet->get_MergedChpxAtPStyle(&chp, top), S_OK);
+        out += "bold " + Read(chp, &TxioSpanFormatRo::get_Bold) + ", strike " +
+               Read(chp, &TxioSpanFormatRo::get_Strike);
+        chp->Release();
+        EXPECT_EQ(sheet->get_MergedChpx(&chp, emphasis, top), S_OK);
+        out += ", caps " + Read(chp, &TxioSpanFormatRo::get_Caps) + ", small caps " +
+               Read(chp, &TxioSpanFormatRo::get_SmallCaps);
+        chp->Release();
+        TxioParagraphFormatRo* pap = nullptr;
+        EXPECT_EQ(sheet->get_MergedPapx(&pap, top), S_OK);
+        out += ", after " + Read(pap, &TxioParagraphFormatRo::get_SpacingAfter) + ", indent " +
+               Read(pap, &TxioParagraphFormatRo::get_LeftIndent);
+        pap->Release();
+        return out;
+    };
+    EXPECT_EQ(merged(), "bold 1, strike E_FAIL, caps 1, small caps E_FAIL, after 120, indent 500");
+    putChars(b, &TxioSpanFormat::put_Strike);
+    EXPECT_EQ(merged(), "bold E_FAIL, strike 1, caps 1, small caps E_FAIL, after 120, indent 500");
+    putChars(e, &TxioSpanFormat::put_SmallCaps);
+    list.Indent(900);
+    EXPECT_EQ(merged(), "bold E_FAIL, strike 1, caps E_FAIL, small caps 1, after 120, indent 900");
+    ASSERT_EQ(t->put_BaseStyle(kNoStyle), S_OK);
+    EXPECT_EQ(merged(), "bold E_FAIL, strike E_FAIL, caps E_FAIL, small caps 1, after E_FAIL, indent 900");
+
+    for (IUnknown* p : std::initializer_list<IUnknown*>{b, t, e}) p->Release();
 }
 
 // A style without properties of its own has those of its base chain: the getters hand out an object that
