@@ -48,7 +48,8 @@ double EmuFromPixels(double px, PixelAxis axis, double resolution) {
 namespace {
 
 // The bytes of a picture for its BLIP: a DIB without its file header, reduced to 24 bits when it has
-// 32 uncompressed ones. The reduced copy, when made, is owned by reduced.
+// 32 uncompressed ones. The reduced copy, when made, is owned by reduced. The picture's own bytes are
+// only read: the store keeps them as they were given, and a host may hold them through a lock buffer.
 struct BitmapBytes {
     const uint8_t* data;
     uint32_t size;
@@ -59,7 +60,7 @@ constexpr uint32_t kInfoHeaderEnd = 54;  // file header and BITMAPINFOHEADER
 
 // The copy of a 32-bit BI_RGB bitmap at 24 bits per pixel, or false when the file's fields do not
 // describe a bottom-up bitmap that lies within its n bytes (it is then written unreduced).
-bool ReduceTo24Bits(uint8_t* file, uint32_t n, BitmapBytes& out, bool& noMemory) {
+bool ReduceTo24Bits(const uint8_t* file, uint32_t n, BitmapBytes& out, bool& noMemory) {
     const uint32_t offBits = le::LoadU32(file + 10);
     const int32_t width = static_cast<int32_t>(le::LoadU32(file + 18));
     const int32_t height = static_cast<int32_t>(le::LoadU32(file + 22));
@@ -94,12 +95,12 @@ bool ReduceTo24Bits(uint8_t* file, uint32_t n, BitmapBytes& out, bool& noMemory)
 }
 
 // False only when the reduced copy could not be allocated.
-bool PrepareBitmap(uint32_t blipType, uint8_t* bytes, uint32_t n, BitmapBytes& out) {
+bool PrepareBitmap(uint32_t blipType, const uint8_t* bytes, uint32_t n, BitmapBytes& out) {
     out.data = bytes;
     out.size = n;
     if (blipType != dgblipDIB || n <= kDibFileHeader || le::LoadU16(bytes) != 0x4D42) return true;
     if (le::LoadU32(bytes + 10) < kInfoHeaderEnd) return true;
-    if (le::LoadU32(bytes + 2) > n) le::StoreU32(bytes + 2, n);  // bfSize
+    // The file header, with its bfSize, is not written: an overlong bfSize needs no correction.
     out.data = bytes + kDibFileHeader;
     out.size = n - kDibFileHeader;
     // The info header's fields are read only when the bytes hold it.
@@ -116,8 +117,8 @@ void StoreGuid(uint8_t* p, const GUID& guid) {
     std::memcpy(p + 8, guid.Data4, 8);
 }
 
-uint32_t WriteBitmapBlip(OfficeArtWriter& writer, const BlipRecord& blip, KindInfo info, uint8_t* bytes, uint32_t n,
-                         const uint8_t* tag) {
+uint32_t WriteBitmapBlip(OfficeArtWriter& writer, const BlipRecord& blip, KindInfo info, const uint8_t* bytes,
+                         uint32_t n, const uint8_t* tag) {
     BitmapBytes bitmap{};
     if (!PrepareBitmap(blip.blipType, bytes, n, bitmap)) return 0;
     const uint32_t recLen = bitmap.size + kBitmapPrefix;
@@ -223,7 +224,7 @@ uint32_t WriteBlip(OfficeArtWriter& writer, const BlipRecord& blip, const uint8_
         DgioLockBuffer* buffer;
         ~Unlock() { buffer->Unlock(); }
     } unlock{blip.data};
-    uint8_t* bytes = static_cast<uint8_t*>(locked);
+    const uint8_t* bytes = static_cast<const uint8_t*>(locked);
     if (info.kind == Kind::kBitmap) return WriteBitmapBlip(writer, blip, info, bytes, n, tag);
     return WriteMetafileBlip(writer, blip, info, bytes, n);
 }

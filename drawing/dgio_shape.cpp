@@ -48,12 +48,6 @@ CDgioShape::CDgioShape(const ShapeRef& ref, bool sizeKnown, LONG width, LONG hei
     if (r->drawing != nullptr && r->drawing->model != nullptr) alive_ = LivenessGuard(r->drawing->model->StoriesToken());
     StoredValue(r->tertiaryTable, kPosRelH, &posrelh_);
     StoredValue(r->tertiaryTable, kPosRelV, &posrelv_);
-    const FixedSize real = ScaledPictureSize(r->width, r->height, r->scaleX, r->scaleY);
-    const FixedSize original = CroppedPictureSize(r->width, r->height, r->primaryTable);
-    realWidth_ = real.width;
-    realHeight_ = real.height;
-    originalWidth_ = original.width;
-    originalHeight_ = original.height;
 }
 
 const ShapeRef& CDgioShape::Live() const {
@@ -99,14 +93,11 @@ GroupShapeRecord* CDgioShape::Group() const {
     return Live().shape != nullptr && Live().shape->IsGroup() ? static_cast<GroupShapeRecord*>(Live().shape) : nullptr;
 }
 
-// The drawing of the model's current story when it has one; never made here.
-DrawingRecord* CDgioShape::CurrentStoryDrawing() const {
-    if (Live().shape == nullptr || Live().shape->drawing == nullptr) return nullptr;
-    const DocumentModel& model = *Live().shape->drawing->model;
-    const StoryDrawing* story = model.currentStory == kMainStory           ? model.mainDrawing
-                                : model.currentStory == kHeaderFooterStory ? model.headerDrawing
-                                                                           : nullptr;
-    return story != nullptr ? story->drawing : nullptr;
+DrawingRecord* CDgioShape::RuleDrawing() const {
+    if (Live().shape == nullptr) return nullptr;
+    DrawingRecord* drawing = Live().shape->drawing;
+    // The inline pictures' pseudo drawing (id 0) is never saved as a drawing.
+    return drawing != nullptr && drawing->id != 0 ? drawing : nullptr;
 }
 
 HRESULT CDgioShape::get_Id(UINT* spid) {
@@ -125,7 +116,7 @@ HRESULT CDgioShape::get_DrawingId(UINT* dgid) {
 
 HRESULT CDgioShape::put_Rule(_TxipFConnectorRule* rule) {
     if (rule == nullptr) return E_FAIL;
-    DrawingRecord* drawing = CurrentStoryDrawing();
+    DrawingRecord* drawing = RuleDrawing();
     if (drawing == nullptr) return E_ACCESSDENIED;
     AddConnectorRule(*drawing, *rule);
     return S_OK;
@@ -133,7 +124,7 @@ HRESULT CDgioShape::put_Rule(_TxipFConnectorRule* rule) {
 
 HRESULT CDgioShape::get_Rule(_TxipFConnectorRule* rule) {
     if (rule == nullptr) return E_FAIL;
-    DrawingRecord* drawing = CurrentStoryDrawing();
+    DrawingRecord* drawing = RuleDrawing();
     if (drawing == nullptr) return E_ACCESSDENIED;
     return FindRuleByConnector(*drawing, Live().shape->spid, rule);
 }
@@ -177,11 +168,15 @@ HRESULT CDgioShape::put_format(DgioShapeFormat* format) {
     // The save may add two entries to the primary table (the text id and the next shape of a chain); a
     // table with no room for them could not be counted in its record's 12 bits.
     if (set->primary.TableEntryCount() > kMaxShapePropertyEntries - kSavedTextEntries) return TXIO_E_LIMIT;
+    DocumentModel& model = *Live().shape->drawing->model;
+    const BlipList* pictures = model.drawingGroup != nullptr ? &model.drawingGroup->pictures.blips : nullptr;
+    if (!set->primary.NamesOnlyPicturesOf(pictures) || !set->tertiary.NamesOnlyPicturesOf(pictures))
+        return E_INVALIDARG;
     if (relationsSet_) {
         if (posrelh_ != 2) set->tertiary.AddShapeProperty(kPosRelH, posrelh_);
         if (posrelv_ != 2) set->tertiary.AddShapeProperty(kPosRelV, posrelv_);
     }
-    DocumentArena& arena = Live().shape->drawing->model->arena;
+    DocumentArena& arena = model.arena;
     Live().shape->primaryTable = SerializeShapeProperties(set->primary, arena, true);
     Live().shape->tertiaryTable = SerializeShapeProperties(set->tertiary, arena, true);
     return S_OK;
@@ -190,10 +185,16 @@ HRESULT CDgioShape::put_format(DgioShapeFormat* format) {
 HRESULT CDgioShape::get_format(DgioShapeFormatRo** format) {
     if (format == nullptr) return E_INVALIDARG;
     if (Live().shape == nullptr || Live().shape->drawing == nullptr) return E_FAIL;
-    if (formatRo_ == nullptr) {
-        DrawingGroupRecord& group = EnsureDrawingGroup(*Live().shape->drawing->model);
-        formatRo_ = new CDgioShapeFormatRo(&group.pictures.blips, Live().shape->primaryTable, Live().shape->tertiaryTable,
-                                           alive_);
+    const ShapeRecord& shape = *Live().shape;
+    // A put_format (through any handle) gives the shape new tables; the view made over the old ones stays
+    // the snapshot its holders took.
+    if (formatRo_ == nullptr || formatPrimary_ != shape.primaryTable || formatTertiary_ != shape.tertiaryTable) {
+        DrawingGroupRecord& group = EnsureDrawingGroup(*shape.drawing->model);
+        auto* view = new CDgioShapeFormatRo(&group.pictures.blips, shape.primaryTable, shape.tertiaryTable, alive_);
+        if (formatRo_ != nullptr) formatRo_->Release();
+        formatRo_ = view;
+        formatPrimary_ = shape.primaryTable;
+        formatTertiary_ = shape.tertiaryTable;
     }
     formatRo_->AddRef();
     *format = formatRo_;
@@ -202,6 +203,8 @@ HRESULT CDgioShape::get_format(DgioShapeFormatRo** format) {
 
 HRESULT CDgioShape::put_ChildAnchor(RECT rect) {
     if (Live().shape == nullptr || Live().shape->drawing == nullptr) return E_FAIL;
+    // A floating shape's anchor is its entry in the story's anchor list, which the save writes with it.
+    if (Live().shape->anchor != nullptr && Live().shape->anchor->IsFloating()) return E_FAIL;
     auto* anchor = Live().shape->drawing->model->arena.New<AnchorData>();
     anchor->SetChildRect({rect.left, rect.top, rect.right, rect.bottom});
     Live().shape->anchor = anchor;
@@ -210,7 +213,7 @@ HRESULT CDgioShape::put_ChildAnchor(RECT rect) {
 
 HRESULT CDgioShape::get_ChildAnchor(RECT* rect) {
     if (rect == nullptr) return E_INVALIDARG;
-    if (Live().shape == nullptr || Live().shape->anchor == nullptr || Live().shape->anchor->size == 0) return E_FAIL;
+    if (Live().shape == nullptr || Live().shape->anchor == nullptr || !Live().shape->anchor->IsChild()) return E_FAIL;
     const ShapeRect r = Live().shape->anchor->ChildRect();
     *rect = {r.left, r.top, r.right, r.bottom};
     return S_OK;
@@ -219,7 +222,7 @@ HRESULT CDgioShape::get_ChildAnchor(RECT* rect) {
 HRESULT CDgioShape::put_TxClientAnchor(TxioShapeAnchor* anchor) {
     if (anchor == nullptr) return E_INVALIDARG;
     if (Live().shape == nullptr) return E_FAIL;
-    SetShapeClientAnchor(Live(), *anchor);
+    if (!SetShapeClientAnchor(Live(), *anchor)) return E_FAIL;
     relationsSet_ = true;
     posrelh_ = static_cast<uint32_t>(anchor->xRel);
     posrelv_ = static_cast<uint32_t>(anchor->yRel);
@@ -229,9 +232,9 @@ HRESULT CDgioShape::put_TxClientAnchor(TxioShapeAnchor* anchor) {
 HRESULT CDgioShape::get_TxClientAnchor(TxioShapeAnchor* anchor) {
     if (anchor == nullptr) return E_INVALIDARG;
     // A child anchor holds no FSPA.
-    if (Live().shape == nullptr || Live().shape->anchor == nullptr || Live().shape->anchor->size != AnchorData::kFloatingSize)
-        return E_FAIL;
-    const uint8_t* f = Live().shape->anchor->fspa();
+    const ShapeRecord* shape = Live().shape;
+    if (shape == nullptr || shape->anchor == nullptr || !shape->anchor->IsFloating()) return E_FAIL;
+    const uint8_t* f = shape->anchor->fspa();
     anchor->xaLeft = static_cast<LONG>(ReadField(f, fspa::kXaLeft));
     anchor->yaTop = static_cast<LONG>(ReadField(f, fspa::kYaTop));
     anchor->xaRight = static_cast<LONG>(ReadField(f, fspa::kXaRight));
@@ -257,9 +260,20 @@ HRESULT CDgioShape::put_NextShape(DgioShape* next) {
     if (next == nullptr || Live().shape == nullptr) return E_INVALIDARG;
     const ShapeRef* other = GetPrivateRecord<ShapeRef>(next);
     if (other == nullptr || other->shape == nullptr) return E_INVALIDARG;
-    if (other->shape == Live().shape) return S_OK;
-    Live().shape->next = other->shape;
-    other->shape->previous = Live().shape;
+    ShapeRecord* self = Live().shape;
+    ShapeRecord* target = other->shape;
+    if (target == self) return S_OK;
+    // A chain is the text of one story drawing's boxes; a link to a shape of another drawing (or
+    // document) would name a record the save of this one does not own.
+    if (target->drawing != self->drawing) return E_INVALIDARG;
+    // The save walks each chain back to its first shape: the next shape must not come before this one.
+    for (const ShapeRecord* s = self->previous; s != nullptr; s = s->previous)
+        if (s == target) return E_INVALIDARG;
+    // Each shape has one place in one chain: the old neighbours let go.
+    if (self->next != nullptr && self->next != target) self->next->previous = nullptr;
+    if (target->previous != nullptr && target->previous != self) target->previous->next = nullptr;
+    self->next = target;
+    target->previous = self;
     return S_OK;
 }
 
@@ -326,10 +340,20 @@ HRESULT CDgioShape::get_Height(LONG* height) {
     return S_OK;
 }
 
-HRESULT CDgioShape::get_RealWidth(double* width) { return RealOr(realWidth_, width_, width); }
-HRESULT CDgioShape::get_RealHeight(double* height) { return RealOr(realHeight_, height_, height); }
-HRESULT CDgioShape::get_OriginalWidth(double* width) { return RealOr(originalWidth_, width_, width); }
-HRESULT CDgioShape::get_OriginalHeight(double* height) { return RealOr(originalHeight_, height_, height); }
+FixedSize CDgioShape::RealSize() const {
+    const ShapeRecord* r = Live().shape;
+    return r != nullptr ? ScaledPictureSize(r->width, r->height, r->scaleX, r->scaleY) : FixedSize{0, 0};
+}
+
+FixedSize CDgioShape::OriginalSize() const {
+    const ShapeRecord* r = Live().shape;
+    return r != nullptr ? CroppedPictureSize(r->width, r->height, r->primaryTable) : FixedSize{0, 0};
+}
+
+HRESULT CDgioShape::get_RealWidth(double* width) { return RealOr(RealSize().width, width_, width); }
+HRESULT CDgioShape::get_RealHeight(double* height) { return RealOr(RealSize().height, height_, height); }
+HRESULT CDgioShape::get_OriginalWidth(double* width) { return RealOr(OriginalSize().width, width_, width); }
+HRESULT CDgioShape::get_OriginalHeight(double* height) { return RealOr(OriginalSize().height, height_, height); }
 
 HRESULT CDgioShape::get_ShapeSubDocType(TxioSubDocumentType* type) {
     if (type == nullptr) return E_INVALIDARG;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "drawing/drawing_model.h"
+#include "drawing/stored_property_table.h"
 #include "model/liveness.h"
 #include "model/object_base.h"
 #include "txioapi/dgio_interfaces.h"
@@ -28,6 +29,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_DrawingId(UINT* dgid) override;
     HRESULT STDMETHODCALLTYPE put_AsOle(LONG fOle) override { return PutFlag(shape_flags::kOleShape, fOle); }
     HRESULT STDMETHODCALLTYPE put_AsConnector(LONG f) override { return PutFlag(shape_flags::kConnector, f); }
+    // Connector rules live in the shape's own drawing, whatever story is current; an inline picture,
+    // which belongs to no drawing, has none (E_ACCESSDENIED).
     HRESULT STDMETHODCALLTYPE put_Rule(_TxipFConnectorRule* rule) override;
     HRESULT STDMETHODCALLTYPE get_Rule(_TxipFConnectorRule* rule) override;
     HRESULT STDMETHODCALLTYPE put_FlipHorizontal(LONG f) override { return PutFlag(shape_flags::kFlipH, f); }
@@ -38,17 +41,25 @@ public:
     void* STDMETHODCALLTYPE get_Document() override;
     LONG STDMETHODCALLTYPE IsBackgroundShape() override { return FlagBit(shape_flags::kBackground); }
     // TXIO_E_LIMIT, with nothing changed, for a primary set that leaves no room for the two entries the
-    // save adds to a shape in a text-box chain.
+    // save adds to a shape in a text-box chain; E_INVALIDARG, with nothing changed, for a format that
+    // names a picture of another document's store.
     HRESULT STDMETHODCALLTYPE put_format(DgioShapeFormat* format) override;
     LONG STDMETHODCALLTYPE IsChildShape() override { return FlagBit(shape_flags::kChild); }
     LONG STDMETHODCALLTYPE Good() override { return Live().shape != nullptr ? 1 : 0; }
+    // E_FAIL, with nothing changed, for a floating shape: its anchor is its entry in the story's anchors.
     HRESULT STDMETHODCALLTYPE put_ChildAnchor(RECT anchor) override;
+    // E_FAIL unless the shape has a child anchor.
     HRESULT STDMETHODCALLTYPE get_ChildAnchor(RECT* anchor) override;
+    // E_FAIL, with nothing changed, unless the shape is floating (a child of a group or an inline
+    // picture has no FSPA to take the rectangle).
     HRESULT STDMETHODCALLTYPE put_TxClientAnchor(TxioShapeAnchor* anchor) override;
     LONG STDMETHODCALLTYPE HasTextBox() override;
     LONG STDMETHODCALLTYPE GetTextBoxTextStart() override;
     LONG STDMETHODCALLTYPE HasPrevShape() override;
     LONG STDMETHODCALLTYPE HasNextShape() override;
+    // Links this shape to the next one both ways, unlinking the shape this one led to before and the
+    // shape that led to the next one. E_INVALIDARG, with nothing changed, for a shape of another drawing
+    // and for a link that would close a loop (the next shape comes before this one in its chain).
     HRESULT STDMETHODCALLTYPE put_NextShape(DgioShape* next) override;
     LONG STDMETHODCALLTYPE IsGroupShape() override { return FlagBit(shape_flags::kGroup); }
     HRESULT STDMETHODCALLTYPE get_ChildCount(LONG* count) override;
@@ -61,12 +72,16 @@ public:
     HRESULT STDMETHODCALLTYPE get_FlipHorizontal(LONG* f) override { return GetFlag(shape_flags::kFlipH, f); }
     HRESULT STDMETHODCALLTYPE get_FlipVertical(LONG* f) override { return GetFlag(shape_flags::kFlipV, f); }
     HRESULT STDMETHODCALLTYPE get_ZOrder(LONG* zOrder) override;
+    // A view of the shape's tables as they are now: the same object as the last call while the tables
+    // did not change, a new one after a put_format (a view made before keeps showing the earlier tables).
     HRESULT STDMETHODCALLTYPE get_format(DgioShapeFormatRo** format) override;
     HRESULT STDMETHODCALLTYPE get_PrevShape(DgioShape** shape) override;
     HRESULT STDMETHODCALLTYPE get_NextShape(DgioShape** shape) override;
     HRESULT STDMETHODCALLTYPE get_TxClientAnchor(TxioShapeAnchor* anchor) override;
     HRESULT STDMETHODCALLTYPE get_CoordinateSystem(RECT* rc) override;
     HRESULT STDMETHODCALLTYPE get_Width(LONG* width) override;
+    // The real and original sizes are read from the record at each call (scales, and the crops of the
+    // primary table); E_FAIL with the handle's width or height where they are unknown.
     HRESULT STDMETHODCALLTYPE get_RealWidth(double* width) override;
     HRESULT STDMETHODCALLTYPE get_Height(LONG* height) override;
     HRESULT STDMETHODCALLTYPE get_RealHeight(double* height) override;
@@ -84,9 +99,16 @@ private:
     HRESULT GetFlag(uint32_t bit, LONG* out);
     LONG FlagBit(uint32_t bit) const;
     GroupShapeRecord* Group() const;
-    DrawingRecord* CurrentStoryDrawing() const;
+    // The 16.16 sizes of the record now, 0 where unknown (no record, no size).
+    FixedSize RealSize() const;
+    FixedSize OriginalSize() const;
+    // The drawing that holds the shape's connector rules: its own, none for an inline picture.
+    DrawingRecord* RuleDrawing() const;
 
+    // The view get_format made last, and the tables it was made over.
     DgioShapeFormatRo* formatRo_ = nullptr;
+    const uint8_t* formatPrimary_ = nullptr;
+    const uint8_t* formatTertiary_ = nullptr;
     bool relationsSet_ = false;
     uint32_t posrelh_ = 2;
     uint32_t posrelv_ = 2;
@@ -94,10 +116,6 @@ private:
     LONG cp_;
     LONG width_;
     LONG height_;
-    int32_t realWidth_ = 0;  // 16.16, 0 when unknown
-    int32_t realHeight_ = 0;
-    int32_t originalWidth_ = 0;
-    int32_t originalHeight_ = 0;
     bool sizeKnown_;
     uint32_t storyType_;
     mutable ShapeRef ref_;

@@ -178,10 +178,10 @@ void EncodeFspa(const TxioShapeAnchor& anchor, uint8_t* fspaBytes) {
     WriteField(fspaBytes, fspa::kCTxbx, 0);
 }
 
-void SetShapeClientAnchor(const ShapeRef& shape, const TxioShapeAnchor& anchor) {
-    if (shape.shape == nullptr || shape.shape->anchor == nullptr) return;
-    if (shape.shape->anchor->size != AnchorData::kFloatingSize) return;
+bool SetShapeClientAnchor(const ShapeRef& shape, const TxioShapeAnchor& anchor) {
+    if (shape.shape == nullptr || shape.shape->anchor == nullptr || !shape.shape->anchor->IsFloating()) return false;
     EncodeFspa(anchor, shape.shape->anchor->fspa());
+    return true;
 }
 
 RuleList& EnsureRuleList(DrawingRecord& drawing) {

@@ -112,6 +112,7 @@ struct AnchorData {
     uint8_t* fspa() { return bytes + 4; }
     const uint8_t* fspa() const { return bytes + 4; }
     bool IsChild() const { return size == kChildSize; }
+    bool IsFloating() const { return size == kFloatingSize; }
     ShapeRect ChildRect() const;
     void SetChildRect(const ShapeRect& rect);
 };
@@ -212,8 +213,8 @@ ShapeRef CreateFloatingShape(DocumentModel& model, bool group);
 
 // The FSPA's rectangle and flag word from a host's anchor; cTxbx becomes 0.
 void EncodeFspa(const TxioShapeAnchor& anchor, uint8_t* fspaBytes);
-// EncodeFspa into the shape's floating anchor; a shape without one is left alone.
-void SetShapeClientAnchor(const ShapeRef& shape, const TxioShapeAnchor& anchor);
+// EncodeFspa into the shape's floating anchor; false, with the shape left alone, for a shape without one.
+bool SetShapeClientAnchor(const ShapeRef& shape, const TxioShapeAnchor& anchor);
 
 // Connector rules of a drawing.
 RuleList& EnsureRuleList(DrawingRecord& drawing);

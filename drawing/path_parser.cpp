@@ -236,7 +236,10 @@ void EmitPathSegment(std::vector<uint16_t>& segments, uint16_t code, uint32_t co
     }
 }
 
-void AppendNumber(std::u16string& out, uint32_t v) {
+// A coordinate as signed decimal text and a space: path text takes signed coordinates.
+void AppendNumber(std::u16string& out, int32_t value) {
+    if (value < 0) out.push_back(u'-');
+    uint32_t v = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     char16_t digits[10];
     int n = 0;
     do {
@@ -291,8 +294,9 @@ HRESULT ParsePath(const uint16_t* begin, const uint16_t* end, ParsedPath* out) {
 
 HRESULT UnParsePath(const PointInt32* points, uint32_t pointCount, const uint16_t* segments, uint32_t segmentCount,
                     std::u16string* path) {
-    if (pointCount == 0 || segmentCount == 0) return E_FAIL;
+    // A call that builds no path leaves none: the text of an earlier call is not this one's.
     path->clear();
+    if (pointCount == 0 || segmentCount == 0) return E_FAIL;
     uint32_t next = 0;
     for (uint32_t i = 0; i < segmentCount; ++i) {
         uint16_t s = segments[i];
@@ -307,8 +311,8 @@ HRESULT UnParsePath(const PointInt32* points, uint32_t pointCount, const uint16_
             path->append(word);
             path->push_back(u' ');
             for (int k = 0; k < values / 2 && next < pointCount; ++k, ++next) {
-                AppendNumber(*path, static_cast<uint32_t>(points[next].x));
-                AppendNumber(*path, static_cast<uint32_t>(points[next].y));
+                AppendNumber(*path, points[next].x);
+                AppendNumber(*path, points[next].y);
             }
         }
     }

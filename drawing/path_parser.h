@@ -4,7 +4,7 @@
 //
 // The text is UTF-16 and read only within [begin, end); letters are ASCII letters, numbers are decimal
 // text read without regard to the locale, and a number beyond the 32-bit range is held at its nearest
-// end.
+// end. The unparser writes each coordinate as signed decimal text, which the parser reads back.
 #ifndef TXIO_DRAWING_PATH_PARSER_H
 #define TXIO_DRAWING_PATH_PARSER_H
 
@@ -27,7 +27,7 @@ struct ParsedPath {
 
 // S_OK, or E_FAIL (both lists empty) for an unknown command word.
 HRESULT ParsePath(const uint16_t* begin, const uint16_t* end, ParsedPath* out);
-// S_OK, or E_FAIL for no points or no segments.
+// S_OK, or E_FAIL (the path left empty) for no points or no segments.
 HRESULT UnParsePath(const PointInt32* points, uint32_t pointCount, const uint16_t* segments, uint32_t segmentCount,
                     std::u16string* path);
 
@@ -45,7 +45,8 @@ private:
 class CDgioPathUnParser final : public CDgioBase<DgioPathUnParser> {
 public:
     HRESULT STDMETHODCALLTYPE UnParse(PointInt32Array* rgVerticie, SegmentInfoArray* rgSegmentInfo) override;
-    // The text stays owned by the unparser, NUL-terminated, valid until the next UnParse.
+    // The text stays owned by the unparser, NUL-terminated, valid until the next UnParse; empty after an
+    // UnParse that failed with E_FAIL (one refused with E_INVALIDARG changes nothing).
     HRESULT STDMETHODCALLTYPE get_Path(USHORT** ppPath, LONG* pSize) override;
 
 private:

@@ -145,6 +145,11 @@ HRESULT CDgioShapeFormatRo::get_pSegmentInfos(SegmentInfoArray* pSegmentInfo) {
     return GetArray(Table(primary_), 0x146, 0, pSegmentInfo);
 }
 
+// Connection sites are 8-byte points as the wrap polygon's.
+HRESULT CDgioShapeFormatRo::get_pConnectionSites(DgioPointArray* pConnectionSites) {
+    return GetArray(Table(primary_), 0x151, 8, pConnectionSites);
+}
+
 #ifndef TXIO_INPROC_SERVER
 // Only an array of 8-byte points is a wrap polygon.
 HRESULT CDgioShapeFormatRo::get_wrapPolygonVertices(PointInt32Array* wrapPolygonVertices) {

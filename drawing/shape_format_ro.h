@@ -63,8 +63,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_##NAME(BSTR* out) override { return GetString(TXIO_SHAPE_TABLE_##SET, ID, out); }
 #define TXIO_SHAPE_GETTER_TextFlow(NAME, ID, TYPE, SET) \
     HRESULT STDMETHODCALLTYPE get_##NAME(TYPE* out) override { return GetTextFlow(TXIO_SHAPE_TABLE_##SET, ID, out); }
+// A property that is never stored is never held.
 #define TXIO_SHAPE_GETTER_Nothing(NAME, ID, TYPE, SET) \
-    HRESULT STDMETHODCALLTYPE get_##NAME(TYPE*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_##NAME(TYPE*) override { return E_FAIL; }
 #define TXIO_SHAPE_GETTER_Array(NAME, ID, TYPE, SET)
 #include "drawing/shape_properties.def"
 #undef TXIO_SHAPE_TABLE_Primary
@@ -86,8 +87,7 @@ public:
     // The arrays point into the table; their elements are not copied.
     HRESULT STDMETHODCALLTYPE get_pVerticies(PointInt32Array* pVerticies) override;
     HRESULT STDMETHODCALLTYPE get_pSegmentInfos(SegmentInfoArray* pSegmentInfo) override;
-    // Connection sites are stored but not read back: writes nothing.
-    HRESULT STDMETHODCALLTYPE get_pConnectionSites(DgioPointArray*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_pConnectionSites(DgioPointArray* pConnectionSites) override;
 #ifndef TXIO_INPROC_SERVER
     HRESULT STDMETHODCALLTYPE get_wrapPolygonVertices(PointInt32Array* wrapPolygonVertices) override;
 #endif

@@ -27,7 +27,9 @@ HRESULT ShapePropertySet::AddShapePropertyUnlessDefault(uint32_t pid, uint32_t v
 
 HRESULT ShapePropertySet::AddBlipShapeProperty(uint32_t pid, BlipRecord* picture) {
     if (!RoomForEntry()) return TXIO_E_LIMIT;
+    pictures_.reserve(pictures_.size() + 1);
     entries_.push_back({static_cast<uint16_t>((pid & kShapePropertyIdMask) | kShapePropertyBid), picture->id});
+    pictures_.push_back({picture, picture->id, picture->guid});
     ++picture->refCount;
     return S_OK;
 }
@@ -87,9 +89,18 @@ HRESULT ShapePropertySet::PutBoolean(uint32_t pid, BooleanForm form, LONG argume
     return S_OK;
 }
 
+bool ShapePropertySet::NamesOnlyPicturesOf(const BlipList* list) const {
+    for (const PictureUse& use : pictures_) {
+        const BlipRecord* own = list != nullptr ? GetBlipByIndex(*list, use.id) : nullptr;
+        if (own == nullptr || own != use.record || !IsEqualGUID(own->guid, use.guid)) return false;
+    }
+    return true;
+}
+
 void ShapePropertySet::Clear() {
     entries_.clear();
     complex_.clear();
+    pictures_.clear();
     complexTotal_ = 0;
     groups_.fill(0);
 }

@@ -13,11 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/picture_record.h"
 #include "txioapi/win/types.h"
 
 namespace txio {
-
-struct BlipRecord;
 
 constexpr uint16_t kShapePropertyIdMask = 0x3FFF;
 constexpr uint16_t kShapePropertyBid = 0x4000;
@@ -70,12 +69,25 @@ public:
     const std::array<uint32_t, kBooleanGroupCount>& groups() const { return groups_; }
     // The entries a serialized table of the set holds: the puts and the non-zero group words.
     uint32_t TableEntryCount() const;
+    // Whether every picture the set names is the one of the list with its id (a set naming none passes;
+    // a null list holds no picture). The ids are all a table keeps: a picture of another store would
+    // name the picture of this one that has its id. The records put are compared as addresses, and read
+    // only through the list, so a record whose store has gone is never touched.
+    bool NamesOnlyPicturesOf(const BlipList* list) const;
 
 private:
     bool RoomForEntry() const { return TableEntryCount() < kMaxShapePropertyEntries; }
 
     std::vector<ShapePropertyEntry> entries_;
     std::vector<ShapeComplexRecord> complex_;
+    // The pictures put, each with the GUID it had then: an address alone could be reused by another
+    // record once the picture's store has gone.
+    struct PictureUse {
+        const BlipRecord* record;
+        uint32_t id;
+        GUID guid;
+    };
+    std::vector<PictureUse> pictures_;
     uint32_t complexTotal_ = 0;
     std::array<uint32_t, kBooleanGroupCount> groups_{};
 };

@@ -111,7 +111,8 @@ TEST(BitmapBlip, HeaderGuidTagAndBytesByKind) {
     EXPECT_EQ(WriteOne(dgblipPNG, picture, &tag).bytes[24], 0x12);
 }
 
-TEST(BitmapBlip, DibLosesItsFileHeaderAndAnOverlongSizeIsCut) {
+// The file header goes, overlong bfSize and all; the store's bytes stay as they were given.
+TEST(BitmapBlip, DibLosesItsFileHeaderAndTheStoredBytesStay) {
     const Bytes palette = Pattern(1024 + 16);  // an 8-bit bitmap: 256 colours, then 16 pixels
     Bytes bmp = Bmp(4, 4, 8, 0, 1078, palette, 0xFFFF);
     BlipRecord blip;
@@ -123,7 +124,8 @@ TEST(BitmapBlip, DibLosesItsFileHeaderAndAnOverlongSizeIsCut) {
     void* p = nullptr;
     UINT n = 0;
     ASSERT_EQ(blip.data->Lock(&p, &n), S_OK);
-    EXPECT_EQ(le::LoadU32(static_cast<uint8_t*>(p) + 2), bmp.size());  // bfSize of the stored picture
+    ASSERT_EQ(n, bmp.size());
+    EXPECT_EQ(Bytes(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + n), bmp);  // bfSize 0xFFFF kept
     blip.data->Unlock();
     blip.data->Release();
 }

@@ -105,7 +105,9 @@ struct UnParseCase {
 TEST(PathUnParser, Table) {
     const std::vector<UnParseCase> cases = {
         {{{0, 0}, {100, 200}}, {0x4000, 0x0001, 0x6001, 0x8000}, S_OK, u"M 0 0 L 100 200 Z "},
-        {{{-1, 0}}, {0x4000}, S_OK, u"M 4294967295 0 "},
+        // Coordinates are signed.
+        {{{-1, 0}}, {0x4000}, S_OK, u"M -1 0 "},
+        {{{-2147483647 - 1, 2147483647}, {-30, -4}}, {0x4000, 0x0001}, S_OK, u"M -2147483648 2147483647 L -30 -4 "},
         {{{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}, {0xA304}, S_OK, u"at 1 2 3 4 5 6 7 8 "},
         {{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}, {0xA404}, S_OK, u"ar 1 1 2 2 3 3 4 4 ar 5 5 ar ar "},
         // A code without a word is left out and takes no points; an entry whose points ran out has its word.
@@ -121,6 +123,24 @@ TEST(PathUnParser, Table) {
         if (SUCCEEDED(hr)) {
             EXPECT_EQ(path, c.text);
         }
+    }
+}
+
+// What the unparser writes, the parser reads back to the same points, negative ones included.
+TEST(PathUnParser, TextParsesBackToItsPoints) {
+    const std::vector<PointInt32> points = {{-1, 0}, {-21600, 5}, {7, -2147483647 - 1}, {2147483647, -9}};
+    const std::vector<uint16_t> segments = {0x4000, 0x0003, 0x6001, 0x8000};
+    std::u16string text;
+    ASSERT_EQ(UnParsePath(points.data(), uint32_t(points.size()), segments.data(), uint32_t(segments.size()), &text),
+              S_OK);
+    HRESULT hr = E_FAIL;
+    const ParsedPath back = Parse(text, &hr);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(back.points.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.points[i].x, points[i].x);
+        EXPECT_EQ(back.points[i].y, points[i].y);
     }
 }
 
@@ -148,6 +168,15 @@ TEST(PathParser, InterfaceRefusesNullsAndOwnsItsLists) {
     EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(path), static_cast<size_t>(size)), u"M 0 0 L 100 200 Z ");
     EXPECT_EQ(path[size], 0);
     EXPECT_EQ(unparser->UnParse(nullptr, &segs), E_INVALIDARG);
+    ASSERT_EQ(unparser->get_Path(&path, &size), S_OK);  // a refused call changes nothing
+    EXPECT_EQ(size, 18);
+
+    // A call that builds no path leaves none: the earlier text is gone.
+    PointInt32Array noPoints{0, nullptr};
+    EXPECT_EQ(unparser->UnParse(&noPoints, &segs), E_FAIL);
+    ASSERT_EQ(unparser->get_Path(&path, &size), S_OK);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(path[0], 0);
     parser->Release();
     unparser->Release();
 }

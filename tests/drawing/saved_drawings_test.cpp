@@ -159,6 +159,47 @@ TEST_F(SavedDrawings, TwoTextBoxesFollowEachOtherInTheTextBoxStory) {
     EXPECT_EQ(ArtU32(plc, 16 + 22 + 14), 1027u);
 }
 
+// A chain relinked (A -> B, then A -> C) leaves B in no chain, so B and C do not share a text id; a rule
+// put through a header shape while the main story is current is saved in the header drawing.
+TEST_F(SavedDrawings, RelinkedChainsAndRulesSaveInTheirOwnDrawing) {
+    Text(u"a");
+    DgioShape* a = Shape();
+    DgioShape* b = Shape();
+    DgioShape* c = Shape();
+    ASSERT_EQ(doc->EnterTextBox(a), S_OK);
+    Text(u"Chain");
+    ASSERT_EQ(doc->LeaveTextBox(), S_OK);
+    ASSERT_EQ(a->put_NextShape(b), S_OK);
+    ASSERT_EQ(a->put_NextShape(c), S_OK);
+    writer->model().SwitchStory(kHeaderFooterStory);
+    DgioShape* header = Shape();
+    writer->model().SwitchStory(kMainStory);
+    UINT headerId = 0;
+    ASSERT_EQ(header->get_Id(&headerId), S_OK);
+    _TxipFConnectorRule rule{1, 0, 0, headerId, 0, 0};
+    ASSERT_EQ(header->put_Rule(&rule), S_OK);
+    for (DgioShape* s : {a, b, c, header}) s->Release();
+    Text(u"b\r");
+    Save();
+
+    const Bytes info = Entry(fib::kDggInfo);
+    const size_t mainAt = 8 + ArtU32(info, 4) + 1;
+    const size_t mainEnd = mainAt + 8 + ArtU32(info, mainAt + 4);
+    ASSERT_LT(mainEnd, info.size());
+    EXPECT_EQ(info[mainEnd], 1);  // the header drawing's label
+    // The payload word at offset of every record of the type in [from, to).
+    auto words = [&](uint16_t type, size_t offset, size_t from, size_t to) {
+        std::vector<uint32_t> values;
+        for (const testing::ArtRecord& r : WalkOfficeArt(info, from, to))
+            if (r.type == type) values.push_back(ArtU32(info, r.payload() + offset));
+        return values;
+    };
+    EXPECT_EQ(words(kClientTextbox, 0, mainAt, mainEnd), (std::vector<uint32_t>{0x10000, 0x10001}));  // A and C
+    constexpr uint16_t kRule = 0xF012;
+    EXPECT_EQ(words(kRule, 12, mainAt, mainEnd), std::vector<uint32_t>{});  // spidC
+    EXPECT_EQ(words(kRule, 12, mainEnd + 1, info.size()), std::vector<uint32_t>{headerId});
+}
+
 TEST_F(SavedDrawings, SaveEndsATextBoxLeftOpen) {
     Text(u"a");
     DgioShape* shape = Shape();

@@ -191,8 +191,10 @@ TEST(ShapeFormat, StringPictureAndArrayPropertiesRoundTrip) {
     PointInt32Array vertices{3, pts};
     USHORT segs[2] = {0x4000, 0x8000};
     SegmentInfoArray segments{2, segs};
+    POINT sites[2] = {{-7, 8}, {9, 10}};
     ASSERT_EQ(f->put_pVerticies(&vertices), S_OK);
     ASSERT_EQ(f->put_pSegmentInfo(&segments), S_OK);
+    ASSERT_EQ(f->put_pConnectionSites(sites, 2), S_OK);
 #ifndef TXIO_INPROC_SERVER
     ASSERT_EQ(f->put_wrapPolygonVertices(&vertices), S_OK);
 #endif
@@ -231,9 +233,14 @@ TEST(ShapeFormat, StringPictureAndArrayPropertiesRoundTrip) {
     SegmentInfoArray s{};
     ASSERT_EQ(ro->get_pSegmentInfos(&s), S_OK);
     EXPECT_EQ(s.count, 2u);
-    DgioPointArray sites{9, nullptr};
-    EXPECT_EQ(ro->get_pConnectionSites(&sites), S_OK);
-    EXPECT_EQ(sites.count, 9u);  // written nothing
+    DgioPointArray c{};
+    ASSERT_EQ(ro->get_pConnectionSites(&c), S_OK);
+    ASSERT_EQ(c.count, 2u);
+    int32_t x0 = 0;
+    std::memcpy(&x0, reinterpret_cast<const uint8_t*>(c.array), 4);
+    EXPECT_EQ(x0, -7);
+    std::memcpy(&x0, reinterpret_cast<const uint8_t*>(c.array) + 8, 4);
+    EXPECT_EQ(x0, 9);
 
     blip->Release();
     blips->Release();
@@ -455,7 +462,12 @@ TEST(ShapeFormat, EmptyTableReadsAsNothing) {
     LONG v = 0;
     EXPECT_EQ(ro.get_Rotation(&v), E_FAIL);
     EXPECT_EQ(ro.get_fFilled(&v), E_FAIL);
-    EXPECT_EQ(ro.get_fInitiator(&v), S_OK);
+    v = 5;
+    EXPECT_EQ(ro.get_fInitiator(&v), E_FAIL);  // never stored, so never held
+    EXPECT_EQ(v, 5);
+    DgioPointArray sites{9, nullptr};
+    EXPECT_EQ(ro.get_pConnectionSites(&sites), E_FAIL);
+    EXPECT_EQ(sites.count, 9u);
     BSTR s = nullptr;
     EXPECT_EQ(ro.get_wzName(&s), E_FAIL);
     EXPECT_EQ(ro.get_Rotation(nullptr), E_FAIL);

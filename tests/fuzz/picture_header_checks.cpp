@@ -23,8 +23,7 @@ std::string CheckBitmap(uint16_t type, const std::vector<uint8_t>& in, const std
     const uint8_t* data = out.data() + 8 + blip::kBitmapPrefix;
     const bool dib = type == dgblipDIB && in.size() > 14 && le::LoadU16(in.data()) == 0x4D42 && le::LoadU32(in.data() + 10) >= 54;
     if (!dib) return payload == in.size() && std::equal(in.begin(), in.end(), data) ? "" : "bitmap bytes changed";
-    // Without its file header (whose bfSize may have been cut in the stored bytes), or reduced to 24 bits
-    // and no larger.
+    // Without its file header, or reduced to 24 bits and no larger.
     if (payload == in.size() - 14 && std::equal(in.begin() + 14, in.end(), data)) return "";
     if (payload > in.size() - 14) return "DIB grew";
     return payload >= 40 && le::LoadU16(data + 14) == 24 ? "" : "DIB bytes changed";
@@ -69,7 +68,14 @@ std::string CheckPictureRecord(const uint8_t* bytes, size_t size) {
     }
     const std::vector<uint8_t> out = stream->bytes();
     stream->Release();
+    // The picture's own bytes are only read.
+    void* kept = nullptr;
+    UINT keptSize = 0;
+    const bool same = SUCCEEDED(blip.data->Lock(&kept, &keptSize)) && keptSize == in.size() &&
+                      (in.empty() || std::equal(in.begin(), in.end(), static_cast<const uint8_t*>(kept)));
+    blip.data->Unlock();
     blip.data->Release();
+    if (!same) return "the stored bytes changed";
     if (written != out.size()) return "result differs from the bytes written";
     if (out.size() < 8 || le::LoadU32(out.data() + 4) + 8 != out.size()) return "recLen does not fill the record";
     if (le::LoadU16(out.data() + 2) != 0xF018 + type) return "wrong record type";

@@ -4,6 +4,7 @@
 // walks clean record by record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -140,7 +141,43 @@ void PlaceFreeform(DocumentFile& d) {
     shape->Release();
 }
 
-// The drawing group info of a saved file, walked: the DggContainer, the label 0 and the main DgContainer.
+// Two text boxes, the first linked to a shape it was then relinked away from, and a header connector
+// whose rule is put while the body is current: every shape keeps one place, every rule its own drawing.
+void BuildRelinkedChainAndHeaderRule(const std::string& path) {
+    DocumentFile d(path);
+    ASSERT_EQ(d.doc->NewNormalSection(), S_OK);
+    ASSERT_EQ(d.doc->EnterHeaderFooter(txioOddHeader), S_OK);
+    d.Text(u"Header ");
+    DgioShape* connector = AddAnchoredShape(d.doc, 0);
+    ASSERT_NE(connector, nullptr);
+    ASSERT_EQ(connector->put_AsConnector(1), S_OK);
+    d.Text(u"text\r");
+    ASSERT_EQ(d.doc->LeaveHeaderFooter(), S_OK);
+    UINT id = 0;
+    ASSERT_EQ(connector->get_Id(&id), S_OK);
+    _TxipFConnectorRule rule{1, 0, 0, id, 0, 0};
+    ASSERT_EQ(connector->put_Rule(&rule), S_OK);
+    connector->Release();
+
+    d.Text(u"Linked boxes ");
+    DgioShape* first = AddAnchoredShape(d.doc, 0);
+    DgioShape* dropped = AddAnchoredShape(d.doc, 0, 3000);
+    DgioShape* second = AddAnchoredShape(d.doc, 0, 6000);
+    ASSERT_TRUE(first != nullptr && dropped != nullptr && second != nullptr);
+    for (DgioShape* box : {first, dropped, second}) ASSERT_EQ(box->put_ShapeType(DgioShapeType(202)), S_OK);
+    ASSERT_EQ(d.doc->EnterTextBox(first), S_OK);
+    d.Text(u"Text of the chain");
+    ASSERT_EQ(d.doc->LeaveTextBox(), S_OK);
+    ASSERT_EQ(first->put_NextShape(dropped), S_OK);
+    ASSERT_EQ(first->put_NextShape(second), S_OK);
+    for (DgioShape* box : {first, dropped, second}) box->Release();
+    d.Text(u"stand here.\r");
+    d.Text(Filler("Chain"));
+    d.Save();
+}
+
+// The drawing group info of a saved file, walked: the DggContainer, the label 0 and the main DgContainer,
+// then, when the headers have a drawing, the label 1 and its DgContainer.
 void ExpectDrawingRecordsWalkClean(const std::string& file) {
     const BytesResult word = olefile_read(file, "WordDocument");
     const BytesResult table = olefile_read(file, "0Table");
@@ -153,12 +190,16 @@ void ExpectDrawingRecordsWalkClean(const std::string& file) {
     const auto dgg = testing::WalkOfficeArt(bytes, 0, 8 + testing::ArtU32(bytes, 4));
     ASSERT_FALSE(dgg.empty());
     EXPECT_EQ(dgg[0].type, 0xF000);
-    const size_t label = 8 + testing::ArtU32(bytes, 4);
-    ASSERT_LT(label, bytes.size());
-    EXPECT_EQ(bytes[label], 0);
-    const auto dg = testing::WalkOfficeArt(bytes, label + 1, bytes.size());
-    ASSERT_FALSE(dg.empty());
-    EXPECT_EQ(dg[0].type, 0xF002);
+    size_t label = 8 + testing::ArtU32(bytes, 4);
+    for (uint8_t drawing = 0; label < bytes.size(); ++drawing) {
+        EXPECT_EQ(bytes[label], drawing);
+        ASSERT_LE(label + 9, bytes.size());
+        const size_t end = std::min(bytes.size(), label + 9 + testing::ArtU32(bytes, label + 5));
+        const auto dg = testing::WalkOfficeArt(bytes, label + 1, end);
+        ASSERT_FALSE(dg.empty());
+        EXPECT_EQ(dg[0].type, 0xF002);
+        label = end;
+    }
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -213,10 +254,12 @@ TEST(DrawingInterop, ReadersOpenDocumentsWithDrawings) {
     TempDir dir("txio-drawing");
     const std::string store = dir.path() + "/store.doc";
     const std::string rectangle = dir.path() + "/rectangle.doc";
+    const std::string chain = dir.path() + "/chain.doc";
     BuildPictureStoreOnly(store);
     BuildFloatingRectangle(rectangle);
+    BuildRelinkedChainAndHeaderRule(chain);
 
-    for (const std::string& file : {store, rectangle}) {
+    for (const std::string& file : {store, rectangle, chain}) {
         SCOPED_TRACE(file);
         ExpectDrawingRecordsWalkClean(file);
         const TextResult wv = wvware_text(file);
@@ -224,19 +267,27 @@ TEST(DrawingInterop, ReadersOpenDocumentsWithDrawings) {
         const TextResult anti = antiword_text(file);
         EXPECT_TRUE(anti.ok) << anti.error;
     }
-    const std::vector<TextResult> texts = libreoffice_texts({store, rectangle});
-    ASSERT_EQ(texts.size(), 2u);
+    const std::vector<TextResult> texts = libreoffice_texts({store, rectangle, chain});
+    ASSERT_EQ(texts.size(), 3u);
     EXPECT_TRUE(texts[0].ok) << texts[0].error;
     EXPECT_NE(texts[0].text.find("Store line 29"), std::string::npos);
     EXPECT_TRUE(texts[1].ok) << texts[1].error;
     EXPECT_NE(texts[1].text.find("Before the shape"), std::string::npos);
     EXPECT_NE(texts[1].text.find("Shape line 29"), std::string::npos);
+    EXPECT_TRUE(texts[2].ok) << texts[2].error;
+    EXPECT_NE(texts[2].text.find("Chain line 29"), std::string::npos);
 
     // The rectangle is a shape of its own; the background and the patriarch show nothing.
-    const ConvertResult odt = libreoffice_fodt({store, rectangle}, dir.path());
+    const ConvertResult odt = libreoffice_fodt({store, rectangle, chain}, dir.path());
     ASSERT_TRUE(odt.ok) << odt.error;
     EXPECT_EQ(read_text_file(odt.files.at(0).output).find("<draw:custom-shape"), std::string::npos);
     EXPECT_NE(read_text_file(odt.files.at(1).output).find("<draw:custom-shape"), std::string::npos);
+    // The chain's text stands in a text box, once.
+    const std::string chained = read_text_file(odt.files.at(2).output);
+    const size_t box = chained.find("Text of the chain");
+    ASSERT_NE(box, std::string::npos);
+    EXPECT_EQ(chained.find("Text of the chain", box + 1), std::string::npos);
+    EXPECT_LT(chained.rfind("<draw:text-box", box), box);
 }
 
 // The graphic style property attr of the first shape in a flat ODT file that LibreOffice wrote.
