@@ -578,7 +578,7 @@ struct DgioShapeFormatRo : DgioBase {
     virtual HRESULT STDMETHODCALLTYPE get_adjust8Value(LONG* adjust8Value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_adjust9Value(LONG* adjust9Value) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_adjust10Value(LONG* adjust10Value) = 0;
-    // Connection sites are not read back: the record is left as it is.
+    // The stored connection sites, as get_wrapPolygonVertices reads its points; E_FAIL when none are stored.
     virtual HRESULT STDMETHODCALLTYPE get_pConnectionSites(DgioPointArray* pConnectionSites) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_xLimo(LONG* xLimo) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_yLimo(LONG* yLimo) = 0;
@@ -791,7 +791,7 @@ struct DgioShapeFormatRo : DgioBase {
     // Group 0x53F
     virtual HRESULT STDMETHODCALLTYPE get_fPseudoInline(LONG* fPseudoInline) = 0;
     // Special properties
-    // fInitiator is never stored: nothing is read, and the out value is left alone.
+    // fInitiator is never stored: E_FAIL, the out value left alone.
     virtual HRESULT STDMETHODCALLTYPE get_fInitiator(LONG* fInitiator) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_fTextRotate(LONG* fTextRotate) = 0;
 #ifndef TXIO_INPROC_SERVER
@@ -818,9 +818,9 @@ struct DgioBlip : DgioBase {
     virtual LONG STDMETHODCALLTYPE get_blipId() = 0;               // direct result: the 1-based picture id
     // The type the picture was made with; dgblipERROR over no picture.
     virtual DgioBlipType STDMETHODCALLTYPE get_blipType() = 0;     // direct result
-    // A new lock buffer over the picture's bytes, as the store keeps them; it holds them after the document has
-    // ended. Over a picture without bytes (NewBlip) or over no picture its Lock answers E_ACCESSDENIED and its
-    // Unlock S_FALSE.
+    // A new lock buffer over the picture's bytes, as the store keeps them (as they were given, also across
+    // Save); it holds them after the document has ended. Over a picture without bytes (NewBlip) or over no
+    // picture its Lock answers E_ACCESSDENIED and its Unlock S_FALSE.
     virtual HRESULT STDMETHODCALLTYPE get_blipBits(DgioLockBuffer** blipBits) = 0;
     // The picture's unique id, drawn at random when it was made and written with its bytes; the null GUID over
     // no picture.
@@ -853,11 +853,12 @@ struct DgioPathParser : DgioBase {
 
 // Turns vertex and segment arrays back into path text, kept by the unparser: for each segment entry its command
 // word ("M", "L", "C", "Z", "nf", "ae", "al", "at", "ar", "wa", "wr", "qx", "qy" or "qb"; the end entry and the
-// codes without a word write nothing) and a space, then the points the command takes, each coordinate an
-// unsigned 32-bit decimal and a space (so -1 is written 4294967295). A word repeats as often as its entry
-// counts (once for an entry of count 0, and for "wa" and "at").
+// codes without a word write nothing) and a space, then the points the command takes, each coordinate a
+// signed decimal and a space. A word repeats as often as its entry counts (once for an entry of count 0, and
+// for "wa" and "at").
 struct DgioPathUnParser : DgioBase {
-    // E_FAIL for no points or no segments; E_INVALIDARG for a null record, or a null array with a count.
+    // E_FAIL for no points or no segments, after which get_Path gives an empty path; E_INVALIDARG for a null
+    // record, or a null array with a count, which changes nothing.
     virtual HRESULT STDMETHODCALLTYPE UnParse(PointInt32Array* rgVerticie, SegmentInfoArray* rgSegmentInfo) = 0;
     // The text, NUL-terminated and owned by the unparser, valid until its next UnParse or its release, and its
     // length in UTF-16 units (0 before the first UnParse).
@@ -910,11 +911,11 @@ struct DgioShape : DgioBase {
     // AsOle marks the shape of an OLE object, AsConnector a connector; the flips mirror the shape.
     virtual HRESULT STDMETHODCALLTYPE put_AsOle(LONG fOle) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_AsConnector(LONG fConnector) = 0;
-    // The connector rules of the drawing of the current story (the main text, or the headers and footers),
-    // written with that drawing in the order they were put: put_Rule adds the rule as given, whichever shapes it
-    // names; get_Rule copies the first rule whose connector (spidC) is this shape. Add and read a shape's rules
-    // while its story is the current one. E_FAIL for a null rule, and from get_Rule when no rule names the
-    // shape; E_ACCESSDENIED when the current story has no drawing.
+    // The connector rules of the shape's own drawing (that of the main text, or of the headers and footers),
+    // whatever story is current, written with that drawing in the order they were put: put_Rule adds the rule as
+    // given, whichever shapes it names; get_Rule copies the first rule whose connector (spidC) is this shape.
+    // E_FAIL for a null rule, and from get_Rule when no rule names the shape; E_ACCESSDENIED for an inline
+    // picture, which belongs to no drawing.
     virtual HRESULT STDMETHODCALLTYPE put_Rule(_TxipFConnectorRule* rule) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Rule(_TxipFConnectorRule* rule) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FlipHorizontal(LONG fFlipH) = 0;
@@ -934,16 +935,19 @@ struct DgioShape : DgioBase {
     // put_TxClientAnchor on this handle, an xRel or yRel other than 2 is added to them as posrelh or posrelv.
     // E_INVALIDARG for a null or foreign format or a handle over no shape; TXIO_E_LIMIT, with shape and format
     // unchanged, for a format whose first record holds more than 4093 entries (the save adds up to two to a
-    // shape of a text-box chain).
+    // shape of a text-box chain); E_INVALIDARG, with shape and format unchanged, for a format that names a picture
+    // of another document's store.
     virtual HRESULT STDMETHODCALLTYPE put_format(DgioShapeFormat* format) = 0;
     virtual LONG STDMETHODCALLTYPE IsChildShape() = 0;
     virtual LONG STDMETHODCALLTYPE Good() = 0;
     // The rectangle of a child of a group (IsChildShape 1), in the group's coordinate system: it replaces the
-    // shape's anchor. get_ChildAnchor answers E_FAIL for a shape that has no anchor.
+    // shape's anchor. put_ChildAnchor answers E_FAIL, changing nothing, for a floating shape, whose anchor is
+    // its place in the text; get_ChildAnchor answers E_FAIL unless the shape has a child anchor.
     virtual HRESULT STDMETHODCALLTYPE put_ChildAnchor(RECT anchor) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ChildAnchor(RECT* anchor) = 0;
     // The anchor of a floating shape (TxioShapeAnchor: its rectangle in twips from the frames that xRel and yRel
-    // name, its wrapping and its lock), which the document lists at the shape's anchor character. xRel and yRel
+    // name, its wrapping and its lock), which the document lists at the shape's anchor character. Only a
+    // floating shape takes one: on any other put_TxClientAnchor answers E_FAIL and nothing changes. xRel and yRel
     // are also kept by this handle for its next put_format. get_TxClientAnchor answers E_FAIL for a shape
     // without a floating anchor (a child of a group, an inline picture); its xRel and yRel are this handle's: 2
     // unless put, or unless the shape's properties held them when the handle was made.
@@ -955,8 +959,9 @@ struct DgioShape : DgioBase {
     // A chain of shapes whose text flows from one into the next; the first shape of the chain holds the text box.
     virtual LONG STDMETHODCALLTYPE HasPrevShape() = 0;
     virtual LONG STDMETHODCALLTYPE HasNextShape() = 0;
-    // Links next after this shape (and this shape before next). Link each shape once, in the chain's order.
-    // Nothing changes for the shape itself; E_INVALIDARG for a null or foreign handle, or either over no shape.
+    // Links next after this shape (and this shape before next), unlinking the shape this one led to before and
+    // the shape that led to next. E_INVALIDARG, with nothing changed, for a null or foreign handle, either over no
+    // shape, a shape of another drawing, or a link that would close a loop.
     virtual HRESULT STDMETHODCALLTYPE put_NextShape(DgioShape* next) = 0;
     virtual LONG STDMETHODCALLTYPE IsGroupShape() = 0;
     // The children of a group, in creation order: 0 for a shape that is no group, and over no shape.
@@ -977,7 +982,9 @@ struct DgioShape : DgioBase {
     virtual HRESULT STDMETHODCALLTYPE get_FlipHorizontal(LONG* fFlipH) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FlipVertical(LONG* fFlipV) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ZOrder(LONG* zOrder) = 0;
-    // The shape's stored properties, read-only; one more reference for the host each call.
+    // The shape's stored properties as they are now, read-only; one more reference for the host each call. The
+    // same object while the properties are unchanged, a new one after a put_format; a view obtained earlier
+    // keeps showing the earlier properties.
     virtual HRESULT STDMETHODCALLTYPE get_format(DgioShapeFormatRo** format) = 0;
     // A new handle on the shape before or after this one in its chain; E_FAIL without one.
     virtual HRESULT STDMETHODCALLTYPE get_PrevShape(DgioShape** shape) = 0;
@@ -987,7 +994,8 @@ struct DgioShape : DgioBase {
     // The size of an inline picture. get_Width and get_Height: in twips as given to AddInlinePicture, known to
     // the handles of TxioEmbShapes only (E_FAIL for others). The real size (the size at the picture's scale, 100 %
     // for the pictures a host adds) and the original size (the size grown by the picture's crops) are doubles in
-    // twips, known to every handle of an inline picture; for a shape without a size they answer E_FAIL, having
+    // twips, known to every handle of an inline picture, and those of the picture at the time of the call (its
+    // scales and the crops of its format); for a shape without a size they answer E_FAIL, having
     // stored the width or height the handle knows (0 when it knows none).
     virtual HRESULT STDMETHODCALLTYPE get_Width(LONG* width) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_RealWidth(double* width) = 0;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/format/txio_format.h"
+#include "facades/format/txio_format.h"
 #include "txioapi/txio_interfaces.h"
 
 namespace txio::testing {
