@@ -189,8 +189,8 @@ void BM_SaveOnly(benchmark::State& state) {
 
 // What a host does with a file: create it, build the document, save. Each iteration then writes the
 // same bytes to a plain file beside it with write and fdatasync, so that the ratio compares the two under
-// the same load; both files are new in every iteration. Counters: open_ms (creating the file), raw_ms (the
-// plain write), ratio (build and save over the plain write), text_MiB (the UTF-16 text), file_MiB, peak_MiB
+// the same load; both files are new in every iteration. Counters: open_ms (creating the file), build_ms (the
+// building calls), save_ms (the Save call), raw_ms (the plain write), ratio (build and save over the plain write), text_MiB (the UTF-16 text), file_MiB, peak_MiB
 // (the resident size's rise during build and save), peak_over_text, and rss_over_text (the process's whole
 // resident peak over the text).
 void BM_BuildAndSaveFile(benchmark::State& state) {
@@ -198,7 +198,7 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
     const bool viaSpans = state.range(1) != 0;
     const std::string path = BenchPath("text.doc");
     const std::string rawPath = path + ".raw";
-    double openSeconds = 0, saveSeconds = 0, rawSeconds = 0, peakRise = 0, peakWhole = 0, faults = 0;
+    double openSeconds = 0, saveSeconds = 0, saveCalls = 0, rawSeconds = 0, peakRise = 0, peakWhole = 0, faults = 0;
     uint64_t fileBytes = 0;
     const bool peakPerRun = ResetResidentPeak();
     for (auto _ : state) {
@@ -216,6 +216,7 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
         state.SetIterationTime(run.seconds);
         openSeconds += run.openSeconds;
         saveSeconds += run.seconds;
+        saveCalls += run.saveSeconds;
         rawSeconds += raw;
         faults += run.faults;
         peakRise = std::max(peakRise, run.after.peak - run.before.now);
@@ -227,6 +228,8 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
     const double file = static_cast<double>(fileBytes);
     const double runs = static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["open_ms"] = openSeconds / runs * 1e3;
+    state.counters["build_ms"] = (saveSeconds - saveCalls - openSeconds) / runs * 1e3;
+    state.counters["save_ms"] = saveCalls / runs * 1e3;
     state.counters["raw_ms"] = rawSeconds / runs * 1e3;
     state.counters["page_faults"] = faults / runs;
     state.counters["ratio"] = rawSeconds > 0 ? saveSeconds / rawSeconds : 0;
@@ -289,8 +292,8 @@ bool MeasurePeakMemory(int64_t paragraphs, const std::string& path, PeakMemory* 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    std::string probe = TXIO_PEAK_MEMORY_PROBE, count = std::to_string(paragraphs), target = path;
-    char* argv[] = {probe.data(), count.data(), target.data(), nullptr};
+    std::string probe = TXIO_PEAK_MEMORY_PROBE, kind = "text", count = std::to_string(paragraphs), target = path;
+    char* argv[] = {probe.data(), kind.data(), count.data(), target.data(), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -36,12 +36,13 @@ void BM_TableBuildAndSave(benchmark::State& state) {
 // by the plain write and fdatasync, in turn within every iteration (the smaller first in every other
 // one). The time is that of the larger table. Counters: ratio and ratio_10n (build and save over the
 // plain write, at n and 10 n rows), growth (the build and save of 10 n rows over that of n), ms and
-// ms_10n (build and save), raw_ms and raw_ms_10n, file_MiB_10n and file_over_text (at 10 n).
+// ms_10n (build and save), save_ms and save_ms_10n (the Save call), raw_ms and raw_ms_10n, file_MiB_10n
+// and file_over_text (at 10 n).
 void BM_TableFile(benchmark::State& state) {
     const int64_t rows = state.range(0);
     const std::string path = BenchPath("table.doc");
     const std::string rawPath = path + ".raw";
-    double save[2] = {}, raw[2] = {};
+    double save[2] = {}, saveCall[2] = {}, raw[2] = {};
     uint64_t bytes[2] = {};
     bool smallFirst = true;
     for (auto _ : state) {
@@ -57,6 +58,7 @@ void BM_TableFile(benchmark::State& state) {
                 break;
             }
             save[big] += run.seconds;
+            saveCall[big] += run.saveSeconds;
             raw[big] += written;
             if (big) state.SetIterationTime(run.seconds);
         }
@@ -71,6 +73,8 @@ void BM_TableFile(benchmark::State& state) {
     state.counters["growth"] = save[0] > 0 ? save[1] / save[0] : 0;
     state.counters["ms"] = save[0] / runs * 1e3;
     state.counters["ms_10n"] = save[1] / runs * 1e3;
+    state.counters["save_ms"] = saveCall[0] / runs * 1e3;
+    state.counters["save_ms_10n"] = saveCall[1] / runs * 1e3;
     state.counters["raw_ms"] = raw[0] / runs * 1e3;
     state.counters["raw_ms_10n"] = raw[1] / runs * 1e3;
     state.counters["file_MiB_10n"] = static_cast<double>(bytes[1]) / (1 << 20);
