@@ -331,7 +331,9 @@ void BM_PeakMemory(benchmark::State& state) {
     state.counters["text_MiB"] = last.text / (1 << 20);
 }
 
-// The cipher of an encrypted save alone, over 12 MiB handed to it in the writer's 4096-byte blocks.
+// The cipher of an encrypted save alone, over 12 MiB handed to it in calls of call_bytes (4096: the
+// writer's buffer of WordDocument). Timed by the clock, so that a cipher that shares a call out to other
+// threads is measured by what the caller waits.
 void BM_EncipherStream(benchmark::State& state) {
     txio::CryptContext* crypt = NewRc4Context();
     std::unique_ptr<txio::crypt::WordSaveEncryption> encryption;
@@ -341,15 +343,16 @@ void BM_EncipherStream(benchmark::State& state) {
         return;
     }
     txio::StreamCipher* cipher = encryption->Cipher(txio::SavedStream::kWordDocument);
-    std::vector<uint8_t> block(4096, 'x');
+    const uint32_t call = static_cast<uint32_t>(state.range(0));
+    std::vector<uint8_t> block(call, 'x');
     const uint64_t total = 12u << 20;
     for (auto _ : state)
-        for (uint64_t at = 0; at < total; at += block.size()) cipher->Encipher(at, block.data(), 4096);
+        for (uint64_t at = 0; at < total; at += call) cipher->Encipher(at, block.data(), call);
     state.SetBytesProcessed(static_cast<int64_t>(total) * state.iterations());
     encryption.reset();
     ReleaseCryptContext(crypt);
 }
-BENCHMARK(BM_EncipherStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncipherStream)->ArgName("call_bytes")->Arg(4096)->Arg(256 << 10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PeakMemory)->ArgName("paragraphs")->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncryptedSaveFile)
