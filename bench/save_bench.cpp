@@ -332,8 +332,8 @@ void BM_PeakMemory(benchmark::State& state) {
 }
 
 // The cipher of an encrypted save alone, over 12 MiB handed to it in calls of call_bytes (4096: the
-// writer's buffer of WordDocument). Timed by the clock, so that a cipher that shares a call out to other
-// threads is measured by what the caller waits.
+// writer's buffer of WordDocument; 1 MiB: long calls that a cipher could share out between threads).
+// Timed by the clock, so that a cipher that shares a call out is measured by what the caller waits.
 void BM_EncipherStream(benchmark::State& state) {
     txio::CryptContext* crypt = NewRc4Context();
     std::unique_ptr<txio::crypt::WordSaveEncryption> encryption;
@@ -352,7 +352,7 @@ void BM_EncipherStream(benchmark::State& state) {
     encryption.reset();
     ReleaseCryptContext(crypt);
 }
-BENCHMARK(BM_EncipherStream)->ArgName("call_bytes")->Arg(4096)->Arg(256 << 10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncipherStream)->ArgName("call_bytes")->Arg(4096)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PeakMemory)->ArgName("paragraphs")->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncryptedSaveFile)
