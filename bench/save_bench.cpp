@@ -1,28 +1,32 @@
-// Building and saving documents to memory: paragraphs of 60 characters with a character property change
-// every 10 characters, saved through the writer object into an in-memory storage.
+// Building and saving the text document (paragraphs of 60 characters with a character property change
+// every 10 characters): into memory storages, into streams that only count, and into files against a
+// plain write of the same bytes; saved clear and encrypted; the peak memory of the build; the cipher of
+// an encrypted save alone.
 #include <fcntl.h>
-#include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "crypt/crypt_context.h"
 #include "crypt/save_encryption.h"
-#include "model/grpprl_writer.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "writer/file_writer.h"
 
+extern char** environ;
+
 namespace {
 
+using namespace txio::bench;
 using txio::testing::MemoryStorage;
 
 // Streams that keep only their position and size, to tell the writer's own cost from the cost of
@@ -90,7 +94,8 @@ public:
     HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumElements(DWORD, void*, DWORD, IEnumSTATSTG**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DestroyElement(const OLECHAR*) override { return E_NOTIMPL; }
+    // The save first removes what an earlier document left: here there is nothing.
+    HRESULT STDMETHODCALLTYPE DestroyElement(const OLECHAR*) override { return STG_E_FILENOTFOUND; }
     HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR*, const OLECHAR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetElementTimes(const OLECHAR*, const FILETIME*, const FILETIME*, const FILETIME*) override {
         return E_NOTIMPL;
@@ -109,52 +114,14 @@ struct Built {
     TxioDocument* doc;
 };
 
-// The document's text: paragraphs of 60 characters, the paragraph mark included.
-constexpr int64_t kUnitsPerParagraph = 60;
-
-// Fills the document that b.writer was given: six spans of ten characters per paragraph, bold and plain in
-// turn. With viaSpans the spans come as a host makes them (NewSpan with a span format from the factory,
-// NewNormalSpan); otherwise the properties go straight to the model, to tell the builder's own cost from the
-// facade's.
-void Fill(Built& b, int64_t paragraphs, bool viaSpans = false) {
-    b.writer->get_data(&b.doc);
-    txio::DocumentModel& model = b.writer->model();
-    txio::GrpprlWriter bold, plain;
-    bold.AddSprm(0x0835, 1);  // sprmCFBold
-    TxioSpanFormat* span = nullptr;
-    if (viaSpans) {
-        TxioFactory* factory = nullptr;
-        b.doc->get_Factory(&factory);
-        factory->get_SpanFormat(&span);
-        factory->Release();
-        span->put_Bold(1);
-    }
-    b.doc->NewNormalParagraph();
-    std::u16string chunk(10, u'x');
-    for (int64_t p = 0; p < paragraphs; ++p) {
-        for (int k = 0; k < 6; ++k) {
-            if (span != nullptr) {
-                if (k % 2)
-                    b.doc->NewSpan(span);
-                else
-                    b.doc->NewNormalSpan();
-            } else {
-                model.ApplyRunProps(k % 2 ? &bold : &plain);
-            }
-            chunk.back() = k == 5 ? u'\r' : u'x';
-            b.doc->AddText(chunk.data(), 10);
-        }
-    }
-    if (span != nullptr) span->Release();
-}
-
 Built Build(int64_t paragraphs, IStorage* storage) {
     Built b{storage, new txio::CTxioFileWriter, nullptr};
     if (b.storage != nullptr)
         b.writer->NewWordDocument(b.storage);
     else
         b.writer->NewDocument();  // the library's own in-memory compound file
-    Fill(b, paragraphs);
+    b.writer->get_data(&b.doc);
+    FillText(*b.writer, b.doc, paragraphs, false);
     return b;
 }
 
@@ -208,142 +175,67 @@ void BM_SaveOnly(benchmark::State& state) {
         IStorage* storage = state.range(1) ? static_cast<IStorage*>(new MemoryStorage) : new CountingStorage;
         Built b = Build(state.range(0), storage);
         state.ResumeTiming();
-        if (b.writer->Save() != S_OK) state.SkipWithError("save failed");
+        const HRESULT hr = b.writer->Save();
         state.PauseTiming();
-        Finish(b);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// The directory the file benchmarks write into: $TXIO_BENCH_DIR, or the working directory (a disk, where
-// /tmp may be memory).
-std::string BenchDir() {
-    const char* dir = std::getenv("TXIO_BENCH_DIR");
-    return dir != nullptr && *dir != 0 ? dir : ".";
-}
-
-// The resident size now and at its peak since the last reset, in bytes (from /proc/self/status).
-struct Resident {
-    double now = 0, peak = 0;
-};
-Resident ReadResident() {
-    Resident r;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        double kb = 0;
-        if (std::sscanf(line.c_str(), "VmRSS: %lf", &kb) == 1) r.now = kb * 1024.0;
-        if (std::sscanf(line.c_str(), "VmHWM: %lf", &kb) == 1) r.peak = kb * 1024.0;
-    }
-    return r;
-}
-
-// The page faults of the process so far that the kernel served without reading a file: memory touched
-// for the first time.
-long MinorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-// Starts a new peak of the resident size at the current size (Linux: clear_refs 5); false where the
-// kernel does not offer it, and the peak is then the process's.
-bool ResetResidentPeak() {
-    int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = write(fd, "5", 1) == 1;
-    close(fd);
-    return ok;
-}
-
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-// Writes bytes into a new file at path and syncs its data: what the disk alone costs for the same
-// output.
-bool RawWrite(const std::string& path, const std::vector<char>& bytes) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bool ok = done == bytes.size() && fdatasync(fd) == 0;
-    return close(fd) == 0 && ok;
-}
-
-// What a host does with a file: create it, build the document, save. Each iteration then writes the
-// same bytes to a plain file beside it with write and fdatasync, so that the ratio compares the two under
-// the same load; both files are new in every iteration. Counters: open_ms (creating the file), raw_ms (the plain write), ratio (build and save over the plain write), text_MiB
-// (the UTF-16 text), file_MiB, peak_MiB (the resident size's rise during build and save), peak_over_text,
-// and rss_over_text (the process's whole resident peak over the text).
-void BM_BuildAndSaveFile(benchmark::State& state) {
-    const int64_t paragraphs = state.range(0);
-    const std::string dir = BenchDir();
-    const std::string path = dir + "/txio-bench-" + std::to_string(getpid()) + ".doc";
-    const std::string rawPath = path + ".raw";
-    const std::u16string wide(path.begin(), path.end());
-    double openSeconds = 0, saveSeconds = 0, rawSeconds = 0, peakRise = 0, peakWhole = 0, fileBytes = 0;
-    double faults = 0;
-    const bool peakPerRun = ResetResidentPeak();
-    for (auto _ : state) {
-        malloc_trim(0);  // hands the last iteration's memory back, so that this one's rise starts from the base
-        // The last iteration's files go before the clocks start: replacing a file of many megabytes
-        // costs the file system the freeing of its blocks, which is neither the library's work nor the
-        // plain write's.
-        std::remove(path.c_str());
-        std::remove(rawPath.c_str());
-        Resident before = ReadResident();
-        ResetResidentPeak();
-        const long faultsBefore = MinorFaults();
-        auto start = std::chrono::steady_clock::now();
-        Built b{nullptr, new txio::CTxioFileWriter, nullptr};
-        HRESULT hr = b.writer->NewWordDocfile(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
-        openSeconds += Seconds(start);
-        if (hr == S_OK) {
-            Fill(b, paragraphs, state.range(1) != 0);
-            hr = b.writer->Save();
-        }
-        double seconds = Seconds(start);
-        faults += static_cast<double>(MinorFaults() - faultsBefore);
-        Resident after = ReadResident();
         Finish(b);
         if (hr != S_OK) {
             state.SkipWithError("save failed");
             break;
         }
-        std::ifstream saved(path, std::ios::binary | std::ios::ate);
-        std::vector<char> bytes(static_cast<size_t>(std::max<std::streamoff>(saved.tellg(), 0)));
-        saved.seekg(0);
-        saved.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        auto rawStart = std::chrono::steady_clock::now();
-        if (!RawWrite(rawPath, bytes)) {
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// What a host does with a file: create it, build the document, save. Each iteration then writes the
+// same bytes to a plain file beside it with write and fdatasync, so that the ratio compares the two under
+// the same load; both files are new in every iteration. Counters: open_ms (creating the file), build_ms (the
+// building calls), save_ms (the Save call), raw_ms (the plain write), ratio (build and save over the plain write), text_MiB (the UTF-16 text), file_MiB, peak_MiB
+// (the resident size's rise during build and save), peak_over_text, and rss_over_text (the process's whole
+// resident peak over the text).
+void BM_BuildAndSaveFile(benchmark::State& state) {
+    const int64_t paragraphs = state.range(0);
+    const bool viaSpans = state.range(1) != 0;
+    const std::string path = BenchPath("text.doc");
+    const std::string rawPath = path + ".raw";
+    double openSeconds = 0, saveSeconds = 0, saveCalls = 0, rawSeconds = 0, peakRise = 0, peakWhole = 0, faults = 0;
+    uint64_t fileBytes = 0;
+    const bool peakPerRun = ResetResidentPeak();
+    for (auto _ : state) {
+        const FileSave run = BuildAndSaveFile(
+            path, [&](txio::CTxioFileWriter& writer, TxioDocument* doc) { FillText(writer, doc, paragraphs, viaSpans); });
+        if (run.hr != S_OK) {
+            state.SkipWithError("save failed");
+            break;
+        }
+        const double raw = RawWriteOf(path, rawPath, &fileBytes);
+        if (raw < 0) {
             state.SkipWithError("raw write failed");
             break;
         }
-        double raw = Seconds(rawStart);
-        state.SetIterationTime(seconds);
-        saveSeconds += seconds;
+        state.SetIterationTime(run.seconds);
+        openSeconds += run.openSeconds;
+        saveSeconds += run.seconds;
+        saveCalls += run.saveSeconds;
         rawSeconds += raw;
-        peakRise = std::max(peakRise, after.peak - before.now);
-        peakWhole = std::max(peakWhole, after.peak);
-        fileBytes = static_cast<double>(bytes.size());
+        faults += run.faults;
+        peakRise = std::max(peakRise, run.after.peak - run.before.now);
+        peakWhole = std::max(peakWhole, run.after.peak);
     }
     std::remove(path.c_str());
     std::remove(rawPath.c_str());
     const double text = static_cast<double>(paragraphs * kUnitsPerParagraph * 2);
+    const double file = static_cast<double>(fileBytes);
     const double runs = static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["open_ms"] = openSeconds / runs * 1e3;
+    state.counters["build_ms"] = (saveSeconds - saveCalls - openSeconds) / runs * 1e3;
+    state.counters["save_ms"] = saveCalls / runs * 1e3;
     state.counters["raw_ms"] = rawSeconds / runs * 1e3;
     state.counters["page_faults"] = faults / runs;
     state.counters["ratio"] = rawSeconds > 0 ? saveSeconds / rawSeconds : 0;
     state.counters["text_MiB"] = text / (1 << 20);
-    state.counters["file_MiB"] = fileBytes / (1 << 20);
-    state.counters["file_over_text"] = fileBytes / text;
+    state.counters["file_MiB"] = file / (1 << 20);
+    state.counters["file_over_text"] = file / text;
     if (peakPerRun) {
         state.counters["peak_MiB"] = peakRise / (1 << 20);
         state.counters["peak_over_text"] = peakRise / text;
@@ -353,47 +245,30 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
 }
 
 // The same document saved clear and saved encrypted (RC4 of the cryptographic services, 128 bits), each
-// into a new file, in turn within every iteration so that both meet the same load. The time is that of
-// the encrypted saves. Counters: clear_ms and encrypted_ms (build and save), ratio (encrypted over
-// clear), and save_ratio (the Save calls alone).
+// into a new file, in turn within every iteration (the clear one first in every other iteration) so that
+// both meet the same load. The time is that of the encrypted saves. Counters: clear_ms and encrypted_ms
+// (build and save), ratio (encrypted over clear), and save_ratio (the Save calls alone).
 void BM_EncryptedSaveFile(benchmark::State& state) {
     const int64_t paragraphs = state.range(0);
-    const std::string path = BenchDir() + "/txio-bench-crypt-" + std::to_string(getpid()) + ".doc";
-    const std::u16string wide(path.begin(), path.end());
-    txio::CryptContext* crypt = txio::AllocateCryptContext();
-    if (txio::InitCryptoApiContext(crypt, txio::kFileWord, u"Microsoft Enhanced Cryptographic Provider v1.0",
-                                   PROV_RSA_FULL, u"bench-password", CALG_SHA1, CALG_RC4, 128, nullptr, 0,
-                                   txio::kFlagsPropertiesClear) != S_OK) {
+    const std::string path = BenchPath("crypt.doc");
+    txio::CryptContext* crypt = NewRc4Context();
+    if (crypt == nullptr) {
         state.SkipWithError("no context");
         return;
     }
+    const Fill fill = [&](txio::CTxioFileWriter& writer, TxioDocument* doc) { FillText(writer, doc, paragraphs, true); };
     double clear = 0, encrypted = 0, clearSave = 0, encryptedSave = 0;
-    // Build and save into a new file; the whole time, and the Save call's in *save.
-    auto run = [&](txio::CryptContext* c, double* save) {
-        std::remove(path.c_str());
-        auto start = std::chrono::steady_clock::now();
-        Built b{nullptr, new txio::CTxioFileWriter, nullptr};
-        const DWORD mode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-        HRESULT hr = c != nullptr ? b.writer->NewWordDocfileEncrypted(wide.c_str(), mode, c)
-                                  : b.writer->NewWordDocfile(wide.c_str(), mode);
-        if (hr == S_OK) {
-            Fill(b, paragraphs);
-            auto saveStart = std::chrono::steady_clock::now();
-            hr = b.writer->Save();
-            *save += Seconds(saveStart);
-        }
-        double seconds = Seconds(start);
-        Finish(b);
-        if (hr != S_OK) state.SkipWithError("save failed");
-        return seconds;
-    };
+    bool clearFirst = true;
     for (auto _ : state) {
-        malloc_trim(0);
-        clear += run(nullptr, &clearSave);
-        malloc_trim(0);
-        double seconds = run(crypt, &encryptedSave);
-        encrypted += seconds;
-        state.SetIterationTime(seconds);
+        for (int k = 0; k < 2; ++k) {
+            const bool encrypt = (k == 0) != clearFirst;
+            const FileSave run = BuildAndSaveFile(path, fill, encrypt ? crypt : nullptr);
+            if (run.hr != S_OK) state.SkipWithError("save failed");
+            (encrypt ? encrypted : clear) += run.seconds;
+            (encrypt ? encryptedSave : clearSave) += run.saveSeconds;
+            if (encrypt) state.SetIterationTime(run.seconds);
+        }
+        clearFirst = !clearFirst;
     }
     std::remove(path.c_str());
     ReleaseCryptContext(crypt);
@@ -404,27 +279,82 @@ void BM_EncryptedSaveFile(benchmark::State& state) {
     state.counters["save_ratio"] = clearSave > 0 ? encryptedSave / clearSave : 0;
 }
 
-// The cipher of an encrypted save alone, over 12 MiB handed to it in the writer's 4096-byte blocks.
+// What bench/peak_memory reports, in bytes: the document's UTF-16 text, the process's resident size
+// before the build and its resident peak.
+struct PeakMemory {
+    double text = 0, start = 0, peak = 0;
+};
+
+// Runs bench/peak_memory for the paragraphs, saving into path, and reads what it reports.
+bool MeasurePeakMemory(int64_t paragraphs, const std::string& path, PeakMemory* out) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::string probe = TXIO_PEAK_MEMORY_PROBE, kind = "text", count = std::to_string(paragraphs), target = path;
+    char* argv[] = {probe.data(), kind.data(), count.data(), target.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    return std::sscanf(output.c_str(), "%lf %lf %lf", &out->text, &out->start, &out->peak) == 3;
+}
+
+// The peak resident size of a process that builds and saves the text document (host-made spans) into a
+// file, held against the document's UTF-16 text. The build runs in a process of its own, bench/peak_memory,
+// so that what earlier benchmarks left in this one does not count. Counters: peak_over_text (the process's
+// whole peak), rise_over_text (the peak less the process's size before the build), peak_MiB, text_MiB.
+void BM_PeakMemory(benchmark::State& state) {
+    const int64_t paragraphs = state.range(0);
+    const std::string path = BenchPath("peak.doc");
+    PeakMemory last;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!MeasurePeakMemory(paragraphs, path, &last)) {
+            state.SkipWithError("the probe failed");
+            break;
+        }
+        state.SetIterationTime(Seconds(start));
+    }
+    std::remove(path.c_str());
+    state.counters["peak_over_text"] = last.text > 0 ? last.peak / last.text : 0;
+    state.counters["rise_over_text"] = last.text > 0 ? (last.peak - last.start) / last.text : 0;
+    state.counters["peak_MiB"] = last.peak / (1 << 20);
+    state.counters["text_MiB"] = last.text / (1 << 20);
+}
+
+// The cipher of an encrypted save alone, over 12 MiB handed to it in calls of call_bytes (4096: the
+// writer's buffer of WordDocument; 1 MiB: long calls that a cipher could share out between threads).
+// Timed by the clock, so that a cipher that shares a call out is measured by what the caller waits.
 void BM_EncipherStream(benchmark::State& state) {
-    txio::CryptContext* crypt = txio::AllocateCryptContext();
-    txio::InitCryptoApiContext(crypt, txio::kFileWord, u"Microsoft Enhanced Cryptographic Provider v1.0", PROV_RSA_FULL,
-                               u"bench-password", CALG_SHA1, CALG_RC4, 128, nullptr, 0, txio::kFlagsPropertiesClear);
+    txio::CryptContext* crypt = NewRc4Context();
     std::unique_ptr<txio::crypt::WordSaveEncryption> encryption;
-    if (txio::crypt::WordSaveEncryption::Make(crypt, nullptr, &encryption) != S_OK) {
+    if (crypt == nullptr || txio::crypt::WordSaveEncryption::Make(crypt, nullptr, &encryption) != S_OK) {
         state.SkipWithError("no encryption");
+        if (crypt != nullptr) ReleaseCryptContext(crypt);
         return;
     }
     txio::StreamCipher* cipher = encryption->Cipher(txio::SavedStream::kWordDocument);
-    std::vector<uint8_t> block(4096, 'x');
+    const uint32_t call = static_cast<uint32_t>(state.range(0));
+    std::vector<uint8_t> block(call, 'x');
     const uint64_t total = 12u << 20;
     for (auto _ : state)
-        for (uint64_t at = 0; at < total; at += block.size()) cipher->Encipher(at, block.data(), 4096);
+        for (uint64_t at = 0; at < total; at += call) cipher->Encipher(at, block.data(), call);
     state.SetBytesProcessed(static_cast<int64_t>(total) * state.iterations());
     encryption.reset();
     ReleaseCryptContext(crypt);
 }
-BENCHMARK(BM_EncipherStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncipherStream)->ArgName("call_bytes")->Arg(4096)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_PeakMemory)->ArgName("paragraphs")->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncryptedSaveFile)
     ->ArgNames({"paragraphs"})
     ->Arg(100000)
