@@ -161,7 +161,7 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
     // in order is not walked again.
     bool known = false;
     for (const std::vector<uint8_t>& list : inOrder_)
-        known = known || (count == list.size() && std::memcmp(bytes, list.data(), count) == 0);
+        known = known || (count == list.size() && (count == 0 || std::memcmp(bytes, list.data(), count) == 0));
     if (!known && LevelBeforeListReference(bytes, count, ordered_)) {
         bytes = ordered_.data();
         count = static_cast<uint32_t>(ordered_.size());

@@ -422,15 +422,15 @@ TEST_F(Tables, DiagonalsOfACellAndTheSeparatorMark) {
                                 0xFF}));
 }
 
-
-// One row as a host gives it: its row format, the formats of its cells (each with one short paragraph), the
-// diagonals of its fourth cell, and what its first cell holds behind its paragraph.
+// One row as a host gives it: its row format, the formats of its cells (each with one short paragraph) and
+// the diagonals of its fourth cell.
 struct RowSpec {
     TxioRowFormat* row;
     std::vector<TxioCellFormat*> cells;
     std::vector<TxioDiagonal> diagonals;
 };
 
+// The cells of r in the open row; inFirstCell writes what the first cell holds behind its paragraph.
 void WriteCells(TxioDocument* d, TxioParagraphFormat* para, const RowSpec& r,
                 const std::function<void()>& inFirstCell = {}) {
     for (size_t i = 0; i < r.cells.size(); ++i) {
@@ -477,7 +477,7 @@ Bytes RowEndAlone(TxioParagraphFormat* para, const RowSpec& r, const RowSpec& pl
 
 // A row ends with the properties of its own format, cells and diagonals whatever the row before it was, and
 // rows alike end with one shared block. Each case writes a plain row, the changed row twice and the plain row
-// three times; a table nested in the first cell of the fifth row has the same rows.
+// three times; a table nested in the first cell of the fifth row has the first five of them.
 TEST_F(Tables, EachRowEndsWithItsOwnPropertiesAndRowsAlikeShareThem) {
     const TxioBorder line = {TxioBorderType(1), 0x000000FF, 8, 0, 0, 0};
     const TxioShading red = {0x000000FF, 0x0000FF00, TxioPatType(0)};
@@ -520,8 +520,7 @@ TEST_F(Tables, EachRowEndsWithItsOwnPropertiesAndRowsAlikeShareThem) {
         {"vertical alignment", sameRow, 1,
          [](TxioCellFormat* c) { c->put_VerticalAlignment(txioCellAlignVerticalBottom); }, 5, false},
         {"vertical merge", sameRow, 0, [](TxioCellFormat* c) { c->put_VerticalMerge(txioTcVertFirstMerge); }, 5, false},
-        {"horizontal merge", sameRow, 4, [](TxioCellFormat* c) { c->put_HorizontalMerge(txioTcHoriMerged); }, 5,
-         false},
+        {"horizontal merge", sameRow, 4, [](TxioCellFormat* c) { c->put_HorizontalMerge(txioTcHoriMerged); }, 5, false},
         {"fitted text", sameRow, 3, [](TxioCellFormat* c) { c->put_FitText(1); }, 5, false},
         {"one cell fewer", sameRow, -1, sameCell, 4, false},
         {"one cell more", sameRow, -1, sameCell, 6, false},

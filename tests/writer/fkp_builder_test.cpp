@@ -352,8 +352,8 @@ TEST_F(FkpFixture, EveryParagraphListOfAPageHasItsLevelFirst) {
     const struct {
         uint8_t style;
         bool inOrder;
-    } runs[] = {{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {4, true}, {5, true}, {1, false},
-                {1, true}, {5, false}, {5, false}};
+    } runs[] = {{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {4, true},
+                {5, true}, {1, false}, {1, true}, {5, false}, {5, false}};
     Open(0x800);
     FkpBuilder b(out, 0x800);
     b.Begin(13, kFkpParagraph);
