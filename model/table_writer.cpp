@@ -63,6 +63,47 @@ void EndNestedCellAtItsMark(DocumentModel& m, SubDocumentStore& story, size_t ru
     if (last) SetTableParaProps(m, story, props);
 }
 
+// Whether the open row of the level has the format and cells of the last row it wrote, none with
+// diagonals, so that the last row's end properties serve again.
+bool SameRowAsLast(const TableLevel& level, const BuilderCell* cells) {
+    if (level.lastRowProps == nullptr || level.lastRowCells.size() != level.cellCount ||
+        !(level.lastRowFormat == level.rowFormat))
+        return false;
+    for (uint32_t i = 0; i < level.cellCount; ++i)
+        if (cells[i].diagonalCount != 0 || !(cells[i].values == level.lastRowCells[i])) return false;
+    return true;
+}
+
+// The row-end properties of the open row of the level: its table sprms behind the in-table ones. Kept
+// in the level with what they were made from, when no cell has diagonals.
+const PropertyBlock* RowEndProps(DocumentModel& m, TableWriterState& state, TableLevel& level,
+                                 const BuilderCell* cells) {
+    const uint32_t depth = state.depth();
+    GrpprlWriter w;
+    w.AppendIstd(0);
+    w.AddSprm(sprmPFInTable, 1);
+    if (depth == 1) {
+        w.AddSprm(sprmPFTtp, 1);
+        w.AddSprm(sprmPItap, 1);
+    } else {
+        w.AddSprm(sprmPItap, depth);
+        w.AddSprm(sprmPFInnerTableCell, 1);
+        w.AddSprm(sprmPFInnerTtp, 1);
+    }
+    WriteRowTableProperties(w, level.rowFormat, level.hasPosition ? &level.position : nullptr, cells, level.cellCount);
+    WriteCellDiagonals(w, cells, level.cellCount, state.diagonals);
+    const PropertyBlock* block = m.blockPool.InternParagraphList(w, nullptr, m.arena);
+    level.lastRowProps = nullptr;
+    level.lastRowCells.clear();
+    for (uint32_t i = 0; i < level.cellCount; ++i) {
+        if (cells[i].diagonalCount != 0) return block;
+        level.lastRowCells.push_back(cells[i].values);
+    }
+    level.lastRowFormat = level.rowFormat;
+    level.lastRowProps = block;
+    return block;
+}
+
 }  // namespace
 
 TableWriterState& TableStateOf(SubDocumentStore& story) {
@@ -158,22 +199,10 @@ void EndTableRow(DocumentModel& m, SubDocumentStore& story, TableWriterState& st
     story.frame = nullptr;
     const uint32_t depth = state.depth();
     const BuilderCell* cells = state.cells.data() + (state.cells.size() - level.cellCount);
-    GrpprlWriter w;
-    w.AppendIstd(0);
-    w.AddSprm(sprmPFInTable, 1);
-    if (depth == 1) {
-        w.AddSprm(sprmPFTtp, 1);
-        w.AddSprm(sprmPItap, 1);
-    } else {
-        w.AddSprm(sprmPItap, depth);
-        w.AddSprm(sprmPFInnerTableCell, 1);
-        w.AddSprm(sprmPFInnerTtp, 1);
-    }
-    WriteRowTableProperties(w, level.rowFormat, level.hasPosition ? &level.position : nullptr, cells,
-                            level.cellCount);
-    WriteCellDiagonals(w, cells, level.cellCount, state.diagonals);
+    const PropertyBlock* rowProps = SameRowAsLast(level, cells) ? level.lastRowProps
+                                                                : RowEndProps(m, state, level, cells);
     // The row's properties describe its mark alone, never the cells before it.
-    SetTableParaProps(m, story, m.blockPool.InternParagraphList(w, nullptr, m.arena));
+    SetTableParaProps(m, story, rowProps);
     m.AddChar(depth == 1 ? kCellMark : kParagraphMark);
     if (depth > 1) state.nestedRowMark = story.text.count() - 1;
     state.cells.resize(state.cells.size() - level.cellCount);

@@ -29,6 +29,11 @@ struct TableLevel {
     bool wroteRow = false;
     // The paragraph properties in force when the level started.
     const PropertyBlock* propsBefore = nullptr;
+    // The row-end properties of the last row written at this level and what they were made from: a row
+    // of the same format, position and cells (without diagonals) ends with the same block.
+    const PropertyBlock* lastRowProps = nullptr;
+    RowFormatValues lastRowFormat;
+    std::vector<CellFormatValues> lastRowCells;
 };
 
 struct TableWriterState {

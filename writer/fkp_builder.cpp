@@ -77,8 +77,15 @@ uint32_t CutCharacterList(const uint8_t* bytes, uint32_t count, std::vector<uint
 }
 
 bool LevelBeforeListReference(const uint8_t* bytes, uint32_t count, std::vector<uint8_t>& out) {
-    std::vector<SprmRef> sprms;
     SprmRef sprm;
+    // Most lists have no level behind a list reference: one walk without keeping the sprms answers.
+    bool referenced = false, behind = false;
+    for (SprmIterator walk(bytes, count, 2); !behind && walk.Next(sprm);) {
+        referenced = referenced || sprm.code == sprmPIlfo;
+        behind = referenced && sprm.code == sprmPIlvl;
+    }
+    if (!behind) return false;
+    std::vector<SprmRef> sprms;
     SprmIterator it(bytes, count, 2);  // behind the style index
     while (it.Next(sprm)) sprms.push_back(sprm);
     size_t firstReference = sprms.size();
@@ -150,9 +157,16 @@ void FkpBuilder::AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count) {
         bytes = scratch_.data();
         count = static_cast<uint32_t>(scratch_.size());
     }
-    if (LevelBeforeListReference(bytes, count, ordered_)) {
+    // A few lists come back again and again (a table's cells and row ends): one of the last lists found
+    // in order is not walked again.
+    bool known = false;
+    for (const std::vector<uint8_t>& list : inOrder_)
+        known = known || (count == list.size() && (count == 0 || std::memcmp(bytes, list.data(), count) == 0));
+    if (!known && LevelBeforeListReference(bytes, count, ordered_)) {
         bytes = ordered_.data();
         count = static_cast<uint32_t>(ordered_.size());
+    } else if (!known) {
+        inOrder_[nextInOrder_++ % kInOrderLists].assign(bytes, bytes + count);
     }
     uint8_t replacement[8];
     if (count >= 2 && count + 20 >= kHugeLimit) {

@@ -132,6 +132,10 @@ private:
     std::vector<uint32_t> pageNumbers_;
     std::vector<uint8_t> scratch_;
     std::vector<uint8_t> ordered_;
+    // The last paragraph lists whose level did not need to move, in turn.
+    static constexpr uint32_t kInOrderLists = 4;
+    std::vector<uint8_t> inOrder_[kInOrderLists];
+    uint32_t nextInOrder_ = 0;
     // The list of the last stored run, as the current page holds it from lastAt_ on; lastList_ keeps it
     // while a run that continues it moves to a new page.
     uint32_t lastAt_ = 0;

@@ -28,6 +28,7 @@ namespace txio {
 struct FtsValue {
     uint8_t fts = 0;
     int16_t value = 0;
+    bool operator==(const FtsValue& o) const { return fts == o.fts && value == o.value; }
 };
 
 // Sides of a row's and a cell's paddings, in this order.
@@ -58,6 +59,7 @@ constexpr Borders kUnsetBorders = {UnsetBrc(), UnsetBrc(), UnsetBrc(), UnsetBrc(
 struct RowHeight {
     uint8_t rule = 0;
     int16_t value = 0;
+    bool operator==(const RowHeight& o) const { return rule == o.rule && value == o.value; }
 };
 
 // What a floating table is positioned against: the relative vertical and horizontal positions.
@@ -155,15 +157,20 @@ enum class RowField : unsigned { TXIO_ROW_FIELDS(TXIO_SAVED_MARK) kCount };
 enum class CellField : unsigned { TXIO_CELL_FIELDS(TXIO_TABLE_MARK) kCount };
 enum class PositionField : unsigned { TXIO_POSITION_FIELDS(TXIO_SAVED_MARK) kCount };
 
-// The value fields of each record (what the table builder copies).
+// The value fields of each record (what the table builder copies), equal when every field is.
+#define TXIO_TABLE_SAME(NAME, TYPE, INITIAL) &&NAME == o.NAME
+#define TXIO_SAVED_SAME(NAME, TYPE, INITIAL, SPRM, CODEC) TXIO_TABLE_SAME(NAME, TYPE, INITIAL)
 struct RowFormatValues {
     TXIO_ROW_FIELDS(TXIO_SAVED_MEMBER)
+    bool operator==(const RowFormatValues& o) const { return true TXIO_ROW_FIELDS(TXIO_SAVED_SAME); }
 };
 struct CellFormatValues {
     TXIO_CELL_FIELDS(TXIO_TABLE_MEMBER)
+    bool operator==(const CellFormatValues& o) const { return true TXIO_CELL_FIELDS(TXIO_TABLE_SAME); }
 };
 struct TablePositionValues {
     TXIO_POSITION_FIELDS(TXIO_SAVED_MEMBER)
+    bool operator==(const TablePositionValues& o) const { return true TXIO_POSITION_FIELDS(TXIO_SAVED_SAME); }
 };
 
 // The presence marks of a record whose fields F lists: part is the side or anchor of a field with more

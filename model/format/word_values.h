@@ -46,6 +46,7 @@ struct Brc {
         flags = uint16_t(w >> 16);
     }
     std::array<uint8_t, 8> bytes() const;
+    bool operator==(const Brc& o) const { return cv == o.cv && second() == o.second(); }
 };
 
 // The 10-byte SHD.
@@ -55,6 +56,7 @@ struct Shd {
     uint16_t ipat = 0;
 
     std::array<uint8_t, 10> bytes() const;
+    bool operator==(const Shd& o) const { return cvFore == o.cvFore && cvBack == o.cvBack && ipat == o.ipat; }
 };
 
 constexpr uint32_t kAutoColor = 0xFF000000u;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,160 @@ TEST_F(Tables, DiagonalsOfACellAndTheSeparatorMark) {
     EXPECT_TRUE(Contains(list, {0xFF, 0xD5, 26, 0x00, 0x00, 0x88, 0x13, 0x98, 0x3A, 0x00, 0x00, 0x00, 0xFF, 0x04,
                                 0x01, 0x00, 0x00, 0x88, 0x13, 0xD4, 0x30, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
                                 0xFF}));
+}
+
+// One row as a host gives it: its row format, the formats of its cells (each with one short paragraph) and
+// the diagonals of its fourth cell.
+struct RowSpec {
+    TxioRowFormat* row;
+    std::vector<TxioCellFormat*> cells;
+    std::vector<TxioDiagonal> diagonals;
+};
+
+// The cells of r in the open row; inFirstCell writes what the first cell holds behind its paragraph.
+void WriteCells(TxioDocument* d, TxioParagraphFormat* para, const RowSpec& r,
+                const std::function<void()>& inFirstCell = {}) {
+    for (size_t i = 0; i < r.cells.size(); ++i) {
+        const bool lines = i == 3 && !r.diagonals.empty();
+        ASSERT_EQ(d->NewCell(r.cells[i], lines ? r.diagonals.data() : nullptr, lines ? UINT(r.diagonals.size()) : 0),
+                  S_OK);
+        ASSERT_EQ(d->NewParagraph(para), S_OK);
+        ASSERT_EQ(d->AddText(u"c\r", 2), S_OK);
+        if (i == 0 && inFirstCell) inFirstCell();
+    }
+}
+
+// The paragraph list of the row mark that the last NewRow or EndTable of a story wrote.
+const txio::PropertyBlock* LastRowEnd(const txio::DocumentModel& m) {
+    const auto& runs = m.main()->paragraphs;
+    return runs.props()[size_t(runs.RunAt(m.main()->text.count() - 1))];
+}
+Bytes BytesOf(const txio::PropertyBlock* b) { return Bytes(b->bytes(), b->bytes() + b->cb); }
+
+// The paragraph list of a row's end when the row is the only one of its table (at depth 2, of a table in the
+// first cell of a plain row), in a document of its own.
+Bytes RowEndAlone(TxioParagraphFormat* para, const RowSpec& r, const RowSpec& plain, int depth) {
+    txio::DocumentModel m;
+    m.ResetSaveState();
+    TxioDocument* d = nullptr;
+    EXPECT_EQ(_txio_CreateDocument(&m, &d), S_OK);
+    Bytes list;
+    d->StartTable(nullptr, 0);
+    if (depth == 2) {
+        d->NewRow(plain.row);
+        d->NewCell(plain.cells[0]);
+        d->NewParagraph(para);
+        d->AddText(u"c\r", 2);
+        d->StartTable(nullptr, 0);
+    }
+    d->NewRow(r.row);
+    WriteCells(d, para, r);
+    d->EndTable();
+    list = BytesOf(LastRowEnd(m));
+    if (depth == 2) d->EndTable();
+    d->Release();
+    return list;
+}
+
+// A row ends with the properties of its own format, cells and diagonals whatever the row before it was, and
+// rows alike end with one shared block. Each case writes a plain row, the changed row twice and the plain row
+// three times; a table nested in the first cell of the fifth row has the first five of them.
+TEST_F(Tables, EachRowEndsWithItsOwnPropertiesAndRowsAlikeShareThem) {
+    const TxioBorder line = {TxioBorderType(1), 0x000000FF, 8, 0, 0, 0};
+    const TxioShading red = {0x000000FF, 0x0000FF00, TxioPatType(0)};
+    using RowChange = std::function<void(TxioRowFormat*)>;
+    using CellChange = std::function<void(TxioCellFormat*)>;
+    struct Case {
+        const char* name;
+        RowChange changeRow;
+        int cell;  // the cell that changeCell changes, or -1
+        CellChange changeCell;
+        size_t cells;  // how many cells the changed row has
+        bool diagonals;
+    };
+    const RowChange sameRow = [](TxioRowFormat*) {};
+    const CellChange sameCell = [](TxioCellFormat*) {};
+    const Case cases[] = {
+        {"preferred width",
+         [](TxioRowFormat* r) { r->put_PreferredType(txioPreferredWidthPercent), r->put_PreferredWidth(4000); }, -1,
+         sameCell, 5, false},
+        {"alignment", [](TxioRowFormat* r) { r->put_Alignment(txioAlignRowCenter); }, -1, sameCell, 5, false},
+        {"spacing", [](TxioRowFormat* r) { r->put_Spacing(20); }, -1, sameCell, 5, false},
+        {"left indent", [](TxioRowFormat* r) { r->put_LeftIndent(144); }, -1, sameCell, 5, false},
+        {"row padding", [](TxioRowFormat* r) { r->put_RightPadding(70); }, -1, sameCell, 5, false},
+        {"inside border", [&](TxioRowFormat* r) { r->put_BorderVertical(line); }, -1, sameCell, 5, false},
+        {"row shading", [&](TxioRowFormat* r) { r->put_Shading(red); }, -1, sameCell, 5, false},
+        {"fixed layout", [](TxioRowFormat* r) { r->put_FixedLayout(1); }, -1, sameCell, 5, false},
+        {"can't split", [](TxioRowFormat* r) { r->put_CantSplit(1); }, -1, sameCell, 5, false},
+        {"header", [](TxioRowFormat* r) { r->put_Header(1); }, -1, sameCell, 5, false},
+        {"height", [](TxioRowFormat* r) { r->put_HeightRule(txioFrameExact), r->put_Height(400); }, -1, sameCell, 5,
+         false},
+        {"percent cells", [](TxioRowFormat* r) { r->put_PreferredCellWidthType(txioPreferredWidthPercent); }, -1,
+         sameCell, 5, false},
+        {"first cell's wrap", sameRow, 0, [](TxioCellFormat* c) { c->put_WordWrap(0); }, 5, false},
+        {"last cell's width", sameRow, 4, [](TxioCellFormat* c) { c->put_PreferredWidth(1000); }, 5, false},
+        {"cell border", sameRow, 2, [&](TxioCellFormat* c) { c->put_BorderLeft(line); }, 5, false},
+        {"cell diagonal border", sameRow, 1, [&](TxioCellFormat* c) { c->put_BorderDiagonalUp(line); }, 5, false},
+        {"cell shading", sameRow, 3, [&](TxioCellFormat* c) { c->put_Shading(red); }, 5, false},
+        {"cell padding", sameRow, 4, [](TxioCellFormat* c) { c->put_TopPadding(30); }, 5, false},
+        {"orientation", sameRow, 2, [](TxioCellFormat* c) { c->put_Orientation(txioTextOrientationUpward); }, 5, false},
+        {"vertical alignment", sameRow, 1,
+         [](TxioCellFormat* c) { c->put_VerticalAlignment(txioCellAlignVerticalBottom); }, 5, false},
+        {"vertical merge", sameRow, 0, [](TxioCellFormat* c) { c->put_VerticalMerge(txioTcVertFirstMerge); }, 5, false},
+        {"horizontal merge", sameRow, 4, [](TxioCellFormat* c) { c->put_HorizontalMerge(txioTcHoriMerged); }, 5, false},
+        {"fitted text", sameRow, 3, [](TxioCellFormat* c) { c->put_FitText(1); }, 5, false},
+        {"one cell fewer", sameRow, -1, sameCell, 4, false},
+        {"one cell more", sameRow, -1, sameCell, 6, false},
+        {"diagonal lines", sameRow, -1, sameCell, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        txio::DocumentModel m;
+        m.ResetSaveState();
+        TxioDocument* d = nullptr;
+        ASSERT_EQ(_txio_CreateDocument(&m, &d), S_OK);
+        TxioRowFormat* changedRow = nullptr;
+        TxioCellFormat* changedCell = nullptr;
+        TheTxioFactory()->get_RowFormat(&changedRow);
+        TheTxioFactory()->get_CellFormat(&changedCell);
+        c.changeRow(changedRow);
+        c.changeCell(changedCell);
+        const RowSpec plain{row, std::vector<TxioCellFormat*>(5, cell), {}};
+        RowSpec changed{changedRow, std::vector<TxioCellFormat*>(c.cells, cell), {}};
+        if (c.cell >= 0) changed.cells[size_t(c.cell)] = changedCell;
+        if (c.diagonals) changed.diagonals = {{0, 10000, line}};
+        const RowSpec* const order[] = {&plain, &changed, &changed, &plain, &plain, &plain};
+
+        // Each table's row ends in order: a row ends at the next NewRow and at EndTable.
+        std::vector<const txio::PropertyBlock*> outer, inner;
+        std::function<void(std::vector<const txio::PropertyBlock*>&, size_t, bool)> table =
+            [&](std::vector<const txio::PropertyBlock*>& at, size_t rows, bool nest) {
+                ASSERT_EQ(d->StartTable(nullptr, 0), S_OK);
+                for (size_t i = 0; i < rows; ++i) {
+                    ASSERT_EQ(d->NewRow(order[i]->row), S_OK);
+                    if (i > 0) at.push_back(LastRowEnd(m));
+                    WriteCells(d, para, *order[i],
+                               nest && i == 4 ? std::function<void()>([&] { table(inner, 5, false); }) : nullptr);
+                }
+                ASSERT_EQ(d->EndTable(), S_OK);
+                at.push_back(LastRowEnd(m));
+            };
+        table(outer, 6, true);
+        for (int depth = 1; depth <= 2; ++depth) {
+            SCOPED_TRACE(depth);
+            const std::vector<const txio::PropertyBlock*>& e = depth == 1 ? outer : inner;
+            ASSERT_EQ(e.size(), depth == 1 ? 6u : 5u);
+            EXPECT_EQ(BytesOf(e[0]), RowEndAlone(para, plain, plain, depth));
+            EXPECT_EQ(BytesOf(e[1]), RowEndAlone(para, changed, plain, depth));
+            EXPECT_NE(e[1], e[0]);
+            EXPECT_EQ(e[2], e[1]);
+            for (size_t i = 3; i < e.size(); ++i) EXPECT_EQ(e[i], e[0]) << i;
+        }
+        EXPECT_NE(inner[0], outer[0]);
+        d->Release();
+        changedRow->Release();
+        changedCell->Release();
+    }
 }
 
 }  // namespace

@@ -335,6 +335,47 @@ TEST(LevelBeforeListReference, MovesEveryLaterLevelInFrontOfTheFirstReference) {
     }
 }
 
+// Every paragraph list of a page has its level in front of its list reference, however often lists of the
+// same length and bytes, in order or not, come back in turn.
+TEST_F(FkpFixture, EveryParagraphListOfAPageHasItsLevelFirst) {
+    using Bytes = std::vector<uint8_t>;
+    const Bytes ilvl = {0x0A, 0x26, 0x01}, ilfo = {0x0B, 0x46, 0x01, 0x00};
+    // In order (level first) with style k, or the same sprms the other way round.
+    const auto list = [&](uint8_t k, bool inOrder) {
+        Bytes b = {k, 0x00};
+        const Bytes& first = inOrder ? ilvl : ilfo;
+        const Bytes& second = inOrder ? ilfo : ilvl;
+        b.insert(b.end(), first.begin(), first.end());
+        b.insert(b.end(), second.begin(), second.end());
+        return b;
+    };
+    const struct {
+        uint8_t style;
+        bool inOrder;
+    } runs[] = {{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {4, true},
+                {5, true}, {1, false}, {1, true}, {5, false}, {5, false}};
+    Open(0x800);
+    FkpBuilder b(out, 0x800);
+    b.Begin(13, kFkpParagraph);
+    uint32_t fc = 0x800;
+    for (const auto& r : runs) {
+        const Bytes bytes = list(r.style, r.inOrder);
+        b.AddRun(fc, bytes.data(), uint32_t(bytes.size()));
+        fc += 2;
+    }
+    b.Finish(fc);
+    const auto word = Close(u"WordDocument");
+    ASSERT_EQ(word.size(), 0x800u + 512);
+    const size_t base = 0x800;
+    ASSERT_EQ(word[base + 511], std::size(runs));
+    for (uint32_t i = 0; i < std::size(runs); ++i) {
+        SCOPED_TRACE(i);
+        const size_t at = base + 2u * word[base + 4 * (std::size(runs) + 1) + 13 * i];
+        EXPECT_EQ(word[at], 5);  // nine bytes
+        EXPECT_EQ(Bytes(word.begin() + long(at) + 1, word.begin() + long(at) + 10), list(runs[i].style, true));
+    }
+}
+
 // The pages of one kind that feed gives a builder over streams whose WordDocument holds fcEnd bytes of
 // text; the caller releases the storage they were written to.
 template <class Feed>
