@@ -1104,7 +1104,8 @@ struct TxioDocument : TxioBase {
     // Ends the open cell and opens the next, with the character format reset as by NewNormalSpan. prop is required
     // (E_INVALIDARG for null or a format of another implementation); its values are copied. pDiagonal holds the
     // cell's cDiagonal slash-header lines (null: none), at most 21 (E_INVALIDARG beyond). A row holds at most 64
-    // cells: TXIO_E_LIMIT for the 65th, and when the document's text is full.
+    // cells: TXIO_E_LIMIT for the 65th, and when the document's text is full; a refused cell changes nothing (the
+    // open cell stays open, with its character format).
     virtual HRESULT STDMETHODCALLTYPE NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagonal = 0,
                                               UINT cDiagonal = 0) = 0;
     // Marks the current paragraph of the story as a diagonal separator, as TxioParagraphFormat::put_DiagonalSep

@@ -209,9 +209,17 @@ TEST_F(Tables, SixtyFourCellsAndTheSixtyFifth) {
     doc->StartTable(nullptr, 0);
     doc->NewRow(row);
     for (int c = 0; c < 64; ++c) Cell(u"x\r", shaded);
+    // A refused cell changes nothing: the 64th cell is not ended and the run format set in it stays.
+    TxioSpanFormat* bold = nullptr;
+    TheTxioFactory()->get_SpanFormat(&bold);
+    bold->put_Bold(1);
+    ASSERT_EQ(doc->NewSpan(bold), S_OK);
+    bold->Release();
+    const txio::PropertyBlock* runFormat = model.main()->runs.LastProps();
     const std::u16string before = Text();
     EXPECT_EQ(doc->NewCell(cell), TXIO_E_LIMIT);
-    EXPECT_EQ(Text(), before);  // the 64th cell is not ended
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(model.main()->runs.LastProps(), runFormat);
     doc->EndTable();
     shaded->Release();
     const Bytes list = ParaAt(Text().size() - 1);
