@@ -372,7 +372,8 @@ struct TxioParagraphFormat : TxioBase {
     // Twips in bits 0-14; bit 15 set: at least, clear: exact.
     virtual HRESULT STDMETHODCALLTYPE put_FrameHeight(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalFromText(LONG prop) = 0;  // twips
-    // The drop cap and the number of lines it drops (0-31); E_FAIL for null.
+    // The drop cap and the number of lines it drops (0-31), each saved in its bits (the type's low three, the lines'
+    // low five); E_FAIL for null.
     virtual HRESULT STDMETHODCALLTYPE put_DropCap(const tagDropCapSpecifier* prop) = 0;
     // Non-zero marks the paragraph as a diagonal separator (a slash-header text), in the library's private
     // modifier, which other readers skip; 0 adds nothing and answers S_FALSE. Not read back.
@@ -547,7 +548,8 @@ struct TxioParagraphFormatRo : TxioBase {
     // Word's text flow of the frame; no setter of this library gives it.
     virtual HRESULT STDMETHODCALLTYPE get_TextFlow(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Locked(LONG* prop) = 0;
-    // The drop cap type and lines of put_DropCap.
+    // The drop cap type and lines of put_DropCap as saved: the type 0-7 and the lines 0-31 (the low three and five
+    // bits of the values put).
     virtual HRESULT STDMETHODCALLTYPE get_DropCap(tagDropCapSpecifier* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_InTable(LONG* prop) = 0;  // 1 for a paragraph in a table
     virtual HRESULT STDMETHODCALLTYPE get_ListRestart(LONG* prop) = 0;  // E_FAIL: no property carries it

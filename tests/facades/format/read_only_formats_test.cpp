@@ -472,7 +472,13 @@ std::vector<RoundTrip<Para>> ParaRows() {
              const tagDropCapSpecifier dcs = {static_cast<enumTxioDropCapType>(1), 20};
              return f->put_DropCap(&dcs);
          },
-         {{"get_DropCap", "1/-12"}}},
+         {{"get_DropCap", "1/20"}}},
+        {"put_DropCap",  // the widest values the bits hold read back as put, never negative
+         [](Para* f, TxioDocument*) {
+             const tagDropCapSpecifier dcs = {static_cast<enumTxioDropCapType>(7), 31};
+             return f->put_DropCap(&dcs);
+         },
+         {{"get_DropCap", "7/31"}}},
         // The diagonal separator and the short-cut key travel in the private paragraph sprm, not read back.
         {"put_DiagonalSep", value(&Para::put_DiagonalSep, 1), {}},
         {"put_NumRMData", [](Para* f, TxioDocument*) { return f->put_NumRMData(5, test::kMarch15); },
