@@ -1231,6 +1231,8 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;  // style index (istd) of the linked style; 0: none
     virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;  // non-zero: hidden from the user interface
+    // Non-zero: semi-hidden, left out of the style lists a reader offers until the style is used (saved as the style's
+    // semi-hidden flag).
     virtual HRESULT STDMETHODCALLTYPE put_SemiHidden(LONG prop) = 0;
     // Non-zero: the style is redefined by a change of a paragraph in it.
     virtual HRESULT STDMETHODCALLTYPE put_AutoRedefine(LONG prop) = 0;
@@ -1243,7 +1245,7 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_BaseStyle(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NextStyle(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LinkStyle(LONG* prop) = 0;
-    // 0 or 1.
+    // 0 or 1, each.
     virtual HRESULT STDMETHODCALLTYPE get_HiddenUI(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SemiHidden(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AutoRedefine(LONG* prop) = 0;
