@@ -732,6 +732,8 @@ struct TxioRowFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalUp(TxioBorder prop) = 0;
     // The row's shading, which every cell given no shading of its own takes; automatic (the default) saves nothing.
     virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
+    // Non-zero: fixed column widths, the cells' own; 0: the columns are resized to fit their contents. Saved as Word's
+    // autofit flag, off or on; a row never given a layout saves none, which readers take as fixed widths.
     virtual HRESULT STDMETHODCALLTYPE put_FixedLayout(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_CantSplit(LONG prop) = 0;  // bit 0 set: the row is not split over pages
     // Bit 0 set: the row repeats at the top of each page (give it to the table's first rows).
@@ -773,7 +775,7 @@ struct TxioRowFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* prop) = 0;  // E_NOTIMPL
     virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* prop) = 0;  // E_NOTIMPL
     virtual HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* prop) = 0;  // 1 fixed, 0 resized to fit the contents
     virtual HRESULT STDMETHODCALLTYPE get_CantSplit(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Header(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PreferredCellWidthType(TxioPreferredWidthType* prop) = 0;
