@@ -105,7 +105,7 @@ inline constexpr unsigned kMarksOf<Anchors> = 2;
 // the decoder set and the read-only view tests.
 #define TXIO_ROW_FIELDS(X)                                                      \
     X(preferredCellWidthType, uint8_t, 0, 0, kNone)                             \
-    X(fixedLayout, uint8_t, kLayoutNotGiven, sprmTFAutofit, kLayout)           \
+    X(fixedLayout, uint8_t, kLayoutNotGiven, sprmTFAutofit, kLayout)            \
     X(preferredWidth, FtsValue, {}, sprmTTableWidth, kFts) /* with its type */  \
     X(widthAfter, FtsValue, {}, sprmTWidthAfter, kFts)                          \
     X(widthBefore, FtsValue, {}, sprmTWidthBefore, kFts)                        \
