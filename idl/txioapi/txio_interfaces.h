@@ -590,6 +590,9 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_HeaderDistance(LONG prop) = 0;  // twips from the page's top edge
     virtual HRESULT STDMETHODCALLTYPE put_FooterDistance(LONG prop) = 0;  // twips from the page's bottom edge
     virtual HRESULT STDMETHODCALLTYPE put_Gutter(LONG prop) = 0;  // twips
+    // txioGutterPosLeft: the gutter at the left edge of the page (saved as Word's right-to-left gutter flag off).
+    // The gutter at the top is a setting of the whole document (TxioDocumentSettings::put_GutterPos), which a section
+    // cannot hold: E_INVALIDARG, with nothing saved, for txioGutterPosTop and any other value.
     virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;
     // 1: the section's first page has its own header and footer (txioFirstHeader, txioFirstFooter).
     virtual HRESULT STDMETHODCALLTYPE put_DifferentFirstPageHeaderFooter(LONG prop) = 0;
@@ -930,7 +933,7 @@ struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_HeaderDistance(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FooterDistance(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Gutter(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_GutterPos(TxioGutterStyle* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GutterPos(TxioGutterStyle* prop) = 0;  // txioGutterPosLeft once put
     virtual HRESULT STDMETHODCALLTYPE get_DifferentFirstPageHeaderFooter(LONG* prop) = 0;
     // The document's setting (TxioDocumentSettings::put_OddAndEvenPagesHeaderFooter) as it is at the call, 0 or 1;
     // never E_FAIL.

@@ -84,6 +84,27 @@ void BuildPages(const std::string& path) {
     d.Save();
 }
 
+// Two sections with a one-inch gutter: the first puts it at the left, the second asks for the top, which only
+// the document's settings hold, and keeps its gutter at the left.
+void BuildGutters(const std::string& path) {
+    Doc d(path);
+    TxioSectionFormat *left = nullptr, *top = nullptr;
+    ASSERT_EQ(d.factory->get_SectionFormat(&left), S_OK);
+    ASSERT_EQ(d.factory->get_SectionFormat(&top), S_OK);
+    ASSERT_EQ(left->put_Gutter(1440), S_OK);
+    EXPECT_EQ(left->put_GutterPos(txioGutterPosLeft), S_OK);
+    ASSERT_EQ(top->put_Break(txioNewPage), S_OK);
+    ASSERT_EQ(top->put_Gutter(1440), S_OK);
+    top->put_GutterPos(txioGutterPosTop);  // refused: what the readers show is the test
+    ASSERT_EQ(d.doc->NewSection(left), S_OK);
+    d.Text(Filler("Left gutter"));
+    ASSERT_EQ(d.doc->NewSection(top), S_OK);
+    d.Text(Filler("No top gutter"));
+    left->Release();
+    top->Release();
+    d.Save();
+}
+
 // A red run and one in a colour off the 16-colour palette (nearest: dark red), a bold run over three
 // paragraphs, and a last paragraph that no mark ends.
 void BuildRuns(const std::string& path) {
@@ -161,7 +182,7 @@ void BuildBreaks(const std::string& path) {
 
 class ReaderFidelity : public ::testing::Test {
 protected:
-    enum DocIndex { kList, kPages, kRuns, kLarge, kBreaks, kDocCount };
+    enum DocIndex { kList, kPages, kRuns, kLarge, kBreaks, kGutters, kDocCount };
 
     static void SetUpTestSuite() {
         dir_ = std::make_unique<TempDir>("txio-reader-fidelity");
@@ -170,6 +191,7 @@ protected:
         BuildRuns(File(kRuns));
         BuildLarge(File(kLarge));
         BuildBreaks(File(kBreaks));
+        BuildGutters(File(kGutters));
         std::vector<std::string> files;
         for (int i = 0; i < kDocCount; ++i) files.push_back(File(DocIndex(i)));
         // One start of LibreOffice per export, and of Java for POI.
@@ -186,7 +208,7 @@ protected:
         dir_.reset();
     }
     static std::string File(DocIndex i) {
-        static const char* const stems[] = {"list", "pages", "runs", "large", "breaks"};
+        static const char* const stems[] = {"list", "pages", "runs", "large", "breaks", "gutters"};
         return dir_->file(std::string(stems[i]) + ".doc");
     }
     static const FlatOdt& Odt(DocIndex i) {
@@ -289,6 +311,17 @@ TEST_F(ReaderFidelity, ExplicitlyPortraitPagesArePortrait) {
         std::string text = Run(reader, kPages).text;
         EXPECT_NE(text.find("Portrait line 29"), std::string::npos);
         EXPECT_NE(text.find("Landscape line 0"), std::string::npos);
+    }
+}
+
+// LibreOffice adds a section's gutter to the margin on the side the section's gutter flag names: the left
+// one (1.25 inches by default) for both sections, the right margin as it is.
+TEST_F(ReaderFidelity, SectionGuttersLieAtTheLeft) {
+    std::vector<FlatOdt::PageStyle> pages = Odt(kGutters).page_styles();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const FlatOdt::PageStyle& page : pages) {
+        EXPECT_NEAR(Inches(page.margin_left), 2.25, 0.01) << page.master;
+        EXPECT_NEAR(Inches(page.margin_right), 1.25, 0.01) << page.master;
     }
 }
 

@@ -653,7 +653,7 @@ std::vector<RoundTrip<Sect>> SectRows() {
         {"put_HeaderDistance", value(&Sect::put_HeaderDistance, 700), {{"get_HeaderDistance", "700"}}},
         {"put_FooterDistance", value(&Sect::put_FooterDistance, 650), {{"get_FooterDistance", "650"}}},
         {"put_Gutter", value(&Sect::put_Gutter, 720), {{"get_Gutter", "720"}}},
-        {"put_GutterPos", SECT_ENUM(put_GutterPos, TxioGutterStyle, 1), {{"get_GutterPos", "1"}}},
+        {"put_GutterPos", SECT_ENUM(put_GutterPos, TxioGutterStyle, 0), {{"get_GutterPos", "0"}}},
         {"put_DifferentFirstPageHeaderFooter", value(&Sect::put_DifferentFirstPageHeaderFooter, 1),
          {{"get_DifferentFirstPageHeaderFooter", "1"}}},
         // The getter reads the document's setting, not the section's.
