@@ -1483,8 +1483,10 @@ struct TxioCustomMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE count(LONG* prop) = 0;
     // The entry's name, variant type and value as text: for an entry added, the type and the text as they were
     // given; for one read from the target, numbers with six decimals, booleans as true or false, strings as they
-    // are. E_FAIL for an index outside, E_INVALIDARG for a null pointer, or the failure of a value whose text could
-    // not be read.
+    // are, and dates (type VT_FILETIME) as year-month-day, the date of the nearest midnight: programs save a date as
+    // the instant its day began where they ran, in UTC, which is the afternoon before east of UTC (16:00 in China)
+    // and the morning of the day west of it, so a time from noon on reads as the next day. E_FAIL for an index
+    // outside, E_INVALIDARG for a null pointer, or the failure of a value whose text could not be read.
     virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, BSTR* Name, LONG* type, BSTR* value) = 0;
 };
 
