@@ -1532,6 +1532,8 @@ struct TxioSubDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Drawings(TxioDrawings** prop) = 0;
     // The inline pictures of the document; E_FAIL, with *prop null, while it has none.
     virtual HRESULT STDMETHODCALLTYPE get_EmbShapes(TxioEmbShapes** prop) = 0;
+    // The story's tables as they are at the call: the same collection as the call before while the story has not
+    // changed since, else a new one (a collection already handed out keeps showing the tables it was made with).
     virtual HRESULT STDMETHODCALLTYPE get_Tables(TxioTables** prop) = 0;
 };
 
@@ -1681,12 +1683,12 @@ struct TxioEmbShapes : TxioBase {
 };
 
 // The tables of a story, read back from its cell and row marks and the properties saved with them when the collection
-// is made: the collection does not show what the story gains later. Tables are listed in the order they end, an inner
-// table before the table around it; a run of rows whose floating position changes is two tables. Indexes count from 0:
-// E_FAIL for one outside, E_INVALIDARG for a null pointer. Ranges run from the first character of the table to the one
-// after its last row mark. The tables, rows and read-only formats handed out hold a reference on the collection; once
-// the save (or the release of the writer and the document) has freed the stories, the collection, its tables and rows
-// read as empty, while the read-only formats keep answering.
+// is made: the collection does not show what the story gains later (a later TxioSubDocument::get_Tables does). Tables
+// are listed in the order they end, an inner table before the table around it; a run of rows whose floating position
+// changes is two tables. Indexes count from 0: E_FAIL for one outside, E_INVALIDARG for a null pointer. Ranges run from
+// the first character of the table to the one after its last row mark. The tables, rows and read-only formats handed
+// out hold a reference on the collection; once the save (or the release of the writer and the document) has freed the
+// stories, the collection, its tables and rows read as empty, while the read-only formats keep answering.
 struct TxioTables : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     // The floating position saved with the table's first row.
