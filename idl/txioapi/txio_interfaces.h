@@ -604,6 +604,10 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_LinePitch(LONG prop) = 0;  // twips between lines of the document grid
     // Word's character pitch of the document grid, 32 bits as given.
     virtual HRESULT STDMETHODCALLTYPE put_CharSpace(LONG prop) = 0;
+    // The direction of the section's text, saved as the number given (16 bits): Word numbers a section's text flows
+    // as TxioTextOrientation does (a cell's orientation, TxioCellFormat::put_Orientation, is saved in the other
+    // numbering of Word's cells). LibreOffice lays pages out horizontally or top to bottom only: it shows the
+    // vertical East Asian, upward and downward flows top to bottom and the other two horizontal.
     virtual HRESULT STDMETHODCALLTYPE put_TextOrientation(TxioTextOrientation prop) = 0;
     // First page number (16 bits), with put_PageNumberRestart(1); the section's pages are numbered in
     // put_PageNumberFormat (one byte), with the number of the chapter heading of level put_HeadingLevelForChapter
@@ -941,7 +945,7 @@ struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_LayoutMode(TxioLayoutMode* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LinePitch(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CharSpace(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_TextOrientation(TxioTextOrientation* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TextOrientation(TxioTextOrientation* prop) = 0;  // the value put, 16 bits
     virtual HRESULT STDMETHODCALLTYPE get_PageNumberStart(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ChapterPageSeparator(TxioSeparatorType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_HeadingLevelForChapter(LONG* prop) = 0;

@@ -39,6 +39,7 @@ class FlatOdt {
     std::string height;       // fo:page-height
     std::string margin_left;  // fo:margin-left, a gutter at the left included
     std::string margin_right;
+    std::string writing_mode;  // style:writing-mode: "lr-tb", "tb-rl", ...
   };
 
   FlatOdt();

@@ -105,6 +105,23 @@ void BuildGutters(const std::string& path) {
     d.Save();
 }
 
+// Sections of text flowing horizontally, vertically (East Asian) and downward, each on a new page.
+constexpr TxioTextOrientation kSectionFlows[] = {txioTextOrientationHorizontal, txioTextOrientationVerticalFarEast,
+                                                 txioTextOrientationDownward};
+void BuildFlows(const std::string& path) {
+    Doc d(path);
+    for (TxioTextOrientation flow : kSectionFlows) {
+        TxioSectionFormat* section = nullptr;
+        ASSERT_EQ(d.factory->get_SectionFormat(&section), S_OK);
+        ASSERT_EQ(section->put_Break(txioNewPage), S_OK);
+        ASSERT_EQ(section->put_TextOrientation(flow), S_OK);
+        ASSERT_EQ(d.doc->NewSection(section), S_OK);
+        section->Release();
+        d.Text(Filler(("Flow " + std::to_string(int(flow))).c_str()));
+    }
+    d.Save();
+}
+
 // A red run and one in a colour off the 16-colour palette (nearest: dark red), a bold run over three
 // paragraphs, and a last paragraph that no mark ends.
 void BuildRuns(const std::string& path) {
@@ -182,7 +199,7 @@ void BuildBreaks(const std::string& path) {
 
 class ReaderFidelity : public ::testing::Test {
 protected:
-    enum DocIndex { kList, kPages, kRuns, kLarge, kBreaks, kGutters, kDocCount };
+    enum DocIndex { kList, kPages, kRuns, kLarge, kBreaks, kGutters, kFlows, kDocCount };
 
     static void SetUpTestSuite() {
         dir_ = std::make_unique<TempDir>("txio-reader-fidelity");
@@ -192,6 +209,7 @@ protected:
         BuildLarge(File(kLarge));
         BuildBreaks(File(kBreaks));
         BuildGutters(File(kGutters));
+        BuildFlows(File(kFlows));
         std::vector<std::string> files;
         for (int i = 0; i < kDocCount; ++i) files.push_back(File(DocIndex(i)));
         // One start of LibreOffice per export, and of Java for POI.
@@ -208,7 +226,7 @@ protected:
         dir_.reset();
     }
     static std::string File(DocIndex i) {
-        static const char* const stems[] = {"list", "pages", "runs", "large", "breaks", "gutters"};
+        static const char* const stems[] = {"list", "pages", "runs", "large", "breaks", "gutters", "flows"};
         return dir_->file(std::string(stems[i]) + ".doc");
     }
     static const FlatOdt& Odt(DocIndex i) {
@@ -323,6 +341,17 @@ TEST_F(ReaderFidelity, SectionGuttersLieAtTheLeft) {
         EXPECT_NEAR(Inches(page.margin_left), 2.25, 0.01) << page.master;
         EXPECT_NEAR(Inches(page.margin_right), 1.25, 0.01) << page.master;
     }
+}
+
+// A section's text flow is saved as the TxioTextOrientation it is (Word's section flows number them so, unlike
+// a cell's): LibreOffice, which lays pages out horizontally or top to bottom only, shows the vertical flows top
+// to bottom.
+TEST_F(ReaderFidelity, SectionTextFlowsReachLibreOffice) {
+    std::vector<FlatOdt::PageStyle> pages = Odt(kFlows).page_styles();
+    ASSERT_EQ(pages.size(), std::size(kSectionFlows));
+    EXPECT_EQ(pages[0].writing_mode, "lr-tb");
+    EXPECT_EQ(pages[1].writing_mode, "tb-rl");
+    EXPECT_EQ(pages[2].writing_mode, "tb-rl");
 }
 
 // wvWare and POI read the 16-colour index, LibreOffice the 24-bit colour.
