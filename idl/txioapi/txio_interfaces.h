@@ -1547,8 +1547,9 @@ struct TxioSections : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     // A copy of the section's properties.
     virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSectionFormatRo** prop) = 0;
-    // From the section's start to the next section's; the last section runs to the end of the main text once
-    // Finalize (or the Save) has closed it.
+    // From the section's start to the next section's. The last section is open until Finalize (or the Save) closes
+    // the text: before that its range ends where it begins, {start, start}; after Finalize it runs to the end of the
+    // main text as Finalize found it (text added later counts from the next Finalize on).
     virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
     // The range of the section's header or footer in the header and footer story (empty for one not written);
     // E_FAIL, with the range {0, 0}, for a type outside 0 to 5 or a section whose headers were never entered.
