@@ -1106,7 +1106,8 @@ struct TxioDocument : TxioBase {
     // Finalize and Save end the tables left open. With no open table (or, for NewCell, no NewRow yet) the table
     // calls answer E_FAIL and change nothing; after Save they answer E_ACCESSDENIED.
     // prop: null for a table in the text flow, or a floating position (its values are copied); E_INVALIDARG for a
-    // position of another implementation. tblStyle is not used.
+    // position of another implementation. tblStyle is not used: the table saves no table style (give its look with
+    // the row and cell formats).
     virtual HRESULT STDMETHODCALLTYPE StartTable(TxioTablePosition* prop = 0, LONG tblStyle = 0) = 0;
     // Ends the open row of the innermost table, if any, and opens the next. prop: the row's properties (copied), or
     // null for those given last at this table level; E_INVALIDARG for a format of another implementation. A row
@@ -1172,8 +1173,10 @@ struct TxioFonts : TxioBase {
     // The font record holds the name and the alternate name (null or empty: none) with their terminators in 108
     // UTF-16 units: a longer name is cut, an alternate name that does not fit as well is dropped. The entry's
     // family, character set, PANOSE and signature are 0 and it is not TrueType. Adding "Times New Roman" leaves
-    // font 0 as it is; adding the SongTi name replaces font 1 by such an entry. E_INVALIDARG for a null Name or
-    // fontId; TXIO_E_LIMIT, adding nothing, once the table holds 32752 fonts.
+    // font 0 as it is; adding the SongTi name replaces font 1 by such an entry: its character set GB2312 (134)
+    // becomes 0, its PANOSE and signature go, and so does its alternate name "SimSun" unless altername gives it
+    // again. To use the seeded SongTi, name font 1 without adding it. E_INVALIDARG for a null Name or fontId;
+    // TXIO_E_LIMIT, adding nothing, once the table holds 32752 fonts.
     virtual HRESULT STDMETHODCALLTYPE AddFont(LPCWSTR Name, LPCWSTR altername, LONG* fontId) = 0;
     // The font's record unpacked; E_FAIL, with *font cleared, for an unknown index.
     virtual HRESULT STDMETHODCALLTYPE get_Font(LONG fontId, TxioFont* font) = 0;
@@ -1424,7 +1427,8 @@ struct TxioUser : TxioBase {
 // saved as given, with no time zone, to the second; a date before 1601 or one that does not exist gives E_FAIL, a null
 // date E_INVALIDARG, and a stored value that is no date reads as E_FAIL. Numbers are 32-bit; a number read back is the
 // low 32 bits of the stored value (0 for one that is no number). Manager, Company and Category belong to the
-// document-summary set, which get_Customs takes over: after get_Customs they answer E_FAIL.
+// document-summary set, which get_Customs takes over: after get_Customs their puts and gets answer E_FAIL (the values
+// put before stay in the target), so set them first.
 struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR prop) = 0;
@@ -1468,9 +1472,9 @@ struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Manager(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Company(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Category(BSTR* prop) = 0;
-    // The user-defined properties, uncounted; on the first call their set is read. The pointer is given even when
-    // the result is a failure: E_FAIL before get_Metas opened the sets (or for a null pointer), or the failure of
-    // reading the set.
+    // The user-defined properties, uncounted; on the first call their set is read, and Manager, Company and Category
+    // answer E_FAIL from then on. The pointer is given even when the result is a failure: E_FAIL before get_Metas
+    // opened the sets (or for a null pointer), or the failure of reading the set.
     virtual HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas** prop) = 0;
 };
 
