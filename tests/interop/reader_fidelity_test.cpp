@@ -4,6 +4,7 @@
 // model no orientation) is checked for the text only.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,42 +85,42 @@ void BuildPages(const std::string& path) {
     d.Save();
 }
 
-// Two sections with a one-inch gutter: the first puts it at the left, the second asks for the top, which only
-// the document's settings hold, and keeps its gutter at the left.
-void BuildGutters(const std::string& path) {
+// Sections on new pages, each given its properties by one of sections and a page of filler text.
+void BuildSections(const std::string& path, const std::vector<std::function<void(TxioSectionFormat*)>>& sections) {
     Doc d(path);
-    TxioSectionFormat *left = nullptr, *top = nullptr;
-    ASSERT_EQ(d.factory->get_SectionFormat(&left), S_OK);
-    ASSERT_EQ(d.factory->get_SectionFormat(&top), S_OK);
-    ASSERT_EQ(left->put_Gutter(1440), S_OK);
-    EXPECT_EQ(left->put_GutterPos(txioGutterPosLeft), S_OK);
-    ASSERT_EQ(top->put_Break(txioNewPage), S_OK);
-    ASSERT_EQ(top->put_Gutter(1440), S_OK);
-    top->put_GutterPos(txioGutterPosTop);  // refused: what the readers show is the test
-    ASSERT_EQ(d.doc->NewSection(left), S_OK);
-    d.Text(Filler("Left gutter"));
-    ASSERT_EQ(d.doc->NewSection(top), S_OK);
-    d.Text(Filler("No top gutter"));
-    left->Release();
-    top->Release();
-    d.Save();
-}
-
-// Sections of text flowing horizontally, vertically (East Asian) and downward, each on a new page.
-constexpr TxioTextOrientation kSectionFlows[] = {txioTextOrientationHorizontal, txioTextOrientationVerticalFarEast,
-                                                 txioTextOrientationDownward};
-void BuildFlows(const std::string& path) {
-    Doc d(path);
-    for (TxioTextOrientation flow : kSectionFlows) {
+    for (size_t i = 0; i < sections.size(); ++i) {
         TxioSectionFormat* section = nullptr;
         ASSERT_EQ(d.factory->get_SectionFormat(&section), S_OK);
         ASSERT_EQ(section->put_Break(txioNewPage), S_OK);
-        ASSERT_EQ(section->put_TextOrientation(flow), S_OK);
+        sections[i](section);
         ASSERT_EQ(d.doc->NewSection(section), S_OK);
         section->Release();
-        d.Text(Filler(("Flow " + std::to_string(int(flow))).c_str()));
+        d.Text(Filler(("Section " + std::to_string(i)).c_str()));
     }
     d.Save();
+}
+
+// Two sections with a one-inch gutter: the first puts it at the left, the second asks for the top, which only
+// the document's settings hold (refused: what the readers show is the test), and keeps its gutter at the left.
+void BuildGutters(const std::string& path) {
+    BuildSections(path, {[](TxioSectionFormat* s) {
+                             EXPECT_EQ(s->put_Gutter(1440), S_OK);
+                             EXPECT_EQ(s->put_GutterPos(txioGutterPosLeft), S_OK);
+                         },
+                         [](TxioSectionFormat* s) {
+                             EXPECT_EQ(s->put_Gutter(1440), S_OK);
+                             s->put_GutterPos(txioGutterPosTop);
+                         }});
+}
+
+// Sections of text flowing horizontally, vertically (East Asian) and downward.
+constexpr TxioTextOrientation kSectionFlows[] = {txioTextOrientationHorizontal, txioTextOrientationVerticalFarEast,
+                                                 txioTextOrientationDownward};
+void BuildFlows(const std::string& path) {
+    std::vector<std::function<void(TxioSectionFormat*)>> sections;
+    for (TxioTextOrientation flow : kSectionFlows)
+        sections.push_back([flow](TxioSectionFormat* s) { EXPECT_EQ(s->put_TextOrientation(flow), S_OK); });
+    BuildSections(path, sections);
 }
 
 // A red run and one in a colour off the 16-colour palette (nearest: dark red), a bold run over three
