@@ -56,9 +56,10 @@ HRESULT CTxioDocument::NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagon
     TableWriterState* state = OpenTableState(m);
     if (state == nullptr || !state->levels.back().rowOpen) return E_FAIL;
     if (const HRESULT room = m.CheckTextRoom(1); FAILED(room)) return room;
-    this->NewNormalSpan();
     TableLevel& level = state->levels.back();
+    // A refused cell changes nothing, the character format of the open cell included.
     if (level.cellCount >= kMaxRowCells) return TXIO_E_LIMIT;
+    this->NewNormalSpan();
     SubDocumentStore& story = *m.current();
     if (level.cellCount != 0) EndTableCell(m, story, *state);
     BuilderCell cell;

@@ -285,8 +285,10 @@ BSTR ValueText(IPropertyStorage* set, PROPID id, const PROPVARIANT& v, HRESULT* 
     case VT_FILETIME: {
         SYSTEMTIME st;
         if (!FileTimeToSystemTime(&v.filetime, &st)) return AsciiBstr("");
-        if (st.wHour == 0) return DateText(st.wYear, st.wMonth, st.wDay);
-        // A time of day moves the date to the next calendar day.
+        // A date without a time is saved as the instant its day began where it was saved: a zone west of UTC
+        // saves a time of that day before noon, a zone east of it the afternoon of the day before (16:00 in
+        // China). The date is the nearest midnight: a time from noon on is the next calendar day.
+        if (st.wHour < 12) return DateText(st.wYear, st.wMonth, st.wDay);
         DATE date = 0;
         ufx::XTm tm{};
         if (_XDateFromTm(st.wYear, st.wMonth, st.wDay, 0, 0, 0, &date) < 0 || _XTmFromDate(date + 1, &tm) < 0)

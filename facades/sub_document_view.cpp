@@ -194,11 +194,18 @@ HRESULT CTxioSubDocument::get_EmbShapes(TxioEmbShapes** prop) {
     return drawing->getEmbShapes(*model_, type_, prop);
 }
 
-// Scanned once: later changes of the story do not show in the collection a host already has. The
+// A scan copies the tables: later changes of the story do not show in a collection a host already has.
+// A call finds the story as the last scan read it, and gives that collection again, or scans anew. The
 // collection follows the stories' life, so after the save it reads as empty.
 HRESULT CTxioSubDocument::get_Tables(TxioTables** prop) {
     if (prop == nullptr) return E_INVALIDARG;
-    if (tables_.get() == nullptr) tables_.attach(new CTxioTables(store(), model_->StoriesToken()));
+    const SubDocumentStore* story = store();
+    const uint64_t input = CTxioTables::ScanInputDigest(story);
+    // Once the stories are gone the collection held reads as empty, as a new one over no story would.
+    if (tables_.get() == nullptr || (story != nullptr && input != tablesInput_)) {
+        tables_.attach(new CTxioTables(story, model_->StoriesToken()));
+        tablesInput_ = input;
+    }
     tables_.get()->AddRef();
     *prop = tables_.get();
     return S_OK;

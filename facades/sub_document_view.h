@@ -67,8 +67,9 @@ private:
     uint32_t type_;
     // The document's styles and lists, for the read-only formats of the story's collections.
     const FormatContext* context_;
-    // The story's tables, scanned on the first get_Tables and kept.
+    // The story's tables as the last get_Tables scanned them, and the digest of what that scan read.
     InterfaceHolder<TxioTables> tables_;
+    uint64_t tablesInput_ = 0;
 };
 
 }  // namespace txio

@@ -110,6 +110,29 @@ CTxioTables::CTxioTables(const SubDocumentStore* story, LivenessToken alive)
     if (story != nullptr) Scan(*story);
 }
 
+uint64_t CTxioTables::ScanInputDigest(const SubDocumentStore* story) {
+    // FNV-1a over the bytes of each value in turn.
+    uint64_t h = 0xCBF29CE484222325u;
+    const auto mix = [&h](uint64_t v, unsigned bytes) {
+        for (unsigned i = 0; i < bytes; ++i, v >>= 8) h = (h ^ (v & 0xFF)) * 0x100000001B3u;
+    };
+    mix(reinterpret_cast<uintptr_t>(story), sizeof(uintptr_t));
+    if (story == nullptr) return h;
+    const StoryTextBuffer& text = story->text;
+    mix(text.count(), 4);
+    // Page by page: the units of one page lie side by side.
+    for (uint32_t at = 0; at < text.count(); at += StoryTextBuffer::kPageUnits) {
+        const WCHAR* units = text.UnitAddress(at);
+        const uint32_t n = std::min(text.count() - at, StoryTextBuffer::kPageUnits);
+        for (uint32_t i = 0; i < n; ++i) mix(units[i], 2);
+    }
+    const RunTable& runs = story->paragraphs;
+    mix(runs.runCount(), 8);
+    for (uint32_t position : runs.positions()) mix(position, 4);
+    for (const PropertyBlock* block : runs.props()) mix(reinterpret_cast<uintptr_t>(block), sizeof(uintptr_t));
+    return h;
+}
+
 // Paragraphs are the story's paragraph runs cut after each paragraph or cell mark (a run may cover several
 // paragraphs when the host did not start each one); the last run, still open while the story is built,
 // ends at the end of the text.

@@ -77,6 +77,9 @@ public:
     HRESULT STDMETHODCALLTYPE get_TableRange(LONG index, TxioRange* prop) override;
 
     const std::vector<const TableRecord*>& tables() const { return listed_; }
+    // A digest of everything a scan of the story reads (its text, its paragraph runs and their property
+    // blocks, which never change once made): two scans of stories with one digest find the same tables.
+    static uint64_t ScanInputDigest(const SubDocumentStore* story);
     // Whether the story the collection was scanned from still exists (always, without a token).
     bool alive() const { return !followsStory_ || alive_.alive(); }
 

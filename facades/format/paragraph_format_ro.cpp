@@ -122,8 +122,9 @@ public:
     TXIO_RO_FIELD(get_VerticalFromText, LONG, dyaFromText)
     TXIO_RO_FIELD(get_TextFlow, LONG, frameTextFlow)
     TXIO_RO_FIELD(get_Locked, LONG, fLocked)
+    // The type (bits 0-2) and the lines (bits 3-7) as the unsigned numbers saved: a cap dropped 20 lines reads 20.
     TXIO_RO_CONVERTED(get_DropCap, tagDropCapSpecifier, dcs,
-                      (tagDropCapSpecifier{static_cast<enumTxioDropCapType>(SignedBits(v, 0, 3)), SignedBits(v, 3, 5)}))
+                      (tagDropCapSpecifier{static_cast<enumTxioDropCapType>(v & 7), LONG((v >> 3) & 31)}))
     TXIO_RO_FIELD(get_InTable, LONG, fInTable)
     // No sprm carries a list restart.
     HRESULT STDMETHODCALLTYPE get_ListRestart(LONG* prop) override { return prop == nullptr ? E_INVALIDARG : E_FAIL; }

@@ -46,7 +46,13 @@ public:
     TXIO_VALUE_SETTER(kSectionSprms, put_HeaderDistance, LONG)
     TXIO_VALUE_SETTER(kSectionSprms, put_FooterDistance, LONG)
     TXIO_VALUE_SETTER(kSectionSprms, put_Gutter, LONG)
-    TXIO_VALUE_SETTER(kSectionSprms, put_GutterPos, TxioGutterStyle)
+    // Word keeps a section's gutter at the left edge unless its right-to-left flag puts it at the right; a
+    // gutter at the top of the page is the document's setting (TxioDocumentSettings::put_GutterPos), which no
+    // section can hold: any position but the left is refused and the list is unchanged.
+    HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle v) override {
+        if (v != txioGutterPosLeft) return E_INVALIDARG;
+        return Append([&] { writer_.AddSprm(ROW("put_GutterPos").code, 0); });
+    }
     TXIO_VALUE_SETTER(kSectionSprms, put_DifferentFirstPageHeaderFooter, LONG)
     HRESULT STDMETHODCALLTYPE put_OddAndEvenPagesHeaderFooter(LONG v) override {
         return AppendPrivateByte(ROW("put_OddAndEvenPagesHeaderFooter"), uint8_t(v));

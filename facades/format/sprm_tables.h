@@ -147,7 +147,7 @@ inline constexpr SprmRow kSectionSprms[] = {
     {"put_HeaderDistance", sprmSDyaHdrTop, 0, OperandKind::kValue, 0},
     {"put_FooterDistance", sprmSDyaHdrBottom, 0, OperandKind::kValue, 0},
     {"put_Gutter", sprmSDzaGutter, 0, OperandKind::kValue, 0},
-    {"put_GutterPos", sprmSFRTLGutter, 0, OperandKind::kValue, 0},
+    {"put_GutterPos", sprmSFRTLGutter, 0, OperandKind::kComputed, 0},  // 0: the left; no other position
     {"put_DifferentFirstPageHeaderFooter", sprmSFTitlePage, 0, OperandKind::kValue, 0},
     {"put_OddAndEvenPagesHeaderFooter", sprmSPrivate, 0, OperandKind::kPrivate, 3},
     {"put_LayoutMode", sprmSClm, 0, OperandKind::kValue, 0},

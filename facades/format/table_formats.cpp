@@ -152,7 +152,7 @@ public:
         return Set(Field::shading, v_.shading, ShdFromShading(ShadingOf(s)));
     }
     HRESULT STDMETHODCALLTYPE put_FixedLayout(LONG v) override {
-        return Set(Field::fixedLayout, v_.fixedLayout, uint8_t(v));
+        return Set(Field::fixedLayout, v_.fixedLayout, v != 0 ? kLayoutFixed : kLayoutAutofit);
     }
     HRESULT STDMETHODCALLTYPE put_CantSplit(LONG v) override { return Set(Field::cantSplit, v_.cantSplit, v & 1); }
     HRESULT STDMETHODCALLTYPE put_Header(LONG v) override { return Set(Field::header, v_.header, v & 1); }

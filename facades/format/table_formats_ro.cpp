@@ -157,7 +157,7 @@ public:
         return Report(v, rec_.Has(Field::shading), [&] { return TxioShadingOf(v_.shading); });
     }
     HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* v) override {
-        return Report(v, rec_.Has(Field::fixedLayout), [&] { return LONG(v_.fixedLayout); });
+        return Report(v, rec_.Has(Field::fixedLayout), [&] { return LONG(v_.fixedLayout == kLayoutFixed ? 1 : 0); });
     }
     HRESULT STDMETHODCALLTYPE get_CantSplit(LONG* v) override {
         return Report(v, rec_.Has(Field::cantSplit), [&] { return LONG(v_.cantSplit); });

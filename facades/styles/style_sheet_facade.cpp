@@ -256,9 +256,11 @@ HRESULT CTxioStyle::put_HiddenUI(LONG prop) {
 }
 
 HRESULT CTxioStyle::put_SemiHidden(LONG prop) {
-    // fInvalHeight holds the inverse of the flag.
+    // Readers take the flag from grfstd (fSemiHidden). fInvalHeight keeps holding its inverse, as the
+    // style records of this library always have, so that a style that is not semi-hidden saves as before.
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
+    r->Set(stdf::kFSemiHidden, prop != 0);
     r->Set(stdf::kFInvalHeight, prop == 0);
     return S_OK;
 }
@@ -349,7 +351,7 @@ HRESULT CTxioStyle::get_SemiHidden(LONG* prop) {
     if (prop == nullptr) return E_INVALIDARG;
     StyleRecord* r = Record();
     if (r == nullptr) return E_ACCESSDENIED;
-    *prop = r->Get(stdf::kFInvalHeight) != 0 ? 0 : 1;
+    *prop = r->Get(stdf::kFSemiHidden) != 0 ? 1 : 0;
     return S_OK;
 }
 

@@ -372,7 +372,8 @@ struct TxioParagraphFormat : TxioBase {
     // Twips in bits 0-14; bit 15 set: at least, clear: exact.
     virtual HRESULT STDMETHODCALLTYPE put_FrameHeight(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalFromText(LONG prop) = 0;  // twips
-    // The drop cap and the number of lines it drops (0-31); E_FAIL for null.
+    // The drop cap and the number of lines it drops (0-31), each saved in its bits (the type's low three, the lines'
+    // low five); E_FAIL for null.
     virtual HRESULT STDMETHODCALLTYPE put_DropCap(const tagDropCapSpecifier* prop) = 0;
     // Non-zero marks the paragraph as a diagonal separator (a slash-header text), in the library's private
     // modifier, which other readers skip; 0 adds nothing and answers S_FALSE. Not read back.
@@ -547,7 +548,8 @@ struct TxioParagraphFormatRo : TxioBase {
     // Word's text flow of the frame; no setter of this library gives it.
     virtual HRESULT STDMETHODCALLTYPE get_TextFlow(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Locked(LONG* prop) = 0;
-    // The drop cap type and lines of put_DropCap.
+    // The drop cap type and lines of put_DropCap as saved: the type 0-7 and the lines 0-31 (the low three and five
+    // bits of the values put).
     virtual HRESULT STDMETHODCALLTYPE get_DropCap(tagDropCapSpecifier* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_InTable(LONG* prop) = 0;  // 1 for a paragraph in a table
     virtual HRESULT STDMETHODCALLTYPE get_ListRestart(LONG* prop) = 0;  // E_FAIL: no property carries it
@@ -588,6 +590,9 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_HeaderDistance(LONG prop) = 0;  // twips from the page's top edge
     virtual HRESULT STDMETHODCALLTYPE put_FooterDistance(LONG prop) = 0;  // twips from the page's bottom edge
     virtual HRESULT STDMETHODCALLTYPE put_Gutter(LONG prop) = 0;  // twips
+    // txioGutterPosLeft: the gutter at the left edge of the page (saved as Word's right-to-left gutter flag off).
+    // The gutter at the top is a setting of the whole document (TxioDocumentSettings::put_GutterPos), which a section
+    // cannot hold: E_INVALIDARG, with nothing saved, for txioGutterPosTop and any other value.
     virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;
     // 1: the section's first page has its own header and footer (txioFirstHeader, txioFirstFooter).
     virtual HRESULT STDMETHODCALLTYPE put_DifferentFirstPageHeaderFooter(LONG prop) = 0;
@@ -599,6 +604,10 @@ struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_LinePitch(LONG prop) = 0;  // twips between lines of the document grid
     // Word's character pitch of the document grid, 32 bits as given.
     virtual HRESULT STDMETHODCALLTYPE put_CharSpace(LONG prop) = 0;
+    // The direction of the section's text, saved as the number given (16 bits): Word numbers a section's text flows
+    // as TxioTextOrientation does (a cell's orientation, TxioCellFormat::put_Orientation, is saved in the other
+    // numbering of Word's cells). LibreOffice lays pages out horizontally or top to bottom only: it shows the
+    // vertical East Asian, upward and downward flows top to bottom and the other two horizontal.
     virtual HRESULT STDMETHODCALLTYPE put_TextOrientation(TxioTextOrientation prop) = 0;
     // First page number (16 bits), with put_PageNumberRestart(1); the section's pages are numbered in
     // put_PageNumberFormat (one byte), with the number of the chapter heading of level put_HeadingLevelForChapter
@@ -730,6 +739,8 @@ struct TxioRowFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_BorderDiagonalUp(TxioBorder prop) = 0;
     // The row's shading, which every cell given no shading of its own takes; automatic (the default) saves nothing.
     virtual HRESULT STDMETHODCALLTYPE put_Shading(TxioShading prop) = 0;
+    // Non-zero: fixed column widths, the cells' own; 0: the columns are resized to fit their contents. Saved as Word's
+    // autofit flag, off or on; a row never given a layout saves none, which readers take as fixed widths.
     virtual HRESULT STDMETHODCALLTYPE put_FixedLayout(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_CantSplit(LONG prop) = 0;  // bit 0 set: the row is not split over pages
     // Bit 0 set: the row repeats at the top of each page (give it to the table's first rows).
@@ -771,7 +782,7 @@ struct TxioRowFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* prop) = 0;  // E_NOTIMPL
     virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* prop) = 0;  // E_NOTIMPL
     virtual HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* prop) = 0;  // 1 fixed, 0 resized to fit the contents
     virtual HRESULT STDMETHODCALLTYPE get_CantSplit(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Header(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_PreferredCellWidthType(TxioPreferredWidthType* prop) = 0;
@@ -926,7 +937,7 @@ struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_HeaderDistance(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FooterDistance(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Gutter(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_GutterPos(TxioGutterStyle* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_GutterPos(TxioGutterStyle* prop) = 0;  // txioGutterPosLeft once put
     virtual HRESULT STDMETHODCALLTYPE get_DifferentFirstPageHeaderFooter(LONG* prop) = 0;
     // The document's setting (TxioDocumentSettings::put_OddAndEvenPagesHeaderFooter) as it is at the call, 0 or 1;
     // never E_FAIL.
@@ -934,7 +945,7 @@ struct TxioSectionFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_LayoutMode(TxioLayoutMode* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LinePitch(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_CharSpace(LONG* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_TextOrientation(TxioTextOrientation* prop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TextOrientation(TxioTextOrientation* prop) = 0;  // the value put, 16 bits
     virtual HRESULT STDMETHODCALLTYPE get_PageNumberStart(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ChapterPageSeparator(TxioSeparatorType* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_HeadingLevelForChapter(LONG* prop) = 0;
@@ -1095,7 +1106,8 @@ struct TxioDocument : TxioBase {
     // Finalize and Save end the tables left open. With no open table (or, for NewCell, no NewRow yet) the table
     // calls answer E_FAIL and change nothing; after Save they answer E_ACCESSDENIED.
     // prop: null for a table in the text flow, or a floating position (its values are copied); E_INVALIDARG for a
-    // position of another implementation. tblStyle is not used.
+    // position of another implementation. tblStyle is not used: the table saves no table style (give its look with
+    // the row and cell formats).
     virtual HRESULT STDMETHODCALLTYPE StartTable(TxioTablePosition* prop = 0, LONG tblStyle = 0) = 0;
     // Ends the open row of the innermost table, if any, and opens the next. prop: the row's properties (copied), or
     // null for those given last at this table level; E_INVALIDARG for a format of another implementation. A row
@@ -1104,7 +1116,8 @@ struct TxioDocument : TxioBase {
     // Ends the open cell and opens the next, with the character format reset as by NewNormalSpan. prop is required
     // (E_INVALIDARG for null or a format of another implementation); its values are copied. pDiagonal holds the
     // cell's cDiagonal slash-header lines (null: none), at most 21 (E_INVALIDARG beyond). A row holds at most 64
-    // cells: TXIO_E_LIMIT for the 65th, and when the document's text is full.
+    // cells: TXIO_E_LIMIT for the 65th, and when the document's text is full; a refused cell changes nothing (the
+    // open cell stays open, with its character format).
     virtual HRESULT STDMETHODCALLTYPE NewCell(TxioCellFormat* prop, const TxioDiagonal* pDiagonal = 0,
                                               UINT cDiagonal = 0) = 0;
     // Marks the current paragraph of the story as a diagonal separator, as TxioParagraphFormat::put_DiagonalSep
@@ -1160,8 +1173,10 @@ struct TxioFonts : TxioBase {
     // The font record holds the name and the alternate name (null or empty: none) with their terminators in 108
     // UTF-16 units: a longer name is cut, an alternate name that does not fit as well is dropped. The entry's
     // family, character set, PANOSE and signature are 0 and it is not TrueType. Adding "Times New Roman" leaves
-    // font 0 as it is; adding the SongTi name replaces font 1 by such an entry. E_INVALIDARG for a null Name or
-    // fontId; TXIO_E_LIMIT, adding nothing, once the table holds 32752 fonts.
+    // font 0 as it is; adding the SongTi name replaces font 1 by such an entry: its character set GB2312 (134)
+    // becomes 0, its PANOSE and signature go, and so does its alternate name "SimSun" unless altername gives it
+    // again. To use the seeded SongTi, name font 1 without adding it. E_INVALIDARG for a null Name or fontId;
+    // TXIO_E_LIMIT, adding nothing, once the table holds 32752 fonts.
     virtual HRESULT STDMETHODCALLTYPE AddFont(LPCWSTR Name, LPCWSTR altername, LONG* fontId) = 0;
     // The font's record unpacked; E_FAIL, with *font cleared, for an unknown index.
     virtual HRESULT STDMETHODCALLTYPE get_Font(LONG fontId, TxioFont* font) = 0;
@@ -1227,6 +1242,8 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;  // style index (istd) of the linked style; 0: none
     virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;  // non-zero: hidden from the user interface
+    // Non-zero: semi-hidden, left out of the style lists a reader offers until the style is used (saved as the style's
+    // semi-hidden flag).
     virtual HRESULT STDMETHODCALLTYPE put_SemiHidden(LONG prop) = 0;
     // Non-zero: the style is redefined by a change of a paragraph in it.
     virtual HRESULT STDMETHODCALLTYPE put_AutoRedefine(LONG prop) = 0;
@@ -1239,7 +1256,7 @@ struct TxioStyle : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_BaseStyle(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_NextStyle(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_LinkStyle(LONG* prop) = 0;
-    // 0 or 1.
+    // 0 or 1, each.
     virtual HRESULT STDMETHODCALLTYPE get_HiddenUI(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_SemiHidden(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AutoRedefine(LONG* prop) = 0;
@@ -1409,7 +1426,8 @@ struct TxioUser : TxioBase {
 // saved as given, with no time zone, to the second; a date before 1601 or one that does not exist gives E_FAIL, a null
 // date E_INVALIDARG, and a stored value that is no date reads as E_FAIL. Numbers are 32-bit; a number read back is the
 // low 32 bits of the stored value (0 for one that is no number). Manager, Company and Category belong to the
-// document-summary set, which get_Customs takes over: after get_Customs they answer E_FAIL.
+// document-summary set, which get_Customs takes over: after get_Customs their puts and gets answer E_FAIL (the values
+// put before stay in the target), so set them first.
 struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Title(LPCWSTR prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Subject(LPCWSTR prop) = 0;
@@ -1453,9 +1471,9 @@ struct TxioMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Manager(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Company(BSTR* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Category(BSTR* prop) = 0;
-    // The user-defined properties, uncounted; on the first call their set is read. The pointer is given even when
-    // the result is a failure: E_FAIL before get_Metas opened the sets (or for a null pointer), or the failure of
-    // reading the set.
+    // The user-defined properties, uncounted; on the first call their set is read, and Manager, Company and Category
+    // answer E_FAIL from then on. The pointer is given even when the result is a failure: E_FAIL before get_Metas
+    // opened the sets (or for a null pointer), or the failure of reading the set.
     virtual HRESULT STDMETHODCALLTYPE get_Customs(TxioCustomMetas** prop) = 0;
 };
 
@@ -1472,8 +1490,10 @@ struct TxioCustomMetas : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE count(LONG* prop) = 0;
     // The entry's name, variant type and value as text: for an entry added, the type and the text as they were
     // given; for one read from the target, numbers with six decimals, booleans as true or false, strings as they
-    // are. E_FAIL for an index outside, E_INVALIDARG for a null pointer, or the failure of a value whose text could
-    // not be read.
+    // are, and dates (type VT_FILETIME) as year-month-day, the date of the nearest midnight: programs save a date as
+    // the instant its day began where they ran, in UTC, which is the afternoon before east of UTC (16:00 in China)
+    // and the morning of the day west of it, so a time from noon on reads as the next day. E_FAIL for an index
+    // outside, E_INVALIDARG for a null pointer, or the failure of a value whose text could not be read.
     virtual HRESULT STDMETHODCALLTYPE get_Item(LONG Index, BSTR* Name, LONG* type, BSTR* value) = 0;
 };
 
@@ -1519,6 +1539,8 @@ struct TxioSubDocument : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Drawings(TxioDrawings** prop) = 0;
     // The inline pictures of the document; E_FAIL, with *prop null, while it has none.
     virtual HRESULT STDMETHODCALLTYPE get_EmbShapes(TxioEmbShapes** prop) = 0;
+    // The story's tables as they are at the call: the same collection as the call before while the story has not
+    // changed since, else a new one (a collection already handed out keeps showing the tables it was made with).
     virtual HRESULT STDMETHODCALLTYPE get_Tables(TxioTables** prop) = 0;
 };
 
@@ -1528,8 +1550,9 @@ struct TxioSections : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     // A copy of the section's properties.
     virtual HRESULT STDMETHODCALLTYPE get_data(LONG index, TxioSectionFormatRo** prop) = 0;
-    // From the section's start to the next section's; the last section runs to the end of the main text once
-    // Finalize (or the Save) has closed it.
+    // From the section's start to the next section's. The last section is open until Finalize (or the Save) closes
+    // the text: before that its range ends where it begins, {start, start}; after Finalize it runs to the end of the
+    // main text as Finalize found it (text added later counts from the next Finalize on).
     virtual HRESULT STDMETHODCALLTYPE get_Range(LONG index, TxioRange* prop) = 0;
     // The range of the section's header or footer in the header and footer story (empty for one not written);
     // E_FAIL, with the range {0, 0}, for a type outside 0 to 5 or a section whose headers were never entered.
@@ -1668,12 +1691,12 @@ struct TxioEmbShapes : TxioBase {
 };
 
 // The tables of a story, read back from its cell and row marks and the properties saved with them when the collection
-// is made: the collection does not show what the story gains later. Tables are listed in the order they end, an inner
-// table before the table around it; a run of rows whose floating position changes is two tables. Indexes count from 0:
-// E_FAIL for one outside, E_INVALIDARG for a null pointer. Ranges run from the first character of the table to the one
-// after its last row mark. The tables, rows and read-only formats handed out hold a reference on the collection; once
-// the save (or the release of the writer and the document) has freed the stories, the collection, its tables and rows
-// read as empty, while the read-only formats keep answering.
+// is made: the collection does not show what the story gains later (a later TxioSubDocument::get_Tables does). Tables
+// are listed in the order they end, an inner table before the table around it; a run of rows whose floating position
+// changes is two tables. Indexes count from 0: E_FAIL for one outside, E_INVALIDARG for a null pointer. Ranges run from
+// the first character of the table to the one after its last row mark. The tables, rows and read-only formats handed
+// out hold a reference on the collection; once the save (or the release of the writer and the document) has freed the
+// stories, the collection, its tables and rows read as empty, while the read-only formats keep answering.
 struct TxioTables : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_count(LONG* prop) = 0;
     // The floating position saved with the table's first row.

@@ -21,7 +21,7 @@ namespace txio {
 
 enum class TableCodec : uint8_t {
     kNone,             // not saved as a sprm of its own, not read
-    kFlag,             // 1 when the value is not 0; read back as the operand byte
+    kLayout,           // the autofit flag: 0 for a fixed layout, 1 for an autofit one, nothing when not given
     kFts,              // {ftsWidth, value} when ftsWidth is not 0
     kJc,               // the alignment when not left, also in its older form (sprmTJc90) first
     kSpacing,          // a cell-range width over all sides of cell 0 when ftsWidth is not 0
@@ -98,8 +98,8 @@ inline uint32_t ReadSides(const SprmRef& s, Paddings& paddings) {
 template <TableCodec C, class T>
 void WriteTableField(GrpprlWriter& w, uint16_t sprm, const T& v) {
     using namespace table_codec;
-    if constexpr (C == TableCodec::kFlag) {
-        if (v != 0) w.AddSprm(sprm, 1);
+    if constexpr (C == TableCodec::kLayout) {
+        if (v != kLayoutNotGiven) w.AddSprm(sprm, v == kLayoutAutofit ? 1 : 0);
     } else if constexpr (C == TableCodec::kFts) {
         if (v.fts != 0) AddFts(w, sprm, v);
     } else if constexpr (C == TableCodec::kJc) {
@@ -151,9 +151,9 @@ uint32_t ReadTableField(const SprmRef& s, T& v) {
     using namespace table_codec;
     const uint8_t* op = s.operand;
     const uint32_t n = s.operandLength;
-    if constexpr (C == TableCodec::kFlag) {
+    if constexpr (C == TableCodec::kLayout) {
         if (n < 1) return 0;
-        v = op[0];
+        v = op[0] != 0 ? kLayoutAutofit : kLayoutFixed;
     } else if constexpr (C == TableCodec::kFts) {
         if (n < 3) return 0;
         v = FtsAt(op);

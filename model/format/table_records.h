@@ -87,6 +87,12 @@ struct TablePlace {
 constexpr bool IsSpecialHorizontal(int32_t v) { return v == -4 || v == -8 || v == -12 || v == -16; }
 constexpr bool IsSpecialVertical(int32_t v) { return IsSpecialHorizontal(v) || v == -20; }
 
+// A row's layout (its fixedLayout field): not given, fixed column widths, or columns that Word resizes to fit
+// the contents (the two values of put_FixedLayout, saved as Word's autofit flag off and on).
+constexpr uint8_t kLayoutNotGiven = 0;
+constexpr uint8_t kLayoutFixed = 1;
+constexpr uint8_t kLayoutAutofit = 2;
+
 // How many presence marks a field keeps: one per side of the sided fields, one per anchor, else one.
 template <class T>
 inline constexpr unsigned kMarksOf = 1;
@@ -101,7 +107,7 @@ inline constexpr unsigned kMarksOf<Anchors> = 2;
 // the decoder set and the read-only view tests.
 #define TXIO_ROW_FIELDS(X)                                                      \
     X(preferredCellWidthType, uint8_t, 0, 0, kNone)                             \
-    X(fixedLayout, uint8_t, 0, sprmTFAutofit, kFlag)                            \
+    X(fixedLayout, uint8_t, kLayoutNotGiven, sprmTFAutofit, kLayout)            \
     X(preferredWidth, FtsValue, {}, sprmTTableWidth, kFts) /* with its type */  \
     X(widthAfter, FtsValue, {}, sprmTWidthAfter, kFts)                          \
     X(widthBefore, FtsValue, {}, sprmTWidthBefore, kFts)                        \

@@ -46,12 +46,13 @@ constexpr RecordField kIstdNext{"istdNext", 4, 2, 4, 12};
 constexpr RecordField kBchUpe{"bchUpe", 6, 2};
 constexpr RecordField kFAutoRedefine{"fAutoRedefine", 8, 2, 0, 1};
 constexpr RecordField kFHidden{"fHidden", 8, 2, 1, 1};
+constexpr RecordField kFSemiHidden{"fSemiHidden", 8, 2, 8, 1};
 constexpr RecordField kIstdLink{"istdLink", 10, 2, 0, 12};
 constexpr RecordField kFHasOriginalStyle{"fHasOriginalStyle", 10, 2, 12, 1};
 constexpr RecordField kRsid{"rsid", 12, 4};
-constexpr RecordField kFields[] = {kSti,      kFScratch, kFInvalHeight, kFHasUpe,       kFMassCopy,
-                                   kStk,      kIstdBase, kCupx,         kIstdNext,      kBchUpe,
-                                   kFAutoRedefine, kFHidden, kIstdLink, kFHasOriginalStyle, kRsid};
+constexpr RecordField kFields[] = {kSti,         kFScratch, kFInvalHeight,      kFHasUpe, kFMassCopy,     kStk,
+                                   kIstdBase,    kCupx,     kIstdNext,          kBchUpe,  kFAutoRedefine, kFHidden,
+                                   kFSemiHidden, kIstdLink, kFHasOriginalStyle, kRsid};
 static_assert(FieldsFit(kFields, kSize), "the fields lie in the Stdf");
 }  // namespace stdf
 

@@ -2,6 +2,7 @@
 // answers without a target, the user-defined properties as added and as loaded from the file again.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "facades/dll_main.h"
@@ -218,8 +219,20 @@ TEST(Metas, CustomPropertiesAreWrittenByTypeAndLoadAsText) {
     EXPECT_EQ(got, want);
 }
 
-// A stored date with a time of day loads as the next calendar day.
-TEST(Metas, LoadedDateWithATimeOfDayMovesToTheNextDay) {
+// A stored date loads as the date of the nearest midnight: other programs save a date as the instant its
+// day began in their time zone, the afternoon before east of UTC and the morning of the day west of it.
+TEST(Metas, LoadedDatesAreTheNearestMidnight) {
+    const struct {
+        const char16_t* name;
+        WORD day, hour, minute;
+        const char16_t* loaded;
+    } dates[] = {
+        {u"Midnight", 31, 0, 0, u"2010-03-31"},   // saved here, or in UTC
+        {u"China", 31, 16, 0, u"2010-04-01"},     // UTC+8: the month's next day
+        {u"NewYork", 31, 5, 0, u"2010-03-31"},    // UTC-5
+        {u"Morning", 31, 11, 59, u"2010-03-31"},  // the last minute before noon
+        {u"Noon", 30, 12, 0, u"2010-03-31"},
+    };
     ScratchDir dir;
     std::u16string path = dir.WPath("d.doc");
     {
@@ -229,16 +242,19 @@ TEST(Metas, LoadedDateWithATimeOfDayMovesToTheNextDay) {
         ASSERT_EQ(stg->QueryInterface(IID_IPropertySetStorage, reinterpret_cast<void**>(&sets)), S_OK);
         IPropertyStorage* ps = nullptr;
         ASSERT_EQ(sets->Create(FMTID_UserDefinedProperties, nullptr, 0, kCreate, &ps), S_OK);
-        SYSTEMTIME t{};
-        t.wYear = 2010, t.wMonth = 3, t.wDay = 31, t.wHour = 16;
-        PROPVARIANT v;
-        PropVariantInit(&v);
-        v.vt = VT_FILETIME;
-        ASSERT_TRUE(SystemTimeToFileTime(&t, &v.filetime));
-        PROPSPEC spec{};
-        spec.ulKind = PRSPEC_LPWSTR;
-        spec.lpwstr = const_cast<LPOLESTR>(W(u"Due"));
-        ASSERT_EQ(ps->WriteMultiple(1, &spec, &v, 2), S_OK);
+        PROPID id = 2;
+        for (const auto& d : dates) {
+            SYSTEMTIME t{};
+            t.wYear = 2010, t.wMonth = 3, t.wDay = d.day, t.wHour = d.hour, t.wMinute = d.minute;
+            PROPVARIANT v;
+            PropVariantInit(&v);
+            v.vt = VT_FILETIME;
+            ASSERT_TRUE(SystemTimeToFileTime(&t, &v.filetime));
+            PROPSPEC spec{};
+            spec.ulKind = PRSPEC_LPWSTR;
+            spec.lpwstr = const_cast<LPOLESTR>(W(d.name));
+            ASSERT_EQ(ps->WriteMultiple(1, &spec, &v, id++), S_OK);
+        }
         ps->Release();
         sets->Release();
         stg->Release();
@@ -248,11 +264,17 @@ TEST(Metas, LoadedDateWithATimeOfDayMovesToTheNextDay) {
     ASSERT_EQ(d.doc->get_Metas(&metas), S_OK);
     TxioCustomMetas* customs = nullptr;
     ASSERT_EQ(metas->get_Customs(&customs), S_OK);
-    BSTR name = nullptr, value = nullptr;
-    LONG type = 0;
-    ASSERT_EQ(customs->get_Item(0, &name, &type, &value), S_OK);
-    EXPECT_EQ(Str(name), u"Due");
-    EXPECT_EQ(Str(value), u"2010-04-01");
+    std::map<std::u16string, std::u16string> loaded;
+    LONG count = 0;
+    ASSERT_EQ(customs->count(&count), S_OK);
+    for (LONG i = 0; i < count; ++i) {
+        BSTR name = nullptr, value = nullptr;
+        LONG type = 0;
+        ASSERT_EQ(customs->get_Item(i, &name, &type, &value), S_OK);
+        EXPECT_EQ(type, VT_FILETIME);
+        loaded[Str(name)] = Str(value);
+    }
+    for (size_t i = 0; i < std::size(dates); ++i) EXPECT_EQ(loaded[dates[i].name], dates[i].loaded) << i;
 }
 
 // Property sets of code page 65001 (as LibreOffice writes them): their 8-bit strings reach the facade as

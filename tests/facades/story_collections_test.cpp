@@ -527,6 +527,34 @@ TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
 // Runs at the ends of a story: the last run of a story still being built covers the text up to the
 // story's end, and a run that begins at the end (properties set after the last character) is counted,
 // lies outside the text and has no properties, without reading a block it does not have.
+// The last section is open until Finalize closes the text: its range ends where it begins, then at the
+// length Finalize found, until the next Finalize.
+TEST_F(StoryCollections, TheLastSectionEndsAtTheLastFinalize) {
+    Held<TxioSectionFormat> format;
+    factory->get_SectionFormat(&format);
+    ASSERT_EQ(doc->NewSection(format.p), S_OK);
+    AddText(u"abc\r");
+    ASSERT_EQ(doc->NewSection(format.p), S_OK);
+    AddText(u"de\r");
+    Held<TxioSubDocument> main;
+    main.p = View(txioSubdocMain);
+    Held<TxioSections> sections;
+    ASSERT_EQ(main->get_Sections(&sections), S_OK);
+    const auto range = [&](LONG i) {
+        TxioRange r{-1, -1};
+        EXPECT_EQ(sections->get_Range(i, &r), S_OK);
+        return r;
+    };
+    EXPECT_EQ(range(0), (TxioRange{0, 4}));
+    EXPECT_EQ(range(1), (TxioRange{4, 4}));
+    ASSERT_EQ(doc->Finalize(), S_OK);
+    EXPECT_EQ(range(1), (TxioRange{4, 7}));
+    AddText(u"f\r");
+    EXPECT_EQ(range(1), (TxioRange{4, 7}));
+    ASSERT_EQ(doc->Finalize(), S_OK);
+    EXPECT_EQ(range(1), (TxioRange{4, 9}));
+}
+
 TEST_F(StoryCollections, RunsAtTheEndsOfAStory) {
     Held<TxioParagraphFormat> indented;
     factory->get_ParagraphFormat(&indented);

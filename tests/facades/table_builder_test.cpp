@@ -203,6 +203,65 @@ TEST_F(Tables, AutomaticShadingWritesNoCellShading) {
     for (Bytes code : {Bytes{0x09, 0xD6}, Bytes{0x12, 0xD6}, Bytes{0x70, 0xD6}}) EXPECT_FALSE(Contains(list, code));
 }
 
+// put_FixedLayout in Word's terms: sprmTFAutofit says whether the columns are resized to fit the contents,
+// so a fixed layout saves it off and a layout that is not fixed saves it on; a row never given one saves
+// nothing. The row read back from the story gives the value again.
+TEST_F(Tables, FixedLayoutSavesWordsAutofitOffAndReadsBack) {
+    const struct {
+        bool put;
+        LONG value;
+        Bytes saved;  // the sprm in the row's list, or empty for none
+        HRESULT readResult;
+        LONG read;
+    } cases[] = {
+        {false, 0, {}, E_FAIL, 0},
+        {true, 1, {0x15, 0x36, 0x00}, S_OK, 1},
+        {true, 7, {0x15, 0x36, 0x00}, S_OK, 1},
+        {true, 0, {0x15, 0x36, 0x01}, S_OK, 0},
+    };
+    std::vector<uint32_t> rowMarks;
+    for (const auto& c : cases) {
+        TxioRowFormat* format = nullptr;
+        TheTxioFactory()->get_RowFormat(&format);
+        if (c.put) {
+            EXPECT_EQ(format->put_FixedLayout(c.value), S_OK);
+        }
+        ASSERT_EQ(doc->StartTable(nullptr, 0), S_OK);
+        ASSERT_EQ(doc->NewRow(format), S_OK);
+        format->Release();
+        Cell(u"x\r");
+        ASSERT_EQ(doc->EndTable(), S_OK);
+        rowMarks.push_back(uint32_t(Text().size() - 1));
+        ASSERT_EQ(doc->NewParagraph(para), S_OK);
+        Add(u"between\r");
+    }
+    TxioSubDocument* main = nullptr;
+    ASSERT_EQ(doc->get_SubDocument(TxioSubDocumentType(0), &main), S_OK);
+    TxioTables* tables = nullptr;
+    ASSERT_EQ(main->get_Tables(&tables), S_OK);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const Bytes list = ParaAt(rowMarks[i]);
+        EXPECT_EQ(Contains(list, {0x15, 0x36}), !c.saved.empty()) << i;
+        if (!c.saved.empty()) {
+            EXPECT_TRUE(Contains(list, c.saved)) << i;
+        }
+        TxioTable* table = nullptr;
+        ASSERT_EQ(tables->get_Table(LONG(i), &table), S_OK) << i;
+        TxioRowFormatRo* ro = nullptr;
+        ASSERT_EQ(table->get_RowFormatRo(0, &ro), S_OK) << i;
+        LONG v = -1;
+        EXPECT_EQ(ro->get_FixedLayout(&v), c.readResult) << i;
+        if (c.readResult == S_OK) {
+            EXPECT_EQ(v, c.read) << i;
+        }
+        ro->Release();
+        table->Release();
+    }
+    tables->Release();
+    main->Release();
+}
+
 TEST_F(Tables, SixtyFourCellsAndTheSixtyFifth) {
     TxioCellFormat* shaded = nullptr;
     TheTxioFactory()->get_CellFormat(&shaded);
@@ -210,9 +269,17 @@ TEST_F(Tables, SixtyFourCellsAndTheSixtyFifth) {
     doc->StartTable(nullptr, 0);
     doc->NewRow(row);
     for (int c = 0; c < 64; ++c) Cell(u"x\r", shaded);
+    // A refused cell changes nothing: the 64th cell is not ended and the run format set in it stays.
+    TxioSpanFormat* bold = nullptr;
+    TheTxioFactory()->get_SpanFormat(&bold);
+    bold->put_Bold(1);
+    ASSERT_EQ(doc->NewSpan(bold), S_OK);
+    bold->Release();
+    const txio::PropertyBlock* runFormat = model.main()->runs.LastProps();
     const std::u16string before = Text();
     EXPECT_EQ(doc->NewCell(cell), TXIO_E_LIMIT);
-    EXPECT_EQ(Text(), before);  // the 64th cell is not ended
+    EXPECT_EQ(Text(), before);
+    EXPECT_EQ(model.main()->runs.LastProps(), runFormat);
     doc->EndTable();
     shaded->Release();
     const Bytes list = ParaAt(Text().size() - 1);

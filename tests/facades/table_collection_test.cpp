@@ -570,6 +570,57 @@ TEST_F(ReadTables, ATableAtTheEndOfAnOpenStory) {
     EXPECT_EQ(pad, 0);
 }
 
+// get_Tables scans the story as it is at the call: while the story is unchanged it gives the collection it
+// gave before, once the story changed a new one. A collection the host holds keeps what it scanned.
+TEST_F(ReadTables, ACallAfterTheStoryChangedSeesTheChange) {
+    Paragraph(u"Before\r");
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row.p);
+    Cell(u"a\r");
+    doc->EndTable();
+    Paragraph(u"Between\r");
+    Owned<TxioTables> first, again;
+    Tables(first);
+    ASSERT_EQ(Count(first.p), 1);
+    Tables(again);
+    EXPECT_EQ(again.p, first.p);
+
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row.p);
+    Cell(u"b\r");
+    Owned<TxioTables> open;
+    Tables(open);
+    // The next cell turns b's paragraph mark into its cell mark: the text keeps its length.
+    Cell(u"c\r");
+    doc->EndTable();
+    Paragraph(u"After\r");
+    Owned<TxioTables> later;
+    Tables(later);
+    EXPECT_NE(later.p, open.p);
+    ASSERT_EQ(Count(later.p), 2);
+    Owned<TxioTable> second;
+    ASSERT_EQ(later->get_Table(1, second.out()), S_OK);
+    Owned<TxioRow> cells;
+    ASSERT_EQ(second->get_Row(0, cells.out()), S_OK);
+    EXPECT_EQ(CountOf(cells.p), 2);
+    TxioRange range{};
+    ASSERT_EQ(later->get_TableRange(1, &range), S_OK);
+    EXPECT_EQ(range.cp, 18);  // Before\r a7 7 Between\r, then b7 c7 and the row mark
+    EXPECT_EQ(range.cpNext, 23);
+    EXPECT_EQ(Count(first.p), 1);  // the collection held from before
+
+    // A cell ended by the next NewCell alone, no text after it: the story changed, and the next call scans it.
+    doc->StartTable(nullptr, 0);
+    doc->NewRow(row.p);
+    Cell(u"d\r");
+    Owned<TxioTables> before;
+    Tables(before);
+    ASSERT_EQ(doc->NewCell(cell.p, nullptr, 0), S_OK);
+    Owned<TxioTables> after;
+    Tables(after);
+    EXPECT_NE(after.p, before.p);
+}
+
 // Tables, rows and formats handed out stay readable after the host let go of the collection, the story
 // view and the document.
 TEST_F(ReadTables, ObjectsOutliveTheCollectionAndTheDocument) {

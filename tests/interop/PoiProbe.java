@@ -22,6 +22,8 @@
 //   custom <name> <Java class of the value> <value>   each user-defined property
 //   picture <mime type> <dxaGoal> <dyaGoal> <mx> <my> <content in hex>   each picture of the text
 //                                       (PicturesTable.getAllPictures), metafiles inflated
+//   style <index> <name> <fHidden 0|1> <fSemiHidden 0|1>   each style of the style sheet, with the flags of
+//                                       its StdfBase as HWPF parsed them
 import java.io.FileInputStream;
 import java.io.InputStream;
 import java.io.PrintStream;
@@ -36,6 +38,9 @@ import org.apache.poi.hwpf.usermodel.Bookmarks;
 import org.apache.poi.hwpf.usermodel.CharacterRun;
 import org.apache.poi.hwpf.usermodel.Field;
 import org.apache.poi.hwpf.model.FieldsDocumentPart;
+import org.apache.poi.hwpf.model.StyleDescription;
+import org.apache.poi.hwpf.model.StyleSheet;
+import org.apache.poi.hwpf.model.types.StdfBaseAbstractType;
 import org.apache.poi.hwpf.usermodel.HWPFList;
 import org.apache.poi.hwpf.usermodel.Paragraph;
 import org.apache.poi.hwpf.usermodel.Picture;
@@ -140,6 +145,7 @@ public class PoiProbe {
             stories(doc, b);
             properties(doc, b);
             pictures(doc, b);
+            styles(doc, b);
         } catch (Throwable t) {
             b.setLength(0);
             b.append("error\t").append(esc(t.getClass().getName() + ": " + t.getMessage())).append('\n');
@@ -211,6 +217,21 @@ public class PoiProbe {
                 .append(p.getVerticalScalingFactor()).append('\t');
             for (byte x : p.getContent()) b.append(String.format("%02x", x & 0xFF));
             b.append('\n');
+        }
+    }
+
+    // The styles with their hidden and semi-hidden flags. HWPF parses the StdfBase of each style but hands it
+    // out to no public getter, so it is read from the style's field.
+    static void styles(HWPFDocument doc, StringBuilder b) throws ReflectiveOperationException {
+        java.lang.reflect.Field base = StyleDescription.class.getDeclaredField("_stdfBase");
+        base.setAccessible(true);
+        StyleSheet sheet = doc.getStyleSheet();
+        for (int i = 0; i < sheet.numStyles(); ++i) {
+            StyleDescription style = sheet.getStyleDescription(i);
+            if (style == null) continue;
+            StdfBaseAbstractType stdf = (StdfBaseAbstractType) base.get(style);
+            b.append("style\t").append(i).append('\t').append(esc(style.getName())).append('\t')
+                .append(stdf.isFHidden() ? 1 : 0).append('\t').append(stdf.isFSemiHidden() ? 1 : 0).append('\n');
         }
     }
 

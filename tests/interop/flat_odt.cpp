@@ -206,6 +206,9 @@ FlatOdt::PageStyle FlatOdt::master_page(std::string_view name) const {
       pugi::xml_node props = pl.child("style:page-layout-properties");
       ps.width = props.attribute("fo:page-width").value();
       ps.height = props.attribute("fo:page-height").value();
+      ps.margin_left = props.attribute("fo:margin-left").value();
+      ps.margin_right = props.attribute("fo:margin-right").value();
+      ps.writing_mode = props.attribute("style:writing-mode").value();
       ps.orientation = props.attribute("style:print-orientation").value();
       if (ps.orientation.empty() && !ps.width.empty() && !ps.height.empty()) {
         ps.orientation = std::atof(ps.width.c_str()) > std::atof(ps.height.c_str()) ? "landscape" : "portrait";

@@ -37,6 +37,9 @@ class FlatOdt {
     std::string orientation;  // style:print-orientation, else "landscape" when wider than high
     std::string width;        // fo:page-width as written, e.g. "8.5in"
     std::string height;       // fo:page-height
+    std::string margin_left;  // fo:margin-left, a gutter at the left included
+    std::string margin_right;
+    std::string writing_mode;  // style:writing-mode: "lr-tb", "tb-rl", ...
   };
 
   FlatOdt();

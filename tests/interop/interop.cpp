@@ -679,6 +679,8 @@ std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
       for (std::size_t i = 0; i + 1 < f[6].size(); i += 2)
         picture.bytes.push_back(static_cast<std::uint8_t>(std::stoul(std::string(f[6].substr(i, 2)), nullptr, 16)));
       d.pictures.push_back(std::move(picture));
+    } else if (f[0] == "style" && f.size() >= 5) {
+      d.styles.push_back({std::atoi(std::string(f[1]).c_str()), unescape(f[2]), f[3] == "1", f[4] == "1"});
     } else if (f[0] == "color" && f.size() >= 4 && !d.run_list.empty()) {
       d.run_list.back().ico = std::atoi(std::string(f[2]).c_str());
       d.run_list.back().ico24 = std::atoi(std::string(f[3]).c_str());

@@ -224,6 +224,14 @@ struct PoiDocument {
     std::vector<std::uint8_t> bytes;
   };
   std::vector<Picture> pictures;
+  // The styles of the style sheet by index, with the hidden (fHidden) and semi-hidden (fSemiHidden) flags.
+  struct Style {
+    int index = 0;
+    std::string name;
+    bool hidden = false;
+    bool semi_hidden = false;
+  };
+  std::vector<Style> styles;
 };
 
 // Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source).

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -268,6 +269,45 @@ TEST(PropertiesInterop, ReadingTheScriptsOfLibreOfficeChangesNothing) {
                        {u"Client", u"ACME"}}));
     f.Close();
     EXPECT_TRUE(read_text_file(path) == before) << "the file changed";
+}
+
+// The time zone of the programs this test starts, for as long as it lives; the one before comes back after.
+struct TimeZone {
+    explicit TimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) before = old;
+        had = std::getenv("TZ") != nullptr;
+        setenv("TZ", tz, 1);
+    }
+    ~TimeZone() {
+        if (had)
+            setenv("TZ", before.c_str(), 1);
+        else
+            unsetenv("TZ");
+    }
+    bool had = false;
+    std::string before;
+};
+
+// A user-defined date that LibreOffice saves is the instant of that day's local midnight in its time zone:
+// the day before at 16:00 in Shanghai (UTC+8), the day itself at 05:00 in New York (UTC-5). Either reads
+// back as the date LibreOffice was given.
+TEST(PropertiesInterop, UserDefinedDatesOfLibreOfficeInEveryTimeZone) {
+    for (const char* tz : {"UTC", "Asia/Shanghai", "America/New_York", "Pacific/Honolulu", "Asia/Tokyo"}) {
+        SCOPED_TRACE(tz);
+        TempDir dir;
+        std::string path;
+        {
+            TimeZone zone(tz);
+            path = LibreOfficeDocument(
+                dir, "<meta:user-defined meta:name=\"Due\" meta:value-type=\"date\">2011-03-31</meta:user-defined>");
+        }
+        ASSERT_FALSE(path.empty());
+        OpenedForWriting f(path);
+        ASSERT_NE(f.metas, nullptr);
+        auto got = Customs(f.metas);
+        EXPECT_EQ(got[u"Due"], std::make_pair(LONG(VT_FILETIME), std::u16string(u"2011-03-31")));
+        f.Close();
+    }
 }
 
 // One property changed and the document saved into LibreOffice's file: the other properties, the

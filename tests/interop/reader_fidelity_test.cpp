@@ -4,6 +4,7 @@
 // model no orientation) is checked for the text only.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,44 @@ void BuildPages(const std::string& path) {
     d.Save();
 }
 
+// Sections on new pages, each given its properties by one of sections and a page of filler text.
+void BuildSections(const std::string& path, const std::vector<std::function<void(TxioSectionFormat*)>>& sections) {
+    Doc d(path);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        TxioSectionFormat* section = nullptr;
+        ASSERT_EQ(d.factory->get_SectionFormat(&section), S_OK);
+        ASSERT_EQ(section->put_Break(txioNewPage), S_OK);
+        sections[i](section);
+        ASSERT_EQ(d.doc->NewSection(section), S_OK);
+        section->Release();
+        d.Text(Filler(("Section " + std::to_string(i)).c_str()));
+    }
+    d.Save();
+}
+
+// Two sections with a one-inch gutter: the first puts it at the left, the second asks for the top, which only
+// the document's settings hold (refused: what the readers show is the test), and keeps its gutter at the left.
+void BuildGutters(const std::string& path) {
+    BuildSections(path, {[](TxioSectionFormat* s) {
+                             EXPECT_EQ(s->put_Gutter(1440), S_OK);
+                             EXPECT_EQ(s->put_GutterPos(txioGutterPosLeft), S_OK);
+                         },
+                         [](TxioSectionFormat* s) {
+                             EXPECT_EQ(s->put_Gutter(1440), S_OK);
+                             s->put_GutterPos(txioGutterPosTop);
+                         }});
+}
+
+// Sections of text flowing horizontally, vertically (East Asian) and downward.
+constexpr TxioTextOrientation kSectionFlows[] = {txioTextOrientationHorizontal, txioTextOrientationVerticalFarEast,
+                                                 txioTextOrientationDownward};
+void BuildFlows(const std::string& path) {
+    std::vector<std::function<void(TxioSectionFormat*)>> sections;
+    for (TxioTextOrientation flow : kSectionFlows)
+        sections.push_back([flow](TxioSectionFormat* s) { EXPECT_EQ(s->put_TextOrientation(flow), S_OK); });
+    BuildSections(path, sections);
+}
+
 // A red run and one in a colour off the 16-colour palette (nearest: dark red), a bold run over three
 // paragraphs, and a last paragraph that no mark ends.
 void BuildRuns(const std::string& path) {
@@ -161,7 +200,7 @@ void BuildBreaks(const std::string& path) {
 
 class ReaderFidelity : public ::testing::Test {
 protected:
-    enum DocIndex { kList, kPages, kRuns, kLarge, kBreaks, kDocCount };
+    enum DocIndex { kList, kPages, kRuns, kLarge, kBreaks, kGutters, kFlows, kDocCount };
 
     static void SetUpTestSuite() {
         dir_ = std::make_unique<TempDir>("txio-reader-fidelity");
@@ -170,6 +209,8 @@ protected:
         BuildRuns(File(kRuns));
         BuildLarge(File(kLarge));
         BuildBreaks(File(kBreaks));
+        BuildGutters(File(kGutters));
+        BuildFlows(File(kFlows));
         std::vector<std::string> files;
         for (int i = 0; i < kDocCount; ++i) files.push_back(File(DocIndex(i)));
         // One start of LibreOffice per export, and of Java for POI.
@@ -186,7 +227,7 @@ protected:
         dir_.reset();
     }
     static std::string File(DocIndex i) {
-        static const char* const stems[] = {"list", "pages", "runs", "large", "breaks"};
+        static const char* const stems[] = {"list", "pages", "runs", "large", "breaks", "gutters", "flows"};
         return dir_->file(std::string(stems[i]) + ".doc");
     }
     static const FlatOdt& Odt(DocIndex i) {
@@ -290,6 +331,28 @@ TEST_F(ReaderFidelity, ExplicitlyPortraitPagesArePortrait) {
         EXPECT_NE(text.find("Portrait line 29"), std::string::npos);
         EXPECT_NE(text.find("Landscape line 0"), std::string::npos);
     }
+}
+
+// LibreOffice adds a section's gutter to the margin on the side the section's gutter flag names: the left
+// one (1.25 inches by default) for both sections, the right margin as it is.
+TEST_F(ReaderFidelity, SectionGuttersLieAtTheLeft) {
+    std::vector<FlatOdt::PageStyle> pages = Odt(kGutters).page_styles();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const FlatOdt::PageStyle& page : pages) {
+        EXPECT_NEAR(Inches(page.margin_left), 2.25, 0.01) << page.master;
+        EXPECT_NEAR(Inches(page.margin_right), 1.25, 0.01) << page.master;
+    }
+}
+
+// A section's text flow is saved as the TxioTextOrientation it is (Word's section flows number them so, unlike
+// a cell's): LibreOffice, which lays pages out horizontally or top to bottom only, shows the vertical flows top
+// to bottom.
+TEST_F(ReaderFidelity, SectionTextFlowsReachLibreOffice) {
+    std::vector<FlatOdt::PageStyle> pages = Odt(kFlows).page_styles();
+    ASSERT_EQ(pages.size(), std::size(kSectionFlows));
+    EXPECT_EQ(pages[0].writing_mode, "lr-tb");
+    EXPECT_EQ(pages[1].writing_mode, "tb-rl");
+    EXPECT_EQ(pages[2].writing_mode, "tb-rl");
 }
 
 // wvWare and POI read the 16-colour index, LibreOffice the 24-bit colour.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "tests/doc_reader/doc_reader.h"
@@ -170,6 +171,39 @@ TEST(StylesInterop, UserStyleAndAddedFontInFourReaders) {
     ExpectInEveryReader(path, odt,
                         {"Quoted words in the user style", "Quote Block", "Words set in Arial",
                          "Quoted words in the user style", "Words set in Arial"});
+}
+
+// Styles that are semi-hidden, hidden from the user interface, and neither: Apache POI reads each flag from
+// its own bit of the saved style.
+TEST(StylesInterop, SemiHiddenAndHiddenStylesInPoi) {
+    TempDir dir("txio-hidden-styles");
+    const std::string path = dir.file("hidden.doc");
+    {
+        FileDocument d(path);
+        TxioStyleSheet* sheet = nullptr;
+        ASSERT_EQ(d.doc->get_StyleSheet(&sheet), S_OK);
+        TxioStyle* s = nullptr;
+        ASSERT_EQ(sheet->Add(&s, u"Semi", txioParagraphStyle, txioStyleUser), S_OK);
+        EXPECT_EQ(s->put_SemiHidden(1), S_OK);
+        s->Release();
+        ASSERT_EQ(sheet->Add(&s, u"Hidden", txioParagraphStyle, txioStyleUser), S_OK);
+        EXPECT_EQ(s->put_HiddenUI(1), S_OK);
+        s->Release();
+        ASSERT_EQ(sheet->Add(&s, u"Shown", txioParagraphStyle, txioStyleUser), S_OK);
+        EXPECT_EQ(s->put_SemiHidden(0), S_OK);
+        s->Release();
+        d.Intro();
+        d.SaveWithOutro();
+    }
+    PoiDocument poi = poi_read(path);
+    ASSERT_TRUE(poi.ok) << poi.error;
+    std::map<std::string, std::pair<bool, bool>> flags;  // name: {hidden, semi-hidden}
+    for (const PoiDocument::Style& s : poi.styles) flags[s.name] = {s.hidden, s.semi_hidden};
+    using Flags = std::pair<bool, bool>;
+    EXPECT_EQ(flags["Semi"], Flags(false, true));
+    EXPECT_EQ(flags["Hidden"], Flags(true, false));
+    EXPECT_EQ(flags["Shown"], Flags(false, false));
+    EXPECT_EQ(flags["Normal"], Flags(false, false));
 }
 
 // A document at the format's limits: every style slot filled (the last one a bold style the text uses),

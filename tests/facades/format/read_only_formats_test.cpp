@@ -472,7 +472,13 @@ std::vector<RoundTrip<Para>> ParaRows() {
              const tagDropCapSpecifier dcs = {static_cast<enumTxioDropCapType>(1), 20};
              return f->put_DropCap(&dcs);
          },
-         {{"get_DropCap", "1/-12"}}},
+         {{"get_DropCap", "1/20"}}},
+        {"put_DropCap",  // the widest values the bits hold read back as put, never negative
+         [](Para* f, TxioDocument*) {
+             const tagDropCapSpecifier dcs = {static_cast<enumTxioDropCapType>(7), 31};
+             return f->put_DropCap(&dcs);
+         },
+         {{"get_DropCap", "7/31"}}},
         // The diagonal separator and the short-cut key travel in the private paragraph sprm, not read back.
         {"put_DiagonalSep", value(&Para::put_DiagonalSep, 1), {}},
         {"put_NumRMData", [](Para* f, TxioDocument*) { return f->put_NumRMData(5, test::kMarch15); },
@@ -647,7 +653,7 @@ std::vector<RoundTrip<Sect>> SectRows() {
         {"put_HeaderDistance", value(&Sect::put_HeaderDistance, 700), {{"get_HeaderDistance", "700"}}},
         {"put_FooterDistance", value(&Sect::put_FooterDistance, 650), {{"get_FooterDistance", "650"}}},
         {"put_Gutter", value(&Sect::put_Gutter, 720), {{"get_Gutter", "720"}}},
-        {"put_GutterPos", SECT_ENUM(put_GutterPos, TxioGutterStyle, 1), {{"get_GutterPos", "1"}}},
+        {"put_GutterPos", SECT_ENUM(put_GutterPos, TxioGutterStyle, 0), {{"get_GutterPos", "0"}}},
         {"put_DifferentFirstPageHeaderFooter", value(&Sect::put_DifferentFirstPageHeaderFooter, 1),
          {{"get_DifferentFirstPageHeaderFooter", "1"}}},
         // The getter reads the document's setting, not the section's.

@@ -37,7 +37,10 @@ TEST(SectionFormat, EverySetterAppendsItsSprm) {
         {"put_HeaderDistance", [](F* f) { return f->put_HeaderDistance(720); }, {0x17, 0xB0, 0xD0, 0x02}},
         {"put_FooterDistance", [](F* f) { return f->put_FooterDistance(708); }, {0x18, 0xB0, 0xC4, 0x02}},
         {"put_Gutter", [](F* f) { return f->put_Gutter(720); }, {0x25, 0xB0, 0xD0, 0x02}},
-        {"put_GutterPos", [](F* f) { return f->put_GutterPos(static_cast<TxioGutterStyle>(1)); }, {0x2A, 0x32, 0x01}},
+        // The left only: the section's gutter flag puts a gutter at the right, never at the top.
+        {"put_GutterPos", [](F* f) { return f->put_GutterPos(txioGutterPosLeft); }, {0x2A, 0x32, 0x00}},
+        {"put_GutterPos", [](F* f) { return f->put_GutterPos(txioGutterPosTop); }, {}, E_INVALIDARG},
+        {"put_GutterPos", [](F* f) { return f->put_GutterPos(static_cast<TxioGutterStyle>(2)); }, {}, E_INVALIDARG},
         {"put_DifferentFirstPageHeaderFooter", [](F* f) { return f->put_DifferentFirstPageHeaderFooter(1); },
          {0x0A, 0x30, 0x01}},
         {"put_OddAndEvenPagesHeaderFooter", [](F* f) { return f->put_OddAndEvenPagesHeaderFooter(1); },
@@ -111,8 +114,8 @@ TEST(SectionFormat, ColumnsWidthIsNotImplemented) {
     F* f = NewFormat(&TxioFactory::get_SectionFormat);
     f->put_Gutter(720);
     EXPECT_EQ(f->put_ColumnsWidth(1), E_NOTIMPL);
-    f->put_GutterPos(static_cast<TxioGutterStyle>(1));
-    EXPECT_EQ(ListOf(f), (Bytes{0x25, 0xB0, 0xD0, 0x02, 0x2A, 0x32, 0x01}));
+    f->put_GutterPos(txioGutterPosLeft);
+    EXPECT_EQ(ListOf(f), (Bytes{0x25, 0xB0, 0xD0, 0x02, 0x2A, 0x32, 0x00}));
     f->Release();
 }
 

@@ -243,12 +243,17 @@ TEST_F(StyleSheetTest, FlagsAndIndicesReadBackThroughEveryObject) {
     EXPECT_EQ(v, 5);
     StyleRecord* r = model.styles.styles[15];
 
+    // Semi-hidden is grfstd's fSemiHidden (bit 8 of bytes 8-9); fInvalHeight keeps holding its inverse.
     s->put_SemiHidden(1);
+    EXPECT_EQ(r->stdf[8] | r->stdf[9] << 8, 0x0100);
     EXPECT_EQ(r->Get(stdf::kFInvalHeight), 0u);
     t->get_SemiHidden(&v);
     EXPECT_EQ(v, 1);
     s->put_SemiHidden(0);
+    EXPECT_EQ(r->stdf[8] | r->stdf[9] << 8, 0x0000);
     EXPECT_EQ(r->Get(stdf::kFInvalHeight), 1u);
+    t->get_SemiHidden(&v);
+    EXPECT_EQ(v, 0);
 
     s->put_HiddenUI(7);
     s->put_AutoRedefine(-1);
