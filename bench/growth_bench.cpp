@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@
 namespace {
 
 using txio::bench::Session;
+
+// The C library gives a large block pages of its own and returns them at its free, and trims the heap's free
+// top, unless earlier frees have raised its thresholds: whether a save meets its memory in place or pays for
+// fresh pages would depend on which size ran before. Blocks below 32 MiB from the heap, which is never
+// trimmed, let both sizes meet their memory in place after the first iteration, whatever ran before.
+struct FixedMallocThresholds {
+    FixedMallocThresholds() {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    }
+} const kFixedMallocThresholds;
 
 const std::u16string kLine = u"A paragraph of some forty characters.\r";
 
