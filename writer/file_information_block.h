@@ -42,6 +42,7 @@ constexpr uint16_t kRgW2Saved = 0x00C3;
 constexpr uint32_t kPnFbpNone = 0x000FFFFF;
 
 // The values every saved FIB carries. fWhichTblStm stays 0: the table stream is 0Table.
+// clang-format off
 constexpr FieldValue kConstants[] = {
     {kWIdent, 0xA5EC},     {kNFib, kNFibSaved},          {kUnused, 0x8889},       {kLid, 1033},
     {kPnNext, 0},          {kFComplex, 1},               {kCQuickSaves, 1},       {kFExtChar, 1},
@@ -50,6 +51,7 @@ constexpr FieldValue kConstants[] = {
     {kRgW3, 8},            {kLidFE, 2052},               {kCslw, 22},             {kPnFbpChpFirst, kPnFbpNone},
     {kPnFbpPapFirst, kPnFbpNone}, {kPnFbpLvcFirst, kPnFbpNone}, {kCbRgFcLcb, kFibFormatPairs},
 };
+// clang-format on
 static_assert(FieldsFit(kConstants, kFibBaseSize), "the constants lie in the fixed part");
 static_assert(FieldsFit(kCcp, kFibBaseSize), "the counts lie in the fixed part");
 // fMac and the spare bits: 0x10, or 0x30 when the main text did not end with a paragraph mark.

@@ -101,6 +101,7 @@ typedef struct Int32Array {
 
 /* ---- Enumerations ---- */
 
+/* clang-format off */
 /* The OfficeArt enumerations of the shape properties, with OfficeArt's numbers: the DgioShapeFormat setters
  * of the types below take them, and store the number as given. */
 
@@ -632,6 +633,7 @@ TXIO_ENUM(DgioBlipCompression){
     dgcompressionDeflate = 0,
     dgcompressionNone = 254
 } DgioBlipCompression;
+/* clang-format on */
 
 #ifdef __cplusplus
 static_assert(sizeof(POINT) == 8 && sizeof(RECT) == 16, "Windows point and rectangle are 32-bit fields");

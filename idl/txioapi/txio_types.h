@@ -26,6 +26,7 @@
 #define TXIO_E_NO_CRYPT_PROVIDER TXIO_HR(0xFFF4000Bu)    /* the CryptoAPI provider cannot be acquired */
 #define TXIO_E_NO_CRYPT_ALGORITHM TXIO_HR(0xFFF4000Cu)   /* the provider lacks the cipher algorithm */
 
+/* clang-format off */
 /* ---- Character, paragraph and common enumerations ---- */
 
 /* Word's underline codes (TxioSpanFormat::put_Underline). */
@@ -1033,6 +1034,7 @@ TXIO_ENUM(PublicType){
     pub_rm,
     pub_asf, /* 22 */
 } PublicType;
+/* clang-format on */
 
 /* ---- Records of the document side ---- */
 

@@ -79,9 +79,11 @@ constexpr bool SprmRowMatchesCode(uint16_t code, SprmGroup group, SprmOperandFor
 // compile here.)
 constexpr SprmOperandForm SprmOperandFormOf(uint16_t code) {
     switch (code) {
+// clang-format off
 #define TXIO_SPRM(NAME, CODE, GROUP, OPERAND) \
     case CODE: return SprmOperandForm::k##OPERAND;
 #include "model/format/sprms.def"
+// clang-format on
         default: return SpraOperandForm(code);
     }
 }

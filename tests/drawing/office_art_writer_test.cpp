@@ -166,6 +166,7 @@ TEST(OfficeArtWriter, OneFloatingShape) {
     CreateFloatingShape(doc.model, false);
     const Bytes bytes = DrawingInfo(doc.model);
     const std::vector<ArtRecord> records = WalkOfficeArt(bytes, 0, bytes.size());
+    // clang-format off
     const std::vector<Shape> tree = {
         {0, 0xF000, 0, 32},  // DggContainer
         {1, 0xF006, 0, 24},  //   Dgg
@@ -181,6 +182,7 @@ TEST(OfficeArtWriter, OneFloatingShape) {
         {1, 0xF004, 0, 16},  //   the background
         {2, 0xF00A, 1, 8},
     };
+    // clang-format on
     ASSERT_EQ(TreeOf(records), tree);
     const size_t dgg = records[1].payload();
     EXPECT_EQ((std::vector<uint32_t>{ArtU32(bytes, dgg), ArtU32(bytes, dgg + 4), ArtU32(bytes, dgg + 8),
@@ -247,6 +249,7 @@ TEST(OfficeArtWriter, TextIdsOfATextBoxChain) {
     }
     const auto u8 = [](uint32_t v, int byte) { return uint8_t(v >> (8 * byte)); };
     const std::vector<Bytes> expected = {
+        // clang-format off
         {0x43, 0x00, 0x0B, 0xF0, 0x1C, 0x00, 0x00, 0x00,  // OPT, 4 entries, recLen 16 + 12
          0x80, 0x00, 0x05, 0x00, 0x00, 0x00,              //   the table's lTxid first
          0x80, 0x00, 0x00, 0x00, 0x02, 0x00,              //   lTxid 0x20000
@@ -258,6 +261,7 @@ TEST(OfficeArtWriter, TextIdsOfATextBoxChain) {
          0x8A, 0x00, u8(spids[2], 0), u8(spids[2], 1), 0x00, 0x00},
         {0x13, 0x00, 0x0B, 0xF0, 0x06, 0x00, 0x00, 0x00,  // OPT, 1 entry, no hspNext at the chain's end
          0x80, 0x00, 0x02, 0x00, 0x02, 0x00},
+        // clang-format on
     };
     EXPECT_EQ(opts, expected);
     EXPECT_EQ(textboxes, (std::vector<uint32_t>{0x20000, 0x20001, 0x20002}));
@@ -382,6 +386,7 @@ TEST(OfficeArtWriter, DrawingsIntoTheTableStream) {
     EXPECT_EQ(ArtU32(anchors, 4), 20u);  // totalCP
     EXPECT_EQ(ArtU32(anchors, 8), 1026u);
 
+    // clang-format off
     const Bytes texts = {
         0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,  // the boxes' starts 0 and 5
         0x09, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00,  // the end of the last box, totalCP
@@ -396,6 +401,7 @@ TEST(OfficeArtWriter, DrawingsIntoTheTableStream) {
         0x00, 0x00, 0x00, 0x00,                          //
     };
     EXPECT_EQ(EntryOf(table, fib, fib::kPlcftxbxTxt), texts);
+    // clang-format on
     const Bytes breaks = {
         0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,  // the boxes' starts
         0x09, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00,  // the end, the end + 3

@@ -36,10 +36,12 @@ public:
 
     // A value that is often one of the edges where fields wrap or indexes end.
     int32_t Value() {
+        // clang-format off
         static const int64_t kEdges[] = {0,      1,      -1,     2,          3,          4,      7,      8,
                                          9,      10,     12,     13,         14,         15,     16,     31,
                                          255,    256,    4094,   4095,       4096,       0x7FFF, 0x8000, 0xFFFF,
                                          0x10000, 65537, 100000, 0x7FFFFFFF, -0x7FFFFFFF - 1, -2, 0x400, 33000};
+        // clang-format on
         const uint8_t sel = U8();
         if (sel < 128) return static_cast<int32_t>(kEdges[sel % (sizeof(kEdges) / sizeof(kEdges[0]))]);
         if (sel < 192) return static_cast<int32_t>(U8());

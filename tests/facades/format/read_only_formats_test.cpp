@@ -75,6 +75,7 @@ template <class Ro>
 using Getters = std::vector<std::pair<std::string, std::function<std::string(Ro*)>>>;
 
 // A getter that writes into a sentinel-filled value: an absent property must leave it untouched.
+// clang-format off
 #define GETTER(NAME)                                                        \
     {                                                                       \
         #NAME, [](Ro* r) {                                                  \
@@ -87,6 +88,7 @@ using Getters = std::vector<std::pair<std::string, std::function<std::string(Ro*
         }                                                                   \
     }
 
+// clang-format on
 // What each getter answers, by name.
 template <class Ro>
 std::map<std::string, std::string> ReadAll(Ro* view, const Getters<Ro>& getters) {
@@ -189,6 +191,7 @@ using SpanRo = TxioSpanFormatRo;
 
 Getters<SpanRo> SpanGetters() {
     using Ro = SpanRo;
+    // clang-format off
     return {GETTER(get_StyleId), GETTER(get_FontSize), GETTER(get_Color), GETTER(get_Bold), GETTER(get_Italic),
             GETTER(get_Strike), GETTER(get_Outline), GETTER(get_Shadow), GETTER(get_SmallCaps), GETTER(get_Caps),
             GETTER(get_Vanish), GETTER(get_DoubleStrike), GETTER(get_Imprint), GETTER(get_Emboss),
@@ -200,6 +203,7 @@ Getters<SpanRo> SpanGetters() {
             GETTER(get_AsciiFont), GETTER(get_FarEastFont), GETTER(get_OtherFont), GETTER(get_SSScript),
             GETTER(get_fSpecial), GETTER(get_Emphasize), GETTER(get_Kerning), GETTER(get_Symbol),
             GETTER(get_UseFarEastFont), GETTER(get_AsianLoyout), GETTER(get_ShortKey)};
+    // clang-format on
 }
 
 std::vector<RoundTrip<Span>> SpanRows() {
@@ -339,6 +343,7 @@ std::string TabStops(ParaRo* r) {
 
 Getters<ParaRo> ParaGetters() {
     using Ro = ParaRo;
+    // clang-format off
     return {GETTER(get_StyleId), GETTER(get_FirstLineIndent), GETTER(get_CharacterUnitFirstLineIndent),
             GETTER(get_LeftIndent), GETTER(get_CharacterUnitLeftIndent), GETTER(get_RightIndent),
             GETTER(get_CharacterUnitRightIndent), GETTER(get_BorderTop), GETTER(get_BorderBottom),
@@ -358,6 +363,7 @@ Getters<ParaRo> ParaGetters() {
             GETTER(get_InTable), GETTER(get_ListRestart), GETTER(get_NumRMMark), GETTER(get_NumRMIns),
             GETTER(get_NumRMfNumRM), GETTER(get_NumRMAuthorId), GETTER(get_NumRMDate), GETTER(get_ShortKey),
             GETTER(get_DiagonalSep)};
+    // clang-format on
 }
 
 // What an empty paragraph list answers where it is not E_FAIL.
@@ -581,6 +587,7 @@ using SectRo = TxioSectionFormatRo;
 Getters<SectRo> SectGetters() {
     using Ro = SectRo;
     Getters<SectRo> g = {
+        // clang-format off
         GETTER(get_EvenlySpaced), GETTER(get_Columns), GETTER(get_ColumnsWidth), GETTER(get_LineBetween),
         GETTER(get_PageWidth), GETTER(get_PageHeight), GETTER(get_LeftMargin), GETTER(get_RightMargin),
         GETTER(get_TopMargin), GETTER(get_BottomMargin), GETTER(get_HeaderDistance), GETTER(get_FooterDistance),
@@ -595,6 +602,7 @@ Getters<SectRo> SectGetters() {
         GETTER(get_PageTopBorder), GETTER(get_PageBottomBorder), GETTER(get_PageBorderProp),
         GETTER(get_fLtoRTtoB0E90WTextFlow), GETTER(get_DxaColumns), GETTER(get_SeparateLineWidth),
         GETTER(get_SeparateLineHeight), GETTER(get_SeparateLinePosition), GETTER(get_SeparateLineColor)};
+        // clang-format on
     for (LONG icol : {0, 1, 89, 90, -1}) {
         g.push_back({"get_ColumnWidth(" + std::to_string(icol) + ")", [icol](SectRo* r) {
                          LONG v = 99;
