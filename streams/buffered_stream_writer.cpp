@@ -121,23 +121,10 @@ uint32_t BufferedStreamWriter::Write(const void* bytes, uint32_t count) {
     return count;
 }
 
-void BufferedStreamWriter::WriteByte(uint8_t value) {
-    if (writePos_ < bufferEnd_)
-        *writePos_++ = value;
-    else
-        Write(&value, 1);
-}
-
-void BufferedStreamWriter::WriteU16(uint16_t value) {
-    uint8_t b[2];
-    le::StoreU16(b, value);
-    Write(b, 2);
-}
-
-void BufferedStreamWriter::WriteU32(uint32_t value) {
+void BufferedStreamWriter::WriteAcrossBuffer(uint32_t value, uint32_t n) {
     uint8_t b[4];
-    le::StoreU32(b, value);
-    Write(b, 4);
+    le::StoreN(b, value, n);
+    Write(b, n);
 }
 
 void BufferedStreamWriter::WriteZeros(uint32_t count) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "platform/binary/byte_order.h"
 #include "streams/stream_encryption.h"
 #include "txioapi/win/storage.h"
 
@@ -33,9 +34,38 @@ public:
     BufferedStreamWriter& operator=(const BufferedStreamWriter&) = delete;
 
     uint32_t Write(const void* bytes, uint32_t count);
-    void WriteByte(uint8_t value);
-    void WriteU16(uint16_t value);
-    void WriteU32(uint32_t value);
+    // A value little-endian; stored straight into the buffer while it has room, which is nearly always.
+    void WriteByte(uint8_t value) {
+        if (writePos_ < bufferEnd_)
+            *writePos_++ = value;
+        else
+            Write(&value, 1);
+    }
+    void WriteU16(uint16_t value) {
+        if (bufferEnd_ - writePos_ >= 2) {
+            le::StoreU16(writePos_, value);
+            writePos_ += 2;
+        } else {
+            WriteAcrossBuffer(value, 2);
+        }
+    }
+    void WriteU32(uint32_t value) {
+        if (bufferEnd_ - writePos_ >= 4) {
+            le::StoreU32(writePos_, value);
+            writePos_ += 4;
+        } else {
+            WriteAcrossBuffer(value, 4);
+        }
+    }
+    // UTF-16 units, each little-endian: in one pass while the buffer has room for them all.
+    void WriteUnits(const char16_t* units, uint32_t count) {
+        if (static_cast<uint32_t>(bufferEnd_ - writePos_) / 2 >= count) {
+            for (uint32_t i = 0; i < count; ++i) le::StoreU16(writePos_ + 2 * i, units[i]);
+            writePos_ += 2 * count;
+        } else {
+            for (uint32_t i = 0; i < count; ++i) WriteU16(units[i]);
+        }
+    }
     void WriteZeros(uint32_t count);
     // Sends the buffered bytes to the stream. The buffer counts as empty before the write, so after a
     // raised flush the same bytes are not written again.
@@ -65,6 +95,8 @@ public:
     uint8_t* writePos() const { return writePos_; }
 
 private:
+    // The low n bytes of value, little-endian, through Write: the buffer fills up on the way.
+    void WriteAcrossBuffer(uint32_t value, uint32_t n);
     // Sends n bytes of the buffer to the stream, enciphered first when there is a cipher.
     void Emit(uint8_t* bytes, uint32_t n);
     // Sends the first n bytes of the buffer: with a second buffer and a cipher, starts the cipher on them

@@ -76,6 +76,30 @@ TEST(BufferedStreamWriter, SmallBlockSizeBecomes512AndIgnoresTheBuffer) {
     EXPECT_EQ(given.writePos(), big);
 }
 
+// Values and UTF-16 units that reach past the end of the buffer come out whole and little-endian, as those
+// that fit: each kind is written starting at every offset around the end of a block.
+TEST(BufferedStreamWriter, ValuesAcrossTheBufferEndComeOutWhole) {
+    const char16_t units[] = {0x0102, 0x0304, 0x0506};
+    const std::vector<uint8_t> values = {0xB2, 0xA1, 0xF4, 0xE3, 0xD2, 0xC1, 0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0x5A};
+    for (uint32_t lead = 500; lead <= 512; ++lead) {
+        auto* s = new MemoryStream;
+        std::vector<uint8_t> expected = Pattern(lead);
+        {
+            BufferedStreamWriter w(s, 512);
+            w.Write(expected.data(), lead);
+            w.WriteU16(0xA1B2);
+            w.WriteU32(0xC1D2E3F4);
+            w.WriteUnits(units, 3);
+            w.WriteByte(0x5A);
+            EXPECT_EQ(w.GetPosition(), lead + values.size());
+            w.Flush();
+        }
+        expected.insert(expected.end(), values.begin(), values.end());
+        EXPECT_EQ(s->bytes(), expected) << lead;
+        s->Release();
+    }
+}
+
 TEST(BufferedStreamWriter, PatchesInTheBufferOrBySeekingBack) {
     auto* s = new MemoryStream;
     {
