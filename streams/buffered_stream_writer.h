@@ -41,22 +41,8 @@ public:
         else
             Write(&value, 1);
     }
-    void WriteU16(uint16_t value) {
-        if (bufferEnd_ - writePos_ >= 2) {
-            le::StoreU16(writePos_, value);
-            writePos_ += 2;
-        } else {
-            WriteAcrossBuffer(value, 2);
-        }
-    }
-    void WriteU32(uint32_t value) {
-        if (bufferEnd_ - writePos_ >= 4) {
-            le::StoreU32(writePos_, value);
-            writePos_ += 4;
-        } else {
-            WriteAcrossBuffer(value, 4);
-        }
-    }
+    void WriteU16(uint16_t value) { WriteValue(value); }
+    void WriteU32(uint32_t value) { WriteValue(value); }
     // UTF-16 units, each little-endian: in one pass while the buffer has room for them all.
     void WriteUnits(const char16_t* units, uint32_t count) {
         if (static_cast<uint32_t>(bufferEnd_ - writePos_) / 2 >= count) {
@@ -95,6 +81,15 @@ public:
     uint8_t* writePos() const { return writePos_; }
 
 private:
+    template <class T>
+    void WriteValue(T value) {
+        if (static_cast<size_t>(bufferEnd_ - writePos_) >= sizeof(T)) {
+            le::Store(writePos_, value);
+            writePos_ += sizeof(T);
+        } else {
+            WriteAcrossBuffer(value, static_cast<uint32_t>(sizeof(T)));
+        }
+    }
     // The low n bytes of value, little-endian, through Write: the buffer fills up on the way.
     void WriteAcrossBuffer(uint32_t value, uint32_t n);
     // Sends n bytes of the buffer to the stream, enciphered first when there is a cipher.
