@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "crypt/element_modes.h"
 #include "crypt/encryption_header.h"
+#include "crypt/shared_work.h"
 #include "crypt/stream_io.h"
 #include "crypt/word_crypter.h"
 #include "model/object_base.h"
@@ -132,48 +135,181 @@ private:
     unsigned i_ = 0, j_ = 0;
 };
 
+// The RC4 key streams of four blocks, each with a key of its own, run side by side: one state's steps
+// wait on each other (each swap feeds the next index), the steps of independent states overlap. Each
+// lane's index is a variable of its own, so that it stays in a register, and the states hold whole words,
+// as Rc4's does. Keys of 1 to 16 bytes; each block is kWordBlockSize bytes, ciphered in place.
+inline void Rc4SetupStep(uint32_t* s, unsigned& j, unsigned k, unsigned keyByte) {
+    const uint32_t a = s[k];
+    j = (j + a + keyByte) & 0xFF;
+    s[k] = s[j];
+    s[j] = a;
+}
+
+inline void Rc4CryptStep(uint32_t* s, unsigned& j, unsigned i, uint8_t* byte) {
+    const uint32_t a = s[i];
+    j = (j + a) & 0xFF;
+    const uint32_t b = s[j];
+    s[i] = b;
+    s[j] = a;
+    *byte = static_cast<uint8_t>(*byte ^ s[(a + b) & 0xFF]);
+}
+
+// What one thread keys and ciphers four blocks with: kept by the cipher for each of its threads and wiped
+// when it goes, so that no key or state stays behind on a thread's stack.
+struct alignas(64) Rc4Lanes {
+    uint8_t keys[4][16];
+    uint32_t s[4][256];
+};
+
+void Rc4FourBlocks(Rc4Lanes& lanes, size_t keyLength, uint8_t* bytes) {
+    auto& s = lanes.s;
+    const auto& keys = lanes.keys;
+    for (unsigned k = 0; k < 256; ++k) s[0][k] = s[1][k] = s[2][k] = s[3][k] = k;
+    unsigned j0 = 0, j1 = 0, j2 = 0, j3 = 0;
+    for (unsigned k = 0, m = 0; k < 256; ++k) {
+        Rc4SetupStep(s[0], j0, k, keys[0][m]);
+        Rc4SetupStep(s[1], j1, k, keys[1][m]);
+        Rc4SetupStep(s[2], j2, k, keys[2][m]);
+        Rc4SetupStep(s[3], j3, k, keys[3][m]);
+        if (++m == keyLength) m = 0;
+    }
+    j0 = j1 = j2 = j3 = 0;
+    for (unsigned k = 0; k < kWordBlockSize; ++k) {
+        const unsigned i = (k + 1) & 0xFF;
+        uint8_t* at = bytes + k;
+        Rc4CryptStep(s[0], j0, i, at);
+        Rc4CryptStep(s[1], j1, i, at + kWordBlockSize);
+        Rc4CryptStep(s[2], j2, i, at + 2 * kWordBlockSize);
+        Rc4CryptStep(s[3], j3, i, at + 3 * kWordBlockSize);
+    }
+}
+
 // RC4 of the cryptographic services: the key of block b is the first key-length bytes of the hash of the
 // hashed password and b (little-endian); a 40-bit key is followed by 11 zero bytes, as the providers
 // salt it. The same key as a block key of the context (DeriveBlockKey).
+//
+// The whole blocks of a call are keyed and ciphered four at a time; the parts of blocks at either end
+// (and block 0, whose start stays clear) go through the block-keyed path. The groups of four blocks of a
+// long call are shared out to helper threads, a few at a time, which go on with them after StartEncipher
+// has returned; the calling thread claims what is left in FinishEncipher. Each block depends on its own
+// key alone, so the output is the same however the blocks are shared. Each thread hashes with a context
+// of its own, copied from the hash with the hashed password absorbed, and keys its lanes in memory of its
+// own, which the cipher wipes when it goes.
 class CryptoApiRc4Cipher final : public BlockKeyedCipher {
 public:
-    CryptoApiRc4Cipher(const CryptContext* c, uint64_t clearBelow)
+    CryptoApiRc4Cipher(const CryptContext* c, uint64_t clearBelow, unsigned helpers)
         : BlockKeyedCipher(clearBelow),
           digest_(EVP_MD_fetch(nullptr, c->hashAlg == CALG_MD5 ? "MD5" : "SHA1", nullptr)),
-          hash_(EVP_MD_CTX_new()),
-          base_(c->baseHash) {
+          prefix_(EVP_MD_CTX_new()) {
         keyBytes_ = c->keyBits / 8;
         keyLength_ = c->keyBits == 40 ? 16 : keyBytes_;
-        ok_ = digest_ != nullptr && hash_ != nullptr && !base_.empty() && keyBytes_ != 0 &&
-              keyBytes_ <= static_cast<size_t>(EVP_MD_get_size(digest_)) && keyLength_ <= sizeof key_;
+        ok_ = digest_ != nullptr && prefix_ != nullptr && !c->baseHash.empty() && keyBytes_ != 0 &&
+              keyBytes_ <= static_cast<size_t>(EVP_MD_get_size(digest_)) && keyLength_ <= kMaxKeyLength &&
+              EVP_DigestInit_ex2(prefix_, digest_, nullptr) == 1 &&
+              EVP_DigestUpdate(prefix_, c->baseHash.data(), c->baseHash.size()) == 1;
+        // A hash and lanes for the calling thread and for each helper.
+        hashes_.resize(1 + helpers);
+        for (EVP_MD_CTX*& hash : hashes_) {
+            hash = EVP_MD_CTX_new();
+            ok_ = ok_ && hash != nullptr;
+        }
+        lanes_.reset(new (std::nothrow) Rc4Lanes[1 + helpers]);
+        lanesCount_ = lanes_ != nullptr ? 1 + helpers : 0;
+        ok_ = ok_ && lanes_ != nullptr;
+        if (ok_ && helpers != 0) work_.reset(new (std::nothrow) SharedWork(helpers));
     }
     ~CryptoApiRc4Cipher() override {
-        OPENSSL_cleanse(base_.data(), base_.size());
-        OPENSSL_cleanse(key_, sizeof key_);
-        EVP_MD_CTX_free(hash_);
+        work_.reset();  // the helpers stop before their hashes and lanes go
+        if (lanes_ != nullptr) OPENSSL_cleanse(lanes_.get(), lanesCount_ * sizeof(Rc4Lanes));
+        for (EVP_MD_CTX* hash : hashes_) EVP_MD_CTX_free(hash);
+        EVP_MD_CTX_free(prefix_);
         EVP_MD_free(digest_);
     }
     CryptoApiRc4Cipher(const CryptoApiRc4Cipher&) = delete;
     CryptoApiRc4Cipher& operator=(const CryptoApiRc4Cipher&) = delete;
     bool ok() const { return ok_; }
 
+    bool Encipher(uint64_t position, uint8_t* bytes, uint32_t n) override {
+        const bool started = StartEncipher(position, bytes, n);
+        return FinishEncipher() && started;
+    }
+    bool StartEncipher(uint64_t position, uint8_t* bytes, uint32_t n) override {
+        if (shared_ && !FinishEncipher()) return false;  // one call at a time
+        uint64_t head = (kWordBlockSize - position % kWordBlockSize) % kWordBlockSize;
+        if (position < kWordBlockSize) head = kWordBlockSize - position;
+        if (head >= n) return BlockKeyedCipher::Encipher(position, bytes, n);
+        const uint32_t groups = static_cast<uint32_t>((n - head) / kGroupBytes);
+        const uint64_t whole = uint64_t{groups} * kGroupBytes;
+        // The parts at either end first, on this thread: the groups do not use its key stream.
+        if (head != 0 && !BlockKeyedCipher::Encipher(position, bytes, static_cast<uint32_t>(head))) return false;
+        const uint64_t tail = head + whole;
+        if (tail < n && !BlockKeyedCipher::Encipher(position + tail, bytes + tail, static_cast<uint32_t>(n - tail)))
+            return false;
+        if (groups == 0) return true;
+        call_ = {this, (position + head) / kWordBlockSize, bytes + head};
+        if (work_ != nullptr && groups >= kGroupsToShare &&
+            work_->Start(groups, kGroupsPerClaim, &CryptGroups, &call_)) {
+            shared_ = true;
+            return true;
+        }
+        return CryptGroups(&call_, 0, 0, groups);
+    }
+    bool FinishEncipher() override {
+        if (!shared_) return true;
+        shared_ = false;
+        return work_->Wait();
+    }
+
 private:
-    bool StartBlock(DWORD block) override {
+    static constexpr size_t kMaxKeyLength = sizeof Rc4Lanes::keys[0];
+    static constexpr uint32_t kGroupBytes = 4 * kWordBlockSize;
+    static constexpr uint32_t kGroupsPerClaim = 4;  // 8 KiB
+    static constexpr uint32_t kGroupsToShare = 32;  // a call shorter than 64 KiB is ciphered by its caller alone
+
+    // The groups of four whole blocks of one call, from block first on.
+    struct Groups {
+        CryptoApiRc4Cipher* cipher;
+        uint64_t first;
+        uint8_t* bytes;
+    };
+    static bool CryptGroups(void* context, unsigned worker, uint32_t first, uint32_t groups) {
+        const Groups& call = *static_cast<const Groups*>(context);
+        for (uint32_t g = first; g < first + groups; ++g)
+            if (!call.cipher->CryptFourBlocks(worker, call.first + 4 * uint64_t{g},
+                                              call.bytes + size_t{g} * kGroupBytes))
+                return false;
+        return true;
+    }
+
+    // The key of a block into key (keyLength_ bytes, zeros behind the hash's share).
+    bool BlockKey(EVP_MD_CTX* hash, uint64_t block, uint8_t* key) const {
+        if (block > 0xFFFFFFFFu) return false;
         uint8_t number[4];
-        le::StoreU32(number, block);
+        le::StoreU32(number, static_cast<uint32_t>(block));
         uint8_t h[EVP_MAX_MD_SIZE];
         unsigned int n = 0;
-        bool ok = EVP_DigestInit_ex2(hash_, digest_, nullptr) == 1 &&
-                  EVP_DigestUpdate(hash_, base_.data(), base_.size()) == 1 &&
-                  EVP_DigestUpdate(hash_, number, sizeof number) == 1 && EVP_DigestFinal_ex(hash_, h, &n) == 1 &&
-                  n >= keyBytes_;
+        const bool ok = EVP_MD_CTX_copy_ex(hash, prefix_) == 1 && EVP_DigestUpdate(hash, number, sizeof number) == 1 &&
+                        EVP_DigestFinal_ex(hash, h, &n) == 1 && n >= keyBytes_;
         if (ok) {
-            std::fill(std::begin(key_), std::end(key_), 0);
-            std::copy(h, h + keyBytes_, key_);
-            rc4_.SetKey(key_, keyLength_);
+            std::memset(key, 0, keyLength_);
+            std::memcpy(key, h, keyBytes_);
         }
         OPENSSL_cleanse(h, sizeof h);
-        OPENSSL_cleanse(key_, sizeof key_);
+        return ok;
+    }
+    bool CryptFourBlocks(unsigned worker, uint64_t first, uint8_t* bytes) const {
+        Rc4Lanes& lanes = lanes_[worker];
+        for (int l = 0; l < 4; ++l)
+            if (!BlockKey(hashes_[worker], first + l, lanes.keys[l])) return false;
+        Rc4FourBlocks(lanes, keyLength_, bytes);
+        return true;
+    }
+    bool StartBlock(DWORD block) override {
+        uint8_t key[kMaxKeyLength];
+        const bool ok = BlockKey(hashes_[0], block, key);
+        if (ok) rc4_.SetKey(key, keyLength_);
+        OPENSSL_cleanse(key, sizeof key);
         return ok;
     }
     bool Crypt(uint8_t* bytes, uint32_t n) override {
@@ -182,13 +318,17 @@ private:
     }
 
     EVP_MD* digest_;
-    EVP_MD_CTX* hash_;
-    std::vector<BYTE> base_;
+    EVP_MD_CTX* prefix_;                 // the hash with the hashed password absorbed
+    std::vector<EVP_MD_CTX*> hashes_;    // the calling thread's, then one for each helper
+    std::unique_ptr<Rc4Lanes[]> lanes_;  // likewise
+    size_t lanesCount_ = 0;
     Rc4 rc4_;
     size_t keyBytes_ = 0;
     size_t keyLength_ = 0;
-    uint8_t key_[16] = {};
     bool ok_ = false;
+    std::unique_ptr<SharedWork> work_;  // null without helpers
+    Groups call_ = {};                  // the groups being shared out
+    bool shared_ = false;               // they are, until FinishEncipher
 };
 
 // XOR obfuscation: the byte at position p takes entry p mod 16 of the array (each block restarts the
@@ -280,7 +420,7 @@ WordSaveEncryption::~WordSaveEncryption() {
 }
 
 HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
-                                 std::unique_ptr<WordSaveEncryption>* out) {
+                                 std::unique_ptr<WordSaveEncryption>* out, unsigned helpers) {
     if (context == nullptr || out == nullptr) return E_INVALIDARG;
     CryptContext* c = nullptr;
     HRESULT hr = NewSaveContext(context, &c);
@@ -301,6 +441,9 @@ HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
     e->fibKey_ = FibKeyFromEncryption(c);
 
     const uint64_t clearBelow[3] = {kWordClearPrefix, 0, 0};
+    // Only WordDocument's writer hands its cipher calls long enough to share.
+    helpers = helpers == kAvailableHelpers ? HelperThreadsAvailable(kMaxHelpers) : std::min(helpers, kMaxHelpers);
+    const unsigned helpersOf[3] = {helpers, 0, 0};
     for (int i = 0; i < 3; ++i) {
         switch (c->method) {
         case kMethodXor:
@@ -314,7 +457,7 @@ HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
             break;
         }
         default: {
-            auto* cipher = new (std::nothrow) CryptoApiRc4Cipher(c, clearBelow[i]);
+            auto* cipher = new (std::nothrow) CryptoApiRc4Cipher(c, clearBelow[i], helpersOf[i]);
             e->ciphers_[i].reset(cipher);
             if (cipher != nullptr && !cipher->ok()) return E_ACCESSDENIED;
         }

@@ -1,6 +1,7 @@
 #include "streams/buffered_stream_writer.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/binary/byte_order.h"
 #include "streams/ufx_exception.h"
@@ -31,21 +32,63 @@ BufferedStreamWriter::BufferedStreamWriter(IStream* stream, uint32_t blockSize, 
 
 BufferedStreamWriter::~BufferedStreamWriter() {
     if (stream_ != nullptr) {
-        if (writePos_ > buffer_) {
-            try {
-                Emit(buffer_, buffered());
-            } catch (...) {
-            }
+        try {
+            Flush();
+        } catch (...) {
         }
         stream_->Release();
     }
+    DropPending();
     if (ownsBuffer_) delete[] buffer_;
+    delete[] spare_;
 }
 
 void BufferedStreamWriter::Emit(uint8_t* bytes, uint32_t n) {
     if (cipher_ != nullptr && !cipher_->Encipher(base_, bytes, n)) throw UfxException(E_FAIL);
     WriteAllOrRaise(stream_, bytes, n);
     base_ += n;
+}
+
+void BufferedStreamWriter::EmitBuffer(uint32_t n) {
+    if (spare_ == nullptr || cipher_ == nullptr) {
+        Emit(buffer_, n);
+        return;
+    }
+    // The cipher works on one call at a time: the one before is finished first.
+    const uint32_t ready = pending_;
+    pending_ = 0;
+    if (ready != 0 && !cipher_->FinishEncipher()) throw UfxException(E_FAIL);
+    if (!cipher_->StartEncipher(base_, buffer_, n)) throw UfxException(E_FAIL);
+    base_ += n;
+    uint8_t* const started = buffer_;
+    buffer_ = spare_;
+    spare_ = started;
+    pending_ = n;
+    writePos_ = buffer_;
+    bufferEnd_ = buffer_ + blockSize_;
+    // The buffer before goes out while the cipher works; it is the one filled next. After a failed write
+    // nothing more goes out.
+    if (ready == 0) return;
+    try {
+        WriteAllOrRaise(stream_, buffer_, ready);
+    } catch (...) {
+        DropPending();
+        throw;
+    }
+}
+
+void BufferedStreamWriter::WritePending() {
+    if (pending_ == 0) return;
+    const uint32_t n = pending_;
+    pending_ = 0;
+    if (!cipher_->FinishEncipher()) throw UfxException(E_FAIL);
+    WriteAllOrRaise(stream_, spare_, n);
+}
+
+void BufferedStreamWriter::DropPending() {
+    if (pending_ == 0) return;
+    pending_ = 0;
+    cipher_->FinishEncipher();
 }
 
 uint32_t BufferedStreamWriter::Write(const void* bytes, uint32_t count) {
@@ -58,7 +101,7 @@ uint32_t BufferedStreamWriter::Write(const void* bytes, uint32_t count) {
     }
     std::memcpy(writePos_, src, room);
     writePos_ = buffer_;  // the buffer counts as empty before the write, as in Flush
-    Emit(buffer_, blockSize_);
+    EmitBuffer(blockSize_);
     src += room;
     uint32_t rest = count - room;
     uint32_t whole = rest - rest % blockSize_;
@@ -69,7 +112,7 @@ uint32_t BufferedStreamWriter::Write(const void* bytes, uint32_t count) {
         // The caller's bytes stay as they are: each block is enciphered in the buffer.
         for (uint32_t done = 0; done < whole; done += blockSize_) {
             std::memcpy(buffer_, src + done, blockSize_);
-            Emit(buffer_, blockSize_);
+            EmitBuffer(blockSize_);
         }
     }
     uint32_t tail = rest - whole;
@@ -78,23 +121,10 @@ uint32_t BufferedStreamWriter::Write(const void* bytes, uint32_t count) {
     return count;
 }
 
-void BufferedStreamWriter::WriteByte(uint8_t value) {
-    if (writePos_ < bufferEnd_)
-        *writePos_++ = value;
-    else
-        Write(&value, 1);
-}
-
-void BufferedStreamWriter::WriteU16(uint16_t value) {
-    uint8_t b[2];
-    le::StoreU16(b, value);
-    Write(b, 2);
-}
-
-void BufferedStreamWriter::WriteU32(uint32_t value) {
+void BufferedStreamWriter::WriteAcrossBuffer(uint32_t value, uint32_t n) {
     uint8_t b[4];
-    le::StoreU32(b, value);
-    Write(b, 4);
+    le::StoreN(b, value, n);
+    Write(b, n);
 }
 
 void BufferedStreamWriter::WriteZeros(uint32_t count) {
@@ -107,11 +137,10 @@ void BufferedStreamWriter::WriteZeros(uint32_t count) {
 }
 
 void BufferedStreamWriter::Flush() {
-    if (writePos_ > buffer_) {
-        uint32_t n = buffered();
-        writePos_ = buffer_;
-        Emit(buffer_, n);
-    }
+    const uint32_t n = buffered();
+    writePos_ = buffer_;
+    WritePending();
+    if (n != 0) Emit(buffer_, n);
 }
 
 uint64_t BufferedStreamWriter::GetPosition() {
@@ -120,7 +149,7 @@ uint64_t BufferedStreamWriter::GetPosition() {
         LARGE_INTEGER zero{};
         stream_->Seek(zero, STREAM_SEEK_CUR, &pos);
     }
-    return pos.QuadPart + buffered();
+    return pos.QuadPart + pending_ + buffered();
 }
 
 void BufferedStreamWriter::SeekTo(uint64_t position) {
@@ -159,7 +188,28 @@ void BufferedStreamWriter::SetCipher(StreamCipher* cipher) {
     cipher_ = cipher;
 }
 
+void BufferedStreamWriter::UseBlockSize(uint32_t blockSize, bool overlap) {
+    if (writePos_ != buffer_ || pending_ != 0 || blockSize < kMinBlockSize) return;
+    if (ownsBuffer_ && blockSize == blockSize_ && overlap == (spare_ != nullptr)) return;
+    auto* buffer = new (std::nothrow) uint8_t[blockSize];
+    auto* spare = overlap ? new (std::nothrow) uint8_t[blockSize] : nullptr;
+    if (buffer == nullptr || (overlap && spare == nullptr)) {  // the buffer held serves, in smaller blocks
+        delete[] buffer;
+        delete[] spare;
+        return;
+    }
+    if (ownsBuffer_) delete[] buffer_;
+    delete[] spare_;
+    buffer_ = buffer;
+    spare_ = spare;
+    ownsBuffer_ = true;
+    blockSize_ = blockSize;
+    writePos_ = buffer_;
+    bufferEnd_ = buffer_ + blockSize_;
+}
+
 void BufferedStreamWriter::ReleaseStream() {
+    DropPending();
     writePos_ = buffer_;
     cipher_ = nullptr;
     if (stream_ != nullptr) {

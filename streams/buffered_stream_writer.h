@@ -2,12 +2,15 @@
 // all of its whole blocks straight from the caller's bytes, so the stream receives whole blocks or the
 // final remainder. Every failed or short write raises UfxException. With a cipher, every byte is
 // enciphered in the buffer just before it goes to the stream (a large write passes through the buffer
-// then), so that the stream receives only ciphertext.
+// then), so that the stream receives only ciphertext. A writer with two buffers (UseBlockSize) fills one
+// while the cipher works on the other (StreamCipher::StartEncipher), and writes a full buffer out once
+// the cipher has finished with it and started on the next.
 #ifndef TXIO_STREAMS_BUFFERED_STREAM_WRITER_H
 #define TXIO_STREAMS_BUFFERED_STREAM_WRITER_H
 
 #include <cstdint>
 
+#include "platform/binary/byte_order.h"
 #include "streams/stream_encryption.h"
 #include "txioapi/win/storage.h"
 
@@ -31,25 +34,46 @@ public:
     BufferedStreamWriter& operator=(const BufferedStreamWriter&) = delete;
 
     uint32_t Write(const void* bytes, uint32_t count);
-    void WriteByte(uint8_t value);
-    void WriteU16(uint16_t value);
-    void WriteU32(uint32_t value);
+    // A value little-endian; stored straight into the buffer while it has room, which is nearly always.
+    void WriteByte(uint8_t value) {
+        if (writePos_ < bufferEnd_)
+            *writePos_++ = value;
+        else
+            Write(&value, 1);
+    }
+    void WriteU16(uint16_t value) { WriteValue(value); }
+    void WriteU32(uint32_t value) { WriteValue(value); }
+    // UTF-16 units, each little-endian: in one pass while the buffer has room for them all.
+    void WriteUnits(const char16_t* units, uint32_t count) {
+        if (static_cast<uint32_t>(bufferEnd_ - writePos_) / 2 >= count) {
+            for (uint32_t i = 0; i < count; ++i) le::StoreU16(writePos_ + 2 * i, units[i]);
+            writePos_ += 2 * count;
+        } else {
+            for (uint32_t i = 0; i < count; ++i) WriteU16(units[i]);
+        }
+    }
     void WriteZeros(uint32_t count);
     // Sends the buffered bytes to the stream. The buffer counts as empty before the write, so after a
     // raised flush the same bytes are not written again.
     void Flush();
-    // The stream's position plus the buffered bytes.
+    // The stream's position plus the bytes not yet written.
     uint64_t GetPosition();
     // Flush, then seek to the absolute position; a failed seek raises.
     void SeekTo(uint64_t position);
     // Flush, release the stream held so far, and hold the new one without AddRef (the caller's reference
     // passes to the writer), without a cipher. The new stream is held even when the flush raises.
     void Attach(IStream* stream);
-    // Releases the stream and its cipher without writing anything (the buffered bytes are dropped).
+    // Releases the stream and its cipher without writing anything (the buffered bytes are dropped, once the
+    // cipher has finished with them).
     void ReleaseStream();
     // Enciphers everything written from now on to the stream held (the cipher is not owned). Given while
     // nothing is buffered; the stream's current position is where the cipher's positions start counting.
     void SetCipher(StreamCipher* cipher);
+    // While nothing is buffered, owned buffers of blockSize bytes (512 or more) replace the one held, so
+    // that the stream receives blocks of that size from then on: two when overlap is true, for a cipher's
+    // work to overlap the writer's. Does nothing while bytes are buffered, and keeps the buffer held when
+    // there is no memory for the new ones.
+    void UseBlockSize(uint32_t blockSize, bool overlap = false);
 
     IStream* stream() const { return stream_; }
     uint32_t buffered() const { return static_cast<uint32_t>(writePos_ - buffer_); }
@@ -57,10 +81,30 @@ public:
     uint8_t* writePos() const { return writePos_; }
 
 private:
+    template <class T>
+    void WriteValue(T value) {
+        if (static_cast<size_t>(bufferEnd_ - writePos_) >= sizeof(T)) {
+            le::Store(writePos_, value);
+            writePos_ += sizeof(T);
+        } else {
+            WriteAcrossBuffer(value, static_cast<uint32_t>(sizeof(T)));
+        }
+    }
+    // The low n bytes of value, little-endian, through Write: the buffer fills up on the way.
+    void WriteAcrossBuffer(uint32_t value, uint32_t n);
     // Sends n bytes of the buffer to the stream, enciphered first when there is a cipher.
     void Emit(uint8_t* bytes, uint32_t n);
+    // Sends the first n bytes of the buffer: with a second buffer and a cipher, starts the cipher on them
+    // and writes out the buffer before, then fills that one; else as Emit.
+    void EmitBuffer(uint32_t n);
+    // Waits for the cipher of the bytes it was started on and writes them out.
+    void WritePending();
+    // Waits for the cipher of the bytes it was started on and drops them.
+    void DropPending();
 
     uint8_t* buffer_;
+    uint8_t* spare_ = nullptr;  // the second buffer (owned, as the first then is)
+    uint32_t pending_ = 0;      // the bytes of spare_ the cipher was started on, not yet written
     uint32_t blockSize_;
     bool ownsBuffer_;
     IStream* stream_;

@@ -33,7 +33,7 @@ void BeginSttbPlain(TableStreamWriter& table, int32_t id, uint32_t count) {
 
 void WriteSttbString(TableStreamWriter& table, const WCHAR* units, uint32_t length) {
     table.AppendU16ToFibEntry(Field16(length, kMaxSttbUnits));
-    for (uint32_t i = 0; i < length; ++i) table.AppendU16ToFibEntry(static_cast<uint16_t>(units[i]));
+    if (length != 0) table.AppendUnitsToFibEntry(units, length);
 }
 
 void WriteSttbEntry(TableStreamWriter& table, const WCHAR* units, uint32_t length, const void* extra,

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/binary/byte_order.h"
-
 namespace txio {
 
 TableStreamWriter::TableStreamWriter(FibRgFcLcb* fibTable) : BufferedStreamWriter(nullptr, 4096), fibTable_(fibTable) {
@@ -13,23 +11,6 @@ TableStreamWriter::TableStreamWriter(FibRgFcLcb* fibTable) : BufferedStreamWrite
 void TableStreamWriter::BeginFibEntry(int32_t id) {
     lcb_ = 0;
     entry_ = id;
-}
-
-void TableStreamWriter::AppendToFibEntry(const void* bytes, uint32_t count) {
-    Write(bytes, count);
-    lcb_ += count;
-}
-
-void TableStreamWriter::AppendU16ToFibEntry(uint16_t value) {
-    uint8_t b[2];
-    le::StoreU16(b, value);
-    AppendToFibEntry(b, 2);
-}
-
-void TableStreamWriter::AppendU32ToFibEntry(uint32_t value) {
-    uint8_t b[4];
-    le::StoreU32(b, value);
-    AppendToFibEntry(b, 4);
 }
 
 void TableStreamWriter::AppendOutsideFibEntry(const void* bytes, uint32_t count) {

@@ -20,9 +20,22 @@ public:
 
     // Starts recording the entry of a FIB id (0 to 163, or 0x8000 up for the private ids).
     void BeginFibEntry(int32_t id);
-    void AppendToFibEntry(const void* bytes, uint32_t count);
-    void AppendU16ToFibEntry(uint16_t value);
-    void AppendU32ToFibEntry(uint32_t value);
+    void AppendToFibEntry(const void* bytes, uint32_t count) {
+        Write(bytes, count);
+        lcb_ += count;
+    }
+    void AppendU16ToFibEntry(uint16_t value) {
+        WriteU16(value);
+        lcb_ += 2;
+    }
+    void AppendU32ToFibEntry(uint32_t value) {
+        WriteU32(value);
+        lcb_ += 4;
+    }
+    void AppendUnitsToFibEntry(const char16_t* units, uint32_t count) {
+        WriteUnits(units, count);
+        lcb_ += 2 * count;
+    }
     // Bytes of 0Table that belong to no entry.
     void AppendOutsideFibEntry(const void* bytes, uint32_t count);
     // Stores {fc, lcb} of the entry when it received bytes and moves fc behind it. An entry whose id

@@ -1,9 +1,11 @@
 // Key material never goes back to the heap unwiped: the blocks the library frees through operator delete
-// are searched, while a test watches, for bytes of a password or of a hashed password. The replaced
-// operators new and delete (over malloc) serve this executable alone.
+// are searched, while a test watches, for bytes of a password, of a hashed password or of a block key. The
+// replaced operators new and delete (over malloc, and posix_memalign for over-aligned types) serve this
+// executable alone.
 #include <malloc.h>
 
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "crypt/crypt_context.h"
 #include "crypt/save_encryption.h"
+#include "crypt/word_crypter.h"
 
 // The replaced operators pair malloc with free themselves; inlined into their callers they look mismatched.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -62,6 +65,40 @@ void operator delete[](void* p, size_t) noexcept {
     if (p != nullptr) Inspect(p, malloc_usable_size(p));
     std::free(p);
 }
+
+// The forms for over-aligned types, which the library's key holders may be.
+namespace {
+void* AlignedAllocate(size_t size, std::align_val_t align) noexcept {
+    void* p = nullptr;
+    const size_t alignment = std::max(static_cast<size_t>(align), sizeof(void*));
+    return posix_memalign(&p, alignment, size != 0 ? size : 1) == 0 ? p : nullptr;
+}
+void AlignedFree(void* p) noexcept {
+    if (p != nullptr) Inspect(p, malloc_usable_size(p));
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(size_t size, std::align_val_t align) {
+    if (void* p = AlignedAllocate(size, align)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size, std::align_val_t align) {
+    if (void* p = AlignedAllocate(size, align)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return AlignedAllocate(size, align);
+}
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return AlignedAllocate(size, align);
+}
+void operator delete(void* p, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { AlignedFree(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { AlignedFree(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { AlignedFree(p); }
 
 namespace txio {
 namespace {
@@ -115,6 +152,36 @@ TEST(FreedMemory, HashedPasswordsAndPasswordBytesAreWipedBeforeTheyAreFreed) {
     EXPECT_EQ(StopWatching(), 0);
     ReleaseCryptContext(word);
     ReleaseCryptContext(c);
+}
+
+// The key of a block of a Word save under RC4 of the cryptographic services (SHA-1, 128 bits).
+std::vector<BYTE> BlockKey(const std::vector<BYTE>& baseHash, uint32_t block) {
+    std::vector<BYTE> input = baseHash;
+    for (int i = 0; i < 4; ++i) input.push_back(static_cast<BYTE>(block >> (8 * i)));
+    std::vector<BYTE> key(SHA_DIGEST_LENGTH);
+    SHA1(input.data(), input.size(), key.data());
+    key.resize(16);
+    return key;
+}
+
+// A long call shared out to helper threads keys its blocks in memory of each thread; the last block's key
+// is there until the save's encryption goes, and wiped when it does.
+TEST(FreedMemory, TheBlockKeysOfSharedCallsAreWipedBeforeTheyAreFreed) {
+    CryptContext* word = AllocateCryptContext();
+    ASSERT_EQ(InitCryptoApiContext(word, kFileWord, u"Microsoft Enhanced Cryptographic Provider v1.0", PROV_RSA_FULL,
+                                   u"Zq#password", CALG_SHA1, CALG_RC4, 128, nullptr, 0, kFlagsPropertiesClear),
+              S_OK);
+    std::unique_ptr<crypt::WordSaveEncryption> e;
+    ASSERT_EQ(crypt::WordSaveEncryption::Make(word, nullptr, &e, 3), S_OK);
+    constexpr uint32_t kFirst = 4, kBlocks = 512;
+    std::vector<BYTE> bytes(kBlocks * kWordBlockSize);
+    ASSERT_TRUE(e->Cipher(SavedStream::kWordDocument)
+                    ->Encipher(kFirst * kWordBlockSize, bytes.data(), static_cast<uint32_t>(bytes.size())));
+    const std::vector<BYTE> lastKey = BlockKey(e->context()->baseHash, kFirst + kBlocks - 1);
+    Watch(lastKey);
+    e.reset();
+    EXPECT_EQ(StopWatching(), 0);
+    ReleaseCryptContext(word);
 }
 
 }  // namespace

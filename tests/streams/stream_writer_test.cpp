@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "streams/buffered_stream_writer.h"
@@ -75,6 +76,30 @@ TEST(BufferedStreamWriter, SmallBlockSizeBecomes512AndIgnoresTheBuffer) {
     EXPECT_EQ(given.writePos(), big);
 }
 
+// Values and UTF-16 units that reach past the end of the buffer come out whole and little-endian, as those
+// that fit: each kind is written starting at every offset around the end of a block.
+TEST(BufferedStreamWriter, ValuesAcrossTheBufferEndComeOutWhole) {
+    const char16_t units[] = {0x0102, 0x0304, 0x0506};
+    const std::vector<uint8_t> values = {0xB2, 0xA1, 0xF4, 0xE3, 0xD2, 0xC1, 0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0x5A};
+    for (uint32_t lead = 500; lead <= 512; ++lead) {
+        auto* s = new MemoryStream;
+        std::vector<uint8_t> expected = Pattern(lead);
+        {
+            BufferedStreamWriter w(s, 512);
+            w.Write(expected.data(), lead);
+            w.WriteU16(0xA1B2);
+            w.WriteU32(0xC1D2E3F4);
+            w.WriteUnits(units, 3);
+            w.WriteByte(0x5A);
+            EXPECT_EQ(w.GetPosition(), lead + values.size());
+            w.Flush();
+        }
+        expected.insert(expected.end(), values.begin(), values.end());
+        EXPECT_EQ(s->bytes(), expected) << lead;
+        s->Release();
+    }
+}
+
 TEST(BufferedStreamWriter, PatchesInTheBufferOrBySeekingBack) {
     auto* s = new MemoryStream;
     {
@@ -126,16 +151,34 @@ TEST(BufferedStreamWriter, FailuresRaiseWithTheStreamResult) {
 }
 
 // A cipher of the position alone (each byte XOR the low byte of its position, plus one), which records
-// the calls; it fails once its budget of calls is used up.
+// the calls; it fails once its budget of calls is used up. A call begun with StartEncipher is enciphered
+// only at FinishEncipher, so that a writer that sends its bytes before then sends clear bytes; no call may
+// come in between.
 struct PositionCipher : StreamCipher {
     int budget = -1;
     std::vector<std::pair<uint64_t, uint32_t>> calls;
+    struct Started {
+        uint64_t position = 0;
+        uint8_t* bytes = nullptr;
+        uint32_t n = 0;
+    } started;
     bool Encipher(uint64_t position, uint8_t* bytes, uint32_t n) override {
+        EXPECT_EQ(started.bytes, nullptr) << "a call before the started one finished";
         if (budget == 0) return false;
         if (budget > 0) --budget;
         calls.emplace_back(position, n);
         for (uint32_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] ^ (position + i + 1));
         return true;
+    }
+    bool StartEncipher(uint64_t position, uint8_t* bytes, uint32_t n) override {
+        EXPECT_EQ(started.bytes, nullptr) << "a call before the started one finished";
+        started = {position, bytes, n};
+        return true;
+    }
+    bool FinishEncipher() override {
+        const Started s = started;
+        started = {};
+        return s.bytes == nullptr || Encipher(s.position, s.bytes, s.n);
     }
 };
 
@@ -157,57 +200,71 @@ TEST(BufferedStreamWriter, CipherEnciphersEveryByteByItsPositionBeforeItLeaves) 
         {"a rewrite from the start", {{Step::kWrite, 9000}, {Step::kSeek, 3}, {Step::kWrite, 1722}}},
     };
     const std::vector<uint8_t> lead = {0xAA, 0xBB, 0xCC};  // the clear header written to the stream first
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // A writer with two buffers fills one while the cipher works on the other.
+    for (const Case& c : cases)
+        for (bool overlap : {false, true}) {
+            SCOPED_TRACE(c.name + std::string(overlap ? ", two buffers" : ""));
+            auto* s = new MemoryStream;
+            ULONG written = 0;
+            s->Write(lead.data(), static_cast<ULONG>(lead.size()), &written);
+            std::vector<uint8_t> clear = lead;  // what the stream holds before enciphering
+            PositionCipher cipher;
+            {
+                BufferedStreamWriter w(s, overlap ? 512 : 4096);
+                if (overlap) w.UseBlockSize(4096, true);
+                w.SetCipher(&cipher);
+                uint64_t at = lead.size();
+                for (const Step& step : c.steps) {
+                    std::vector<uint8_t> bytes = Pattern(step.kind == Step::kPatch ? 4 : step.n,
+                                                         static_cast<uint8_t>(at));
+                    const std::vector<uint8_t> given = bytes;
+                    uint64_t to = at;
+                    if (step.kind == Step::kSeek) {
+                        w.SeekTo(step.n);
+                        at = step.n;
+                        continue;
+                    }
+                    if (step.kind == Step::kPatch) {
+                        PatchStreamAt(w, step.n, bytes.data(), 4);
+                        to = at - step.n;
+                    } else {
+                        w.Write(bytes.data(), step.n);
+                        at += step.n;
+                    }
+                    EXPECT_EQ(bytes, given);
+                    EXPECT_EQ(w.GetPosition(), at);
+                    if (clear.size() < to + bytes.size()) clear.resize(to + bytes.size());
+                    std::copy(bytes.begin(), bytes.end(), clear.begin() + static_cast<std::ptrdiff_t>(to));
+                }
+            }
+            std::vector<uint8_t> expected = clear;
+            for (size_t i = lead.size(); i < expected.size(); ++i)
+                expected[i] = static_cast<uint8_t>(expected[i] ^ (i + 1));
+            EXPECT_EQ(s->bytes(), expected);
+            for (const auto& call : cipher.calls) EXPECT_GE(call.first, lead.size());
+            s->Release();
+        }
+    // A cipher that fails raises, and neither the bytes it was given nor any after them reach the stream;
+    // the ones that do are enciphered.
+    for (bool overlap : {false, true}) {
+        SCOPED_TRACE(overlap ? "two buffers" : "one buffer");
         auto* s = new MemoryStream;
-        ULONG written = 0;
-        s->Write(lead.data(), static_cast<ULONG>(lead.size()), &written);
-        std::vector<uint8_t> clear = lead;  // what the stream holds before enciphering
-        PositionCipher cipher;
+        PositionCipher failing;
+        failing.budget = 1;
+        std::vector<uint8_t> bytes = Pattern(3 * 4096);
         {
             BufferedStreamWriter w(s, 4096);
-            w.SetCipher(&cipher);
-            uint64_t at = lead.size();
-            for (const Step& step : c.steps) {
-                std::vector<uint8_t> bytes = Pattern(step.kind == Step::kPatch ? 4 : step.n, static_cast<uint8_t>(at));
-                const std::vector<uint8_t> given = bytes;
-                uint64_t to = at;
-                if (step.kind == Step::kSeek) {
-                    w.SeekTo(step.n);
-                    at = step.n;
-                    continue;
-                }
-                if (step.kind == Step::kPatch) {
-                    PatchStreamAt(w, step.n, bytes.data(), 4);
-                    to = at - step.n;
-                } else {
-                    w.Write(bytes.data(), step.n);
-                    at += step.n;
-                }
-                EXPECT_EQ(bytes, given);
-                if (clear.size() < to + bytes.size()) clear.resize(to + bytes.size());
-                std::copy(bytes.begin(), bytes.end(), clear.begin() + static_cast<std::ptrdiff_t>(to));
-            }
+            if (overlap) w.UseBlockSize(4096, true);
+            w.SetCipher(&failing);
+            EXPECT_EQ(RaisedResult([&] { w.Write(bytes.data(), static_cast<uint32_t>(bytes.size())); }), E_FAIL);
+            w.Write(bytes.data(), 100);
+            w.ReleaseStream();
         }
-        std::vector<uint8_t> expected = clear;
-        for (size_t i = lead.size(); i < expected.size(); ++i) expected[i] = static_cast<uint8_t>(expected[i] ^ (i + 1));
-        EXPECT_EQ(s->bytes(), expected);
-        for (const auto& call : cipher.calls) EXPECT_GE(call.first, lead.size());
+        ASSERT_LE(s->bytes().size(), 4096u);
+        for (size_t i = 0; i < s->bytes().size(); ++i)
+            EXPECT_EQ(s->bytes()[i], static_cast<uint8_t>(bytes[i] ^ (i + 1))) << i;
         s->Release();
     }
-    // A cipher that fails raises, and the bytes it was given never reach the stream.
-    auto* s = new MemoryStream;
-    PositionCipher failing;
-    failing.budget = 1;
-    {
-        BufferedStreamWriter w(s, 4096);
-        w.SetCipher(&failing);
-        std::vector<uint8_t> bytes = Pattern(3 * 4096);
-        EXPECT_EQ(RaisedResult([&] { w.Write(bytes.data(), static_cast<uint32_t>(bytes.size())); }), E_FAIL);
-        w.ReleaseStream();
-    }
-    EXPECT_EQ(s->bytes().size(), 4096u);
-    s->Release();
 }
 
 TEST(BufferedStreamWriter, AttachTakesTheCallersReference) {

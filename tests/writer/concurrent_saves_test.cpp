@@ -123,11 +123,21 @@ HRESULT BuildDocument(TxioDocument* doc, const std::u16string& signature) {
     return ok.hr;
 }
 
-// One way to save: how the writer opens its file, and how the check reaches the clear document in it.
+// One way to save: how the writer opens its file, and how the check reaches the clear document in it. A
+// long document's text fills the buffers of an encrypted WordDocument several times over, so that its
+// cipher shares the work out to threads of its own while the save goes on (one such document per thread).
 struct SaveKind {
     const char* name;
     bool encrypted;
+    bool longText = false;
 };
+
+// The long paragraph of a long document: 600 000 units, more than a megabyte of text.
+std::u16string LongParagraph(const std::u16string& signature) {
+    std::u16string text;
+    while (text.size() < 600000) text += signature + u" goes on. ";
+    return text;
+}
 
 HRESULT SaveDocument(const SaveKind& kind, const std::u16string& path, const std::u16string& signature) {
     TxioFileWriter* writer = nullptr;
@@ -145,6 +155,7 @@ HRESULT SaveDocument(const SaveKind& kind, const std::u16string& path, const std
     TxioDocument* doc = nullptr;
     if (SUCCEEDED(hr)) hr = writer->get_data(&doc);
     if (SUCCEEDED(hr)) hr = BuildDocument(doc, signature);
+    if (SUCCEEDED(hr) && kind.longText) hr = AddParagraph(doc, LongParagraph(signature));
     if (SUCCEEDED(hr)) hr = writer->Save();
     if (doc != nullptr) doc->Release();
     writer->Release();
@@ -186,7 +197,8 @@ TEST_P(ConcurrentSaves, EveryFileHoldsWhatItsThreadBuilt) {
     std::mutex m;
     std::condition_variable go;
     bool started = false;
-    std::vector<HRESULT> results(kThreads * kDocumentsPerThread, E_UNEXPECTED);
+    const int documents = kind.longText ? 1 : kDocumentsPerThread;
+    std::vector<HRESULT> results(size_t(kThreads * documents), E_UNEXPECTED);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -194,9 +206,9 @@ TEST_P(ConcurrentSaves, EveryFileHoldsWhatItsThreadBuilt) {
                 std::unique_lock<std::mutex> lock(m);
                 go.wait(lock, [&] { return started; });
             }
-            for (int d = 0; d < kDocumentsPerThread; ++d) {
+            for (int d = 0; d < documents; ++d) {
                 const std::string name = "t" + std::to_string(t) + "d" + std::to_string(d) + ".doc";
-                results[size_t(t * kDocumentsPerThread + d)] = SaveDocument(kind, dir.WPath(name), Signature(t, d));
+                results[size_t(t * documents + d)] = SaveDocument(kind, dir.WPath(name), Signature(t, d));
             }
         });
     }
@@ -208,14 +220,17 @@ TEST_P(ConcurrentSaves, EveryFileHoldsWhatItsThreadBuilt) {
     for (std::thread& thread : threads) thread.join();
 
     for (int t = 0; t < kThreads; ++t) {
-        for (int d = 0; d < kDocumentsPerThread; ++d) {
+        for (int d = 0; d < documents; ++d) {
             const std::string path = dir.Path("t" + std::to_string(t) + "d" + std::to_string(d) + ".doc");
-            ASSERT_EQ(results[size_t(t * kDocumentsPerThread + d)], S_OK) << path;
+            ASSERT_EQ(results[size_t(t * documents + d)], S_OK) << path;
             const std::u16string text = MainText(kind, path);
             EXPECT_EQ(text.find(Signature(t, d) + u'\r'), 0u) << path;
             EXPECT_NE(text.find(u"Some bold text."), std::u16string::npos) << path;
             EXPECT_NE(text.find(u"Cell 11"), std::u16string::npos) << path;
             EXPECT_NE(text.find(u"A shape floats"), std::u16string::npos) << path;
+            if (kind.longText) {
+                EXPECT_NE(text.find(LongParagraph(Signature(t, d)) + u'\r'), std::u16string::npos) << path;
+            }
         }
     }
 }
@@ -223,6 +238,7 @@ TEST_P(ConcurrentSaves, EveryFileHoldsWhatItsThreadBuilt) {
 const SaveKind kSaveKinds[] = {
     {"Clear", false},
     {"Encrypted", true},
+    {"EncryptedLong", true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConcurrentSaves, ::testing::ValuesIn(kSaveKinds),
