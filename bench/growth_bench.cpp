@@ -34,8 +34,11 @@ struct FixedMallocThresholds {
 
 const std::u16string kLine = u"A paragraph of some forty characters.\r";
 
+// prefix and i in six digits: names of one length at n and at 10 n, so that the larger document has more
+// names and not longer ones (and its names cost the benchmark what they cost at n).
 std::u16string Numbered(const char16_t* prefix, int64_t i) {
-    const std::string digits = std::to_string(i);
+    std::string digits = std::to_string(i);
+    if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
     std::u16string name = prefix;
     name.append(digits.begin(), digits.end());
     return name;

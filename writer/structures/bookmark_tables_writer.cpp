@@ -41,8 +41,10 @@ PlacedRanges PlaceRanges(const DocumentModel& model, const BookmarkTable& table,
     placed.closing = 1;
     for (uint32_t story = 0; story < kStoryCount; ++story) {
         std::vector<const RangeEntry*> entries = table.byStory[story];
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const RangeEntry* x, const RangeEntry* y) { return x->end < y->end; });
+        const auto byEnd = [](const RangeEntry* x, const RangeEntry* y) { return x->end < y->end; };
+        // Ranges a host adds in the order of the text are in order already, and sorting would keep them so.
+        if (!std::is_sorted(entries.begin(), entries.end(), byEnd))
+            std::stable_sort(entries.begin(), entries.end(), byEnd);
         const uint32_t length = StoryLength(model, story);
         for (const RangeEntry* e : entries) {
             const uint32_t start = InStory(e->start, length);
@@ -55,8 +57,9 @@ PlacedRanges PlaceRanges(const DocumentModel& model, const BookmarkTable& table,
     }
     placed.ends.resize(placed.byStart.size());
     for (size_t i = 0; i < placed.byStart.size(); ++i) placed.ends[i] = placed.byStart[i].end;
-    std::stable_sort(placed.byStart.begin(), placed.byStart.end(),
-                     [](const PlacedRange& x, const PlacedRange& y) { return x.start < y.start; });
+    const auto byStart = [](const PlacedRange& x, const PlacedRange& y) { return x.start < y.start; };
+    if (!std::is_sorted(placed.byStart.begin(), placed.byStart.end(), byStart))
+        std::stable_sort(placed.byStart.begin(), placed.byStart.end(), byStart);
     return placed;
 }
 
