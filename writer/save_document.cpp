@@ -72,41 +72,29 @@ public:
     void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) override {
         const SubDocumentStore* s = m_.stories[story];
         const RunTable& table = kind == RunKind::kCharacter ? s->runs : s->paragraphs;
-        const auto& positions = table.positions();
-        const auto& props = table.props();
         // Readers expect the pages to describe a story from its first character: text before the first
         // run a host set (a story begun without NewParagraph or NewSpan) gets the default properties,
         // no character properties and the Normal paragraph style.
         const uint32_t count = s->text.count();
-        const bool defaultsFirst = count != 0 && (props.empty() || positions[0] != 0);
+        const uint32_t firstStart = table.hasRun() ? table.positions()[0] : 0;
+        const bool defaultsFirst = count != 0 && (!table.hasRun() || firstStart != 0);
         const std::vector<uint32_t>& ends = ParagraphEnds(story);
         // Paragraph runs get one entry per paragraph, character runs one behind every paragraph end; the
         // last character run of a story also covers the mark the save adds behind it (behind every
         // sub-story, behind a main text without one).
         const bool character = kind == RunKind::kCharacter;
         const uint32_t end = count + (character && (story != kMainStory || m_.noFinalParagraphMark != 0) ? 1 : 0);
-        const uint32_t firstLimit = props.empty() ? end : positions[0];
-        // Walked with iterators and a count of the runs left: indexing a deque, or comparing one of its
-        // iterators moved ahead, costs more than stepping.
-        const auto walk = [&](auto add) {
-            auto position = positions.begin();
-            auto run = props.begin();
-            for (size_t left = props.size(); left != 0; --left, ++run) {
-                const uint32_t start = *position;
-                ++position;
-                add(start, left > 1 ? *position : end, **run);
-            }
-        };
+        const uint32_t firstLimit = table.hasRun() ? firstStart : end;
         if (character) {
             if (defaultsFirst) builder.AddCharacterRun(fcStart, 0, firstLimit, kEmptyPropertyBlock, ends);
-            walk([&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
+            table.ForEachRun(end, [&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
                 builder.AddCharacterRun(fcStart, start, limit, block, ends);
             });
             return;
         }
         if (defaultsFirst)
             builder.AddParagraphRun(fcStart, 0, firstLimit, kNormalParagraphBlock.bytes(), kNormalParagraphBlock.cb, ends);
-        walk([&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
+        table.ForEachRun(end, [&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
             builder.AddParagraphRun(fcStart, start, limit, InExistingStyle(block.bytes(), block.cb, restyled_), block.cb, ends);
         });
     }
@@ -114,7 +102,7 @@ public:
     PropertyBytes LastMainProps(RunKind kind) override {
         const RunTable& table = kind == RunKind::kCharacter ? m_.main()->runs : m_.main()->paragraphs;
         if (!table.hasRun()) return {};
-        const PropertyBlock* b = table.props().back();
+        const PropertyBlock* b = table.Block(table.runCount() - 1);
         const uint8_t* bytes = b->bytes();
         if (kind == RunKind::kParagraph) bytes = InExistingStyle(bytes, b->cb, lastRestyled_);
         return PropertyBytes{bytes, b->cb};
