@@ -204,6 +204,15 @@ private:
     difference_type at_ = 0;
 };
 
+// Whether a list of a run table holds the entries of a copy, in the same order.
+template <class List, class Copy>
+bool SameEntries(const List& list, const Copy& copy) {
+    if (copy.size() != list.size()) return false;
+    for (size_t i = 0; i < copy.size(); ++i)
+        if (list[i] != copy[i]) return false;
+    return true;
+}
+
 class RunTable::PositionList {
 public:
     using value_type = uint32_t;
@@ -218,12 +227,7 @@ public:
     const_iterator end() const { return const_iterator(this, static_cast<std::ptrdiff_t>(size())); }
     // A copy that stays as it is while the table changes.
     operator Positions() const { return Positions(begin(), end()); }
-    bool operator==(const Positions& positions) const {
-        if (positions.size() != size()) return false;
-        for (size_t i = 0; i < positions.size(); ++i)
-            if ((*this)[i] != positions[i]) return false;
-        return true;
-    }
+    bool operator==(const Positions& positions) const { return SameEntries(*this, positions); }
 
 private:
     const RunTable* table_;
@@ -247,12 +251,7 @@ public:
     const PropertyBlock* back() const { return table_->Block(table_->count_ - 1); }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, static_cast<std::ptrdiff_t>(size())); }
-    bool operator==(const Blocks& blocks) const {
-        if (blocks.size() != size()) return false;
-        for (size_t i = 0; i < blocks.size(); ++i)
-            if ((*this)[i] != blocks[i]) return false;
-        return true;
-    }
+    bool operator==(const Blocks& blocks) const { return SameEntries(*this, blocks); }
 
 private:
     const RunTable* table_;
