@@ -308,6 +308,13 @@ TEST(RunTable, PagedRunsFollowThePlainRules) {
             ASSERT_EQ(t.props(), r.props) << step;
             ASSERT_EQ(t.LastProps(), r.pending != nullptr ? r.pending : r.props.empty() ? nullptr : r.props.back());
         }
+        // The save walks only runs that have a block: the runs left without one get one first.
+        for (size_t i = 0; i < r.props.size(); ++i)
+            if (r.props[i] == nullptr) {
+                t.ReplaceRun(i, Block(0));
+                r.props[i] = Block(0);
+            }
+        ASSERT_EQ(t.props(), r.props);
         std::vector<uint32_t> starts, limits;
         std::vector<const PropertyBlock*> blocks;
         t.ForEachRun(cp + 1, [&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
