@@ -43,7 +43,7 @@ public:
         const uint32_t next = last ? cpLim_ : std::min(positions[i + 1], cpLim_);
         r.start = int32_t(std::max(start, cpFirst_));
         r.next = int32_t(next);
-        r.block = table_->props()[i];
+        r.block = table_->Block(i);
         return r;
     }
 

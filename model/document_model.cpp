@@ -188,7 +188,7 @@ void DocumentModel::CloseDocument() {
 }
 
 SubDocumentStore* DocumentModel::NewStore() {
-    auto* store = new SubDocumentStore(&slabs_);
+    auto* store = new SubDocumentStore(&slabs_, &blockPool.numbers);
     store->text.CountInto(&textUnits_);
     return store;
 }

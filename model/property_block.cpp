@@ -4,13 +4,40 @@
 
 namespace txio {
 
-const PropertyBlock kEmptyPropertyBlock = {0, {0, 0, 0, 0}};
-const PropertyBlock kNormalParagraphBlock = {2, {0, 0, 0, 0}};
+const PropertyBlock kEmptyPropertyBlock = {0, 0, {0, 0, 0, 0}};
+const PropertyBlock kNormalParagraphBlock = {1, 2, {0, 0, 0, 0}};
+
+void BlockNumbers::Clear() {
+    constexpr uint32_t kFirstCapacity = 64;
+    if (capacity_ != kFirstCapacity) {
+        blocks_.reset(new const PropertyBlock*[kFirstCapacity]);
+        capacity_ = kFirstCapacity;
+    }
+    blocks_[0] = &kEmptyPropertyBlock;
+    blocks_[1] = &kNormalParagraphBlock;
+    blocks_[kNoBlock] = nullptr;
+    size_ = kNoBlock + 1;
+}
+
+uint32_t BlockNumbers::Add(const PropertyBlock* block) {
+    if (size_ == capacity_) {
+        const uint32_t capacity = 2 * capacity_;
+        std::unique_ptr<const PropertyBlock*[]> grown(new const PropertyBlock*[capacity]);
+        std::copy(blocks_.get(), blocks_.get() + size_, grown.get());
+        blocks_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    const uint32_t n = size_++;
+    blocks_[n] = block;
+    block->number = n;
+    return n;
+}
 
 PropertyBlock* AllocatePropertyBlock(DocumentArena& arena, uint32_t cb) {
     // At least a whole PropertyBlock, so that head[] lies inside the allocation.
-    size_t size = std::max<size_t>(sizeof(PropertyBlock), sizeof(uint32_t) + static_cast<size_t>(cb));
+    size_t size = std::max<size_t>(sizeof(PropertyBlock), PropertyBlock::kBytesOffset + static_cast<size_t>(cb));
     auto* block = static_cast<PropertyBlock*>(arena.Allocate(size));
+    block->number = kUnnumbered;
     block->cb = cb;
     return block;
 }
@@ -92,6 +119,7 @@ const PropertyBlock* PropertyBlockPool::Intern(const uint8_t* bytes, uint32_t cb
     }
     PropertyBlock* block = AllocatePropertyBlock(arena, cb);
     std::memcpy(block->bytes(), bytes, cb);
+    numbers.NumberOf(block);
     slots_[i] = Slot{hash, block};
     if (++count_ * 2 > slots_.size()) Grow();
     return last_ = block;
@@ -113,6 +141,7 @@ void PropertyBlockPool::Clear() {
     slots_.clear();
     count_ = 0;
     last_ = nullptr;
+    numbers.Clear();
 }
 
 const PropertyBlock* PropertyBlockPool::InternImage(const PropertyBlock* second, DocumentArena& arena) {

@@ -1,8 +1,8 @@
 // Property blocks: immutable arena copies of property-modifier lists, as the stories, sections, styles
 // and table records hold them and the save copies them into the file.
 //
-// A block is a 32-bit byte count followed by that many bytes. A character or section block holds sprms
-// only; a paragraph block starts with the 16-bit style index. A block built from a writer with a non-empty
+// A block is its number (below), a 32-bit byte count and that many bytes. A character or section block
+// holds sprms only; a paragraph block starts with the 16-bit style index. A block built from a writer with a non-empty
 // extension list has the extended form: {sprmPTableProps, 32-bit 0, 16-bit extension length}, the
 // extension bytes, then the main list.
 #ifndef TXIO_MODEL_PROPERTY_BLOCK_H
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "model/document_arena.h"
@@ -21,19 +22,61 @@
 
 namespace txio {
 
+// The number of a block that no BlockNumbers has numbered yet.
+constexpr uint32_t kUnnumbered = 0xFFFFFFFF;
+
 struct PropertyBlock {
+    // Where the block stands in its document's BlockNumbers, so that a run table keeps 32 bits per run
+    // instead of a pointer. Bookkeeping beside the content, which never changes: the pool numbers each block
+    // it makes, a block made otherwise (a copy, a concatenation) is numbered when a run table first takes it.
+    mutable uint32_t number;
     uint32_t cb;
     uint8_t head[4];  // the first bytes; a block's bytes continue past this array in its allocation
 
-    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this) + sizeof(uint32_t); }
-    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(this) + sizeof(uint32_t); }
+    static constexpr size_t kBytesOffset = 2 * sizeof(uint32_t);
+    const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(this) + kBytesOffset; }
+    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(this) + kBytesOffset; }
     // The leading style index of a paragraph block (0 when the block is too short to hold one).
     uint16_t istd() const { return cb >= 2 ? le::LoadU16(bytes()) : 0; }
 };
 
-// The two shared constants; never freed, never changed.
-extern const PropertyBlock kEmptyPropertyBlock;       // {0}: no properties
-extern const PropertyBlock kNormalParagraphBlock;     // {2, istd 0}: style 0, no sprms
+// The two shared constants; never freed, never changed. Every BlockNumbers gives them the same numbers.
+extern const PropertyBlock kEmptyPropertyBlock;       // {0}: no properties; number 0
+extern const PropertyBlock kNormalParagraphBlock;     // {2, istd 0}: style 0, no sprms; number 1
+
+// The blocks of a document under 32-bit numbers: a story holds many runs of few distinct blocks, and a run
+// table keeps each run's block as its number here. A number once given stays with its block until Clear.
+// A block keeps its number in itself, and the entry at that number names the block, so that a lookup is
+// two loads; a block numbered by other numbers (a shared test block) is numbered here anew. No block (null)
+// has a number of its own too.
+class BlockNumbers {
+public:
+    static constexpr uint32_t kNoBlock = 2;
+
+    BlockNumbers() { Clear(); }
+    BlockNumbers(const BlockNumbers&) = delete;
+    BlockNumbers& operator=(const BlockNumbers&) = delete;
+    uint32_t NumberOf(const PropertyBlock* block) {
+        // The empty block, which a host sets for every plain run, is known by its address.
+        if (block == &kEmptyPropertyBlock) return 0;
+        if (block == nullptr) return kNoBlock;
+        const uint32_t n = block->number;
+        if (n < size_ && blocks_[n] == block) return n;
+        return Add(block);
+    }
+    const PropertyBlock* operator[](uint32_t number) const { return blocks_[number]; }
+    // Forgets every block but the two shared constants (and null).
+    void Clear();
+    size_t size() const { return size_; }
+
+private:
+    uint32_t Add(const PropertyBlock* block);
+
+    // The blocks by number; the table doubles as it grows.
+    std::unique_ptr<const PropertyBlock*[]> blocks_;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
+};
 
 constexpr uint32_t kExtendedPrefixSize = 8;
 
@@ -41,7 +84,7 @@ constexpr uint32_t kExtendedPrefixSize = 8;
 // extended form (it begins with sprmPTableProps); count when the list is too short to hold one there.
 uint32_t ParagraphStyleIndexAt(const uint8_t* bytes, uint32_t count);
 
-// A new arena block of cb bytes, contents undefined.
+// A new arena block of cb bytes, contents undefined, not numbered.
 PropertyBlock* AllocatePropertyBlock(DocumentArena& arena, uint32_t cb);
 
 // The writer's lists as a block: kEmptyPropertyBlock itself for two empty lists (nothing allocated).
@@ -86,9 +129,13 @@ public:
     // is taken as style 0, so that every paragraph block starts with one.
     const PropertyBlock* InternParagraphList(const GrpprlWriter& writer, const PropertyBlock* second,
                                              DocumentArena& arena);
+    // Forgets the blocks, and their numbers.
     void Clear();
     // Distinct blocks held.
     size_t size() const { return count_; }
+
+    // The numbers of the document's blocks: those the pool makes, and those the run tables take.
+    BlockNumbers numbers;
 
 private:
     const PropertyBlock* InternListAnew(const GrpprlWriter& writer, DocumentArena& arena);

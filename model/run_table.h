@@ -1,30 +1,50 @@
-// A position table of property runs: run i has props[i] and covers [positions[i], positions[i + 1]).
+// A position table of property runs: run i has the block Block(i) (props()[i]) and covers [positions()[i],
+// positions()[i + 1]).
 //
 // While a story is built the last run is open: the last position repeats its start. TrimAt closes the
-// table at the end of the text and drops a run that would be empty. The tables' nodes come from the
-// document's slab pool when the table has one.
+// table at the end of the text and drops a run that would be empty.
+//
+// A run is one record of its start and its block's number in the document's BlockNumbers (a table made
+// without them numbers its blocks itself): eight bytes, where a position and a pointer took twelve. The
+// records lie in pages of one slab block each, from the document's slab pool when the table has one (else
+// from the heap), behind a page table; the last position (the end of the last run) is kept beside them.
 #ifndef TXIO_MODEL_RUN_TABLE_H
 #define TXIO_MODEL_RUN_TABLE_H
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
+#include "model/property_block.h"
 #include "model/slab_pool.h"
 #include "txioapi/win/types.h"
 
 namespace txio {
 
-struct PropertyBlock;
-
 class RunTable {
 public:
     static constexpr uint32_t kNoPosition = 0xFFFFFFFF;
 
-    using Positions = std::deque<uint32_t, SlabAllocator<uint32_t>>;
-    using Blocks = std::deque<const PropertyBlock*, SlabAllocator<const PropertyBlock*>>;
+    // What positions() and props() compare equal to (the tables' checks build them).
+    using Positions = std::vector<uint32_t>;
+    using Blocks = std::vector<const PropertyBlock*>;
 
-    explicit RunTable(SlabPool* pool = nullptr)
-        : positions_(1, kNoPosition, SlabAllocator<uint32_t>(pool)), props_(SlabAllocator<const PropertyBlock*>(pool)) {}
+    struct Run {
+        uint32_t start;
+        uint32_t number;  // of the run's block
+    };
+
+    // numbers null: the table numbers its blocks itself.
+    explicit RunTable(SlabPool* pool = nullptr, BlockNumbers* numbers = nullptr)
+        : own_(numbers == nullptr ? std::make_unique<BlockNumbers>() : nullptr),
+          numbers_(numbers != nullptr ? numbers : own_.get()),
+          pool_(pool) {}
+    RunTable(const RunTable&) = delete;
+    RunTable& operator=(const RunTable&) = delete;
+    ~RunTable() { Free(); }
 
     // Properties block from cp on. A change at the start of the last run replaces its block (and
     // re-opens that run when the table was closed); otherwise the previous run ends at cp and a new run
@@ -32,11 +52,9 @@ public:
     void Set(uint32_t cp, const PropertyBlock* block) {
         // While a story is built (no close pending) a change past the last run's start opens a run: the
         // common case, inline.
-        if (pending_ == nullptr && !props_.empty() && lastStart_ != cp) {
-            positions_.back() = cp;
-            positions_.push_back(cp);
-            props_.push_back(block);
-            lastStart_ = cp;
+        if (pending_ == nullptr && count_ != 0 && lastStart_ != cp) {
+            Append(cp, numbers_->NumberOf(block));
+            end_ = cp;
             return;
         }
         SetAtEdge(cp, block);
@@ -56,32 +74,191 @@ public:
     // The run that covers cp (the last one that starts at or before it), or -1 when none does.
     long RunAt(uint32_t cp) const;
     // Gives run i (from RunAt) another block.
-    void ReplaceRun(size_t i, const PropertyBlock* block) { props_[i] = block; }
+    void ReplaceRun(size_t i, const PropertyBlock* block) { RunRef(i).number = numbers_->NumberOf(block); }
     // Splits run i at cp, which lies inside it after its start: run i ends at cp, and run i + 1, of the
     // same block, covers the rest.
     void SplitRun(size_t i, uint32_t cp);
 
-    size_t runCount() const { return props_.size(); }
-    bool hasRun() const { return !props_.empty(); }
-    const Positions& positions() const { return positions_; }
-    const Blocks& props() const { return props_; }
+    size_t runCount() const { return count_; }
+    bool hasRun() const { return count_ != 0; }
+    // The block of run i, and the block of a number.
+    const PropertyBlock* Block(size_t i) const { return (*numbers_)[RunRef(i).number]; }
+    const PropertyBlock* BlockNumbered(uint32_t number) const { return (*numbers_)[number]; }
+    // The last position: the end of the last run (its start while it is open), kNoPosition in a table
+    // that was never set or closed.
+    uint32_t end() const { return end_; }
+
+    // Calls f(start, limit, block) for every run in order, limit being the next run's start and, for the
+    // last run, lastLimit. Walks the pages directly: the save's pass over every run.
+    template <class F>
+    void ForEachRun(uint32_t lastLimit, F f) const {
+        size_t left = count_;
+        if (left == 0) return;
+        const BlockNumbers& numbers = *numbers_;
+        Run* const* page = pages_;
+        const Run* run = *page;
+        const Run* pageEnd = run + kPageRuns;
+        for (;;) {
+            const Run current = *run;
+            if (--left == 0) {
+                f(current.start, lastLimit, *numbers[current.number]);
+                return;
+            }
+            if (++run == pageEnd) {
+                run = *++page;
+                pageEnd = run + kPageRuns;
+            }
+            f(current.start, run->start, *numbers[current.number]);
+        }
+    }
+
+    // The positions (every run's start, then the last position) and the runs' blocks, as sequences read
+    // from the table (valid while it is unchanged).
+    class PositionList;
+    class BlockList;
+    PositionList positions() const;
+    BlockList props() const;
 
 private:
-    // The start of the last run (the table has one), kept beside the deque: every change of the runs
-    // asks for it.
-    uint32_t LastStart() const { return lastStart_; }
+    static constexpr uint32_t kPageRuns = SlabPool::kBlockSize / sizeof(Run);
+    static constexpr uint32_t kPageShift = 6;
+    static_assert(kPageRuns == 1u << kPageShift, "a page of runs is one slab block");
+
+    const Run& RunRef(size_t i) const { return pages_[i >> kPageShift][i & (kPageRuns - 1)]; }
+    Run& RunRef(size_t i) { return pages_[i >> kPageShift][i & (kPageRuns - 1)]; }
+    // Appends the run {start, number}, which becomes the last run.
+    void Append(uint32_t start, uint32_t number) {
+        if (cursor_ == pageEnd_) NewPage();
+        *cursor_++ = Run{start, number};
+        ++count_;
+        lastStart_ = start;
+    }
+    void NewPage();
+    // Removes the last run.
+    void RemoveLast();
+    void Free();
     // Re-opens the run that TrimAt dropped once text came after the close (cp past the closed end).
     void ReopenPendingIfTextCame(uint32_t cp);
     // Set for a table without a run, with a pending run, or at the last run's start.
     void SetAtEdge(uint32_t cp, const PropertyBlock* block);
 
-    Positions positions_;
-    Blocks props_;
+    std::unique_ptr<BlockNumbers> own_;  // a table's own numbers, when it was given none
+    BlockNumbers* numbers_;
+    SlabPool* pool_;              // where the pages come from, or null for the heap
+    Run** pages_ = nullptr;       // the page table
+    Run* cursor_ = nullptr;       // where the next run goes, inside the last page
+    Run* pageEnd_ = nullptr;      // end of the last page
+    uint32_t pageCapacity_ = 0;   // entries of the page table
+    uint32_t count_ = 0;          // runs
+    uint32_t lastStart_ = 0;      // the last run's start while there is a run
+    uint32_t end_ = kNoPosition;  // the last position
     // The block of an empty run dropped by TrimAt while the story goes on being built: it is still the
     // story's current property set.
     const PropertyBlock* pending_ = nullptr;
-    uint32_t lastStart_ = 0;  // the last run's start while there is a run
 };
+
+// Sequences of a run table by index: an iterator is the table and a place.
+template <class List, class Value>
+class RunTableIterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Value*;
+    using reference = Value;
+
+    RunTableIterator() = default;
+    RunTableIterator(const List* list, difference_type at) : list_(list), at_(at) {}
+    Value operator*() const { return (*list_)[static_cast<size_t>(at_)]; }
+    Value operator[](difference_type n) const { return (*list_)[static_cast<size_t>(at_ + n)]; }
+    RunTableIterator& operator++() {
+        ++at_;
+        return *this;
+    }
+    RunTableIterator operator++(int) {
+        RunTableIterator was = *this;
+        ++at_;
+        return was;
+    }
+    RunTableIterator& operator--() {
+        --at_;
+        return *this;
+    }
+    RunTableIterator& operator+=(difference_type n) {
+        at_ += n;
+        return *this;
+    }
+    RunTableIterator& operator-=(difference_type n) {
+        at_ -= n;
+        return *this;
+    }
+    RunTableIterator operator+(difference_type n) const { return RunTableIterator(list_, at_ + n); }
+    RunTableIterator operator-(difference_type n) const { return RunTableIterator(list_, at_ - n); }
+    difference_type operator-(const RunTableIterator& other) const { return at_ - other.at_; }
+    bool operator==(const RunTableIterator& other) const { return at_ == other.at_; }
+    bool operator!=(const RunTableIterator& other) const { return at_ != other.at_; }
+    bool operator<(const RunTableIterator& other) const { return at_ < other.at_; }
+
+private:
+    const List* list_ = nullptr;
+    difference_type at_ = 0;
+};
+
+// Whether a list of a run table holds the entries of a copy, in the same order.
+template <class List, class Copy>
+bool SameEntries(const List& list, const Copy& copy) {
+    if (copy.size() != list.size()) return false;
+    for (size_t i = 0; i < copy.size(); ++i)
+        if (list[i] != copy[i]) return false;
+    return true;
+}
+
+class RunTable::PositionList {
+public:
+    using value_type = uint32_t;
+    using const_iterator = RunTableIterator<PositionList, uint32_t>;
+    using iterator = const_iterator;
+
+    explicit PositionList(const RunTable& table) : table_(&table) {}
+    size_t size() const { return table_->count_ + 1; }
+    uint32_t operator[](size_t i) const { return i < table_->count_ ? table_->RunRef(i).start : table_->end_; }
+    uint32_t back() const { return table_->end_; }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, static_cast<std::ptrdiff_t>(size())); }
+    // A copy that stays as it is while the table changes.
+    operator Positions() const { return Positions(begin(), end()); }
+    bool operator==(const Positions& positions) const { return SameEntries(*this, positions); }
+
+private:
+    const RunTable* table_;
+};
+
+class RunTable::BlockList {
+public:
+    using value_type = const PropertyBlock*;
+    using const_iterator = RunTableIterator<BlockList, const PropertyBlock*>;
+    using iterator = const_iterator;
+
+    explicit BlockList(const RunTable& table) : table_(&table) {}
+    size_t size() const { return table_->count_; }
+    bool empty() const { return table_->count_ == 0; }
+    const PropertyBlock* operator[](size_t i) const { return table_->Block(i); }
+    // Raises std::out_of_range past the last run.
+    const PropertyBlock* at(size_t i) const {
+        if (i >= size()) throw std::out_of_range("RunTable::BlockList::at");
+        return table_->Block(i);
+    }
+    const PropertyBlock* back() const { return table_->Block(table_->count_ - 1); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, static_cast<std::ptrdiff_t>(size())); }
+    bool operator==(const Blocks& blocks) const { return SameEntries(*this, blocks); }
+
+private:
+    const RunTable* table_;
+};
+
+inline RunTable::PositionList RunTable::positions() const { return PositionList(*this); }
+inline RunTable::BlockList RunTable::props() const { return BlockList(*this); }
 
 }  // namespace txio
 

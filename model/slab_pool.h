@@ -7,7 +7,9 @@
 #ifndef TXIO_MODEL_SLAB_POOL_H
 #define TXIO_MODEL_SLAB_POOL_H
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -96,6 +98,19 @@ private:
     char* end_ = nullptr;
     size_t reserved_ = 0;
 };
+
+// Makes room for entry index in the table of a paged container (the story texts, the run tables): the table
+// grows to twice its size plus 16 entries (16, 48, 112, ...), the new entries null.
+template <class Page>
+void ReservePageEntry(Page**& pages, uint32_t& capacity, uint32_t index) {
+    if (index < capacity) return;
+    const uint32_t grown = 2 * capacity + 16;
+    auto** table = new Page*[grown]();
+    if (pages != nullptr) std::copy(pages, pages + capacity, table);
+    delete[] pages;
+    pages = table;
+    capacity = grown;
+}
 
 // An allocator for standard containers whose node size is SlabPool::kBlockSize (a std::deque of 4- or
 // 8-byte elements): allocations of exactly one block come from the pool, every other one (the deque's

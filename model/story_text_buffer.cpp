@@ -7,15 +7,7 @@ namespace txio {
 
 void StoryTextBuffer::NewPage() {
     const uint32_t index = count_ >> kPageShift;
-    if (index >= pageCapacity_) {
-        // The table grows to twice its size plus 16 entries (16, 48, 112, ...).
-        const uint32_t capacity = 2 * pageCapacity_ + 16;
-        auto** table = new WCHAR*[capacity]();
-        if (pages_ != nullptr) std::copy(pages_, pages_ + pageCapacity_, table);
-        delete[] pages_;
-        pages_ = table;
-        pageCapacity_ = capacity;
-    }
+    ReservePageEntry(pages_, pageCapacity_, index);
     pages_[index] = pool_ != nullptr ? static_cast<WCHAR*>(pool_->Take()) : new WCHAR[kPageUnits];
     cursor_ = pages_[index];
     pageEnd_ = cursor_ + kPageUnits;

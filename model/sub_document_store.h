@@ -23,8 +23,10 @@ inline bool EndsParagraph(WCHAR unit) { return unit == kParagraphEndMark || unit
 
 class SubDocumentStore {
 public:
-    // The text and the run tables take their memory from pool (null: the heap).
-    explicit SubDocumentStore(SlabPool* pool = nullptr) : text(pool), runs(pool), paragraphs(pool) {}
+    // The text and the run tables take their memory from pool (null: the heap); the run tables keep their
+    // blocks under numbers (null: each table its own).
+    explicit SubDocumentStore(SlabPool* pool = nullptr, BlockNumbers* numbers = nullptr)
+        : text(pool), runs(pool, numbers), paragraphs(pool, numbers) {}
     SubDocumentStore(const SubDocumentStore&) = delete;
     SubDocumentStore& operator=(const SubDocumentStore&) = delete;
     ~SubDocumentStore();

@@ -219,6 +219,14 @@ void FkpBuilder::AddCharacterRunInFull(uint32_t fcStart, uint32_t start, uint32_
     ContinueAfterMarks(fcStart, at, limit, ends);
 }
 
+void FkpBuilder::CharacterRunFeed::AddInFull(uint32_t start, uint32_t limit, const PropertyBlock& block) {
+    b_.AddCharacterRunInFull(fcStart_, start, limit, block, ends_, at_);
+    // The builder stopped at the first mark not before the run's last unit, which may be that unit.
+    size_t at = b_.endsCursor_;
+    if (at < ends_.size() && ends_[at] < limit) ++at;
+    MarkAt(at);
+}
+
 void FkpBuilder::ForgetKnownBlocks() {
     for (KnownBlock& k : known_) k.block = nullptr;
 }

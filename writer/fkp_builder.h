@@ -63,6 +63,57 @@ public:
         }
         AddCharacterRunInFull(fcStart, start, limit, block, ends, at);
     }
+    // The character runs of one story, fed in the order of their positions, each starting where the one
+    // before ended: Add does what AddCharacterRun does, following the story's marks along instead of
+    // looking them up for each run.
+    class CharacterRunFeed {
+    public:
+        CharacterRunFeed(FkpBuilder& builder, uint32_t fcStart, const std::vector<uint32_t>& ends)
+            : b_(builder), ends_(ends), marks_(ends.data()), markCount_(ends.size()), fcStart_(fcStart) {
+            MarkAt(0);
+        }
+        void Add(uint32_t start, uint32_t limit, const PropertyBlock& block) {
+            // Most runs are one more entry on the page, with an empty list or one the page holds, and no
+            // mark before their last unit: done here, everything else by AddInFull.
+            if (markEnd_ >= limit && b_.freeBytes_ >= kSharedRunOverhead) {
+                uint8_t offset = 0;
+                if (block.cb == 0) {
+                    b_.lastCount_ = 0;
+                } else {
+                    const KnownBlock& k = b_.known_[KnownSlot(&block)];
+                    if (k.block != &block) {
+                        AddInFull(start, limit, block);
+                        return;
+                    }
+                    b_.lastAt_ = k.list.at;
+                    b_.lastCount_ = k.list.count;
+                    offset = static_cast<uint8_t>((k.list.at - 1u) / 2);  // the count byte in front of it
+                }
+                b_.AppendSharedEntry(fcStart_ + 2 * start, offset);
+                if (markEnd_ == limit) MarkAt(at_ + 1);  // the run ends with the mark
+                return;
+            }
+            AddInFull(start, limit, block);
+        }
+
+    private:
+        void AddInFull(uint32_t start, uint32_t limit, const PropertyBlock& block);
+        // The next run starts at or before the mark ends[at]: one past it, or past every position when
+        // there is none.
+        void MarkAt(size_t at) {
+            at_ = at;
+            markEnd_ = at < markCount_ ? marks_[at] + 1 : 0xFFFFFFFF;
+        }
+
+        FkpBuilder& b_;
+        const std::vector<uint32_t>& ends_;
+        const uint32_t* const marks_;  // the ends, which do not change while the runs are fed
+        const size_t markCount_;
+        const uint32_t fcStart_;
+        size_t at_ = 0;         // the first mark at or after the next run's start
+        uint32_t markEnd_ = 0;  // one past that mark
+    };
+
     void FlushPage(uint32_t fcLimit);
     // Ends the kind: the last page and the page numbers of the bin table. A kind without runs writes
     // nothing and leaves its FIB pair at 0.

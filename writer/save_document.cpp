@@ -45,6 +45,14 @@ inline uint32_t UnitsBelowShiftOut(const WCHAR* units) {
 }
 #endif
 
+// Every run of a story's character table, the last one up to end: the loop of the save over the most
+// numerous runs, kept apart so that the feed's step is compiled into it.
+void FeedCharacterRuns(const RunTable& table, uint32_t end, FkpBuilder::CharacterRunFeed& feed) {
+    table.ForEachRun(end, [&feed](uint32_t start, uint32_t limit, const PropertyBlock& block) {
+        feed.Add(start, limit, block);
+    });
+}
+
 class ModelSaveSource : public SaveSource {
 public:
     explicit ModelSaveSource(DocumentModel& model) : m_(model) {}
@@ -58,6 +66,8 @@ public:
     uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& w) override {
         const StoryTextBuffer& text = m_.stories[story]->text;
         const uint32_t count = text.count();
+        // The marks are found in each page just written, where the text is read anyway.
+        const bool findMarks = !endsFound_[story];
         for (uint32_t p = 0; p < count; p += StoryTextBuffer::kPageUnits) {
             uint32_t n = count - p < StoryTextBuffer::kPageUnits ? count - p : StoryTextBuffer::kPageUnits;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -65,48 +75,37 @@ public:
 #else
             for (uint32_t i = 0; i < n; ++i) w.WriteU16(text.At(p + i));
 #endif
+            if (findMarks) FindMarksOfPage(story, p);
         }
+        if (findMarks) EndsFound(story);
         return count;
     }
 
     void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) override {
         const SubDocumentStore* s = m_.stories[story];
         const RunTable& table = kind == RunKind::kCharacter ? s->runs : s->paragraphs;
-        const auto& positions = table.positions();
-        const auto& props = table.props();
         // Readers expect the pages to describe a story from its first character: text before the first
         // run a host set (a story begun without NewParagraph or NewSpan) gets the default properties,
         // no character properties and the Normal paragraph style.
         const uint32_t count = s->text.count();
-        const bool defaultsFirst = count != 0 && (props.empty() || positions[0] != 0);
+        const uint32_t firstStart = table.hasRun() ? table.positions()[0] : 0;
+        const bool defaultsFirst = count != 0 && (!table.hasRun() || firstStart != 0);
         const std::vector<uint32_t>& ends = ParagraphEnds(story);
         // Paragraph runs get one entry per paragraph, character runs one behind every paragraph end; the
         // last character run of a story also covers the mark the save adds behind it (behind every
         // sub-story, behind a main text without one).
         const bool character = kind == RunKind::kCharacter;
         const uint32_t end = count + (character && (story != kMainStory || m_.noFinalParagraphMark != 0) ? 1 : 0);
-        const uint32_t firstLimit = props.empty() ? end : positions[0];
-        // Walked with iterators and a count of the runs left: indexing a deque, or comparing one of its
-        // iterators moved ahead, costs more than stepping.
-        const auto walk = [&](auto add) {
-            auto position = positions.begin();
-            auto run = props.begin();
-            for (size_t left = props.size(); left != 0; --left, ++run) {
-                const uint32_t start = *position;
-                ++position;
-                add(start, left > 1 ? *position : end, **run);
-            }
-        };
+        const uint32_t firstLimit = table.hasRun() ? firstStart : end;
         if (character) {
-            if (defaultsFirst) builder.AddCharacterRun(fcStart, 0, firstLimit, kEmptyPropertyBlock, ends);
-            walk([&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
-                builder.AddCharacterRun(fcStart, start, limit, block, ends);
-            });
+            FkpBuilder::CharacterRunFeed feed(builder, fcStart, ends);
+            if (defaultsFirst) feed.Add(0, firstLimit, kEmptyPropertyBlock);
+            FeedCharacterRuns(table, end, feed);
             return;
         }
         if (defaultsFirst)
             builder.AddParagraphRun(fcStart, 0, firstLimit, kNormalParagraphBlock.bytes(), kNormalParagraphBlock.cb, ends);
-        walk([&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
+        table.ForEachRun(end, [&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
             builder.AddParagraphRun(fcStart, start, limit, InExistingStyle(block.bytes(), block.cb, restyled_), block.cb, ends);
         });
     }
@@ -114,7 +113,7 @@ public:
     PropertyBytes LastMainProps(RunKind kind) override {
         const RunTable& table = kind == RunKind::kCharacter ? m_.main()->runs : m_.main()->paragraphs;
         if (!table.hasRun()) return {};
-        const PropertyBlock* b = table.props().back();
+        const PropertyBlock* b = table.Block(table.runCount() - 1);
         const uint8_t* bytes = b->bytes();
         if (kind == RunKind::kParagraph) bytes = InExistingStyle(bytes, b->cb, lastRestyled_);
         return PropertyBytes{bytes, b->cb};
@@ -134,51 +133,60 @@ private:
 
     // The positions of the marks that end a paragraph in a story: paragraph and cell marks, and in the
     // main text the section marks. A page break has the section mark's character but stays inside its
-    // paragraph, so only the positions the section table closes count. Found once per story, page by page
-    // of the text, and kept for the other kind of runs: the text does not change while the pages are
-    // written.
+    // paragraph, so only the positions the section table closes count. Found once per story and kept for
+    // the other kind of runs: the text does not change while the pages are written. The text step finds
+    // them page by page as it writes each page (WriteStoryText), while the page is at hand.
     const std::vector<uint32_t>& ParagraphEnds(uint32_t story) {
-        std::vector<uint32_t>& ends = ends_[story];
-        if (endsFound_[story]) return ends;
-        endsFound_[story] = true;
+        if (endsFound_[story]) return ends_[story];
         const StoryTextBuffer& text = m_.stories[story]->text;
-        const uint32_t count = text.count();
-        for (uint32_t p = 0; p < count; p += StoryTextBuffer::kPageUnits) {
-            const uint32_t n = std::min(count - p, StoryTextBuffer::kPageUnits);
-            const WCHAR* units = text.UnitAddress(p);
-            uint32_t i = 0;
+        for (uint32_t p = 0; p < text.count(); p += StoryTextBuffer::kPageUnits) FindMarksOfPage(story, p);
+        return EndsFound(story);
+    }
+
+    // Adds the paragraph and cell marks of the text page at p to the story's ends.
+    void FindMarksOfPage(uint32_t story, uint32_t p) {
+        std::vector<uint32_t>& ends = ends_[story];
+        const StoryTextBuffer& text = m_.stories[story]->text;
+        const uint32_t n = std::min(text.count() - p, StoryTextBuffer::kPageUnits);
+        const WCHAR* units = text.UnitAddress(p);
+        uint32_t i = 0;
 #if defined(__SSE2__)
-            // Sixteen units at a time: most groups hold no control character and are passed with one test,
-            // and in the others only the units below 0x0E are looked at.
-            for (; i + 16 <= n; i += 16)
-                for (uint32_t m = UnitsBelowShiftOut(units + i); m != 0; m &= m - 1) {
-                    const uint32_t k = i + static_cast<uint32_t>(__builtin_ctz(m)) / 2;
-                    if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
-                }
+        // Sixteen units at a time: most groups hold no control character and are passed with one test,
+        // and in the others only the units below 0x0E are looked at.
+        for (; i + 16 <= n; i += 16)
+            for (uint32_t m = UnitsBelowShiftOut(units + i); m != 0; m &= m - 1) {
+                const uint32_t k = i + static_cast<uint32_t>(__builtin_ctz(m)) / 2;
+                if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
+            }
 #else
-            // Eight units at a time: most groups hold no control character and are passed with one test.
-            for (; i + 8 <= n; i += 8) {
-                uint64_t group[2];
-                std::memcpy(group, units + i, sizeof group);
-                if (!AnyUnitBelowShiftOut(group[0]) && !AnyUnitBelowShiftOut(group[1])) continue;
-                for (uint32_t k = i; k < i + 8; ++k)
-                    if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
-            }
-#endif
-            for (; i < n; ++i)
-                if (units[i] == kParagraphEnd || units[i] == kCellMark) ends.push_back(p + i);
+        // Eight units at a time: most groups hold no control character and are passed with one test.
+        for (; i + 8 <= n; i += 8) {
+            uint64_t group[2];
+            std::memcpy(group, units + i, sizeof group);
+            if (!AnyUnitBelowShiftOut(group[0]) && !AnyUnitBelowShiftOut(group[1])) continue;
+            for (uint32_t k = i; k < i + 8; ++k)
+                if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
         }
-        if (story == kMainStory) {
-            bool added = false;
-            for (const SectionEntry& e : m_.sections.entries)
-                if (e.position != 0 && e.position <= count && text.At(e.position - 1) == kSectionMark) {
-                    ends.push_back(e.position - 1);
-                    added = true;
-                }
-            if (added) {
-                std::sort(ends.begin(), ends.end());
-                ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+#endif
+        for (; i < n; ++i)
+            if (units[i] == kParagraphEnd || units[i] == kCellMark) ends.push_back(p + i);
+    }
+
+    // Completes the ends of a story whose every page was looked at: the section marks of the main text.
+    const std::vector<uint32_t>& EndsFound(uint32_t story) {
+        std::vector<uint32_t>& ends = ends_[story];
+        endsFound_[story] = true;
+        if (story != kMainStory) return ends;
+        const StoryTextBuffer& text = m_.stories[story]->text;
+        bool added = false;
+        for (const SectionEntry& e : m_.sections.entries)
+            if (e.position != 0 && e.position <= text.count() && text.At(e.position - 1) == kSectionMark) {
+                ends.push_back(e.position - 1);
+                added = true;
             }
+        if (added) {
+            std::sort(ends.begin(), ends.end());
+            ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
         }
         return ends;
     }

@@ -63,7 +63,7 @@ uint32_t StyleEntrySize(const StyleRecord& s) {
 bool StyleEntryFitsWith(const StyleRecord& style, StyleListKind kind, uint32_t cb) {
     if (cb > kMaxStyleEntrySize) return false;  // and the sum below cannot overflow
     // Only the count of a block is measured, so a bare header stands for the list to come.
-    const PropertyBlock probe = {cb, {0, 0, 0, 0}};
+    const PropertyBlock probe = {kUnnumbered, cb, {0, 0, 0, 0}};
     StyleRecord s = style;
     switch (kind) {
         case StyleListKind::kParagraph: s.papx = &probe; break;

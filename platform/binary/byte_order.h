@@ -7,25 +7,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace txio::le {
+
+namespace detail {
+// One statement per byte, so that the compiler sees the whole value and makes one move of it where the
+// host's order is the file's.
+template <class U, size_t... I>
+inline void StoreBytes(uint8_t* p, U v, std::index_sequence<I...>) {
+    ((p[I] = static_cast<uint8_t>(v >> (8 * I))), ...);
+}
+template <class U, size_t... I>
+inline U LoadBytes(const uint8_t* p, std::index_sequence<I...>) {
+    return static_cast<U>(((static_cast<U>(p[I]) << (8 * I)) | ...));
+}
+}  // namespace detail
 
 template <class T>
 inline void Store(uint8_t* p, T value) {
     static_assert(std::is_integral_v<T>, "integral values only");
     using U = std::make_unsigned_t<T>;
-    const U v = static_cast<U>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    detail::StoreBytes(p, static_cast<U>(value), std::make_index_sequence<sizeof(T)>());
 }
 
 template <class T>
 inline T Load(const uint8_t* p) {
     static_assert(std::is_integral_v<T>, "integral values only");
     using U = std::make_unsigned_t<T>;
-    U v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | static_cast<U>(static_cast<U>(p[i]) << (8 * i)));
-    return static_cast<T>(v);
+    return static_cast<T>(detail::LoadBytes<U>(p, std::make_index_sequence<sizeof(T)>()));
 }
 
 // The low n bytes (at most 4) of a value.

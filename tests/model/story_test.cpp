@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,168 @@ TEST(RunTable, ChangesAroundACloseTraces) {
     }
 }
 
+// The rules of a run table written plainly over two vectors, to hold the paged table against.
+struct ReferenceRuns {
+    std::vector<uint32_t> positions{RunTable::kNoPosition};
+    std::vector<const PropertyBlock*> props;
+    const PropertyBlock* pending = nullptr;
+
+    uint32_t LastStart() const { return positions[positions.size() - 2]; }
+    void Reopen(uint32_t cp) {
+        if (pending == nullptr || cp <= positions.back()) return;
+        positions.push_back(positions.back());
+        props.push_back(pending);
+        pending = nullptr;
+    }
+    void Set(uint32_t cp, const PropertyBlock* b) {
+        Reopen(cp);
+        pending = nullptr;
+        if (!props.empty() && LastStart() == cp) {
+            props.back() = b;
+            positions.back() = cp;
+            return;
+        }
+        positions.back() = cp;
+        positions.push_back(cp);
+        props.push_back(b);
+    }
+    void TrimAt(uint32_t cp) {
+        Reopen(cp);
+        if (!props.empty() && LastStart() == cp) {
+            pending = props.back();
+            positions.pop_back();
+            props.pop_back();
+        }
+        positions.back() = cp;
+    }
+    void Split(size_t i, uint32_t cp) {
+        const bool open = i + 1 == props.size() && positions.back() == positions[i];
+        positions.insert(positions.begin() + std::ptrdiff_t(i + 1), cp);
+        props.insert(props.begin() + std::ptrdiff_t(i + 1), props[i]);
+        if (open) positions.back() = cp;
+    }
+};
+
+// Tables of many pages of runs follow the plain rules through every kind of change, at and across page
+// ends: runs added and dropped one by one over a page end, splits in the middle and at the end, blocks
+// replaced; the save's walk gives the same runs.
+TEST(RunTable, PagedRunsFollowThePlainRules) {
+    txio::SlabPool pool;
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        txio::BlockNumbers numbers;
+        RunTable t(seed == 2 ? nullptr : &pool, seed == 3 ? nullptr : &numbers);
+        ReferenceRuns r;
+        uint32_t cp = 0, state = seed;
+        // Runs dropped and added again at the first places of a page: 64 runs fill a page.
+        for (; cp < 200; ++cp) {
+            t.Set(cp, Block(int(cp % 3)));
+            r.Set(cp, Block(int(cp % 3)));
+            if (cp % 64 == 0 || cp % 64 == 1) {
+                t.TrimAt(cp);
+                r.TrimAt(cp);
+                t.TrimAt(cp + 1);
+                r.TrimAt(cp + 1);
+            }
+        }
+        ASSERT_EQ(t.positions(), r.positions);
+        ASSERT_EQ(t.props(), r.props);
+        const auto next = [&state](uint32_t n) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % n;
+        };
+        for (int step = 0; step < 3000; ++step) {
+            const uint32_t pick = next(8);
+            const PropertyBlock* b = pick == 7 ? nullptr : Block(int(pick));
+            switch (next(10)) {
+                case 0:
+                    t.TrimAt(cp);
+                    r.TrimAt(cp);
+                    break;
+                case 1:
+                    if (!r.props.empty()) {
+                        EXPECT_EQ(t.ReplaceLast(b), S_OK);
+                        (r.pending != nullptr ? r.pending : r.props.back()) = b;
+                    }
+                    break;
+                case 2: {
+                    // A split inside a run of at least two units, anywhere in the table (the open last run
+                    // reaches to the text written so far).
+                    if (r.props.empty()) break;
+                    const size_t i = next(uint32_t(r.props.size()));
+                    const bool last = i + 1 == r.props.size();
+                    const bool open = last && r.positions.back() == r.positions[i] && r.pending == nullptr;
+                    const uint32_t limit = open ? cp : r.positions[i + 1];
+                    if (limit < r.positions[i] + 2) break;
+                    const uint32_t at = r.positions[i] + 1;
+                    t.SplitRun(i, at);
+                    r.Split(i, at);
+                    break;
+                }
+                case 3:
+                    if (!r.props.empty()) {
+                        const size_t i = next(uint32_t(r.props.size()));
+                        t.ReplaceRun(i, b);
+                        r.props[i] = b;
+                    }
+                    break;
+                default:
+                    t.Set(cp, b);
+                    r.Set(cp, b);
+            }
+            cp += next(3);
+            ASSERT_EQ(t.positions(), r.positions) << step;
+            ASSERT_EQ(t.props(), r.props) << step;
+            ASSERT_EQ(t.LastProps(), r.pending != nullptr ? r.pending : r.props.empty() ? nullptr : r.props.back());
+        }
+        // The save walks only runs that have a block: the runs left without one get one first.
+        for (size_t i = 0; i < r.props.size(); ++i)
+            if (r.props[i] == nullptr) {
+                t.ReplaceRun(i, Block(0));
+                r.props[i] = Block(0);
+            }
+        ASSERT_EQ(t.props(), r.props);
+        std::vector<uint32_t> starts, limits;
+        std::vector<const PropertyBlock*> blocks;
+        t.ForEachRun(cp + 1, [&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
+            starts.push_back(start);
+            limits.push_back(limit);
+            blocks.push_back(&block);
+        });
+        ASSERT_EQ(starts.size(), r.props.size());
+        for (size_t i = 0; i < starts.size(); ++i) {
+            EXPECT_EQ(starts[i], r.positions[i]);
+            EXPECT_EQ(limits[i], i + 1 < starts.size() ? r.positions[i + 1] : cp + 1);
+            EXPECT_EQ(blocks[i], r.props[i]);
+        }
+    }
+}
+
+// A block is numbered once by the pool that makes it, or by the numbers of the first table that takes it;
+// a block numbered by other numbers, the shared constants and no block at all read back from every table.
+TEST(RunTable, BlocksReadBackWhoeverNumberedThem) {
+    txio::DocumentArena arena;
+    txio::PropertyBlockPool pool;
+    txio::GrpprlWriter bold;
+    bold.AddSprm(0x0835, 1);
+    const PropertyBlock* interned = pool.InternList(bold, arena);
+    const uint32_t number = interned->number;
+    EXPECT_EQ(pool.numbers[number], interned);
+    const PropertyBlock* copy = txio::CopyPropertyBlock(bold, arena);
+    EXPECT_EQ(copy->number, txio::kUnnumbered);
+    RunTable shared(nullptr, &pool.numbers), own;
+    const PropertyBlock* const blocks[] = {interned, copy, &txio::kEmptyPropertyBlock, &txio::kNormalParagraphBlock,
+                                           nullptr, Block(5)};
+    for (RunTable* t : {&shared, &own})
+        for (uint32_t i = 0; i < 2 * std::size(blocks); ++i) t->Set(i, blocks[i % std::size(blocks)]);
+    for (const RunTable* t : {&shared, &own})
+        for (uint32_t i = 0; i < 2 * std::size(blocks); ++i) EXPECT_EQ(t->Block(i), blocks[i % std::size(blocks)]) << i;
+    EXPECT_EQ(pool.numbers[number], interned);
+    EXPECT_EQ(pool.InternList(bold, arena), interned);
+    EXPECT_EQ(txio::kEmptyPropertyBlock.number, 0u);
+    EXPECT_EQ(txio::kNormalParagraphBlock.number, 1u);
+}
+
 struct ModelFixture : ::testing::Test {
     void SetUp() override { model.ResetSaveState(); }
     const PropertyBlock* Props(std::initializer_list<uint8_t> bytes) {
@@ -264,7 +427,7 @@ TEST_F(ModelFixture, TextPastTheLimitIsRefusedWhole) {
     EXPECT_EQ(TextOf(model.current()->text), u"xy");
     // A refused special character leaves no run behind.
     model.RestoreRunProps(Props({0x35, 0x08, 0x01}));
-    const auto runsBefore = model.current()->runs.positions();
+    const txio::RunTable::Positions runsBefore = model.current()->runs.positions();
     EXPECT_EQ(model.WriteSpecialChar(0x13), TXIO_E_LIMIT);
     EXPECT_EQ(model.WriteSpecialCharWithProps(0x14, nullptr), nullptr);
     EXPECT_EQ(model.WritePictureChar(1), nullptr);

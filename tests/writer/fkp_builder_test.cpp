@@ -475,7 +475,7 @@ TEST_F(FkpFixture, RunsOfSeveralStoriesFindTheirOwnMarks) {
     const std::vector<uint32_t> first = {2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 99, 150};
     const std::vector<uint32_t> second = {1, 3, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
     const std::vector<uint32_t> none;
-    const PropertyBlock bold{3, {0x35, 0x08, 0x01, 0}};
+    const PropertyBlock bold{kUnnumbered, 3, {0x35, 0x08, 0x01, 0}};
     FkpBuilder b(out, fcMac);
     b.Begin(12, kFkpCharacter);
     b.AddCharacterRun(0x800, 0, 10, bold, first);      // marks 2, 5, 8 inside
