@@ -48,8 +48,8 @@ void BM_FloatingShapes(benchmark::State& state) {
                 state.SkipWithError("AddShape failed");
                 break;
             }
-            TxioShapeAnchor anchor{0, 0, 1440, 720, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3),
-                                   TxioWrapType(0), 0};
+            TxioShapeAnchor anchor{0, 0, 1440, 720, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3), TxioWrapType(0),
+                                   0};
             shape->put_ShapeType(DgioShapeType(1));
             shape->put_TxClientAnchor(&anchor);
             shape->Release();

@@ -196,7 +196,8 @@ void BM_GrowRows(benchmark::State& state) {
 
 // Cells per row: 1 000 rows of the amount of cells (a row holds at most 64).
 void BM_GrowCellsPerRow(benchmark::State& state) {
-    Measure(state, [](Session& s, int64_t cells) { return txio::bench::FillTable(s.doc, 1000, static_cast<int>(cells)); });
+    Measure(state,
+            [](Session& s, int64_t cells) { return txio::bench::FillTable(s.doc, 1000, static_cast<int>(cells)); });
 }
 
 // Floating rectangles, one anchored in each paragraph.
@@ -205,7 +206,8 @@ void BM_GrowShapes(benchmark::State& state) {
         for (int64_t i = 0; i < shapes; ++i) {
             DgioShape* shape = nullptr;
             if (s.doc->AddShape(0, &shape) != S_OK) return false;
-            TxioShapeAnchor anchor{0, 0, 1440, 720, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3), TxioWrapType(0), 0};
+            TxioShapeAnchor anchor{0, 0, 1440, 720, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3), TxioWrapType(0),
+                                   0};
             shape->put_ShapeType(DgioShapeType(1));
             shape->put_TxClientAnchor(&anchor);
             shape->Release();

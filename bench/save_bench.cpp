@@ -57,7 +57,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
@@ -87,17 +89,24 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR*, void*, DWORD, DWORD, IStream**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD, IStorage**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR*, IStorage*, DWORD, SNB, DWORD, IStorage**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR*, DWORD, DWORD, DWORD, IStorage**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR*, IStorage*, DWORD, SNB, DWORD, IStorage**) override {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE CopyTo(DWORD, const IID*, SNB, IStorage*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE MoveElementTo(const OLECHAR*, IStorage*, const OLECHAR*, DWORD) override {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumElements(DWORD, void*, DWORD, IEnumSTATSTG**) override { return E_NOTIMPL; }
     // The save first removes what an earlier document left: here there is nothing.
     HRESULT STDMETHODCALLTYPE DestroyElement(const OLECHAR*) override { return STG_E_FILENOTFOUND; }
     HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR*, const OLECHAR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetElementTimes(const OLECHAR*, const FILETIME*, const FILETIME*, const FILETIME*) override {
+    HRESULT STDMETHODCALLTYPE SetElementTimes(const OLECHAR*, const FILETIME*, const FILETIME*,
+                                              const FILETIME*) override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE SetClass(REFCLSID) override { return E_NOTIMPL; }
@@ -190,9 +199,9 @@ void BM_SaveOnly(benchmark::State& state) {
 // What a host does with a file: create it, build the document, save. Each iteration then writes the
 // same bytes to a plain file beside it with write and fdatasync, so that the ratio compares the two under
 // the same load; both files are new in every iteration. Counters: open_ms (creating the file), build_ms (the
-// building calls), save_ms (the Save call), raw_ms (the plain write), ratio (build and save over the plain write), text_MiB (the UTF-16 text), file_MiB, peak_MiB
-// (the resident size's rise during build and save), peak_over_text, and rss_over_text (the process's whole
-// resident peak over the text).
+// building calls), save_ms (the Save call), raw_ms (the plain write), ratio (build and save over the plain write),
+// text_MiB (the UTF-16 text), file_MiB, peak_MiB (the resident size's rise during build and save), peak_over_text, and
+// rss_over_text (the process's whole resident peak over the text).
 void BM_BuildAndSaveFile(benchmark::State& state) {
     const int64_t paragraphs = state.range(0);
     const bool viaSpans = state.range(1) != 0;
@@ -202,8 +211,9 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
     uint64_t fileBytes = 0;
     const bool peakPerRun = ResetResidentPeak();
     for (auto _ : state) {
-        const FileSave run = BuildAndSaveFile(
-            path, [&](txio::CTxioFileWriter& writer, TxioDocument* doc) { FillText(writer, doc, paragraphs, viaSpans); });
+        const FileSave run = BuildAndSaveFile(path, [&](txio::CTxioFileWriter& writer, TxioDocument* doc) {
+            FillText(writer, doc, paragraphs, viaSpans);
+        });
         if (run.hr != S_OK) {
             state.SkipWithError("save failed");
             break;
@@ -256,7 +266,9 @@ void BM_EncryptedSaveFile(benchmark::State& state) {
         state.SkipWithError("no context");
         return;
     }
-    const Fill fill = [&](txio::CTxioFileWriter& writer, TxioDocument* doc) { FillText(writer, doc, paragraphs, true); };
+    const Fill fill = [&](txio::CTxioFileWriter& writer, TxioDocument* doc) {
+        FillText(writer, doc, paragraphs, true);
+    };
     double clear = 0, encrypted = 0, clearSave = 0, encryptedSave = 0;
     bool clearFirst = true;
     for (auto _ : state) {
@@ -352,14 +364,15 @@ void BM_EncipherStream(benchmark::State& state) {
     encryption.reset();
     ReleaseCryptContext(crypt);
 }
-BENCHMARK(BM_EncipherStream)->ArgName("call_bytes")->Arg(4096)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncipherStream)
+    ->ArgName("call_bytes")
+    ->Arg(4096)
+    ->Arg(1 << 20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PeakMemory)->ArgName("paragraphs")->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncryptedSaveFile)
-    ->ArgNames({"paragraphs"})
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncryptedSaveFile)->ArgNames({"paragraphs"})->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndSaveFile)
     ->ArgNames({"paragraphs", "viaSpans"})
     ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})

@@ -128,8 +128,8 @@ CryptContext* NewStandardContext(int fileKind, const OLECHAR* password) {
 // the initialiser fails, since such a context would read as XOR without a password.
 CryptContext* NewDefaultCryptoApiContext(int fileKind, const OLECHAR* password) {
     CryptContext* c = AllocateCryptContext();
-    if (c != nullptr && InitCryptoApiContext(c, fileKind, kDefaultProvider, PROV_RSA_FULL, password, CALG_SHA1, CALG_RC4,
-                                             0, nullptr, 0, kFlagsPropertiesClear) != S_OK) {
+    if (c != nullptr && InitCryptoApiContext(c, fileKind, kDefaultProvider, PROV_RSA_FULL, password, CALG_SHA1,
+                                             CALG_RC4, 0, nullptr, 0, kFlagsPropertiesClear) != S_OK) {
         ReleaseCryptContext(c);
         return nullptr;
     }
@@ -284,61 +284,63 @@ void StretchPasswordHash(CryptContext* c) {
 int DeriveBlockKey(CryptContext* c, DWORD* block) {
     if (c == nullptr || block == nullptr) return 0;
     switch (c->method) {
-    case kMethodXor:
-        if (c->xorCodec == nullptr) return 0;
-        c->xorCodec->ResetKeyOffset();
-        return 1;
-    case kMethodStandard: return c->rc4Codec != nullptr ? c->rc4Codec->StartBlock(*block) : 0;
-    case kMethodCryptoApi: {
-        if (c->provider == 0) return 0;
-        BYTE number[4];
-        le::StoreU32(number, *block);
-        HCRYPTHASH h = 0;
-        if (!HashPieces(c, {{c->baseHash.data(), c->baseHash.size()}, {number, 4}}, &h)) return 0;
-        if (c->blockKey != 0) CryptDestroyKey(c->blockKey);
-        c->blockKey = 0;
-        BOOL ok = CryptDeriveKey(c->provider, c->cipherAlg, h, c->keyBits << 16, &c->blockKey);
-        if (ok && c->fileKind == kFileOoxml) {
-            DWORD mode = CRYPT_MODE_ECB;
-            CryptSetKeyParam(c->blockKey, KP_MODE, reinterpret_cast<const BYTE*>(&mode), 0);
+        case kMethodXor:
+            if (c->xorCodec == nullptr) return 0;
+            c->xorCodec->ResetKeyOffset();
+            return 1;
+        case kMethodStandard: return c->rc4Codec != nullptr ? c->rc4Codec->StartBlock(*block) : 0;
+        case kMethodCryptoApi: {
+            if (c->provider == 0) return 0;
+            BYTE number[4];
+            le::StoreU32(number, *block);
+            HCRYPTHASH h = 0;
+            if (!HashPieces(c, {{c->baseHash.data(), c->baseHash.size()}, {number, 4}}, &h)) return 0;
+            if (c->blockKey != 0) CryptDestroyKey(c->blockKey);
+            c->blockKey = 0;
+            BOOL ok = CryptDeriveKey(c->provider, c->cipherAlg, h, c->keyBits << 16, &c->blockKey);
+            if (ok && c->fileKind == kFileOoxml) {
+                DWORD mode = CRYPT_MODE_ECB;
+                CryptSetKeyParam(c->blockKey, KP_MODE, reinterpret_cast<const BYTE*>(&mode), 0);
+            }
+            if (!ok) c->blockKey = 0;
+            CryptDestroyHash(h);
+            return ok ? 1 : 0;
         }
-        if (!ok) c->blockKey = 0;
-        CryptDestroyHash(h);
-        return ok ? 1 : 0;
-    }
-    default: return 0;
+        default: return 0;
     }
 }
 
 int DecryptBlock(CryptContext* c, BYTE* bytes, DWORD length) {
     if (c == nullptr) return 0;
     switch (c->method) {
-    case kMethodXor:
-        if (c->xorCodec == nullptr) return 0;
-        c->xorCodec->DecodeBytes(bytes, length);
-        return 1;
-    case kMethodStandard: return c->rc4Codec != nullptr ? c->rc4Codec->DecodeBytes(bytes, length, bytes, length) : 0;
-    case kMethodCryptoApi: {
-        DWORD n = length;
-        return c->blockKey != 0 && CryptDecrypt(c->blockKey, 0, FALSE, 0, bytes, &n) ? 1 : 0;
-    }
-    default: return 0;
+        case kMethodXor:
+            if (c->xorCodec == nullptr) return 0;
+            c->xorCodec->DecodeBytes(bytes, length);
+            return 1;
+        case kMethodStandard:
+            return c->rc4Codec != nullptr ? c->rc4Codec->DecodeBytes(bytes, length, bytes, length) : 0;
+        case kMethodCryptoApi: {
+            DWORD n = length;
+            return c->blockKey != 0 && CryptDecrypt(c->blockKey, 0, FALSE, 0, bytes, &n) ? 1 : 0;
+        }
+        default: return 0;
     }
 }
 
 int EncryptBlock(CryptContext* c, BYTE* bytes, DWORD length) {
     if (c == nullptr) return 0;
     switch (c->method) {
-    case kMethodXor:
-        if (c->xorCodec == nullptr) return 0;
-        c->xorCodec->EncodeBytes(bytes, length);
-        return 1;
-    case kMethodStandard: return c->rc4Codec != nullptr ? c->rc4Codec->EncodeBytes(bytes, length, bytes, length) : 0;
-    case kMethodCryptoApi: {
-        DWORD n = length;
-        return c->blockKey != 0 && CryptEncrypt(c->blockKey, 0, FALSE, 0, bytes, &n, length) ? 1 : 0;
-    }
-    default: return 0;
+        case kMethodXor:
+            if (c->xorCodec == nullptr) return 0;
+            c->xorCodec->EncodeBytes(bytes, length);
+            return 1;
+        case kMethodStandard:
+            return c->rc4Codec != nullptr ? c->rc4Codec->EncodeBytes(bytes, length, bytes, length) : 0;
+        case kMethodCryptoApi: {
+            DWORD n = length;
+            return c->blockKey != 0 && CryptEncrypt(c->blockKey, 0, FALSE, 0, bytes, &n, length) ? 1 : 0;
+        }
+        default: return 0;
     }
 }
 
@@ -386,8 +388,8 @@ int RetainCryptContext(CryptContext* c, CryptContext** out) {
 int ReleaseCryptContext(CryptContext* c) {
     if (c == nullptr) return 0;
     ULONG count = __atomic_load_n(&c->count, __ATOMIC_ACQUIRE);
-    while (count > 0 && !__atomic_compare_exchange_n(&c->count, &count, count - 1, true, __ATOMIC_ACQ_REL,
-                                                      __ATOMIC_ACQUIRE)) {
+    while (count > 0 &&
+           !__atomic_compare_exchange_n(&c->count, &count, count - 1, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
     }
     if (count <= 1) txio::FreeContext(c);
     return 1;
@@ -444,9 +446,9 @@ DWORD ProviderFilepassValue(const OLECHAR* name) {
 DWORD SpreadsheetKeyValue(CryptContext* c) {
     if (c == nullptr) return 0;
     switch (c->method) {
-    case txio::kMethodXor: return 6;
-    case txio::kMethodStandard: return 0x10036;
-    default: return ProviderFilepassValue(c->providerName);
+        case txio::kMethodXor: return 6;
+        case txio::kMethodStandard: return 0x10036;
+        default: return ProviderFilepassValue(c->providerName);
     }
 }
 

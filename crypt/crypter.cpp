@@ -21,7 +21,9 @@ bool SameElementName(const OLECHAR* a, const OLECHAR* b) {
 
 int KCryptQVOFile::IsSummaryStream(const OLECHAR* name) const {
     if (context_ == nullptr || context_->headerFlags != kFlagsPropertiesEncrypted) return 0;
-    return SameElementName(name, u"\x05SummaryInformation") || SameElementName(name, u"\x05" u"DocumentSummaryInformation");
+    return SameElementName(name, u"\x05SummaryInformation") || SameElementName(name,
+                                                                               u"\x05"
+                                                                               u"DocumentSummaryInformation");
 }
 
 void KCryptQVOFile::CopyUnhandledElements(IStorage* source, IStorage* result) const {

@@ -79,7 +79,8 @@ HRESULT AppendStream(IStream* element, ULARGE_INTEGER elementSize, DWORD block, 
 void RecreateSummaryElement(const SummaryDescriptor& d, BYTE* data, uint32_t size, IStorage* output) {
     if (ReadField(d.fixed, sd::kIsStream) == 1) {
         InterfaceHolder<IStream> s;
-        if (SUCCEEDED(output->CreateStream(d.name.c_str(), kWriteExclusive, 0, 0, s.put()))) WriteAll(s.get(), data, size);
+        if (SUCCEEDED(output->CreateStream(d.name.c_str(), kWriteExclusive, 0, 0, s.put())))
+            WriteAll(s.get(), data, size);
         return;
     }
     if (size == 0) return;
@@ -93,7 +94,8 @@ void RecreateSummaryElement(const SummaryDescriptor& d, BYTE* data, uint32_t siz
         if (SUCCEEDED(_XCreateILockBytesOnHGBL(h, FALSE, bytes.put())) && StgIsStorageILockBytes(bytes.get()) == S_OK) {
             InterfaceHolder<IStorage> opened, created;
             if (SUCCEEDED(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kReadExclusive, nullptr, 0, opened.put())) &&
-                SUCCEEDED(output->CreateStorage(d.name.c_str(), STGM_CREATE | kReadWriteExclusive, 0, 0, created.put())))
+                SUCCEEDED(
+                    output->CreateStorage(d.name.c_str(), STGM_CREATE | kReadWriteExclusive, 0, 0, created.put())))
                 opened.get()->CopyTo(0, nullptr, nullptr, created.get());
         }
     }
@@ -197,9 +199,11 @@ HRESULT KCryptQVOFile::WriteEncryptedSummaryFrom(IStorage* source, IStorage* sto
         const OLECHAR* name = candidates[i].name.c_str();
         hr = candidates[i].isStorage ? source->OpenStorage(name, nullptr, kReadExclusive, nullptr, 0, sub.put())
                                      : source->OpenStream(name, nullptr, kReadExclusive, 0, stream.put());
-        IUnknown* element = sub.get() != nullptr ? static_cast<IUnknown*>(sub.get()) : static_cast<IUnknown*>(stream.get());
+        IUnknown* element = sub.get() != nullptr ? static_cast<IUnknown*>(sub.get())
+                                                 : static_cast<IUnknown*>(stream.get());
         SummaryDescriptor d;
-        if (SUCCEEDED(hr)) hr = AppendSummaryElement(static_cast<DWORD>(descriptors.size()), summary.get(), context_, element, &d);
+        if (SUCCEEDED(hr))
+            hr = AppendSummaryElement(static_cast<DWORD>(descriptors.size()), summary.get(), context_, element, &d);
         if (SUCCEEDED(hr)) descriptors.push_back(std::move(d));
     }
     uint64_t arrayOffset = 0;
@@ -224,8 +228,7 @@ HRESULT KCryptQVOFile::WriteEncryptedSummaryFrom(IStorage* source, IStorage* sto
     const bool created = summary.get() != nullptr;
     summary.attach(nullptr);
     // A clear copy in the storage that cannot go fails the whole: the summary goes with it.
-    for (size_t i = 0; SUCCEEDED(hr) && i < stale.size(); ++i)
-        hr = storage->DestroyElement(stale[i].name.c_str());
+    for (size_t i = 0; SUCCEEDED(hr) && i < stale.size(); ++i) hr = storage->DestroyElement(stale[i].name.c_str());
     if (FAILED(hr) && created) storage->DestroyElement(streamName);
     for (size_t i = 0; SUCCEEDED(hr) && i < candidates.size(); ++i)
         hr = source->DestroyElement(candidates[i].name.c_str());

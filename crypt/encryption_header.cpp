@@ -195,7 +195,8 @@ HRESULT ParseCryptoApiHeader(int fileKind, IStream* s, CryptoApiHeader* h) {
         if (u == 0) break;
         h->provider.push_back(u);
     }
-    h->size = static_cast<uint32_t>(8 + sizeof(h->record) + (headerSize - 32) + 4 + 2 * uint64_t{saltSize} + 4 + stored);
+    h->size = static_cast<uint32_t>(8 + sizeof(h->record) + (headerSize - 32) + 4 + 2 * uint64_t{saltSize} + 4 +
+                                    stored);
     return S_OK;
 }
 
@@ -310,10 +311,10 @@ HRESULT crypt::WriteEncryptionHeader(IStream* stream, CryptContext* c, uint32_t*
     uint32_t n = 0;
     HRESULT hr;
     switch (c->method) {
-    case kMethodXor: hr = WriteXorValues(stream, c, &n); break;
-    case kMethodStandard: hr = WriteStandardHeader(stream, c, &n); break;
-    case kMethodCryptoApi: hr = WriteCryptoApiHeader(stream, c, &n); break;
-    default: hr = E_INVALIDARG;
+        case kMethodXor: hr = WriteXorValues(stream, c, &n); break;
+        case kMethodStandard: hr = WriteStandardHeader(stream, c, &n); break;
+        case kMethodCryptoApi: hr = WriteCryptoApiHeader(stream, c, &n); break;
+        default: hr = E_INVALIDARG;
     }
     if (SUCCEEDED(hr)) *size = n;
     return hr;
@@ -372,8 +373,8 @@ HRESULT VerifyXorPassword(int fileKind, WORD key, WORD verifier, PasswordSource*
         OPENSSL_cleanse(bytes, sizeof(bytes));
         return ctx.c->xorCodec->MatchesKey(key, verifier) != 0;
     };
-    bool match =
-        fileKind != kFileWord ? tryBytes(CP_ACP, 60) : (tryBytes(kLowByteCodePage, 15) || tryBytes(CP_ACP, 15));
+    bool match = fileKind != kFileWord ? tryBytes(CP_ACP, 60)
+                                       : (tryBytes(kLowByteCodePage, 15) || tryBytes(CP_ACP, 15));
     if (!match) return kCryptWrongPassword;
     RetainCryptContext(ctx.c, out);
     return S_OK;

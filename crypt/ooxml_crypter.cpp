@@ -24,7 +24,8 @@ uint64_t WholeBlocks(uint64_t n) { return n + (kPackageCipherBlock - n % kPackag
 bool HoldsItsPackage(IStream* package) {
     uint64_t size = 0;
     BYTE sizeField[8];
-    if (!StreamSize(package, &size) || size < 8 || !SeekTo(package, 0, STREAM_SEEK_SET) || !ReadAll(package, sizeField, 8))
+    if (!StreamSize(package, &size) || size < 8 || !SeekTo(package, 0, STREAM_SEEK_SET) ||
+        !ReadAll(package, sizeField, 8))
         return false;
     const uint64_t stated = le::LoadU64(sizeField);
     return stated <= size - 8 && WholeBlocks(stated) <= size - 8;

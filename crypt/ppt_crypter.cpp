@@ -138,7 +138,8 @@ Reach ReachDirectory(IStorage* storage, DWORD mode, InterfaceHolder<IStream>* do
 // The offset of the CryptSession10Container, which must be a record of that type inside the stream.
 bool FindSession(const CurrentEdit& edit, const Bytes& bytes, uint32_t* offset) {
     PersistEntry session;
-    if (static_cast<int32_t>(edit.encryptionId) < 0 || !FindPersistObject(edit.encryptionId, edit.directory, &session) ||
+    if (static_cast<int32_t>(edit.encryptionId) < 0 ||
+        !FindPersistObject(edit.encryptionId, edit.directory, &session) ||
         !Fits(session.offset, kPptRecordHeaderSize, bytes.size()))
         return false;
     *offset = session.offset;
@@ -181,21 +182,21 @@ bool CipherBlip(CryptContext* c, uint8_t* body, uint32_t size, uint16_t instance
     };
     if (!part(kBlipUid) || ((instance & 1) != 0 && !part(kBlipUid))) return false;
     switch (instance & ~1u) {
-    case 0x216:  // EMF
-    case 0x3D4:  // WMF
-    case 0x542: {  // PICT
-        if (size - pos < kMetafileHeader) return part(size - pos);
-        uint8_t* header = body + pos;
-        uint32_t compressed = le::LoadU32(header + kMetafileCompressedSize);
-        if (!part(kMetafileHeader)) return false;
-        if (!encrypt) compressed = le::LoadU32(header + kMetafileCompressedSize);
-        return part(compressed);
-    }
-    case 0x46A:  // JPEG
-    case 0x6E0:  // PNG
-    case 0x7A8:  // DIB
-        return part(1) && part(size - pos);
-    default: return part(size - pos);
+        case 0x216:    // EMF
+        case 0x3D4:    // WMF
+        case 0x542: {  // PICT
+            if (size - pos < kMetafileHeader) return part(size - pos);
+            uint8_t* header = body + pos;
+            uint32_t compressed = le::LoadU32(header + kMetafileCompressedSize);
+            if (!part(kMetafileHeader)) return false;
+            if (!encrypt) compressed = le::LoadU32(header + kMetafileCompressedSize);
+            return part(compressed);
+        }
+        case 0x46A:  // JPEG
+        case 0x6E0:  // PNG
+        case 0x7A8:  // DIB
+            return part(1) && part(size - pos);
+        default: return part(size - pos);
     }
 }
 
@@ -233,7 +234,8 @@ HRESULT OpenSession(const Bytes& bytes, uint32_t offset, PasswordSource* passwor
     InterfaceHolder<IStream> body;
     if (!MemoryStreamOf(bytes.data() + header, length, body.put())) return E_ACCESSDENIED;
     uint32_t size = 0;
-    HRESULT hr = ReadEncryptionHeader(kFilePresentation, body.get(), passwords, kPresentationDefaultPassword, ctx, &size);
+    HRESULT hr = ReadEncryptionHeader(kFilePresentation, body.get(), passwords, kPresentationDefaultPassword, ctx,
+                                      &size);
     if (hr == S_OK) {
         *builtIn = 1;
     } else if (hr == kCryptWrongPassword) {

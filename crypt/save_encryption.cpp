@@ -26,7 +26,9 @@ using namespace element_mode;
 
 namespace {
 
-const OLECHAR* const kPropertySets[] = {u"\x05SummaryInformation", u"\x05" u"DocumentSummaryInformation"};
+const OLECHAR* const kPropertySets[] = {u"\x05SummaryInformation",
+                                        u"\x05"
+                                        u"DocumentSummaryInformation"};
 
 // Ciphers keyed anew at the start of every block of kWordBlockSize bytes, whose key stream runs on
 // through the block. A call that continues where the last one ended keys nothing; any other keys its
@@ -48,8 +50,9 @@ public:
             }
             if (at > at_ && !Skip(at - at_)) return false;
             const uint32_t k = std::min<uint32_t>(n, kWordBlockSize - at);
-            const uint32_t clear =
-                position < clearBelow_ ? static_cast<uint32_t>(std::min<uint64_t>(clearBelow_ - position, k)) : 0;
+            const uint32_t clear = position < clearBelow_
+                                       ? static_cast<uint32_t>(std::min<uint64_t>(clearBelow_ - position, k))
+                                       : 0;
             if (clear != 0 && !Skip(clear)) return false;
             if (k > clear && !Crypt(bytes + clear, k - clear)) return false;
             at_ = at + k;
@@ -362,18 +365,18 @@ HRESULT NewSaveContext(const CryptContext* host, CryptContext** out) {
     if (c == nullptr) return E_OUTOFMEMORY;
     HRESULT hr = S_OK;
     switch (host->method) {
-    case kMethodXor: hr = InitXorContext(c, kFileWord, host->password); break;
-    case kMethodStandard: hr = InitStandardContext(c, kFileWord, host->password, nullptr); break;
-    case kMethodCryptoApi:
-        // Word documents are ciphered with RC4 under a hash the key derivation here knows.
-        if (host->cipherAlg != CALG_RC4 || (host->hashAlg != CALG_SHA1 && host->hashAlg != CALG_MD5)) {
-            hr = E_INVALIDARG;
+        case kMethodXor: hr = InitXorContext(c, kFileWord, host->password); break;
+        case kMethodStandard: hr = InitStandardContext(c, kFileWord, host->password, nullptr); break;
+        case kMethodCryptoApi:
+            // Word documents are ciphered with RC4 under a hash the key derivation here knows.
+            if (host->cipherAlg != CALG_RC4 || (host->hashAlg != CALG_SHA1 && host->hashAlg != CALG_MD5)) {
+                hr = E_INVALIDARG;
+                break;
+            }
+            hr = InitCryptoApiContext(c, kFileWord, host->providerName, host->providerType, host->password,
+                                      host->hashAlg, host->cipherAlg, host->keyBits, nullptr, 0, host->headerFlags);
             break;
-        }
-        hr = InitCryptoApiContext(c, kFileWord, host->providerName, host->providerType, host->password, host->hashAlg,
-                                  host->cipherAlg, host->keyBits, nullptr, 0, host->headerFlags);
-        break;
-    default: hr = E_INVALIDARG;
+        default: hr = E_INVALIDARG;
     }
     if (hr != S_OK) {
         ReleaseCryptContext(c);
@@ -446,21 +449,21 @@ HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
     const unsigned helpersOf[3] = {helpers, 0, 0};
     for (int i = 0; i < 3; ++i) {
         switch (c->method) {
-        case kMethodXor:
-            if (c->xorCodec == nullptr) return E_INVALIDARG;
-            e->ciphers_[i].reset(new (std::nothrow) XorCipher(c->xorCodec, clearBelow[i]));
-            break;
-        case kMethodStandard: {
-            auto* cipher = new (std::nothrow) StandardCipher(c, clearBelow[i]);
-            e->ciphers_[i].reset(cipher);
-            if (cipher != nullptr && !cipher->ok()) return E_INVALIDARG;
-            break;
-        }
-        default: {
-            auto* cipher = new (std::nothrow) CryptoApiRc4Cipher(c, clearBelow[i], helpersOf[i]);
-            e->ciphers_[i].reset(cipher);
-            if (cipher != nullptr && !cipher->ok()) return E_ACCESSDENIED;
-        }
+            case kMethodXor:
+                if (c->xorCodec == nullptr) return E_INVALIDARG;
+                e->ciphers_[i].reset(new (std::nothrow) XorCipher(c->xorCodec, clearBelow[i]));
+                break;
+            case kMethodStandard: {
+                auto* cipher = new (std::nothrow) StandardCipher(c, clearBelow[i]);
+                e->ciphers_[i].reset(cipher);
+                if (cipher != nullptr && !cipher->ok()) return E_INVALIDARG;
+                break;
+            }
+            default: {
+                auto* cipher = new (std::nothrow) CryptoApiRc4Cipher(c, clearBelow[i], helpersOf[i]);
+                e->ciphers_[i].reset(cipher);
+                if (cipher != nullptr && !cipher->ok()) return E_ACCESSDENIED;
+            }
         }
         if (e->ciphers_[i] == nullptr) return E_OUTOFMEMORY;
     }

@@ -17,14 +17,11 @@ using namespace element_mode;
 
 namespace {
 
-
 const OLECHAR kWordDocument[] = u"WordDocument";
 const OLECHAR kData[] = u"Data";
 const OLECHAR kSummary[] = u"encryption";
 
-const OLECHAR* TableName(const uint8_t* fib) {
-    return ReadField(fib, fibbase::kFWhichTblStm) ? u"1Table" : u"0Table";
-}
+const OLECHAR* TableName(const uint8_t* fib) { return ReadField(fib, fibbase::kFWhichTblStm) ? u"1Table" : u"0Table"; }
 
 // Ciphers the stream's blocks from offset 0; writes each block's bytes from `prefix` on, over the
 // source (in place) or to the destination.
@@ -104,7 +101,8 @@ HRESULT KCryptDocFile::Encrypt(IStorage* storage, CryptContext* context) {
         uint32_t headerSize = 0;
         if (!headed || SkipEncryptionHeader(table.get(), &headerSize) == S_OK) {
             if (FAILED(storage->OpenStream(kData, nullptr, kReadWriteExclusive, 0, data.put()))) *data.put() = nullptr;
-            bool ok = (!hasLongs || EncryptStreamFrom(word.get(), context)) && EncryptStreamFrom(table.get(), context) &&
+            bool ok = (!hasLongs || EncryptStreamFrom(word.get(), context)) &&
+                      EncryptStreamFrom(table.get(), context) &&
                       (data.get() == nullptr || EncryptStreamFrom(data.get(), context));
             hr = ok ? WriteEncryptedSummary(storage, kSummary) : E_ACCESSDENIED;
         }
@@ -222,20 +220,20 @@ HRESULT EncryptWordStorageInPlace(IStorage* storage, CryptContext* c) {
 uint32_t FibKeyFromEncryption(CryptContext* c) {
     if (c == nullptr) return 0;
     switch (c->method) {
-    case kMethodXor: {
-        svx::MSCodec_XorWord95 codec;
-        if (c->password == nullptr || !InitXorCodecFromPassword(kFileWord, &codec, c->password)) return 0;
-        return (static_cast<uint32_t>(codec.key()) << 16) | codec.verifier();
-    }
-    case kMethodStandard: return kStandardHeaderSize;
-    case kMethodCryptoApi: {
-        // The size of the header as written, for every provider name (not only those of a fixed table):
-        // readers find the table's first byte behind lKey bytes.
-        size_t n = c->providerName != nullptr ? std::char_traits<char16_t>::length(c->providerName) : 0;
-        uint32_t hash = c->hashAlg == CALG_MD5 ? 16 : 20;
-        return static_cast<uint32_t>(8 + cryptoapi_header::kSize + 2 * (n + 1) + 4 + 2 * c->salt.size() + 4 + hash);
-    }
-    default: return 0;
+        case kMethodXor: {
+            svx::MSCodec_XorWord95 codec;
+            if (c->password == nullptr || !InitXorCodecFromPassword(kFileWord, &codec, c->password)) return 0;
+            return (static_cast<uint32_t>(codec.key()) << 16) | codec.verifier();
+        }
+        case kMethodStandard: return kStandardHeaderSize;
+        case kMethodCryptoApi: {
+            // The size of the header as written, for every provider name (not only those of a fixed table):
+            // readers find the table's first byte behind lKey bytes.
+            size_t n = c->providerName != nullptr ? std::char_traits<char16_t>::length(c->providerName) : 0;
+            uint32_t hash = c->hashAlg == CALG_MD5 ? 16 : 20;
+            return static_cast<uint32_t>(8 + cryptoapi_header::kSize + 2 * (n + 1) + 4 + 2 * c->salt.size() + 4 + hash);
+        }
+        default: return 0;
     }
 }
 

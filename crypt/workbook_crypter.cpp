@@ -15,7 +15,6 @@ using namespace element_mode;
 
 namespace {
 
-
 const OLECHAR kWorkbook[] = u"Workbook";
 const OLECHAR kSummary[] = u"encryption";
 const OLECHAR kRevisionLog[] = u"Revision Log";
@@ -33,13 +32,14 @@ int CipherBytes(CryptContext* c, BYTE* data, uint32_t n, bool encrypt) {
 
 bool IsClearRecord(ClearRecords table, uint16_t type) {
     switch (table) {
-    case ClearRecords::kWorkbookEncrypting:
-        if (type == biff::kWriteProt) return true;
-        [[fallthrough]];
-    case ClearRecords::kWorkbookDecrypting:
-        return type == biff::kBof || type == biff::kFilePass || type == biff::kInterfaceHdr;
-    case ClearRecords::kRevisionLog:
-        return type == biff::kUsrExcl || type == biff::kFileLock || type == biff::kRrdInfo || type == biff::kRrdHead;
+        case ClearRecords::kWorkbookEncrypting:
+            if (type == biff::kWriteProt) return true;
+            [[fallthrough]];
+        case ClearRecords::kWorkbookDecrypting:
+            return type == biff::kBof || type == biff::kFilePass || type == biff::kInterfaceHdr;
+        case ClearRecords::kRevisionLog:
+            return type == biff::kUsrExcl || type == biff::kFileLock || type == biff::kRrdInfo ||
+                   type == biff::kRrdHead;
     }
     return false;
 }
@@ -228,8 +228,8 @@ void KCryptXLSFile::DecryptWorkbookStream(IStream* source) {
             uint64_t back = r.offset + biff::kHeaderSize + r.size;
             ULARGE_INTEGER n;
             n.QuadPart = r.offset;
-            bool ok = r.offset == 0 || (SeekTo(source, 0, STREAM_SEEK_SET) &&
-                                        SUCCEEDED(source->CopyTo(out, n, nullptr, nullptr)));
+            bool ok = r.offset == 0 ||
+                      (SeekTo(source, 0, STREAM_SEEK_SET) && SUCCEEDED(source->CopyTo(out, n, nullptr, nullptr)));
             if (!ok || !SeekTo(source, static_cast<int64_t>(back), STREAM_SEEK_SET)) {
                 result_ = E_ACCESSDENIED;
                 return;
@@ -332,7 +332,8 @@ HRESULT KCryptXLSFile::EncryptRecords(IStream* s, ClearRecords table, bool findF
             if (headed == (context_->method == kMethodXor)) return E_ACCESSDENIED;
             uint32_t body = 4;
             if (headed) {
-                if (!SeekTo(s, static_cast<int64_t>(r.offset + biff::kHeaderSize + 2), STREAM_SEEK_SET)) return E_ACCESSDENIED;
+                if (!SeekTo(s, static_cast<int64_t>(r.offset + biff::kHeaderSize + 2), STREAM_SEEK_SET))
+                    return E_ACCESSDENIED;
                 hr = SkipEncryptionHeader(s, &body);
                 if (FAILED(hr)) return hr;
             }

@@ -86,7 +86,7 @@ bool ReduceTo24Bits(const uint8_t* file, uint32_t n, BitmapBytes& out, bool& noM
             dst[3 * x + 2] = src[4 * x + 2];
         }
     }
-    le::StoreU16(copy + 14, 24);                                               // biBitCount
+    le::StoreU16(copy + 14, 24);                                                // biBitCount
     le::StoreU32(copy + 20, static_cast<uint32_t>(stride * uint64_t(height)));  // biSizeImage
     out.reduced.reset(copy);
     out.data = copy;
@@ -163,7 +163,8 @@ void ReadWmfHeader(const uint8_t* bytes, uint32_t n, MetafileFields& f, uint32_t
     f.bounds[1] = header.Y;
     f.bounds[2] = static_cast<int32_t>(int64_t(header.X) + header.Width);
     f.bounds[3] = static_cast<int32_t>(int64_t(header.Y) + header.Height);
-    f.size[0] = TruncateToInt32(EmuFromPixels(header.Width, PixelAxis::kHorizontal, metafile.GetHorizontalResolution()));
+    f.size[0] = TruncateToInt32(
+        EmuFromPixels(header.Width, PixelAxis::kHorizontal, metafile.GetHorizontalResolution()));
     f.size[1] = TruncateToInt32(EmuFromPixels(header.Height, PixelAxis::kVertical, metafile.GetVerticalResolution()));
 }
 

@@ -79,10 +79,12 @@ HRESULT AddInlineShape(DocumentModel& model, uint32_t width, uint32_t height, bo
     return shape.shape != nullptr ? S_OK : E_ACCESSDENIED;
 }
 
-constexpr DrawingServices kServices = {&GetBlipStore,      &AddShape,          &AddInlinePicture,
-                                       &AddInlineShape,    &EnterShapeTextBox, &LeaveShapeTextBox,
-                                       &NewPictureBullet,  &PictureBulletIndex, &NewBlipHandle,
-                                       &MakeDrawingsCollection, &MakeEmbShapesCollection};
+constexpr DrawingServices kServices = {&GetBlipStore,           &AddShape,
+                                       &AddInlinePicture,       &AddInlineShape,
+                                       &EnterShapeTextBox,      &LeaveShapeTextBox,
+                                       &NewPictureBullet,       &PictureBulletIndex,
+                                       &NewBlipHandle,          &MakeDrawingsCollection,
+                                       &MakeEmbShapesCollection};
 
 std::once_flag g_registration;
 

@@ -41,11 +41,17 @@ HRESULT RealOr(int32_t fixed, LONG fallback, double* out) {
 
 CDgioShape::CDgioShape(const ShapeRef& ref, bool sizeKnown, LONG width, LONG height, bool cpKnown, LONG cp,
                        uint32_t storyType)
-    : cpKnown_(cpKnown), cp_(cp), width_(width), height_(height), sizeKnown_(sizeKnown), storyType_(storyType),
+    : cpKnown_(cpKnown),
+      cp_(cp),
+      width_(width),
+      height_(height),
+      sizeKnown_(sizeKnown),
+      storyType_(storyType),
       ref_(ref) {
     const ShapeRecord* r = ref_.shape;
     if (r == nullptr) return;
-    if (r->drawing != nullptr && r->drawing->model != nullptr) alive_ = LivenessGuard(r->drawing->model->StoriesToken());
+    if (r->drawing != nullptr && r->drawing->model != nullptr)
+        alive_ = LivenessGuard(r->drawing->model->StoriesToken());
     StoredValue(r->tertiaryTable, kPosRelH, &posrelh_);
     StoredValue(r->tertiaryTable, kPosRelV, &posrelv_);
 }

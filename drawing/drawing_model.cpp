@@ -101,8 +101,8 @@ DrawingRecord* NewDrawing(DrawingGroupRecord& group, bool withBackground) {
     drawing->patriarch.spid = AllocateShapeId(group, drawing->id);
     drawing->patriarch.drawing = drawing;
     if (withBackground) {
-        drawing->background = NewShapeRecord(
-            *drawing, shape_flags::kHaveAnchor | shape_flags::kBackground | shape_flags::kHaveSpt);
+        drawing->background = NewShapeRecord(*drawing, shape_flags::kHaveAnchor | shape_flags::kBackground |
+                                                           shape_flags::kHaveSpt);
         drawing->background->shapeType = kShapeTypeRectangle;
     }
     return drawing;
@@ -110,9 +110,7 @@ DrawingRecord* NewDrawing(DrawingGroupRecord& group, bool withBackground) {
 
 StoryDrawing* EnsureStoryDrawing(DocumentModel& model, int32_t* status) {
     switch (model.currentStory) {
-        case kMainStory:
-            EnsureDrawingGroup(model);
-            return model.mainDrawing;
+        case kMainStory: EnsureDrawingGroup(model); return model.mainDrawing;
         case kHeaderFooterStory:
             if (model.headerDrawing == nullptr) {
                 DrawingGroupRecord& group = EnsureDrawingGroup(model);
@@ -125,8 +123,7 @@ StoryDrawing* EnsureStoryDrawing(DocumentModel& model, int32_t* status) {
         case kCommentStory:
             if (status != nullptr) *status = -1;
             return nullptr;
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }
 

@@ -45,7 +45,7 @@ constexpr uint32_t kShapeTypePictureFrame = 75;
 
 struct ShapeRecord {
     uint32_t flags = 0;
-    uint32_t width = 0;   // the size given to an inline picture; 0 for drawing shapes
+    uint32_t width = 0;  // the size given to an inline picture; 0 for drawing shapes
     uint32_t height = 0;
     uint32_t scaleX = 0;  // millionths (1000000 = 100 %); 0 for drawing shapes
     uint32_t scaleY = 0;
@@ -94,8 +94,8 @@ constexpr RecordField kFRcaSimple{"fRcaSimple", 20, 2, 13, 1};
 constexpr RecordField kFBelowText{"fBelowText", 20, 2, 14, 1};
 constexpr RecordField kFAnchorLock{"fAnchorLock", 20, 2, 15, 1};
 constexpr RecordField kCTxbx{"cTxbx", 22, 4};
-constexpr RecordField kFields[] = {kSpid, kXaLeft, kYaTop,  kXaRight,   kYaBottom,   kFlags, kFHdr, kBx,
-                                   kBy,   kWr,     kWrk,    kFRcaSimple, kFBelowText, kFAnchorLock, kCTxbx};
+constexpr RecordField kFields[] = {kSpid, kXaLeft, kYaTop, kXaRight,    kYaBottom,   kFlags,       kFHdr, kBx,
+                                   kBy,   kWr,     kWrk,   kFRcaSimple, kFBelowText, kFAnchorLock, kCTxbx};
 static_assert(FieldsFit(kFields, kSize), "FSPA fields");
 }  // namespace fspa
 

@@ -58,9 +58,15 @@ ShapeRef AddInlineShapeRecords(DocumentModel& model, uint32_t width, uint32_t he
     constexpr uint32_t kFPseudoInline = 0x53F;  // its own bit of the boolean group 0x53F: bit 0, use bit 16
     const ShapeRef floating = CreateFloatingShape(model, group);
     if (floating.shape != nullptr) {
-        const TxioShapeAnchor anchor = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height),
-                                        static_cast<DgioPOSRELH>(2), static_cast<DgioPOSRELV>(2),
-                                        static_cast<TxioWrapMode>(3), static_cast<TxioWrapType>(0), 1};
+        const TxioShapeAnchor anchor = {0,
+                                        0,
+                                        static_cast<LONG>(width),
+                                        static_cast<LONG>(height),
+                                        static_cast<DgioPOSRELH>(2),
+                                        static_cast<DgioPOSRELV>(2),
+                                        static_cast<TxioWrapMode>(3),
+                                        static_cast<TxioWrapType>(0),
+                                        1};
         SetShapeClientAnchor(floating, anchor);
     }
     ShapePropertySet inlineSet;

@@ -22,19 +22,13 @@ uint16_t RecordVersion(uint16_t type) {
         case kDgContainer:
         case kSpgrContainer:
         case kSpContainer:
-        case kSolverContainer:
-            return 0xF;
-        case kBse:
-            return 2;
-        case kSpgr:
-            return 1;
-        case kSp:
-            return 2;
+        case kSolverContainer: return 0xF;
+        case kBse: return 2;
+        case kSpgr: return 1;
+        case kSp: return 2;
         case kOpt:
-        case kTertiaryOpt:
-            return 3;
-        default:
-            return 0;
+        case kTertiaryOpt: return 3;
+        default: return 0;
     }
 }
 
@@ -277,7 +271,8 @@ void WriteDggContainer(const DrawingGroupRecord& group, OfficeArtWriter& table, 
         for (const DrawingGroupRecord::Drawing& d : group.drawings) {
             if (d.lastShapeId == 0xFFFFFFFFu) continue;
             const uint32_t cluster = (d.lastShapeId >> 10) - 1;
-            if ((d.lastShapeId >> 10) >= 1 && cluster < saved.size()) saved[cluster].idsUsed = (d.lastShapeId & 0x3FF) + 1;
+            if ((d.lastShapeId >> 10) >= 1 && cluster < saved.size())
+                saved[cluster].idsUsed = (d.lastShapeId & 0x3FF) + 1;
         }
         const uint32_t clusters = static_cast<uint32_t>(saved.size());
         uint32_t shapes = 0;
@@ -359,11 +354,11 @@ void WriteTextBoxPlcs(const StoryDrawing& story, TableStreamWriter& table, int32
         [&](size_t i, PlcRecord& r) {
             const bool last = i == n;
             r.AddU32(last ? 0xFFFFFFFFu : uint32_t(int32_t(int16_t(boxes[i]->one))));  // reusable01
-            r.AddU32(0);                                                                  // reusable02
-            r.AddU16(0);                                                                  // fReusable
-            r.AddU32(last ? 0 : 0xFFFFFFFFu);                                             // itxbxsDest
-            r.AddU32(last ? 0 : boxes[i]->spid);                                          // lid
-            r.AddU32(0);                                                                  // txidUndo
+            r.AddU32(0);                                                               // reusable02
+            r.AddU16(0);                                                               // fReusable
+            r.AddU32(last ? 0 : 0xFFFFFFFFu);                                          // itxbxsDest
+            r.AddU32(last ? 0 : boxes[i]->spid);                                       // lid
+            r.AddU32(0);                                                               // txidUndo
         });
     WritePlc(
         table, breakId, n + 1, kBkdSize, [&](size_t i) { return i <= n ? boxCp(i) : story.textBoxEnd + 3; },

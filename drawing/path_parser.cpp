@@ -33,8 +33,8 @@ struct CommandCode {
 
 // The command words (either case) with their codes and value counts.
 constexpr CommandCode kCommands[] = {
-    {"m", 0x40, 2}, {"t", 0x40, 2}, {"l", 0x00, 2}, {"r", 0x00, 2}, {"c", 0x20, 6}, {"v", 0x20, 6},
-    {"x", 0x60, 0}, {"z", 0x60, 0}, {"e", 0x80, 0}, {"ae", 0xA1, 6}, {"al", 0xA2, 6}, {"at", 0xA3, 8},
+    {"m", 0x40, 2},  {"t", 0x40, 2},  {"l", 0x00, 2},  {"r", 0x00, 2},  {"c", 0x20, 6},  {"v", 0x20, 6},
+    {"x", 0x60, 0},  {"z", 0x60, 0},  {"e", 0x80, 0},  {"ae", 0xA1, 6}, {"al", 0xA2, 6}, {"at", 0xA3, 8},
     {"ar", 0xA4, 8}, {"wa", 0xA5, 8}, {"wr", 0xA6, 8}, {"qx", 0xA7, 2}, {"qy", 0xA8, 2}, {"qb", 0xA9, 2},
     {"nf", 0xAA, 0}, {"ns", 0xAB, 0}, {"ha", 0xAC, 0}, {"hb", 0xAD, 0}, {"hc", 0xAE, 0}, {"hd", 0xAF, 0},
     {"he", 0xB0, 0}, {"hf", 0xB1, 0}, {"hg", 0xB2, 0}, {"hh", 0xB3, 0}, {"hi", 0xB4, 0},
@@ -50,32 +50,41 @@ const CommandCode* FindCommand(const Word& w) {
 // Values per repetition of a segment code, as the unparser consumes points.
 int SegmentValueCount(uint16_t code) {
     switch (code) {
-    case 0x40: case 0x00: case 0xA7: case 0xA8: case 0xA9: return 2;
-    case 0x20: case 0xA1: case 0xA2: return 6;
-    case 0xA3: case 0xA4: case 0xA5: case 0xA6: return 8;
-    default: return 0;
+        case 0x40:
+        case 0x00:
+        case 0xA7:
+        case 0xA8:
+        case 0xA9: return 2;
+        case 0x20:
+        case 0xA1:
+        case 0xA2: return 6;
+        case 0xA3:
+        case 0xA4:
+        case 0xA5:
+        case 0xA6: return 8;
+        default: return 0;
     }
 }
 
 // The word the unparser writes for a code, or null for a code it leaves out.
 const char16_t* CodeWord(uint16_t code) {
     switch (code) {
-    case 0x40: return u"M";
-    case 0x00: return u"L";
-    case 0x20: return u"C";
-    case 0x60: return u"Z";
-    case 0x80: return u"E";
-    case 0xAA: return u"nf";
-    case 0xA1: return u"ae";
-    case 0xA2: return u"al";
-    case 0xA3: return u"at";
-    case 0xA4: return u"ar";
-    case 0xA5: return u"wa";
-    case 0xA6: return u"wr";
-    case 0xA7: return u"qx";
-    case 0xA8: return u"qy";
-    case 0xA9: return u"qb";
-    default: return nullptr;
+        case 0x40: return u"M";
+        case 0x00: return u"L";
+        case 0x20: return u"C";
+        case 0x60: return u"Z";
+        case 0x80: return u"E";
+        case 0xAA: return u"nf";
+        case 0xA1: return u"ae";
+        case 0xA2: return u"al";
+        case 0xA3: return u"at";
+        case 0xA4: return u"ar";
+        case 0xA5: return u"wa";
+        case 0xA6: return u"wr";
+        case 0xA7: return u"qx";
+        case 0xA8: return u"qy";
+        case 0xA9: return u"qb";
+        default: return nullptr;
     }
 }
 
@@ -195,8 +204,8 @@ void ReadPathNumbers(std::vector<PointInt32>& points, const uint16_t*& p, const 
 }
 
 // Reads the arguments of a command word; answers its repetition count.
-uint32_t ParsePathArguments(std::vector<PointInt32>& points, const uint16_t*& p, const uint16_t* end,
-                            const Word& w, const CommandCode* command) {
+uint32_t ParsePathArguments(std::vector<PointInt32>& points, const uint16_t*& p, const uint16_t* end, const Word& w,
+                            const CommandCode* command) {
     size_t before = points.size();
     ReadPathNumbers(points, p, end);
     size_t read = points.size() - before;

@@ -141,7 +141,8 @@ HRESULT CDgioBlipStore::NewBlipFromBuffer(DgioBlip** blip, void* lpData, UINT cb
 
 HRESULT CDgioBlipStore::get_blip(DgioBlip** blip, LONG blipId) {
     if (blip == nullptr) return E_INVALIDARG;
-    *blip = new CDgioBlip(alive_.live() ? GetBlipByIndex(store_->blips, static_cast<uint32_t>(blipId)) : nullptr, alive_);
+    *blip = new CDgioBlip(alive_.live() ? GetBlipByIndex(store_->blips, static_cast<uint32_t>(blipId)) : nullptr,
+                          alive_);
     return S_OK;
 }
 

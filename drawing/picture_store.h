@@ -73,8 +73,8 @@ public:
     explicit CDgioBlipStore(BlipStoreData* store, LivenessGuard alive = LivenessGuard())
         : store_(store), alive_(std::move(alive)) {}
     HRESULT STDMETHODCALLTYPE NewBlip(DgioBlip** blip) override;
-    HRESULT STDMETHODCALLTYPE NewBlipFromStream(DgioBlip** blip, IStream* stream, ULARGE_INTEGER uliOffset,
-                                                UINT cbSize, DgioBlipType blipType) override;
+    HRESULT STDMETHODCALLTYPE NewBlipFromStream(DgioBlip** blip, IStream* stream, ULARGE_INTEGER uliOffset, UINT cbSize,
+                                                DgioBlipType blipType) override;
     HRESULT STDMETHODCALLTYPE NewBlipFromFile(DgioBlip** blip, LPWSTR szImgFile, DgioBlipType blipType) override;
     HRESULT STDMETHODCALLTYPE NewBlipFromBuffer(DgioBlip** blip, void* lpData, UINT cbData,
                                                 DgioBlipType blipType) override;

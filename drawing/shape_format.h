@@ -21,23 +21,32 @@ public:
 #define TXIO_SHAPE_SET_Primary primary
 #define TXIO_SHAPE_SET_Tertiary tertiary
 #define TXIO_SHAPE_PROPERTY(NAME, ID, TYPE, DEFAULT, RULE, SET) TXIO_SHAPE_SETTER_##RULE(NAME, ID, TYPE, DEFAULT, SET)
-#define TXIO_SHAPE_SETTER_Value(NAME, ID, TYPE, DEFAULT, SET)                                        \
-    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override {                                         \
-        return TXIO_SHAPE_SET_##SET.AddShapePropertyUnlessDefault(ID, static_cast<uint32_t>(v), static_cast<uint32_t>(DEFAULT)); \
+#define TXIO_SHAPE_SETTER_Value(NAME, ID, TYPE, DEFAULT, SET)                                      \
+    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override {                                        \
+        return TXIO_SHAPE_SET_##SET.AddShapePropertyUnlessDefault(ID, static_cast<uint32_t>(v),    \
+                                                                  static_cast<uint32_t>(DEFAULT)); \
     }
-#define TXIO_SHAPE_SETTER_Always(NAME, ID, TYPE, DEFAULT, SET) \
-    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override { return TXIO_SHAPE_SET_##SET.AddShapeProperty(ID, static_cast<uint32_t>(v)); }
-#define TXIO_SHAPE_SETTER_SetsOnly(NAME, ID, TYPE, DEFAULT, SET) \
-    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override { return TXIO_SHAPE_SET_##SET.PutBoolean(ID, BooleanForm::SetsOnly, v); }
-#define TXIO_SHAPE_SETTER_UnlessBool(NAME, ID, TYPE, DEFAULT, SET) \
-    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override { return TXIO_SHAPE_SET_##SET.PutBoolean(ID, BooleanForm::Unless, v, DEFAULT); }
-#define TXIO_SHAPE_SETTER_SetOrClear(NAME, ID, TYPE, DEFAULT, SET) \
-    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override { return TXIO_SHAPE_SET_##SET.PutBoolean(ID, BooleanForm::SetOrClear, v); }
+#define TXIO_SHAPE_SETTER_Always(NAME, ID, TYPE, DEFAULT, SET)                      \
+    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override {                         \
+        return TXIO_SHAPE_SET_##SET.AddShapeProperty(ID, static_cast<uint32_t>(v)); \
+    }
+#define TXIO_SHAPE_SETTER_SetsOnly(NAME, ID, TYPE, DEFAULT, SET)              \
+    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override {                   \
+        return TXIO_SHAPE_SET_##SET.PutBoolean(ID, BooleanForm::SetsOnly, v); \
+    }
+#define TXIO_SHAPE_SETTER_UnlessBool(NAME, ID, TYPE, DEFAULT, SET)                   \
+    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override {                          \
+        return TXIO_SHAPE_SET_##SET.PutBoolean(ID, BooleanForm::Unless, v, DEFAULT); \
+    }
+#define TXIO_SHAPE_SETTER_SetOrClear(NAME, ID, TYPE, DEFAULT, SET)              \
+    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override {                     \
+        return TXIO_SHAPE_SET_##SET.PutBoolean(ID, BooleanForm::SetOrClear, v); \
+    }
 #define TXIO_SHAPE_SETTER_Picture(NAME, ID, TYPE, DEFAULT, SET) \
     HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override { return PutPicture(TXIO_SHAPE_SET_##SET, ID, v); }
-#define TXIO_SHAPE_SETTER_String(NAME, ID, TYPE, DEFAULT, SET)                          \
-    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override {                             \
-        return v == nullptr ? E_INVALIDARG : TXIO_SHAPE_SET_##SET.AddStringShapeProperty(ID, v);         \
+#define TXIO_SHAPE_SETTER_String(NAME, ID, TYPE, DEFAULT, SET)                                   \
+    HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override {                                      \
+        return v == nullptr ? E_INVALIDARG : TXIO_SHAPE_SET_##SET.AddStringShapeProperty(ID, v); \
     }
 #define TXIO_SHAPE_SETTER_TextFlow(NAME, ID, TYPE, DEFAULT, SET) \
     HRESULT STDMETHODCALLTYPE put_##NAME(TYPE v) override { return PutTextFlow(TXIO_SHAPE_SET_##SET, ID, v); }

@@ -123,8 +123,7 @@ HRESULT CDgioShapeFormatRo::GetTextFlow(const ParsedPropertyTable& table, uint32
 }
 
 template <class Array>
-HRESULT CDgioShapeFormatRo::GetArray(const ParsedPropertyTable& table, uint32_t pid, uint32_t elementSize,
-                                     Array* out) {
+HRESULT CDgioShapeFormatRo::GetArray(const ParsedPropertyTable& table, uint32_t pid, uint32_t elementSize, Array* out) {
     if (out == nullptr) return E_FAIL;
     const uint8_t* data = nullptr;
     uint32_t size = 0;

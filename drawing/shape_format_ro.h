@@ -43,12 +43,12 @@ public:
 #define TXIO_SHAPE_TABLE_Primary Table(primary_)
 #define TXIO_SHAPE_TABLE_Tertiary Table(tertiary_)
 #define TXIO_SHAPE_PROPERTY(NAME, ID, TYPE, DEFAULT, RULE, SET) TXIO_SHAPE_GETTER_##RULE(NAME, ID, TYPE, SET)
-#define TXIO_SHAPE_VALUE_GETTER(NAME, ID, TYPE, SET)                             \
-    HRESULT STDMETHODCALLTYPE get_##NAME(TYPE* out) override {                   \
-        uint32_t v = 0;                                                          \
-        HRESULT hr = GetValue(TXIO_SHAPE_TABLE_##SET, ID, out != nullptr, &v);   \
-        if (SUCCEEDED(hr)) *out = static_cast<TYPE>(v);                          \
-        return hr;                                                               \
+#define TXIO_SHAPE_VALUE_GETTER(NAME, ID, TYPE, SET)                           \
+    HRESULT STDMETHODCALLTYPE get_##NAME(TYPE* out) override {                 \
+        uint32_t v = 0;                                                        \
+        HRESULT hr = GetValue(TXIO_SHAPE_TABLE_##SET, ID, out != nullptr, &v); \
+        if (SUCCEEDED(hr)) *out = static_cast<TYPE>(v);                        \
+        return hr;                                                             \
     }
 #define TXIO_SHAPE_GETTER_Value TXIO_SHAPE_VALUE_GETTER
 #define TXIO_SHAPE_GETTER_Always TXIO_SHAPE_VALUE_GETTER
@@ -57,8 +57,10 @@ public:
 #define TXIO_SHAPE_GETTER_UnlessBool TXIO_SHAPE_VALUE_GETTER
 #define TXIO_SHAPE_GETTER_SetOrClear TXIO_SHAPE_VALUE_GETTER
 #define TXIO_SHAPE_GETTER_ReadBool TXIO_SHAPE_VALUE_GETTER
-#define TXIO_SHAPE_GETTER_Picture(NAME, ID, TYPE, SET) \
-    HRESULT STDMETHODCALLTYPE get_##NAME(DgioBlip** out) override { return GetPicture(TXIO_SHAPE_TABLE_##SET, ID, out); }
+#define TXIO_SHAPE_GETTER_Picture(NAME, ID, TYPE, SET)              \
+    HRESULT STDMETHODCALLTYPE get_##NAME(DgioBlip** out) override { \
+        return GetPicture(TXIO_SHAPE_TABLE_##SET, ID, out);         \
+    }
 #define TXIO_SHAPE_GETTER_String(NAME, ID, TYPE, SET) \
     HRESULT STDMETHODCALLTYPE get_##NAME(BSTR* out) override { return GetString(TXIO_SHAPE_TABLE_##SET, ID, out); }
 #define TXIO_SHAPE_GETTER_TextFlow(NAME, ID, TYPE, SET) \
@@ -98,8 +100,7 @@ private:
     // E_FAIL for a null out pointer as for a missing property.
     static HRESULT GetValue(const ParsedPropertyTable& table, uint32_t pid, bool haveOut, uint32_t* v);
     HRESULT GetPicture(const ParsedPropertyTable& table, uint32_t pid, DgioBlip** out);
-    static HRESULT GetComplexData(const ParsedPropertyTable& table, uint32_t pid, const uint8_t** data,
-                                  uint32_t* size);
+    static HRESULT GetComplexData(const ParsedPropertyTable& table, uint32_t pid, const uint8_t** data, uint32_t* size);
     static HRESULT GetString(const ParsedPropertyTable& table, uint32_t pid, BSTR* out);
     static HRESULT GetTextFlow(const ParsedPropertyTable& table, uint32_t pid, LONG* out);
     // The count and first element of the array entry of the id (in the table; not copied), when its element

@@ -43,10 +43,9 @@ const uint8_t* SerializeShapeProperties(ShapePropertySet& set, DocumentArena& ar
     }
     const uint8_t* result = nullptr;
     if (!entries.empty()) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ShapePropertyEntry& a, const ShapePropertyEntry& b) {
-                             return IdOf(a.opid) < IdOf(b.opid);
-                         });
+        std::stable_sort(entries.begin(), entries.end(), [](const ShapePropertyEntry& a, const ShapePropertyEntry& b) {
+            return IdOf(a.opid) < IdOf(b.opid);
+        });
         std::vector<const ShapeComplexRecord*> complex;
         complex.reserve(set.complex().size());
         for (const ShapeComplexRecord& record : set.complex()) complex.push_back(&record);

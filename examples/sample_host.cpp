@@ -125,8 +125,8 @@ HRESULT AddTable(TxioDocument* doc, TxioFactory* factory) {
         if (SUCCEEDED(hr)) hr = doc->EndTable();
         if (SUCCEEDED(hr)) hr = doc->NewNormalParagraph();
     }
-    for (IUnknown* p : {static_cast<IUnknown*>(header), static_cast<IUnknown*>(body),
-                        static_cast<IUnknown*>(narrow), static_cast<IUnknown*>(wide)})
+    for (IUnknown* p : {static_cast<IUnknown*>(header), static_cast<IUnknown*>(body), static_cast<IUnknown*>(narrow),
+                        static_cast<IUnknown*>(wide)})
         if (p != nullptr) p->Release();
     return hr;
 }
@@ -154,7 +154,9 @@ HRESULT AddMergedTable(TxioDocument* doc, TxioFactory* factory) {
             TxioCellFormat* format;
             const char16_t* text;
         };
-        const Cell rows[2][3] = {{{acrossFirst, u"Across two columns"}, {acrossCovered, u""}, {downFirst, u"Down two rows"}},
+        const Cell rows[2][3] = {{{acrossFirst, u"Across two columns"},
+                                  {acrossCovered, u""},
+                                  {downFirst, u"Down two rows"}},
                                  {{plain, u"Left"}, {plain, u"Middle"}, {downCovered, u""}}};
         hr = doc->StartTable(nullptr, 0);
         for (const auto& cells : rows) {
@@ -242,7 +244,7 @@ HRESULT AddFloatingShape(TxioDocument* doc) {
     hr = doc->AddShape(0, &shape);
     if (SUCCEEDED(hr)) {
         shape->put_ShapeType(dgiosptEllipse);
-        TxioShapeAnchor anchor{4320, 0, 7200, 1440, dgposrelhColumn, dgposrelvParagraph, txioWrapSquare,
+        TxioShapeAnchor anchor{4320,         0, 7200, 1440, dgposrelhColumn, dgposrelvParagraph, txioWrapSquare,
                                txioWrapBoth, 0};
         shape->put_TxClientAnchor(&anchor);
         hr = shape->put_format(format);
@@ -254,12 +256,12 @@ HRESULT AddFloatingShape(TxioDocument* doc) {
 }
 
 // A 2 x 2 pixel PNG: red and blue above, blue and red below.
-const unsigned char kCheckerPng[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-    0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00,
-    0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0x00, 0x04, 0x20, 0xE2, 0x3F, 0x90, 0x00, 0x00,
-    0x1B, 0xF2, 0x03, 0xFD, 0x5C, 0x61, 0x17, 0x8E, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42,
-    0x60, 0x82};
+const unsigned char kCheckerPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+                                     0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02,
+                                     0x00, 0x00, 0x00, 0xFD, 0xD4, 0x9A, 0x73, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                     0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0x00, 0x04, 0x20, 0xE2, 0x3F, 0x90,
+                                     0x00, 0x00, 0x1B, 0xF2, 0x03, 0xFD, 0x5C, 0x61, 0x17, 0x8E, 0x00, 0x00, 0x00,
+                                     0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 // A paragraph with a picture in its text: the PNG above, shown one inch square.
 HRESULT AddInlinePicture(TxioDocument* doc) {
@@ -320,9 +322,10 @@ HRESULT BuildDocument(TxioDocument* doc) {
     doc->NewBookmark(u"Title", 0, static_cast<LONG>(title.size()), nullptr);
     if (FAILED(hr = AddNoteCommentAndField(doc))) return hr;
     AddParagraph(doc, u"This paragraph has plain text and, after it, a few runs in other scripts.");
-    AddParagraph(doc, u"Gr\u00fc\u00dfe aus \u017d\u0101rsk\u0113 \u2014 \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac, "
-                      u"\u0420\u0443\u0441\u0441\u043a\u0438\u0439, \u65e5\u672c\u8a9e, and a character outside the "
-                      u"Basic Multilingual Plane: \U0001D11E.");
+    AddParagraph(doc,
+                 u"Gr\u00fc\u00dfe aus \u017d\u0101rsk\u0113 \u2014 \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac, "
+                 u"\u0420\u0443\u0441\u0441\u043a\u0438\u0439, \u65e5\u672c\u8a9e, and a character outside the "
+                 u"Basic Multilingual Plane: \U0001D11E.");
 
     TxioSpanFormat* bold = nullptr;
     if (FAILED(hr = factory->get_SpanFormat(&bold))) return hr;
@@ -356,8 +359,8 @@ HRESULT BuildDocument(TxioDocument* doc) {
     numbered->put_ListLevel(0);
     // One paragraph format for the three items: it stays current until the next paragraph change.
     doc->NewParagraph(numbered);
-    for (const char16_t* item : {u"The first item of a list that starts at three",
-                                 u"The second item", u"The third item"})
+    for (const char16_t* item :
+         {u"The first item of a list that starts at three", u"The second item", u"The third item"})
         AddParagraph(doc, item);
     numbered->Release();
     numbering->Release();
@@ -415,9 +418,8 @@ int main(int argc, char** argv) {
     TxioDocument* doc = nullptr;
     if (Check(writer->NewWordDocfile(wpath.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE),
               "opening the target") &&
-        Check(writer->get_data(&doc), "getting the document") &&
-        Check(SetProperties(doc), "setting the properties") && Check(BuildDocument(doc), "building") &&
-        Check(writer->Save(), "saving")) {
+        Check(writer->get_data(&doc), "getting the document") && Check(SetProperties(doc), "setting the properties") &&
+        Check(BuildDocument(doc), "building") && Check(writer->Save(), "saving")) {
         std::printf("sample host: wrote %s\n", path);
         status = 0;
     }

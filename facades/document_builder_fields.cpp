@@ -71,7 +71,8 @@ HRESULT CTxioDocument::MarkFieldBegin(TxioFieldType flt, LONG fLock) {
 HRESULT CTxioDocument::GetCurrentFieldType(TxioFieldType* flt) {
     if (flt == nullptr) return E_INVALIDARG;
     const FieldTable* t = ExistingFieldTable(*model_);
-    *flt = static_cast<TxioFieldType>(t == nullptr || t->descriptors.empty() ? 0 : t->descriptors[t->CurrentBegin()][1]);
+    *flt = static_cast<TxioFieldType>(t == nullptr || t->descriptors.empty() ? 0
+                                                                             : t->descriptors[t->CurrentBegin()][1]);
     return S_OK;
 }
 

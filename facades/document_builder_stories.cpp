@@ -25,8 +25,7 @@ HRESULT CTxioDocument::EnterHeaderFooter(TxioHeaderFooterType headerfooterType) 
     DocumentModel& m = *model_;
     SectionTable& sections = m.sections;
     const int32_t type = static_cast<int32_t>(headerfooterType);
-    if (m.closed() || sections.entries.empty() || type <= sections.headerFooterType ||
-        m.currentStory != kMainStory)
+    if (m.closed() || sections.entries.empty() || type <= sections.headerFooterType || m.currentStory != kMainStory)
         return E_ACCESSDENIED;
     // A type beyond the six could never be left again: refused before anything changes.
     if (type > kLastHeaderFooterType) return E_INVALIDARG;

@@ -211,7 +211,6 @@ bool NoteList::At(LONG index, NoteValues& out) const {
     return true;
 }
 
-
 // --- Field marks ---
 
 namespace {

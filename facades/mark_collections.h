@@ -161,7 +161,9 @@ class CTxioAnnotations final : public CTxioMarks<TxioAnnotations, CommentList> {
 public:
     explicit CTxioAnnotations(DocumentModel* model) : CTxioMarks(model) {}
 
-    HRESULT STDMETHODCALLTYPE get_Annotation(LONG index, TxioAnnotation** prop) override { return GetItem(index, prop); }
+    HRESULT STDMETHODCALLTYPE get_Annotation(LONG index, TxioAnnotation** prop) override {
+        return GetItem(index, prop);
+    }
 };
 
 // One comment, read from the model's comment table at each call.

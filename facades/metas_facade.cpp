@@ -268,39 +268,39 @@ BSTR DateText(int year, int month, int day) {
 // The text of a loaded user-defined value (of the property id of the set), or null with the failure.
 BSTR ValueText(IPropertyStorage* set, PROPID id, const PROPVARIANT& v, HRESULT* failure) {
     switch (v.vt) {
-    case VT_R8: {
-        char buf[400];
-        int n = std::snprintf(buf, sizeof buf, "%f", v.dblVal);
-        if (n > 128) buf[128] = 0;
-        return AsciiBstr(buf);
-    }
-    case VT_BSTR: return SysAllocStringLen(v.bstrVal, SysStringLen(v.bstrVal));
-    case VT_LPWSTR: return SysAllocString(v.pwszVal);
-    case VT_LPSTR: {
-        BSTR text = nullptr;
-        *failure = EightBitText(set, id, v.pszVal, &text);
-        return text;
-    }
-    case VT_BOOL: return AsciiBstr(static_cast<USHORT>(v.boolVal) == 0xFFFF ? "true" : "false");
-    case VT_FILETIME: {
-        SYSTEMTIME st;
-        if (!FileTimeToSystemTime(&v.filetime, &st)) return AsciiBstr("");
-        // A date without a time is saved as the instant its day began where it was saved: a zone west of UTC
-        // saves a time of that day before noon, a zone east of it the afternoon of the day before (16:00 in
-        // China). The date is the nearest midnight: a time from noon on is the next calendar day.
-        if (st.wHour < 12) return DateText(st.wYear, st.wMonth, st.wDay);
-        DATE date = 0;
-        ufx::XTm tm{};
-        if (_XDateFromTm(st.wYear, st.wMonth, st.wDay, 0, 0, 0, &date) < 0 || _XTmFromDate(date + 1, &tm) < 0)
-            return AsciiBstr("");
-        return DateText(tm.year, tm.month, tm.day);
-    }
-    case VT_DATE: {
-        ufx::XTm tm{};
-        if (_XTmFromDate(v.date, &tm) < 0) return AsciiBstr("");
-        return DateText(tm.year, tm.month, tm.day);
-    }
-    default: return AsciiBstr("");
+        case VT_R8: {
+            char buf[400];
+            int n = std::snprintf(buf, sizeof buf, "%f", v.dblVal);
+            if (n > 128) buf[128] = 0;
+            return AsciiBstr(buf);
+        }
+        case VT_BSTR: return SysAllocStringLen(v.bstrVal, SysStringLen(v.bstrVal));
+        case VT_LPWSTR: return SysAllocString(v.pwszVal);
+        case VT_LPSTR: {
+            BSTR text = nullptr;
+            *failure = EightBitText(set, id, v.pszVal, &text);
+            return text;
+        }
+        case VT_BOOL: return AsciiBstr(static_cast<USHORT>(v.boolVal) == 0xFFFF ? "true" : "false");
+        case VT_FILETIME: {
+            SYSTEMTIME st;
+            if (!FileTimeToSystemTime(&v.filetime, &st)) return AsciiBstr("");
+            // A date without a time is saved as the instant its day began where it was saved: a zone west of UTC
+            // saves a time of that day before noon, a zone east of it the afternoon of the day before (16:00 in
+            // China). The date is the nearest midnight: a time from noon on is the next calendar day.
+            if (st.wHour < 12) return DateText(st.wYear, st.wMonth, st.wDay);
+            DATE date = 0;
+            ufx::XTm tm{};
+            if (_XDateFromTm(st.wYear, st.wMonth, st.wDay, 0, 0, 0, &date) < 0 || _XTmFromDate(date + 1, &tm) < 0)
+                return AsciiBstr("");
+            return DateText(tm.year, tm.month, tm.day);
+        }
+        case VT_DATE: {
+            ufx::XTm tm{};
+            if (_XTmFromDate(v.date, &tm) < 0) return AsciiBstr("");
+            return DateText(tm.year, tm.month, tm.day);
+        }
+        default: return AsciiBstr("");
     }
 }
 
@@ -338,35 +338,36 @@ HRESULT CTxioCustomMeta::Add(BSTR bstrName, LONG type, BSTR val) {
     bool hasValue = true;
     bool text = false;
     switch (type) {
-    case VT_R8:
-        v.vt = VT_R8;
-        v.dblVal = ReadDouble(val);
-        break;
-    case VT_DATE: {
-        // Written as a FILETIME at midnight; a text that is no date gives no value.
-        int y = 0, m = 0, d = 0;
-        DATE date = 0;
-        ufx::XTm tm{};
-        SYSTEMTIME st{};
-        hasValue = ReadDate(val, &y, &m, &d) && _XDateFromTm(y, m, d, 0, 0, 0, &date) >= 0 && _XTmFromDate(date, &tm) >= 0;
-        if (hasValue) {
-            st.wYear = static_cast<WORD>(tm.year);
-            st.wMonth = static_cast<WORD>(tm.month);
-            st.wDay = static_cast<WORD>(tm.day);
-            v.vt = VT_FILETIME;
-            hasValue = SystemTimeToFileTime(&st, &v.filetime) != FALSE;
+        case VT_R8:
+            v.vt = VT_R8;
+            v.dblVal = ReadDouble(val);
+            break;
+        case VT_DATE: {
+            // Written as a FILETIME at midnight; a text that is no date gives no value.
+            int y = 0, m = 0, d = 0;
+            DATE date = 0;
+            ufx::XTm tm{};
+            SYSTEMTIME st{};
+            hasValue = ReadDate(val, &y, &m, &d) && _XDateFromTm(y, m, d, 0, 0, 0, &date) >= 0 &&
+                       _XTmFromDate(date, &tm) >= 0;
+            if (hasValue) {
+                st.wYear = static_cast<WORD>(tm.year);
+                st.wMonth = static_cast<WORD>(tm.month);
+                st.wDay = static_cast<WORD>(tm.day);
+                v.vt = VT_FILETIME;
+                hasValue = SystemTimeToFileTime(&st, &v.filetime) != FALSE;
+            }
+            break;
         }
-        break;
-    }
-    case VT_BSTR:
-        text = true;
-        if (val == nullptr) hasValue = false;
-        break;
-    case VT_BOOL:
-        v.vt = VT_BOOL;
-        v.boolVal = EqualsIgnoringCase(val, "true") || EqualsIgnoringCase(val, "1") ? VARIANT_TRUE : VARIANT_FALSE;
-        break;
-    default: hasValue = false;
+        case VT_BSTR:
+            text = true;
+            if (val == nullptr) hasValue = false;
+            break;
+        case VT_BOOL:
+            v.vt = VT_BOOL;
+            v.boolVal = EqualsIgnoringCase(val, "true") || EqualsIgnoringCase(val, "1") ? VARIANT_TRUE : VARIANT_FALSE;
+            break;
+        default: hasValue = false;
     }
     Append(SysAllocStringLen(bstrName, SysStringLen(bstrName)), type, SysAllocStringLen(val, SysStringLen(val)), S_OK);
     if (set_ == nullptr && sets_ == nullptr) return E_FAIL;
@@ -484,20 +485,20 @@ HRESULT CTxioMetas::get_Customs(TxioCustomMetas** prop) {
     return custom_.Load(sets_);
 }
 
-#define TXIO_META_STRING(name, set, fmtid, pid)                                                        \
+#define TXIO_META_STRING(name, set, fmtid, pid)                                                              \
     HRESULT CTxioMetas::put_##name(LPCWSTR prop) { return PutText(ForChange(set, fmtid), ById(pid), prop); } \
     HRESULT CTxioMetas::get_##name(BSTR* prop) { return GetString(set, pid, prop); }
-#define TXIO_META_DATE(name, pid)                                                                      \
-    HRESULT CTxioMetas::put_##name(const TxioDate* prop) {                                             \
-        PROPVARIANT v;                                                                                 \
-        const HRESULT hr = DateValue(prop, &v);                                                        \
-        return FAILED(hr) ? hr : WriteOne(ForChange(summary_, FMTID_SummaryInformation), pid, v);       \
-    }                                                                                                  \
+#define TXIO_META_DATE(name, pid)                                                                 \
+    HRESULT CTxioMetas::put_##name(const TxioDate* prop) {                                        \
+        PROPVARIANT v;                                                                            \
+        const HRESULT hr = DateValue(prop, &v);                                                   \
+        return FAILED(hr) ? hr : WriteOne(ForChange(summary_, FMTID_SummaryInformation), pid, v); \
+    }                                                                                             \
     HRESULT CTxioMetas::get_##name(TxioDate* prop) { return GetDate(summary_, pid, prop); }
-#define TXIO_META_LONG(name, pid)                                                                      \
-    HRESULT CTxioMetas::put_##name(LONG prop) {                                                        \
-        return WriteOne(ForChange(summary_, FMTID_SummaryInformation), pid, LongValue(prop));           \
-    }                                                                                                  \
+#define TXIO_META_LONG(name, pid)                                                             \
+    HRESULT CTxioMetas::put_##name(LONG prop) {                                               \
+        return WriteOne(ForChange(summary_, FMTID_SummaryInformation), pid, LongValue(prop)); \
+    }                                                                                         \
     HRESULT CTxioMetas::get_##name(LONG* prop) { return GetLong(summary_, pid, prop); }
 
 #define TXIO_SUMMARY_STRING(name, pid) TXIO_META_STRING(name, summary_, FMTID_SummaryInformation, pid)

@@ -116,9 +116,7 @@ HRESULT CTxioSubDocument::get_Spans(TxioSpans** prop) {
 
 namespace {
 // Whether the story has ranges in the table (its list of them exists once one was made).
-bool HasRanges(const BookmarkTable* table, uint32_t type) {
-    return table != nullptr && !table->byStory[type].empty();
-}
+bool HasRanges(const BookmarkTable* table, uint32_t type) { return table != nullptr && !table->byStory[type].empty(); }
 }  // namespace
 
 HRESULT CTxioSubDocument::get_Bookmarks(TxioBookmarks** prop) {

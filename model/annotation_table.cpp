@@ -6,8 +6,8 @@
 
 namespace txio {
 
-void AnnotationTable::AddRecords(uint32_t authorIndex, const char16_t* initials, uint32_t initialsLength,
-                                 uint32_t dttm, uint32_t start, uint32_t rangeLength, uint32_t commentTextStart) {
+void AnnotationTable::AddRecords(uint32_t authorIndex, const char16_t* initials, uint32_t initialsLength, uint32_t dttm,
+                                 uint32_t start, uint32_t rangeLength, uint32_t commentTextStart) {
     const uint32_t k = static_cast<uint32_t>(count());
     const uint32_t tag = k + 1;
     ordinals.push_back(k);

@@ -50,8 +50,8 @@ constexpr FieldValue kConstants[] = {{kBmc, 0x0100}, {kTagOld, 0xFFFFFFFF}};
 }  // namespace atnbe
 
 struct AnnotationTable {
-    DocumentModel* model = nullptr;  // set at each open
-    UserTable* users = nullptr;      // the comment authors, set at each open
+    DocumentModel* model = nullptr;      // set at each open
+    UserTable* users = nullptr;          // the comment authors, set at each open
     std::vector<uint32_t> refPositions;  // main-story position of each reference
     std::vector<FixedRecord<atrd::kSize>> refRecords;
     std::vector<uint32_t> textStarts;   // start of each comment's text in the comment story

@@ -22,8 +22,8 @@ struct RangeEntry {
     int32_t start;
     int32_t end;
     const ArenaString* name;
-    int32_t firstColumn;  // -1 unless the bookmark spans table columns
-    int32_t lastColumn;   // -1 likewise
+    int32_t firstColumn;            // -1 unless the bookmark spans table columns
+    int32_t lastColumn;             // -1 likewise
     TxioProtrangeAttr* attributes;  // a protected range's copy of its attributes (changed by its item), else null
     int32_t user;                   // a protection bookmark's index in the protection users, else -1 (none)
 };
@@ -38,8 +38,8 @@ struct BookmarkTable {
     // Files a bookmark {start, end, name, -1, -1} made in the owner's arena under story.
     const RangeEntry* AddBookmark(const ArenaString* name, int32_t start, int32_t end, uint32_t story);
     // Files a protected range {start, end, name, attributes} likewise.
-    const RangeEntry* AddProtRange(const ArenaString* name, int32_t start, int32_t end,
-                                   TxioProtrangeAttr* attributes, uint32_t story);
+    const RangeEntry* AddProtRange(const ArenaString* name, int32_t start, int32_t end, TxioProtrangeAttr* attributes,
+                                   uint32_t story);
 };
 
 // The table in the model's slot (bookmarks, protRanges or protectionBookmarks), made empty on first use.

@@ -28,8 +28,8 @@ struct FieldTable {
 
     std::vector<uint32_t> positions;
     std::vector<std::array<uint8_t, 2>> descriptors;
-    int32_t depth = 0;            // number of open fields
-    uint32_t separatorMask = 0;   // bit d: the open field at depth d + 1 has its separator
+    int32_t depth = 0;           // number of open fields
+    uint32_t separatorMask = 0;  // bit d: the open field at depth d + 1 has its separator
     std::vector<OpenField> stack;
 
     // Index of the begin descriptor of the current field: the innermost open field, or when none is open

@@ -162,5 +162,4 @@ I* AssignInterface(InterfaceHolder<I>& slot, I* p) {
 
 }  // namespace txio
 
-
 #endif

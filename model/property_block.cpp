@@ -145,7 +145,8 @@ void PropertyBlockPool::Clear() {
 }
 
 const PropertyBlock* PropertyBlockPool::InternImage(const PropertyBlock* second, DocumentArena& arena) {
-    if (second != nullptr && second->cb != 0) image_.insert(image_.end(), second->bytes(), second->bytes() + second->cb);
+    if (second != nullptr && second->cb != 0)
+        image_.insert(image_.end(), second->bytes(), second->bytes() + second->cb);
     return Intern(image_.data(), static_cast<uint32_t>(image_.size()), arena);
 }
 

@@ -41,8 +41,8 @@ struct PropertyBlock {
 };
 
 // The two shared constants; never freed, never changed. Every BlockNumbers gives them the same numbers.
-extern const PropertyBlock kEmptyPropertyBlock;       // {0}: no properties; number 0
-extern const PropertyBlock kNormalParagraphBlock;     // {2, istd 0}: style 0, no sprms; number 1
+extern const PropertyBlock kEmptyPropertyBlock;    // {0}: no properties; number 0
+extern const PropertyBlock kNormalParagraphBlock;  // {2, istd 0}: style 0, no sprms; number 1
 
 // The blocks of a document under 32-bit numbers: a story holds many runs of few distinct blocks, and a run
 // table keeps each run's block as its number here. A number once given stays with its block until Clear.
@@ -93,8 +93,7 @@ const PropertyBlock* CopyPropertyBlock(const GrpprlWriter& writer, DocumentArena
 const PropertyBlock* ConcatPropertyBlock(const void* bytes, uint32_t length, const PropertyBlock* second,
                                          DocumentArena& arena);
 // block itself when second is null, else their concatenation.
-const PropertyBlock* AppendPropertyBlock(const PropertyBlock* block, const PropertyBlock* second,
-                                         DocumentArena& arena);
+const PropertyBlock* AppendPropertyBlock(const PropertyBlock* block, const PropertyBlock* second, DocumentArena& arena);
 // CopyPropertyBlock of the writer followed by second (the current frame properties of a story).
 const PropertyBlock* CopyPropertyBlockWith(const GrpprlWriter& writer, const PropertyBlock* second,
                                            DocumentArena& arena);
@@ -119,7 +118,8 @@ public:
     const PropertyBlock* InternList(const GrpprlWriter& writer, DocumentArena& arena) {
         if (last_ != nullptr && writer.extension().empty()) {
             const std::vector<uint8_t>& list = writer.main();
-            if (last_->cb == static_cast<uint16_t>(list.size()) && SameListBytes(last_->bytes(), list.data(), last_->cb))
+            if (last_->cb == static_cast<uint16_t>(list.size()) &&
+                SameListBytes(last_->bytes(), list.data(), last_->cb))
                 return last_;
         }
         return InternListAnew(writer, arena);
@@ -150,7 +150,7 @@ private:
     std::vector<Slot> slots_;  // open addressing; a power of two, at most half full
     size_t count_ = 0;
     const PropertyBlock* last_ = nullptr;  // the last block Intern answered
-    std::vector<uint8_t> image_;  // the bytes of the block being looked up
+    std::vector<uint8_t> image_;           // the bytes of the block being looked up
 };
 
 // A name kept in the arena: a 32-bit byte count (twice the units) and the UTF-16 units, no terminator.

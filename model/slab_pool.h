@@ -139,9 +139,13 @@ public:
 
     SlabPool* pool() const { return pool_; }
     template <class U>
-    bool operator==(const SlabAllocator<U>& other) const { return pool_ == other.pool(); }
+    bool operator==(const SlabAllocator<U>& other) const {
+        return pool_ == other.pool();
+    }
     template <class U>
-    bool operator!=(const SlabAllocator<U>& other) const { return pool_ != other.pool(); }
+    bool operator!=(const SlabAllocator<U>& other) const {
+        return pool_ != other.pool();
+    }
 
 private:
     SlabPool* pool_ = nullptr;

@@ -2,9 +2,7 @@
 
 namespace txio {
 
-SubDocumentStore::~SubDocumentStore() {
-    tableState.reset();
-}
+SubDocumentStore::~SubDocumentStore() { tableState.reset(); }
 
 uint32_t SubDocumentStore::TrailingCommentReferences() const {
     uint32_t n = 0;

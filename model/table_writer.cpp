@@ -173,12 +173,14 @@ void EndTableCell(DocumentModel& m, SubDocumentStore& story, TableWriterState& s
     inner.AddSprm(sprmPFInnerTableCell, 1);
     const long run = ownMark ? story.paragraphs.RunAt(end - 1) : -1;
     if (run >= 0) {
-        EndNestedCellAtItsMark(m, story, size_t(run), end, WithSprms(story.paragraphs.props()[size_t(run)], inner, m.arena));
+        EndNestedCellAtItsMark(m, story, size_t(run), end,
+                               WithSprms(story.paragraphs.props()[size_t(run)], inner, m.arena));
         return;
     }
     // No paragraph of the cell's own to end it: an empty paragraph ends it, and the text after it goes on
     // as an ordinary paragraph of the table.
-    SetTableParaProps(m, story, WithSprms(AppendPropertyBlock(&kNormalParagraphBlock, story.frame, m.arena), inner, m.arena));
+    SetTableParaProps(m, story,
+                      WithSprms(AppendPropertyBlock(&kNormalParagraphBlock, story.frame, m.arena), inner, m.arena));
     m.AddChar(kParagraphMark);
     ApplyTableParaProps(m, story, &kNormalParagraphBlock);
 }

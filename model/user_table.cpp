@@ -31,8 +31,7 @@ bool UserName::operator==(const UserName& other) const {
     return true;
 }
 
-uint32_t UserTable::Add(const WCHAR* name, int32_t nameLength, const WCHAR* abbreviation,
-                        int32_t abbreviationLength) {
+uint32_t UserTable::Add(const WCHAR* name, int32_t nameLength, const WCHAR* abbreviation, int32_t abbreviationLength) {
     UserEntry entry{MakeName(name, nameLength), MakeName(abbreviation, abbreviationLength)};
     const auto same = std::find_if(users.begin(), users.end(), [&](const UserEntry& e) {
         return e.name == entry.name && e.abbreviation == entry.abbreviation;

@@ -38,8 +38,8 @@ constexpr RecordField kCslw{"cslw", 0x3E, 2};
 constexpr RecordField kCbMac{"cbMac", 0x40, 4};
 // ccpText, ccpFtn, ccpHdd, ccpMcr, ccpAtn, ccpEdn, ccpTxbx, ccpHdrTxbx: one per story, in story order.
 constexpr RecordField kCcp[8] = {
-    {"ccpText", 0x4C, 4}, {"ccpFtn", 0x50, 4},  {"ccpHdd", 0x54, 4},  {"ccpMcr", 0x58, 4},
-    {"ccpAtn", 0x5C, 4},  {"ccpEdn", 0x60, 4},  {"ccpTxbx", 0x64, 4}, {"ccpHdrTxbx", 0x68, 4},
+    {"ccpText", 0x4C, 4}, {"ccpFtn", 0x50, 4}, {"ccpHdd", 0x54, 4},  {"ccpMcr", 0x58, 4},
+    {"ccpAtn", 0x5C, 4},  {"ccpEdn", 0x60, 4}, {"ccpTxbx", 0x64, 4}, {"ccpHdrTxbx", 0x68, 4},
 };
 constexpr RecordField kPnFbpChpFirst{"pnFbpChpFirst", 0x6C, 4};
 constexpr RecordField kPnFbpPapFirst{"pnFbpPapFirst", 0x78, 4};

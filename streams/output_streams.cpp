@@ -3,7 +3,6 @@
 #include <exception>
 #include <initializer_list>
 
-
 namespace txio {
 
 namespace {

@@ -23,7 +23,8 @@ void RaisePlcRecordSize() { throw std::logic_error("plex record of the wrong siz
 
 void WritePlcOfCps(TableStreamWriter& table, int32_t id, const std::vector<uint32_t>& cps) {
     if (cps.empty()) return;
-    WritePlc(table, id, cps.size() - 1, 0, [&](size_t i) { return cps[i]; }, [](size_t, PlcRecord&) {});
+    WritePlc(
+        table, id, cps.size() - 1, 0, [&](size_t i) { return cps[i]; }, [](size_t, PlcRecord&) {});
 }
 
 }  // namespace txio

@@ -47,8 +47,7 @@ void RaisePlcRecordSize();
 // then, when cbData is not 0, dataAt(i, record) adds the cbData bytes of record i to the PlcRecord, for i
 // from 0 to entries - 1 in order, so that it may write elsewhere as it goes.
 template <typename CpAt, typename DataAt>
-void WritePlc(TableStreamWriter& table, int32_t id, size_t entries, uint32_t cbData, CpAt&& cpAt,
-              DataAt&& dataAt) {
+void WritePlc(TableStreamWriter& table, int32_t id, size_t entries, uint32_t cbData, CpAt&& cpAt, DataAt&& dataAt) {
     RequirePlcWithinLimits(entries, cbData);
     table.BeginFibEntry(id);
     for (size_t i = 0; i <= entries; ++i) table.AppendU32ToFibEntry(cpAt(i));

@@ -2,8 +2,8 @@
 // all zero: the text step stores fcMin, fcMac and the character counts, the last step of the save the
 // rest, and then the block is written over the zeros at the start of the stream.
 //
-// The block is FibBase, fibRgW and fibRgLw (the fixed part, fields in namespace fibbase of streams/fib_base.h), the fc/lcb pairs
-// of the table, then, in the standard configuration, FibRgCswNew (namespace fibcswnew) and the private
+// The block is FibBase, fibRgW and fibRgLw (the fixed part, fields in namespace fibbase of streams/fib_base.h), the
+// fc/lcb pairs of the table, then, in the standard configuration, FibRgCswNew (namespace fibcswnew) and the private
 // pairs; the in-process server configuration ends the pairs with a cswNew of 0.
 #ifndef TXIO_WRITER_FILE_INFORMATION_BLOCK_H
 #define TXIO_WRITER_FILE_INFORMATION_BLOCK_H
@@ -17,13 +17,13 @@
 
 namespace txio {
 
-constexpr uint32_t kFcMin = 0x800;       // where the text begins
+constexpr uint32_t kFcMin = 0x800;        // where the text begins
 constexpr uint32_t kFibRoomSize = 0x800;  // the zero bytes reserved for the FIB in front of the text
 constexpr uint32_t kFibBaseSize = 0x9A;   // FibBase, fibRgW, fibRgLw and cbRgFcLcb
 #ifdef TXIO_INPROC_SERVER
-constexpr uint32_t kFibCswNewSize = 2;    // cswNew alone
+constexpr uint32_t kFibCswNewSize = 2;  // cswNew alone
 #else
-constexpr uint32_t kFibCswNewSize = 8;    // FibRgCswNew
+constexpr uint32_t kFibCswNewSize = 8;  // FibRgCswNew
 #endif
 constexpr uint32_t kFibSize = kFibBaseSize + 8 * kFibFormatPairs + kFibCswNewSize + 8 * kFibPrivatePairs;
 #ifndef TXIO_INPROC_SERVER
@@ -79,12 +79,12 @@ constexpr int kDocumentKindNormal = 2;
 
 struct FibCompletion {
     int documentKind = kDocumentKindNormal;
-    bool writeReservation = false;   // fWriteReservation
+    bool writeReservation = false;      // fWriteReservation
     bool noFinalParagraphMark = false;  // the main text did not end with a paragraph mark
     bool encrypted = false;
-    bool obfuscated = false;          // XOR obfuscation
-    uint32_t key = 0;                 // lKey
-    uint32_t cbMac = 0;               // the length of WordDocument before the FIB is written
+    bool obfuscated = false;  // XOR obfuscation
+    uint32_t key = 0;         // lKey
+    uint32_t cbMac = 0;       // the length of WordDocument before the FIB is written
 };
 
 class FileInformationBlock {

@@ -89,7 +89,8 @@ HRESULT CTxioFileWriter::UseEncryption(CryptContext* crypt) {
     if (crypt == nullptr) return S_OK;
     CryptContext* held = nullptr;
     IStorage* sets = nullptr;
-    HRESULT hr = RetainCryptContext(crypt, &held) ? crypt::NewPropertySetStorage(model_.target.get(), &sets) : E_INVALIDARG;
+    HRESULT hr = RetainCryptContext(crypt, &held) ? crypt::NewPropertySetStorage(model_.target.get(), &sets)
+                                                  : E_INVALIDARG;
     if (FAILED(hr)) {
         if (held != nullptr) ReleaseCryptContext(held);
         // A document that was to be encrypted is never saved clear: without a target a save is refused.

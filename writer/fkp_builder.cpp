@@ -16,7 +16,7 @@ namespace {
 
 // Room a page needs beyond the list for one run: its rgfc entry and its offset area.
 constexpr uint32_t kRunOverhead = 6;
-constexpr uint32_t kPageRoom = 506;  // 512 less the closing rgfc entry, byte 510 and the run count
+constexpr uint32_t kPageRoom = 506;   // 512 less the closing rgfc entry, byte 510 and the run count
 constexpr uint32_t kHugeLimit = 506;  // lists with count + 20 at or above it go to Data
 
 // The character sprms that say what a special character stands for (a field mark, a picture, an object,
@@ -27,8 +27,7 @@ bool MarksSpecialCharacter(uint16_t sprm) {
         case sprmCPicLocation:
         case sprmCObjLocation:
         case sprmCFData:
-        case sprmCFOle2:
-            return true;
+        case sprmCFOle2: return true;
         default: return false;
     }
 }
@@ -200,8 +199,8 @@ void FkpBuilder::ContinueRun(uint32_t fc) {
     ++runCount_;
 }
 
-void FkpBuilder::AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes,
-                                 uint32_t count, const std::vector<uint32_t>& ends) {
+void FkpBuilder::AddParagraphRun(uint32_t fcStart, uint32_t start, uint32_t limit, const uint8_t* bytes, uint32_t count,
+                                 const std::vector<uint32_t>& ends) {
     AddRun(fcStart + 2 * start, bytes, count);
     const size_t at = EndsFrom(ends, start);
     if (start != 0 && (at == 0 || ends[at - 1] != start - 1)) return;  // starts inside a paragraph
@@ -214,7 +213,8 @@ void FkpBuilder::AddCharacterRunInFull(uint32_t fcStart, uint32_t start, uint32_
     if (!ShareKnownBlock(fc, block)) {
         AddRun(fc, block.bytes(), block.cb);
         // The page now holds the list (as cut, when it was too long) from lastAt_ on.
-        if (lastCount_ != 0) known_[KnownSlot(&block)] = {&block, {static_cast<uint16_t>(lastAt_), static_cast<uint8_t>(lastCount_)}};
+        if (lastCount_ != 0)
+            known_[KnownSlot(&block)] = {&block, {static_cast<uint16_t>(lastAt_), static_cast<uint8_t>(lastCount_)}};
     }
     ContinueAfterMarks(fcStart, at, limit, ends);
 }
@@ -242,7 +242,8 @@ size_t FkpBuilder::SearchEnds(const std::vector<uint32_t>& ends, uint32_t start)
             if (++steps == 16) break;
     }
     if (at < ends.size() && ends[at] < start)
-        at = static_cast<size_t>(std::lower_bound(ends.begin() + static_cast<std::ptrdiff_t>(at), ends.end(), start) - ends.begin());
+        at = static_cast<size_t>(std::lower_bound(ends.begin() + static_cast<std::ptrdiff_t>(at), ends.end(), start) -
+                                 ends.begin());
     endsCursor_ = at;
     return at;
 }

@@ -31,8 +31,9 @@ public:
     void Begin(int32_t fibId, int kind);
     // Appends the run that starts at fc with the given property list (for paragraphs: the style index
     // first). The bytes are not changed. A character list equal to one the page already stores is not
-    // stored again (the run's entry points at the stored one), and an empty one not at all. A paragraph list whose sprms pass kMaxParagraphSprms raises
-    // UfxException(TXIO_E_LIMIT); a character list past kMaxChpxList is cut (CutCharacterList).
+    // stored again (the run's entry points at the stored one), and an empty one not at all. A paragraph list whose
+    // sprms pass kMaxParagraphSprms raises UfxException(TXIO_E_LIMIT); a character list past kMaxChpxList is cut
+    // (CutCharacterList).
     void AddRun(uint32_t fc, const uint8_t* bytes, uint32_t count);
     // Appends a run that starts at fc with the property list of the previous AddRun. While the page
     // has room the entry points at the list already stored there; on a new page the list is stored
@@ -192,7 +193,7 @@ private:
     uint32_t lastAt_ = 0;
     uint32_t lastCount_ = 0;
     std::vector<uint8_t> lastList_;
-    size_t endsCursor_ = 0;          // where EndsFrom last answered
+    size_t endsCursor_ = 0;  // where EndsFrom last answered
     // The distinct character lists the current page stores: where each begins (behind its count byte)
     // and its length. A page holds fewer lists than it has bytes for entries.
     struct StoredList {
@@ -210,7 +211,8 @@ private:
     static constexpr int kKnownBlockBits = 3;
     static constexpr uint32_t kKnownBlocks = 1u << kKnownBlockBits;
     static uint32_t KnownSlot(const PropertyBlock* block) {
-        return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(block) * 0x9E3779B97F4A7C15ull) >> (64 - kKnownBlockBits));
+        return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(block) * 0x9E3779B97F4A7C15ull) >>
+                                     (64 - kKnownBlockBits));
     }
     KnownBlock known_[kKnownBlocks] = {};
 };

@@ -26,9 +26,7 @@ constexpr WCHAR kCellMark = 0x07;
 
 // Whether any of the four 16-bit lanes of v holds a unit below 0x0E, where both marks lie: exact for
 // a limit up to 0x8000, so a group without such a unit is passed with one test.
-inline bool AnyUnitBelowShiftOut(uint64_t v) {
-    return ((v - 0x000E000E000E000Eull) & ~v & 0x8000800080008000ull) != 0;
-}
+inline bool AnyUnitBelowShiftOut(uint64_t v) { return ((v - 0x000E000E000E000Eull) & ~v & 0x8000800080008000ull) != 0; }
 static_assert(kParagraphEnd < 0x0E && kCellMark < 0x0E, "the group test passes over both marks only below 0x0E");
 
 #if defined(__SSE2__)
@@ -104,9 +102,11 @@ public:
             return;
         }
         if (defaultsFirst)
-            builder.AddParagraphRun(fcStart, 0, firstLimit, kNormalParagraphBlock.bytes(), kNormalParagraphBlock.cb, ends);
+            builder.AddParagraphRun(fcStart, 0, firstLimit, kNormalParagraphBlock.bytes(), kNormalParagraphBlock.cb,
+                                    ends);
         table.ForEachRun(end, [&](uint32_t start, uint32_t limit, const PropertyBlock& block) {
-            builder.AddParagraphRun(fcStart, start, limit, InExistingStyle(block.bytes(), block.cb, restyled_), block.cb, ends);
+            builder.AddParagraphRun(fcStart, start, limit, InExistingStyle(block.bytes(), block.cb, restyled_),
+                                    block.cb, ends);
         });
     }
 

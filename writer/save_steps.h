@@ -25,8 +25,7 @@ struct SaveState {
 };
 
 #define TXIO_SAVE_SEQUENCE(name) void Step##name(SaveState& state);
-#define TXIO_SAVE_STRUCTURE(name) \
-    void Save##name(DocumentModel& model, OutputStreams& streams, const TextLayout& text);
+#define TXIO_SAVE_STRUCTURE(name) void Save##name(DocumentModel& model, OutputStreams& streams, const TextLayout& text);
 #include "writer/save_steps.def"
 
 }  // namespace txio

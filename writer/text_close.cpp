@@ -52,8 +52,8 @@ HRESULT AddPictureBulletsText(DocumentModel& model) {
     model.ApplyRunProps(&hidden);
     for (BlipRecord* picture : store->pictures) {
         // Each bullet's inline picture names its own picture, which thereby gains a reference.
-        const ShapeRef inlinePicture =
-            AddInlinePictureRecord(model, kBulletPictureSize, kBulletPictureSize, kFullScale, kFullScale);
+        const ShapeRef inlinePicture = AddInlinePictureRecord(model, kBulletPictureSize, kBulletPictureSize, kFullScale,
+                                                              kFullScale);
         if (inlinePicture.shape == nullptr) break;
         ShapePropertySet set;
         set.AddBlipShapeProperty(kPib, picture);

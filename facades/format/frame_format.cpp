@@ -39,8 +39,8 @@ public:
     HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal,
                                                    enumTxioRelativeVerticalPosition vertical) override {
         return Append([&] {
-            writer_.AddSprm(ROW("put_RelativePosition").code,
-                            (uint32_t(vertical) & 3) << 4 | (uint32_t(horizontal) & 3) << 6);
+            writer_.AddSprm(ROW("put_RelativePosition").code, (uint32_t(vertical) & 3) << 4 | (uint32_t(horizontal) & 3)
+                                                                                                  << 6);
         });
     }
     TXIO_VALUE_SETTER(kFrameSprms, put_HorizontalDistanceFromText, LONG)

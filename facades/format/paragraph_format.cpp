@@ -91,7 +91,8 @@ public:
         }
         for (UINT i = 0; i < addCount; ++i)
             operand.push_back(uint8_t((uint32_t(add[i].tabLeader) & 7) << 3 | (uint32_t(add[i].tabAlign) & 7)));
-        return Append([&] { writer_.AddSprmVariable(ROW("put_TabStops").code, operand.data(), uint32_t(operand.size())); });
+        return Append(
+            [&] { writer_.AddSprmVariable(ROW("put_TabStops").code, operand.data(), uint32_t(operand.size())); });
     }
     // The override's index as the list format override id.
     HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* v) override {

@@ -63,8 +63,8 @@ public:
     }
     TXIO_RO_FIELD(get_SpacingBeforeAuto, LONG, fDyaBeforeAuto)
     HRESULT STDMETHODCALLTYPE get_SpacingAfter(LONG* prop) override {
-        return TwipsSpacing(prop, Field::dyaAfter, Field::dylAfter, Field::fDyaAfterAuto, rec_.dyaAfter,
-                            rec_.dylAfter, rec_.fDyaAfterAuto);
+        return TwipsSpacing(prop, Field::dyaAfter, Field::dylAfter, Field::fDyaAfterAuto, rec_.dyaAfter, rec_.dylAfter,
+                            rec_.fDyaAfterAuto);
     }
     HRESULT STDMETHODCALLTYPE get_CharacterUnitSpacingAfter(LONG* prop) override {
         return LineSpacing(prop, Field::dyaAfter, Field::dylAfter, Field::fDyaAfterAuto, rec_.dylAfter,
@@ -161,8 +161,7 @@ private:
         return S_OK;
     }
     // Automatic spacing, or a non-zero spacing in lines, hides the twips one.
-    HRESULT TwipsSpacing(LONG* out, Field twips, Field lines, Field automatic, int16_t t, int16_t l,
-                         uint8_t a) const {
+    HRESULT TwipsSpacing(LONG* out, Field twips, Field lines, Field automatic, int16_t t, int16_t l, uint8_t a) const {
         if (out == nullptr) return E_INVALIDARG;
         if (!rec_.Has(twips)) return E_FAIL;
         if ((rec_.Has(automatic) && a != 0) || (rec_.Has(lines) && l != 0)) return E_FAIL;
@@ -208,6 +207,8 @@ TxioParagraphFormatRo* NewParagraphFormatRo(const PapRecord& rec, const FormatCo
     return new CTxioParagraphFormatRo(rec, context, base);
 }
 
-const PapRecord* ParagraphFormatRoRecord(IUnknown* view) { return FormatRoRecord<PapRecord>(view, IID_TxioParagraphFormatRo); }
+const PapRecord* ParagraphFormatRoRecord(IUnknown* view) {
+    return FormatRoRecord<PapRecord>(view, IID_TxioParagraphFormatRo);
+}
 
 }  // namespace txio

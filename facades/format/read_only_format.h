@@ -59,14 +59,17 @@ inline TxioShading TxioShadingOf(const Shd& shd) {
 
 // A getter of a field widened to the out type (zero-extended from an unsigned field, sign-extended from a
 // signed one).
-#define TXIO_RO_FIELD(NAME, TYPE, FIELD) \
-    HRESULT STDMETHODCALLTYPE NAME(TYPE* prop) override { \
+#define TXIO_RO_FIELD(NAME, TYPE, FIELD)                                                  \
+    HRESULT STDMETHODCALLTYPE NAME(TYPE* prop) override {                                 \
         return Report(prop, Field::FIELD, [&] { return static_cast<TYPE>(rec_.FIELD); }); \
     }
 // A getter whose value is an expression of the record's field v.
-#define TXIO_RO_CONVERTED(NAME, TYPE, FIELD, EXPR)                                                  \
-    HRESULT STDMETHODCALLTYPE NAME(TYPE* prop) override {                                           \
-        return Report(prop, Field::FIELD, [&] { [[maybe_unused]] const auto& v = rec_.FIELD; return EXPR; }); \
+#define TXIO_RO_CONVERTED(NAME, TYPE, FIELD, EXPR)        \
+    HRESULT STDMETHODCALLTYPE NAME(TYPE* prop) override { \
+        return Report(prop, Field::FIELD, [&] {           \
+            [[maybe_unused]] const auto& v = rec_.FIELD;  \
+            return EXPR;                                  \
+        });                                               \
     }
 
 #endif

@@ -8,7 +8,6 @@ namespace {
 
 #define ROW(NAME) TXIO_SPRM_ROW(kSectionSprms, NAME)
 
-
 // A line measure of the column separator: a negative value is 0, else the low byte.
 uint8_t SeparatorMeasure(LONG v) { return v < 0 ? 0 : uint8_t(v); }
 
@@ -33,7 +32,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) override {
         return Append([&] {
-            writer_.AddSprm(ROW("put_ColumnSpaceAfter").code, (uint32_t(icol) & 0xFF) | (uint32_t(space) & 0xFFFF) << 8);
+            writer_.AddSprm(ROW("put_ColumnSpaceAfter").code, (uint32_t(icol) & 0xFF) | (uint32_t(space) & 0xFFFF)
+                                                                                            << 8);
         });
     }
     TXIO_VALUE_SETTER(kSectionSprms, put_LineBetween, LONG)

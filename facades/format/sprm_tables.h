@@ -127,15 +127,15 @@ inline constexpr SprmRow kParagraphSprms[] = {
     {"put_FrameHeight", sprmPWHeightAbs, 0, OperandKind::kValue, 0},
     {"put_HorizontalFromText", sprmPDxaFromText, 0, OperandKind::kValue, 0},
     {"put_DropCap", sprmPDcs, 0, OperandKind::kComputed, 0},
-    {"put_DiagonalSep", sprmPPrivate, 0, OperandKind::kPrivate, 0},  // diagonal separator paragraph
+    {"put_DiagonalSep", sprmPPrivate, 0, OperandKind::kPrivate, 0},            // diagonal separator paragraph
     {"put_NumRMData", sprmPFNumRMIns, sprmPNumRM, OperandKind::kComputed, 0},  // 1, then the revision data
-    {"put_ShortKey", sprmPPrivate, 0, OperandKind::kPrivate, 2},  // short-cut key
+    {"put_ShortKey", sprmPPrivate, 0, OperandKind::kPrivate, 2},               // short-cut key
 };
 
 inline constexpr SprmRow kSectionSprms[] = {
     {"put_EvenlySpaced", sprmSFEvenlySpaced, 0, OperandKind::kValue, 0},
-    {"put_Columns", sprmSCcolumns, 0, OperandKind::kComputed, 0},  // count - 1
-    {"put_ColumnWidth", sprmSDxaColWidth, 0, OperandKind::kComputed, 0},  // {icol, width}
+    {"put_Columns", sprmSCcolumns, 0, OperandKind::kComputed, 0},                // count - 1
+    {"put_ColumnWidth", sprmSDxaColWidth, 0, OperandKind::kComputed, 0},         // {icol, width}
     {"put_ColumnSpaceAfter", sprmSDxaColSpacing, 0, OperandKind::kComputed, 0},  // {icol, space}
     {"put_LineBetween", sprmSLBetween, 0, OperandKind::kValue, 0},
     {"put_PageWidth", sprmSXaPage, 0, OperandKind::kValue, 0},

@@ -133,7 +133,9 @@ public:
         return Set(Field::alignment, v_.alignment, uint8_t(v));
     }
     HRESULT STDMETHODCALLTYPE put_Spacing(LONG v) override { return Set(Field::cellSpacing, v_.cellSpacing, Twips(v)); }
-    HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG v) override { return Set(Field::leftIndent, v_.leftIndent, Twips(v)); }
+    HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG v) override {
+        return Set(Field::leftIndent, v_.leftIndent, Twips(v));
+    }
     HRESULT STDMETHODCALLTYPE put_TableIndent(LONG v) override { return put_LeftIndent(v); }
     HRESULT STDMETHODCALLTYPE put_TopPadding(LONG v) override { return Pad(kPadTop, v); }
     HRESULT STDMETHODCALLTYPE put_BottomPadding(LONG v) override { return Pad(kPadBottom, v); }
@@ -211,8 +213,12 @@ public:
         return Border(kCellRight, EncodeBrc(BorderOf(b)));
     }
     // A diagonal set to none is stored as no line at all ({automatic, 0}), so that no diagonal is written.
-    HRESULT STDMETHODCALLTYPE put_BorderDiagonalDown(TxioBorder b) override { return Border(kCellDiagonalDown, Diagonal(b)); }
-    HRESULT STDMETHODCALLTYPE put_BorderDiagonalUp(TxioBorder b) override { return Border(kCellDiagonalUp, Diagonal(b)); }
+    HRESULT STDMETHODCALLTYPE put_BorderDiagonalDown(TxioBorder b) override {
+        return Border(kCellDiagonalDown, Diagonal(b));
+    }
+    HRESULT STDMETHODCALLTYPE put_BorderDiagonalUp(TxioBorder b) override {
+        return Border(kCellDiagonalUp, Diagonal(b));
+    }
     HRESULT STDMETHODCALLTYPE put_Shading(TxioShading s) override {
         return Set(Field::shading, v_.shading, ShdFromShading(ShadingOf(s)));
     }

@@ -53,8 +53,8 @@ LONG Twips(const FtsValue& w, LONG fallback) { return w.fts == 3 ? LONG(w.value)
 constexpr LONG kPaddingDefault[4] = {0, 108, 0, 108};
 
 // The outer borders have the same index in a row's borders and in a cell's.
-static_assert(int(kRowTop) == int(kCellTop) && int(kRowLeft) == int(kCellLeft) &&
-              int(kRowBottom) == int(kCellBottom) && int(kRowRight) == int(kCellRight));
+static_assert(int(kRowTop) == int(kCellTop) && int(kRowLeft) == int(kCellLeft) && int(kRowBottom) == int(kCellBottom) &&
+              int(kRowRight) == int(kCellRight));
 
 // What a row and a cell report alike: the four paddings, each when its presence mark is set, and the four
 // outer borders. A row reports a border only when its presence mark is set (kBorderMarks); a cell reports
@@ -76,7 +76,8 @@ public:
 protected:
     HRESULT Border(TxioBorder* v, int side) const {
         const Record& rec = this->rec_;
-        return ReportBorder(v, !kBorderMarks || rec.Has(Record::Field::borders, unsigned(side)), rec.values.borders[side]);
+        return ReportBorder(v, !kBorderMarks || rec.Has(Record::Field::borders, unsigned(side)),
+                            rec.values.borders[side]);
     }
 
 private:
@@ -95,7 +96,9 @@ public:
     using Field = PositionField;
 
     HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_DistanceLeft(LONG* v) override { return Get(v, Field::distanceLeft, v_.distanceLeft); }
+    HRESULT STDMETHODCALLTYPE get_DistanceLeft(LONG* v) override {
+        return Get(v, Field::distanceLeft, v_.distanceLeft);
+    }
     HRESULT STDMETHODCALLTYPE get_DistanceRight(LONG* v) override {
         return Get(v, Field::distanceRight, v_.distanceRight);
     }
@@ -138,7 +141,8 @@ public:
         return Report(v, rec_.Has(Field::preferredWidth), [&] { return LONG(v_.preferredWidth.value); });
     }
     HRESULT STDMETHODCALLTYPE get_PreferredType(TxioPreferredWidthType* v) override {
-        return Report(v, rec_.Has(Field::preferredWidth), [&] { return TxioPreferredWidthType(v_.preferredWidth.fts); });
+        return Report(v, rec_.Has(Field::preferredWidth),
+                      [&] { return TxioPreferredWidthType(v_.preferredWidth.fts); });
     }
     HRESULT STDMETHODCALLTYPE get_Alignment(TxioRowAlignment* v) override {
         return Report(v, rec_.Has(Field::alignment), [&] { return TxioRowAlignment(v_.alignment); });
@@ -232,7 +236,8 @@ public:
             const SlashPattern& p = kSlashPatterns[style - 1];
             if (p.count != d.size()) continue;
             bool same = true;
-            for (uint32_t i = 0; i < p.count && same; ++i) same = d[i].from == p.lines[i][0] && d[i].to == p.lines[i][1];
+            for (uint32_t i = 0; i < p.count && same; ++i)
+                same = d[i].from == p.lines[i][0] && d[i].to == p.lines[i][1];
             if (same) {
                 *v = style;
                 return S_OK;

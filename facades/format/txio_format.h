@@ -107,7 +107,7 @@ inline const GrpprlWriter* OwnSpanFormatList(TxioSpanFormat* format) {
 // Setters whose row in the format's table says everything: a value, a colour, a border, a shading or a
 // date.
 #define TXIO_ROW_SETTER(TABLE, NAME, TYPE, KIND, APPEND)                     \
-    HRESULT STDMETHODCALLTYPE NAME(TYPE v) override {                       \
+    HRESULT STDMETHODCALLTYPE NAME(TYPE v) override {                        \
         constexpr const ::txio::SprmRow& row = ::txio::SprmOf(TABLE, #NAME); \
         static_assert(row.kind == ::txio::OperandKind::KIND);                \
         return Append([&] { APPEND; });                                      \

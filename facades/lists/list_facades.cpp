@@ -333,9 +333,8 @@ HRESULT CTxioLevel::get_Legal(LONG* prop) {
 }
 
 HRESULT CTxioLevel::get_NumberFormat(TxioNumberFormat* prop) {
-    return ReadLevel(*this, prop, [](const LevelRecord& lv) {
-        return static_cast<TxioNumberFormat>(lv.Get(lvlf::kNfc));
-    });
+    return ReadLevel(*this, prop,
+                     [](const LevelRecord& lv) { return static_cast<TxioNumberFormat>(lv.Get(lvlf::kNfc)); });
 }
 
 HRESULT CTxioLevel::get_ListFormat(BSTR* prop) {
@@ -343,9 +342,8 @@ HRESULT CTxioLevel::get_ListFormat(BSTR* prop) {
 }
 
 HRESULT CTxioLevel::get_Alignment(TxioParagraphAlignment* prop) {
-    return ReadLevel(*this, prop, [](const LevelRecord& lv) {
-        return static_cast<TxioParagraphAlignment>(lv.Get(lvlf::kJc));
-    });
+    return ReadLevel(*this, prop,
+                     [](const LevelRecord& lv) { return static_cast<TxioParagraphAlignment>(lv.Get(lvlf::kJc)); });
 }
 
 HRESULT CTxioLevel::get_TrailingCharacter(TxioTrailingCharacterType* prop) {
@@ -369,9 +367,8 @@ HRESULT CTxioLevel::get_NoRestart(LONG* prop) {
 }
 
 HRESULT CTxioLevel::get_RestartAfterLevel(LONG* prop) {
-    return ReadLevel(*this, prop, [](const LevelRecord& lv) {
-        return static_cast<int16_t>(lv.Get(lvlf::kRestartLimit));
-    });
+    return ReadLevel(*this, prop,
+                     [](const LevelRecord& lv) { return static_cast<int16_t>(lv.Get(lvlf::kRestartLimit)); });
 }
 
 HRESULT CTxioLevel::get_PictureBullet(DgioBlip** prop) {

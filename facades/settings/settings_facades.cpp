@@ -69,7 +69,9 @@ HRESULT CTxioDocSettings::put_PunctuateRuleAfter(LPCWSTR v) {
     return S_OK;
 }
 HRESULT CTxioDocSettings::put_KerningByAlgorithm(LONG v) { return Put(dop::kKerningPunct, uint32_t(v)); }
-HRESULT CTxioDocSettings::put_JustificationMode(TxioJustificationMode v) { return Put(dop::kJustification, uint32_t(v)); }
+HRESULT CTxioDocSettings::put_JustificationMode(TxioJustificationMode v) {
+    return Put(dop::kJustification, uint32_t(v));
+}
 HRESULT CTxioDocSettings::put_OddAndEvenPagesHeaderFooter(LONG v) { return Put(dop::kFacingPages, uint32_t(v)); }
 // Not offered: snapping to the grid and to shapes is neither stored nor read back; nothing changes.
 HRESULT CTxioDocSettings::put_SnapToGrid(LONG) { return E_NOTIMPL; }

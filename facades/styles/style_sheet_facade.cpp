@@ -87,8 +87,8 @@ HRESULT CTxioStyleSheet::Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType 
     // The style sheet knows four types; a style of another could not say which lists it carries.
     if (styleType < txioParagraphStyle || styleType > txioListStyle) return E_INVALIDARG;
     StyleRef ref;
-    const HRESULT hr =
-        table_->AddStyleByName(static_cast<uint16_t>(Style), StyleName, static_cast<uint16_t>(styleType), &ref);
+    const HRESULT hr = table_->AddStyleByName(static_cast<uint16_t>(Style), StyleName, static_cast<uint16_t>(styleType),
+                                              &ref);
     if (FAILED(hr)) return hr;
     return HandOutStyle(ref, context_, prop);
 }

@@ -815,17 +815,17 @@ struct DgioShapeFormatRo : DgioBase {
 struct DgioBlip : DgioBase {
 #ifndef TXIO_INPROC_SERVER
     // The picture's id, its 1-based position in the store; 0 over no picture.
-    virtual LONG STDMETHODCALLTYPE get_blipId() = 0;               // direct result: the 1-based picture id
+    virtual LONG STDMETHODCALLTYPE get_blipId() = 0;  // direct result: the 1-based picture id
     // The type the picture was made with; dgblipERROR over no picture.
-    virtual DgioBlipType STDMETHODCALLTYPE get_blipType() = 0;     // direct result
+    virtual DgioBlipType STDMETHODCALLTYPE get_blipType() = 0;  // direct result
     // A new lock buffer over the picture's bytes, as the store keeps them (as they were given, also across
     // Save); it holds them after the document has ended. Over a picture without bytes (NewBlip) or over no
     // picture its Lock answers E_ACCESSDENIED and its Unlock S_FALSE.
     virtual HRESULT STDMETHODCALLTYPE get_blipBits(DgioLockBuffer** blipBits) = 0;
     // The picture's unique id, drawn at random when it was made and written with its bytes; the null GUID over
     // no picture.
-    virtual GUID STDMETHODCALLTYPE get_GUID() = 0;                 // direct result, by value
-    virtual LONG STDMETHODCALLTYPE Good() = 0;                     // direct result: 1 with a picture, else 0
+    virtual GUID STDMETHODCALLTYPE get_GUID() = 0;  // direct result, by value
+    virtual LONG STDMETHODCALLTYPE Good() = 0;      // direct result: 1 with a picture, else 0
 #else
     // The earlier form: the bytes cannot be reached (E_NOTIMPL); Good tells whether there is a picture.
     virtual HRESULT STDMETHODCALLTYPE get_blipBits(DgioLockBuffer** blipBits) = 0;

@@ -17,10 +17,10 @@ TXIO_DEFINE_GUID(IID_DgioBase, 0xD0382388, 0xBF85, 0x0000, 0xA3, 0xF1, 0x00, 0x0
 // The IID of an interface type, for templates: TxioInterfaceId<TxioDocument>::iid() is IID_TxioDocument.
 template <class T>
 struct TxioInterfaceId;
-#define TXIO_INTERFACE_ID(T, IID_NAME)                                   \
-    template <>                                                         \
-    struct TxioInterfaceId<T> {                                         \
-        static constexpr const IID& iid() { return IID_NAME; }          \
+#define TXIO_INTERFACE_ID(T, IID_NAME)                         \
+    template <>                                                \
+    struct TxioInterfaceId<T> {                                \
+        static constexpr const IID& iid() { return IID_NAME; } \
     }
 
 struct TxioFactory;

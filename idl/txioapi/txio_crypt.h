@@ -64,8 +64,8 @@ typedef struct TxioCryptContextCollectorVtbl {
     ULONG(STDMETHODCALLTYPE* AddRef)(TxioCryptContextCollector* self);
     ULONG(STDMETHODCALLTYPE* Release)(TxioCryptContextCollector* self);
     void(STDMETHODCALLTYPE* hostOperations[12])(void); /* slots 3 to 14, never called by the library */
-    HRESULT(STDMETHODCALLTYPE* CollectContext)(TxioCryptContextCollector* self, TxioCryptContext* context,
-                                               LONG reserved);
+    HRESULT(STDMETHODCALLTYPE* CollectContext)
+    (TxioCryptContextCollector* self, TxioCryptContext* context, LONG reserved);
 } TxioCryptContextCollectorVtbl;
 struct TxioCryptContextCollector {
     const TxioCryptContextCollectorVtbl* lpVtbl;

@@ -27,7 +27,8 @@ TXIO_DEFINE_GUID(IID_TxioFactory, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 
 TXIO_DEFINE_GUID(IID_TxioSpanFormat, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02);
 TXIO_DEFINE_GUID(IID_TxioSpanFormatRo, 0x5C270A00, 0xE855, 0x42A3, 0x87, 0x42, 0x2E, 0x0A, 0x0F, 0x00, 0x65, 0x7F);
 TXIO_DEFINE_GUID(IID_TxioParagraphFormat, 0xD0382388, 0xBF85, 0x4460, 0xA3, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01);
-TXIO_DEFINE_GUID(IID_TxioListFormatOverride, 0x18037A1B, 0x39F2, 0x4027, 0x9A, 0xD5, 0xDD, 0x23, 0xF3, 0x26, 0xDE, 0x47);
+TXIO_DEFINE_GUID(IID_TxioListFormatOverride, 0x18037A1B, 0x39F2, 0x4027, 0x9A, 0xD5, 0xDD, 0x23, 0xF3, 0x26, 0xDE,
+                 0x47);
 TXIO_DEFINE_GUID(IID_TxioList, 0xE8F0D606, 0x20E2, 0x4C09, 0x94, 0x96, 0x07, 0xC3, 0xA8, 0x51, 0x64, 0x79);
 TXIO_DEFINE_GUID(IID_TxioLevel, 0x934F73DA, 0x7816, 0x4301, 0x90, 0x65, 0xD9, 0xC5, 0x4E, 0xE8, 0xD4, 0x20);
 TXIO_DEFINE_GUID(IID_TxioParagraphFormatRo, 0x2C6393DF, 0xFB2F, 0x4BCD, 0xAE, 0x12, 0x42, 0xBB, 0x35, 0x24, 0x2C, 0x04);
@@ -50,7 +51,8 @@ TXIO_DEFINE_GUID(IID_TxioBookmark, 0xEA658BC3, 0x4DBD, 0x429B, 0x91, 0x0E, 0x16,
 TXIO_DEFINE_GUID(IID_TxioProtRange, 0xBAEC4DC9, 0xF69A, 0x4BEA, 0xAA, 0x8C, 0x0F, 0x1C, 0xBD, 0xF8, 0xD8, 0x4E);
 #endif
 TXIO_DEFINE_GUID(IID_TxioDocumentSettings, 0xC3BDB4AB, 0x81E8, 0x44D2, 0xAB, 0xB7, 0x09, 0x0F, 0x20, 0xB4, 0xD6, 0x83);
-TXIO_DEFINE_GUID(IID_TxioDocumentSettingsRo, 0x04CE7887, 0x073A, 0x484E, 0xA9, 0x9E, 0xF6, 0x26, 0xA6, 0x7B, 0xE0, 0x17);
+TXIO_DEFINE_GUID(IID_TxioDocumentSettingsRo, 0x04CE7887, 0x073A, 0x484E, 0xA9, 0x9E, 0xF6, 0x26, 0xA6, 0x7B, 0xE0,
+                 0x17);
 TXIO_DEFINE_GUID(IID_TxioPictureBullet, 0x13FE8D4B, 0x8D58, 0x49EE, 0x99, 0x76, 0x07, 0x73, 0x71, 0x5C, 0xEA, 0xDA);
 TXIO_DEFINE_GUID(IID_TxioUsers, 0x9E7108C2, 0x9265, 0x45FD, 0x8E, 0xCC, 0xDF, 0x0D, 0x46, 0x92, 0xF4, 0x4C);
 TXIO_DEFINE_GUID(IID_TxioUser, 0x06552533, 0x6DB0, 0x4DF0, 0x9F, 0xDE, 0x40, 0xBF, 0x12, 0x5A, 0x0F, 0x18);
@@ -166,7 +168,7 @@ struct TxioFactory : IUnknown {
 // style underneath and 129 gives its opposite.
 struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;  // character style index (istd)
+    virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;   // character style index (istd)
     virtual HRESULT STDMETHODCALLTYPE put_FontSize(LONG prop) = 0;  // half-points: 21 is 10.5 pt
     // COLORREF 0x00BBGGRR, 0xFF000000 automatic; Word's nearest of 16 colours is saved beside it for older readers.
     virtual HRESULT STDMETHODCALLTYPE put_Color(UINT prop) = 0;
@@ -206,9 +208,9 @@ struct TxioSpanFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkAuthorId(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_RevisionMarkDateTime(DATE prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_Fill(TxioShading prop) = 0;  // the shading behind the characters
-    virtual HRESULT STDMETHODCALLTYPE put_AsciiFont(LONG prop) = 0;  // index in the font table (TxioFonts)
+    virtual HRESULT STDMETHODCALLTYPE put_AsciiFont(LONG prop) = 0;    // index in the font table (TxioFonts)
     virtual HRESULT STDMETHODCALLTYPE put_FarEastFont(LONG prop) = 0;  // index in the font table (TxioFonts)
-    virtual HRESULT STDMETHODCALLTYPE put_OtherFont(LONG prop) = 0;  // index in the font table (TxioFonts)
+    virtual HRESULT STDMETHODCALLTYPE put_OtherFont(LONG prop) = 0;    // index in the font table (TxioFonts)
     virtual HRESULT STDMETHODCALLTYPE put_SSScript(TxioSSSubscript prop) = 0;
     // Windows language id, e.g. 0x0409, saved in the older and the current form; not read back.
     virtual HRESULT STDMETHODCALLTYPE put_NonFarEastLanguageID(TxioLanguageID prop) = 0;
@@ -282,7 +284,7 @@ struct TxioSpanFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_Symbol(TxioSymbol* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_UseFarEastFont(LONG* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_AsianLoyout(TxioAsianLayout* prop) = 0;  // lFELayoutID reads 0
-    virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;  // not merged along styles
+    virtual HRESULT STDMETHODCALLTYPE get_ShortKey(UINT* prop) = 0;                // not merged along styles
 };
 
 // Paragraph properties to apply to a paragraph (NewParagraph, SetCurrentParagraphFormat), a style or a list level,
@@ -302,10 +304,10 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_StyleId(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_FirstLineIndent(LONG prop) = 0;  // twips from the left indent; negative hangs
     virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitFirstLineIndent(LONG prop) = 0;  // hundredths of a character
-    virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitLeftIndent(LONG prop) = 0;  // hundredths of a character
-    virtual HRESULT STDMETHODCALLTYPE put_RightIndent(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitRightIndent(LONG prop) = 0;  // hundredths of a character
+    virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;                    // twips
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitLeftIndent(LONG prop) = 0;       // hundredths of a character
+    virtual HRESULT STDMETHODCALLTYPE put_RightIndent(LONG prop) = 0;                   // twips
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitRightIndent(LONG prop) = 0;      // hundredths of a character
     // The paragraph's borders; Between is the line between paragraphs of the same borders.
     virtual HRESULT STDMETHODCALLTYPE put_BorderTop(TxioBorder prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BorderBottom(TxioBorder prop) = 0;
@@ -316,12 +318,12 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_ParagraphAlignment(TxioParagraphAlignment prop) = 0;
     // The vertical alignment of characters of different sizes on a line (font alignment); auto unless set.
     virtual HRESULT STDMETHODCALLTYPE put_TextAlignment(TextAlignment prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingBefore(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingBefore(LONG prop) = 0;               // twips
     virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingBefore(LONG prop) = 0;  // hundredths of a line
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingBeforeAuto(LONG prop) = 0;  // 1: automatic space before
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfter(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingAfter(LONG prop) = 0;  // hundredths of a line
-    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfterAuto(LONG prop) = 0;  // 1: automatic space after
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingBeforeAuto(LONG prop) = 0;           // 1: automatic space before
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfter(LONG prop) = 0;                // twips
+    virtual HRESULT STDMETHODCALLTYPE put_CharacterUnitSpacingAfter(LONG prop) = 0;   // hundredths of a line
+    virtual HRESULT STDMETHODCALLTYPE put_SpacingAfterAuto(LONG prop) = 0;            // 1: automatic space after
     // 1: no space between paragraphs of one style; not read back.
     virtual HRESULT STDMETHODCALLTYPE put_SpacingContext(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LineSpacing(TxioLineSpacing prop) = 0;  // single spacing unless set
@@ -350,9 +352,8 @@ struct TxioParagraphFormat : TxioBase {
     // Adds and removes tab stops at positions in twips. One call's change must fit 255 bytes: 2 + 2 * removals + 3 *
     // additions; E_INVALIDARG beyond, and for a null array with a count. The alignment and the leader are kept in
     // three bits each.
-    virtual HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop* arrayTabStopPosToAdd,
-                                                   UINT cTabStopPosToAdd, const LONG* arrayTabStopPosToDel = 0,
-                                                   UINT cTabStopPosToDel = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop* arrayTabStopPosToAdd, UINT cTabStopPosToAdd,
+                                                   const LONG* arrayTabStopPosToDel = 0, UINT cTabStopPosToDel = 0) = 0;
     // The paragraph's list, by its override: the override's get_Index is saved, and its failure is answered;
     // E_INVALIDARG for null.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* prop) = 0;
@@ -472,7 +473,7 @@ struct TxioLevel : TxioBase {
     // Copies of the level's character and paragraph properties as they are now.
     virtual HRESULT STDMETHODCALLTYPE get_SpanFormatRo(TxioSpanFormatRo** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ParaFormatRo(TxioParagraphFormatRo** prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_NoRestart(LONG* prop) = 0;  // 0 or 1
+    virtual HRESULT STDMETHODCALLTYPE get_NoRestart(LONG* prop) = 0;          // 0 or 1
     virtual HRESULT STDMETHODCALLTYPE get_RestartAfterLevel(LONG* prop) = 0;  // sign-extended from 16 bits
     // A new handle on the level's picture bullet; E_FAIL when it has none.
     virtual HRESULT STDMETHODCALLTYPE get_PictureBullet(DgioBlip** prop) = 0;
@@ -551,7 +552,7 @@ struct TxioParagraphFormatRo : TxioBase {
     // The drop cap type and lines of put_DropCap as saved: the type 0-7 and the lines 0-31 (the low three and five
     // bits of the values put).
     virtual HRESULT STDMETHODCALLTYPE get_DropCap(tagDropCapSpecifier* prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_InTable(LONG* prop) = 0;  // 1 for a paragraph in a table
+    virtual HRESULT STDMETHODCALLTYPE get_InTable(LONG* prop) = 0;      // 1 for a paragraph in a table
     virtual HRESULT STDMETHODCALLTYPE get_ListRestart(LONG* prop) = 0;  // E_FAIL: no property carries it
     // The numbering revision of put_NumRMData: NumRMMark answers 1 when the paragraph has one, else 0 (never
     // E_FAIL); NumRMIns is its mark, NumRMfNumRM, NumRMAuthorId and NumRMDate its saved fields.
@@ -575,21 +576,21 @@ struct TxioParagraphFormatRo : TxioBase {
 struct TxioSectionFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clear() = 0;
     virtual HRESULT STDMETHODCALLTYPE put_EvenlySpaced(LONG prop) = 0;  // 1: columns of equal width
-    virtual HRESULT STDMETHODCALLTYPE put_Columns(LONG prop) = 0;  // number of columns, saved less one
+    virtual HRESULT STDMETHODCALLTYPE put_Columns(LONG prop) = 0;       // number of columns, saved less one
     virtual HRESULT STDMETHODCALLTYPE put_ColumnsWidth(LONG prop) = 0;  // E_NOTIMPL: give each put_ColumnWidth
     // icol from 0 (a byte; the read-only view keeps columns 0-89); width and space after the column in twips.
     virtual HRESULT STDMETHODCALLTYPE put_ColumnWidth(LONG icol, LONG width) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_ColumnSpaceAfter(LONG icol, LONG space) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_LineBetween(LONG prop) = 0;  // 1: a line between columns
-    virtual HRESULT STDMETHODCALLTYPE put_PageWidth(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_PageHeight(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_LeftMargin(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_RightMargin(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_TopMargin(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_BottomMargin(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_LineBetween(LONG prop) = 0;     // 1: a line between columns
+    virtual HRESULT STDMETHODCALLTYPE put_PageWidth(LONG prop) = 0;       // twips
+    virtual HRESULT STDMETHODCALLTYPE put_PageHeight(LONG prop) = 0;      // twips
+    virtual HRESULT STDMETHODCALLTYPE put_LeftMargin(LONG prop) = 0;      // twips
+    virtual HRESULT STDMETHODCALLTYPE put_RightMargin(LONG prop) = 0;     // twips
+    virtual HRESULT STDMETHODCALLTYPE put_TopMargin(LONG prop) = 0;       // twips
+    virtual HRESULT STDMETHODCALLTYPE put_BottomMargin(LONG prop) = 0;    // twips
     virtual HRESULT STDMETHODCALLTYPE put_HeaderDistance(LONG prop) = 0;  // twips from the page's top edge
     virtual HRESULT STDMETHODCALLTYPE put_FooterDistance(LONG prop) = 0;  // twips from the page's bottom edge
-    virtual HRESULT STDMETHODCALLTYPE put_Gutter(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_Gutter(LONG prop) = 0;          // twips
     // txioGutterPosLeft: the gutter at the left edge of the page (saved as Word's right-to-left gutter flag off).
     // The gutter at the top is a setting of the whole document (TxioDocumentSettings::put_GutterPos), which a section
     // cannot hold: E_INVALIDARG, with nothing saved, for txioGutterPosTop and any other value.
@@ -780,7 +781,7 @@ struct TxioRowFormatRo : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE get_BorderHorizontal(TxioBorder* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BorderVertical(TxioBorder* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalDown(TxioBorder* prop) = 0;  // E_NOTIMPL
-    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* prop) = 0;  // E_NOTIMPL
+    virtual HRESULT STDMETHODCALLTYPE get_BorderDiagonalUp(TxioBorder* prop) = 0;    // E_NOTIMPL
     virtual HRESULT STDMETHODCALLTYPE get_Shading(TxioShading* prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_FixedLayout(LONG* prop) = 0;  // 1 fixed, 0 resized to fit the contents
     virtual HRESULT STDMETHODCALLTYPE get_CantSplit(LONG* prop) = 0;
@@ -806,7 +807,7 @@ struct TxioCellFormat : TxioBase {
     // itself, or an object of another implementation.
     virtual HRESULT STDMETHODCALLTYPE Clone(TxioCellFormat* other) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;  // 0: the text does not wrap; the default wraps
-    virtual HRESULT STDMETHODCALLTYPE put_FitText(LONG prop) = 0;  // bit 0 set: the text is fitted to the width
+    virtual HRESULT STDMETHODCALLTYPE put_FitText(LONG prop) = 0;   // bit 0 set: the text is fitted to the width
     virtual HRESULT STDMETHODCALLTYPE put_PreferredWidth(LONG prop) = 0;
     // The cell's own borders; a border of type txioBorderNone saves no line. The file keeps the exact colour of
     // the four sides for the first 63 cells of a row, and Word's nearest of 16 colours for every cell.
@@ -904,7 +905,7 @@ struct TxioFrameFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_RelativePosition(enumTxioRelativeHorizontalPosition horizontal,
                                                            enumTxioRelativeVerticalPosition vertical) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_HorizontalDistanceFromText(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_VerticalDistanceFromText(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_VerticalDistanceFromText(LONG prop) = 0;    // twips
     // Non-zero: text wraps around the frame; 0: no text beside it.
     virtual HRESULT STDMETHODCALLTYPE put_TextWrap(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LockAnchor(LONG prop) = 0;  // on/off: the frame's anchor is locked
@@ -1047,7 +1048,7 @@ struct TxioDocument : TxioBase {
     // Ends the note's tables left open and goes back to the main text; E_FAIL outside the footnote story.
     virtual HRESULT STDMETHODCALLTYPE LeaveFootnote() = 0;
     virtual HRESULT STDMETHODCALLTYPE EnterEndnote(LONG bUsedCustomMark = 0) = 0;  // as EnterFootnote
-    virtual HRESULT STDMETHODCALLTYPE LeaveEndnote() = 0;  // as LeaveFootnote
+    virtual HRESULT STDMETHODCALLTYPE LeaveEndnote() = 0;                          // as LeaveFootnote
     // Writes the automatic note mark (the character 2) in the current story, as the number in a note's text.
     virtual HRESULT STDMETHODCALLTYPE AddFndEndMark() = 0;
     // Drawings need the drawing layer linked into the library (E_UNEXPECTED without it). Each answers E_INVALIDARG
@@ -1058,8 +1059,7 @@ struct TxioDocument : TxioBase {
     // A SHAPE field at the current position holding a floating shape (a group with fGroupShape non-zero) and an
     // inline picture of Width x Height twips that keeps its place; the handle is the floating shape's.
     // E_ACCESSDENIED, with only the picture written, outside the main and the header and footer story.
-    virtual HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape,
-                                                     DgioShape** shape) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddInlineShape(LONG Width, LONG Height, LONG fGroupShape, DgioShape** shape) = 0;
     // A floating shape (a group with fGroupShape non-zero) anchored at the current position of the main or the
     // header and footer story; E_ACCESSDENIED in any other story.
     virtual HRESULT STDMETHODCALLTYPE AddShape(LONG fGroupShape, DgioShape** shape) = 0;
@@ -1074,14 +1074,13 @@ struct TxioDocument : TxioBase {
     // Marks the characters lStart to lEnd (the one after the last) of the current story. E_INVALIDARG for a null
     // name, a negative start, an end before the start, or a name of more than 65535 units. prop, when given,
     // receives a bookmark object (counted) holding a copy of the bookmark.
-    virtual HRESULT STDMETHODCALLTYPE NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd,
-                                                  TxioBookmark** prop = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewBookmark(LPCWSTR Name, LONG lStart, LONG lEnd, TxioBookmark** prop = 0) = 0;
 #ifndef TXIO_INPROC_SERVER
     // A protected range of the current story under the rules of NewBookmark, with its attributes (copied;
     // E_INVALIDARG for null). It is saved in the library's own store in the file, which Word does not read; the
     // name there is cut to 259 units.
-    virtual HRESULT STDMETHODCALLTYPE NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd,
-                                                   const TxioProtrangeAttr* pProp, TxioProtRange** prop = 0) = 0;
+    virtual HRESULT STDMETHODCALLTYPE NewProtRange(LPCWSTR Name, LONG lStart, LONG lEnd, const TxioProtrangeAttr* pProp,
+                                                   TxioProtRange** prop = 0) = 0;
 #endif
     // Fields of the current story: MarkFieldBegin writes the begin mark (19), then the host writes the field's
     // instruction, MarkFieldSeparator the separator (20), the host the field's result, MarkFieldEnd the end mark
@@ -1096,7 +1095,7 @@ struct TxioDocument : TxioBase {
     // for its picture.
     virtual HRESULT STDMETHODCALLTYPE MarkFieldSeparator() = 0;
     virtual HRESULT STDMETHODCALLTYPE MarkFieldEnd() = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) = 0;  // uncounted
+    virtual HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) = 0;      // uncounted
     virtual HRESULT STDMETHODCALLTYPE get_SettingsRo(TxioDocumentSettingsRo** prop) = 0;  // uncounted
     // Tables. StartTable opens a table in the current story, nested in the open cell when a table is open there;
     // then per row NewRow, per cell NewCell followed by the cell's paragraphs (start each with NewParagraph or
@@ -1241,7 +1240,7 @@ struct TxioStyle : TxioBase {
     // Style index (istd) of the next paragraph's style; there is no none. A new style is its own next style.
     virtual HRESULT STDMETHODCALLTYPE put_NextStyle(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LinkStyle(LONG prop) = 0;  // style index (istd) of the linked style; 0: none
-    virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;  // non-zero: hidden from the user interface
+    virtual HRESULT STDMETHODCALLTYPE put_HiddenUI(LONG prop) = 0;   // non-zero: hidden from the user interface
     // Non-zero: semi-hidden, left out of the style lists a reader offers until the style is used (saved as the style's
     // semi-hidden flag).
     virtual HRESULT STDMETHODCALLTYPE put_SemiHidden(LONG prop) = 0;
@@ -1340,17 +1339,17 @@ struct TxioDocumentSettings : TxioBase {
     // The drawing grid: the size of its squares and its origin in twips, the origin from the margins when
     // GridOriginFromMargin is 1, and how many squares lie between the grid lines shown (7 bits each).
     virtual HRESULT STDMETHODCALLTYPE put_GridDistanceHorizontal(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_GridDistanceVertical(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_GridDistanceVertical(LONG prop) = 0;    // twips
     virtual HRESULT STDMETHODCALLTYPE put_GridOriginFromMargin(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_GridOriginHorizontal(LONG prop) = 0;  // twips
-    virtual HRESULT STDMETHODCALLTYPE put_GridOriginVertical(LONG prop) = 0;  // twips
+    virtual HRESULT STDMETHODCALLTYPE put_GridOriginVertical(LONG prop) = 0;    // twips
     virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenHorizontalLines(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenVerticalLines(LONG prop) = 0;
     // A value other than 0 sets the option, 0 clears it; E_NOTIMPL for a type outside 0 to 47.
     virtual HRESULT STDMETHODCALLTYPE put_Compatibility(TxioCompatibility type, LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;  // the gutter at the left or the top
-    virtual HRESULT STDMETHODCALLTYPE put_MirrorMargins(LONG prop) = 0;  // 1: facing pages mirror their margins
-    virtual HRESULT STDMETHODCALLTYPE put_TwoPagesOnOne(LONG prop) = 0;  // 1: two pages printed on one sheet
+    virtual HRESULT STDMETHODCALLTYPE put_MirrorMargins(LONG prop) = 0;         // 1: facing pages mirror their margins
+    virtual HRESULT STDMETHODCALLTYPE put_TwoPagesOnOne(LONG prop) = 0;         // 1: two pages printed on one sheet
     // The end of each section or of the document (the default).
     virtual HRESULT STDMETHODCALLTYPE put_EndNoteLocation(TxioEndnoteLocation prop) = 0;
     // Book fold printing has three states: none, book fold, reverse book fold. A non-zero value turns its kind
@@ -1618,8 +1617,8 @@ struct TxioAnnotations : TxioBase {
 
 // One comment, read from the document at each call; E_ACCESSDENIED once the stories are freed.
 struct TxioAnnotation : TxioBase {
-    virtual HRESULT STDMETHODCALLTYPE get_UserId(LONG* prop) = 0;  // the author's index in get_CommentUsers
-    virtual HRESULT STDMETHODCALLTYPE get_datetime(TxioDate* prop) = 0;  // to the minute
+    virtual HRESULT STDMETHODCALLTYPE get_UserId(LONG* prop) = 0;         // the author's index in get_CommentUsers
+    virtual HRESULT STDMETHODCALLTYPE get_datetime(TxioDate* prop) = 0;   // to the minute
     virtual HRESULT STDMETHODCALLTYPE get_RefRange(TxioRange* prop) = 0;  // the commented text, in the main story
     // The comment's text in the comment story; the comment being written runs to the story's end.
     virtual HRESULT STDMETHODCALLTYPE get_TxtRange(TxioRange* prop) = 0;

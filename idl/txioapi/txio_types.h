@@ -19,12 +19,12 @@
 /* Private result codes. TXIO_E_LIMIT: a limit of the saved format passed, nothing added (the text of the
  * document, a format's modifiers, the 65th cell of a row, a style index, the fonts, styles or list overrides a
  * document holds); each method says which. */
-#define TXIO_E_LIMIT TXIO_HR(0xFFF10001u)                /* a limit passed: 65th cell of a row, style index */
-#define TXIO_E_WRONG_PASSWORD TXIO_HR(0xFFF40006u)       /* the password verifier does not match */
-#define TXIO_E_NO_PASSWORD TXIO_HR(0xFFF40009u)          /* the password source gave no string */
+#define TXIO_E_LIMIT TXIO_HR(0xFFF10001u)                  /* a limit passed: 65th cell of a row, style index */
+#define TXIO_E_WRONG_PASSWORD TXIO_HR(0xFFF40006u)         /* the password verifier does not match */
+#define TXIO_E_NO_PASSWORD TXIO_HR(0xFFF40009u)            /* the password source gave no string */
 #define TXIO_E_UNSUPPORTED_ENCRYPTION TXIO_HR(0xFFF4000Au) /* unsupported encryption version */
-#define TXIO_E_NO_CRYPT_PROVIDER TXIO_HR(0xFFF4000Bu)    /* the CryptoAPI provider cannot be acquired */
-#define TXIO_E_NO_CRYPT_ALGORITHM TXIO_HR(0xFFF4000Cu)   /* the provider lacks the cipher algorithm */
+#define TXIO_E_NO_CRYPT_PROVIDER TXIO_HR(0xFFF4000Bu)      /* the CryptoAPI provider cannot be acquired */
+#define TXIO_E_NO_CRYPT_ALGORITHM TXIO_HR(0xFFF4000Cu)     /* the provider lacks the cipher algorithm */
 
 /* clang-format off */
 /* ---- Character, paragraph and common enumerations ---- */

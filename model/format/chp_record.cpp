@@ -40,9 +40,9 @@ uint16_t ChpxStyleIndex(const uint8_t* list, uint32_t count) {
 void MergeChp(ChpRecord& destination, const ChpRecord* source) {
     if (source == nullptr) return;
 #define TXIO_MERGE_FIELD(NAME, TYPE, INITIAL, SPRM, RULE) \
-    if (source->Has(ChpField::NAME)) {                   \
+    if (source->Has(ChpField::NAME)) {                    \
         destination.NAME = source->NAME;                  \
-        destination.Mark(ChpField::NAME);                \
+        destination.Mark(ChpField::NAME);                 \
     }
     TXIO_CHP_FIELDS(TXIO_MERGE_FIELD)
 #undef TXIO_MERGE_FIELD

@@ -11,46 +11,46 @@
 namespace txio {
 
 // The decoded fields: name, type, initial value, the sprm that sets it, how its operand is stored.
-#define TXIO_CHP_FIELDS(X)                                                            \
-    X(bold, uint8_t, 0, sprmCFBold, kToggle)                                          \
-    X(italic, uint8_t, 0, sprmCFItalic, kToggle)                                      \
-    X(outline, uint8_t, 0, sprmCFOutline, kToggle)                                    \
-    X(smallCaps, uint8_t, 0, sprmCFSmallCaps, kToggle)                                \
-    X(caps, uint8_t, 0, sprmCFCaps, kToggle)                                          \
-    X(vanish, uint8_t, 0, sprmCFVanish, kToggle)                                      \
-    X(strike, uint8_t, 0, sprmCFStrike, kToggle)                                      \
-    X(shadow, uint8_t, 0, sprmCFShadow, kToggle)                                      \
-    X(emboss, uint8_t, 0, sprmCFEmboss, kToggle)                                      \
-    X(imprint, uint8_t, 0, sprmCFImprint, kToggle)                                    \
-    X(doubleStrike, uint8_t, 0, sprmCFDStrike, kToggle)                               \
-    X(idctHint, uint8_t, 0, sprmCIdctHint, kAsGiven)                                  \
-    X(rmarkDel, uint8_t, 0, sprmCFRMarkDel, kNonZero)                                 \
-    X(ibstRMarkDel, uint16_t, 0, sprmCIbstRMarkDel, kAsGiven)                         \
-    X(dttmRMarkDel, uint32_t, 0, sprmCDttmRMarkDel, kAsGiven)                         \
-    X(rmarkIns, uint8_t, 0, sprmCFRMarkIns, kNonZero)                                 \
-    X(ibstRMark, uint16_t, 0, sprmCIbstRMark, kAsGiven)                               \
-    X(dttmRMark, uint32_t, 0, sprmCDttmRMark, kAsGiven)                               \
-    X(brc, Brc, (Brc{kAutoColor, 0, 0, 0}), sprmCBrc, kBrc)                           \
-    X(shd, Shd, (Shd{kAutoColor, kAutoColor, 0}), sprmCShd, kShd)                     \
-    X(sfxText, uint8_t, 0, sprmCSfxText, kAsGiven)                                    \
-    X(ftcAscii, uint16_t, 0, sprmCRgFtc0, kAsGiven)                                   \
-    X(ftcFarEast, uint16_t, 1, sprmCRgFtc1, kAsGiven)                                 \
-    X(ftcOther, uint16_t, 0, sprmCRgFtc2, kAsGiven)                                   \
-    X(hps, uint16_t, 21, sprmCHps, kAsGiven)                                          \
-    X(hpsKern, int16_t, 0, sprmCHpsKern, kAsGiven)                                    \
-    X(iss, uint8_t, 0, sprmCIss, kAsGiven)                                            \
-    X(kul, uint8_t, 0, sprmCKul, kAsGiven)                                            \
-    X(charScale, uint16_t, 100, sprmCCharScale, kAsGiven)                             \
-    X(cvUl, uint32_t, kAutoColor, sprmCCvUl, kAsGiven)                                \
-    X(dxaSpace, int16_t, 0, sprmCDxaSpace, kAsGiven)                                  \
-    X(cv, uint32_t, kAutoColor, sprmCCv, kAsGiven)                                    \
-    X(highlight, uint8_t, 0, sprmCHighlight, kAsGiven)                                \
-    X(hpsPos, int16_t, 0, sprmCHpsPos, kAsGiven)                                      \
-    X(kcd, uint8_t, 0, sprmCKcd, kAsGiven)                                            \
-    X(snapToGrid, uint8_t, 1, sprmCFUsePgsuSettings, kToggle)                         \
-    X(symbol, uint32_t, 0, sprmCSymbol, kAsGiven) /* ftcSym low, xchSym high */       \
-    X(feLayout, uint16_t, 0, sprmCFELayout, kFELayout) /* type | flags << 8 */        \
-    X(fSpec, uint8_t, 0, sprmCFSpec, kOne)                                            \
+#define TXIO_CHP_FIELDS(X)                                                           \
+    X(bold, uint8_t, 0, sprmCFBold, kToggle)                                         \
+    X(italic, uint8_t, 0, sprmCFItalic, kToggle)                                     \
+    X(outline, uint8_t, 0, sprmCFOutline, kToggle)                                   \
+    X(smallCaps, uint8_t, 0, sprmCFSmallCaps, kToggle)                               \
+    X(caps, uint8_t, 0, sprmCFCaps, kToggle)                                         \
+    X(vanish, uint8_t, 0, sprmCFVanish, kToggle)                                     \
+    X(strike, uint8_t, 0, sprmCFStrike, kToggle)                                     \
+    X(shadow, uint8_t, 0, sprmCFShadow, kToggle)                                     \
+    X(emboss, uint8_t, 0, sprmCFEmboss, kToggle)                                     \
+    X(imprint, uint8_t, 0, sprmCFImprint, kToggle)                                   \
+    X(doubleStrike, uint8_t, 0, sprmCFDStrike, kToggle)                              \
+    X(idctHint, uint8_t, 0, sprmCIdctHint, kAsGiven)                                 \
+    X(rmarkDel, uint8_t, 0, sprmCFRMarkDel, kNonZero)                                \
+    X(ibstRMarkDel, uint16_t, 0, sprmCIbstRMarkDel, kAsGiven)                        \
+    X(dttmRMarkDel, uint32_t, 0, sprmCDttmRMarkDel, kAsGiven)                        \
+    X(rmarkIns, uint8_t, 0, sprmCFRMarkIns, kNonZero)                                \
+    X(ibstRMark, uint16_t, 0, sprmCIbstRMark, kAsGiven)                              \
+    X(dttmRMark, uint32_t, 0, sprmCDttmRMark, kAsGiven)                              \
+    X(brc, Brc, (Brc{kAutoColor, 0, 0, 0}), sprmCBrc, kBrc)                          \
+    X(shd, Shd, (Shd{kAutoColor, kAutoColor, 0}), sprmCShd, kShd)                    \
+    X(sfxText, uint8_t, 0, sprmCSfxText, kAsGiven)                                   \
+    X(ftcAscii, uint16_t, 0, sprmCRgFtc0, kAsGiven)                                  \
+    X(ftcFarEast, uint16_t, 1, sprmCRgFtc1, kAsGiven)                                \
+    X(ftcOther, uint16_t, 0, sprmCRgFtc2, kAsGiven)                                  \
+    X(hps, uint16_t, 21, sprmCHps, kAsGiven)                                         \
+    X(hpsKern, int16_t, 0, sprmCHpsKern, kAsGiven)                                   \
+    X(iss, uint8_t, 0, sprmCIss, kAsGiven)                                           \
+    X(kul, uint8_t, 0, sprmCKul, kAsGiven)                                           \
+    X(charScale, uint16_t, 100, sprmCCharScale, kAsGiven)                            \
+    X(cvUl, uint32_t, kAutoColor, sprmCCvUl, kAsGiven)                               \
+    X(dxaSpace, int16_t, 0, sprmCDxaSpace, kAsGiven)                                 \
+    X(cv, uint32_t, kAutoColor, sprmCCv, kAsGiven)                                   \
+    X(highlight, uint8_t, 0, sprmCHighlight, kAsGiven)                               \
+    X(hpsPos, int16_t, 0, sprmCHpsPos, kAsGiven)                                     \
+    X(kcd, uint8_t, 0, sprmCKcd, kAsGiven)                                           \
+    X(snapToGrid, uint8_t, 1, sprmCFUsePgsuSettings, kToggle)                        \
+    X(symbol, uint32_t, 0, sprmCSymbol, kAsGiven)      /* ftcSym low, xchSym high */ \
+    X(feLayout, uint16_t, 0, sprmCFELayout, kFELayout) /* type | flags << 8 */       \
+    X(fSpec, uint8_t, 0, sprmCFSpec, kOne)                                           \
     X(istd, uint16_t, 4095, sprmCIstd, kAsGiven)
 
 enum class ChpField : unsigned { TXIO_CHP_FIELDS(TXIO_FIELD_INDEX) shortKey, kCount };

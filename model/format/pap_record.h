@@ -31,7 +31,7 @@ struct TabRecord {
 // The 128-byte numbering revision (NUMRM) as stored; the fields the record reports are read from it.
 struct NumRM {
     static constexpr uint32_t kSize = 128;
-    static constexpr uint32_t kXstAt = 64;     // 16-bit count, then up to kMaxXstUnits units
+    static constexpr uint32_t kXstAt = 64;  // 16-bit count, then up to kMaxXstUnits units
     static constexpr uint32_t kMaxXstUnits = 31;
     uint8_t bytes[kSize] = {};
 

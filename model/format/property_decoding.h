@@ -83,8 +83,8 @@ struct PresenceFlags {
 // initial values, and the cases of the decoder's switch (which store into rec from the reference ref).
 #define TXIO_FIELD_MEMBER(NAME, TYPE, INITIAL, SPRM, RULE) TYPE NAME = INITIAL;
 #define TXIO_FIELD_INDEX(NAME, TYPE, INITIAL, SPRM, RULE) NAME,
-#define TXIO_FIELD_CASE(NAME, TYPE, INITIAL, SPRM, RULE)                                           \
-    case SPRM:                                                                                     \
+#define TXIO_FIELD_CASE(NAME, TYPE, INITIAL, SPRM, RULE)                                                    \
+    case SPRM:                                                                                              \
         if (::txio::StoreOperand<::txio::StoreRule::RULE>(sprm, rec.NAME, ref.NAME)) rec.Mark(Field::NAME); \
         break;
 

@@ -26,9 +26,9 @@ enum class SprmOperandForm : uint8_t {
 
 // The form the spra bits (13-15) of a code give: a fixed size, or a count byte for spra 6.
 constexpr SprmOperandForm SpraOperandForm(uint16_t code) {
-    constexpr SprmOperandForm kBySpra[8] = {SprmOperandForm::kByte, SprmOperandForm::kByte,
-                                            SprmOperandForm::kWord, SprmOperandForm::kLong,
-                                            SprmOperandForm::kWord, SprmOperandForm::kWord,
+    constexpr SprmOperandForm kBySpra[8] = {SprmOperandForm::kByte,    SprmOperandForm::kByte,
+                                            SprmOperandForm::kWord,    SprmOperandForm::kLong,
+                                            SprmOperandForm::kWord,    SprmOperandForm::kWord,
                                             SprmOperandForm::kCounted, SprmOperandForm::kThreeBytes};
     return kBySpra[(code >> 13) & 7];
 }
@@ -70,7 +70,7 @@ constexpr bool SprmRowMatchesCode(uint16_t code, SprmGroup group, SprmOperandFor
                          operand == SprmOperandForm::kTabChange;
     return SprmGroupOf(code) == group && (bySpra == operand || (bySpra == SprmOperandForm::kCounted && counted));
 }
-#define TXIO_SPRM(NAME, CODE, GROUP, OPERAND)                                                     \
+#define TXIO_SPRM(NAME, CODE, GROUP, OPERAND)                                                 \
     static_assert(SprmRowMatchesCode(CODE, SprmGroup::k##GROUP, SprmOperandForm::k##OPERAND), \
                   #NAME ": the code's sgc or spra bits disagree with the row");
 #include "model/format/sprms.def"
@@ -83,7 +83,7 @@ constexpr SprmOperandForm SprmOperandFormOf(uint16_t code) {
 #define TXIO_SPRM(NAME, CODE, GROUP, OPERAND) \
     case CODE: return SprmOperandForm::k##OPERAND;
 #include "model/format/sprms.def"
-// clang-format on
+            // clang-format on
         default: return SpraOperandForm(code);
     }
 }

@@ -221,6 +221,7 @@ uint32_t ReadTableField(const SprmRef& s, T& v) {
 #define TXIO_TABLE_WRITE(NAME, TYPE, INITIAL, SPRM, CODEC) \
     ::txio::WriteTableField<::txio::TableCodec::CODEC>(w, SPRM, v.NAME);
 #define TXIO_TABLE_READ(NAME, TYPE, INITIAL, SPRM, CODEC) \
-    case SPRM: return rec.MarkParts(Field::NAME, ::txio::ReadTableField<::txio::TableCodec::CODEC>(s, rec.values.NAME));
+    case SPRM:                                            \
+        return rec.MarkParts(Field::NAME, ::txio::ReadTableField<::txio::TableCodec::CODEC>(s, rec.values.NAME));
 
 #endif

@@ -195,20 +195,36 @@ PositionRecord DecodePositionSprms(const uint8_t* list, uint32_t count) {
         const uint8_t* op = s.operand;
         const uint32_t n = s.operandLength;
         switch (s.code) {
-            case sprmPDxaAbs: if (n >= 2) r.horizontal = I16(op); break;
-            case sprmPDyaAbs: if (n >= 2) r.vertical = I16(op); break;
-            case sprmPDxaWidth: if (n >= 2) r.width = I16(op); break;
-            case sprmPPc: if (n >= 1) r.positionCode = op[0]; break;
-            case sprmPWr: if (n >= 1) r.wrapCode = op[0]; break;
-            case sprmPFNoAllowOverlap: if (n >= 1) r.noOverlap = op[0]; break;
+            case sprmPDxaAbs:
+                if (n >= 2) r.horizontal = I16(op);
+                break;
+            case sprmPDyaAbs:
+                if (n >= 2) r.vertical = I16(op);
+                break;
+            case sprmPDxaWidth:
+                if (n >= 2) r.width = I16(op);
+                break;
+            case sprmPPc:
+                if (n >= 1) r.positionCode = op[0];
+                break;
+            case sprmPWr:
+                if (n >= 1) r.wrapCode = op[0];
+                break;
+            case sprmPFNoAllowOverlap:
+                if (n >= 1) r.noOverlap = op[0];
+                break;
             case sprmPWHeightAbs:
                 if (n >= 2) {
                     r.height = I16(op);
                     r.heightGiven = 1;
                 }
                 break;
-            case sprmPDxaFromText: if (n >= 2) r.distanceHorizontal = I16(op); break;
-            case sprmPDyaFromText: if (n >= 2) r.distanceVertical = I16(op); break;
+            case sprmPDxaFromText:
+                if (n >= 2) r.distanceHorizontal = I16(op);
+                break;
+            case sprmPDyaFromText:
+                if (n >= 2) r.distanceVertical = I16(op);
+                break;
             default: break;
         }
     }

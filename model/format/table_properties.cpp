@@ -20,7 +20,7 @@ constexpr size_t kMaxCounted = 255;
 
 // Each field of a row, or of a floating position, by its codec in the list's order.
 void WriteFields(GrpprlWriter& w, const RowFormatValues& v) { TXIO_ROW_FIELDS(TXIO_TABLE_WRITE) }
-void WriteFields(GrpprlWriter& w, const TablePositionValues& v) { TXIO_POSITION_FIELDS(TXIO_TABLE_WRITE) }
+void WriteFields(GrpprlWriter& w, const TablePositionValues& v){TXIO_POSITION_FIELDS(TXIO_TABLE_WRITE)}
 
 std::vector<uint8_t> BrcBytes(const Brc& b) {
     auto a = b.bytes();
@@ -48,8 +48,16 @@ void WriteCellDefinitions(GrpprlWriter& w, const RowFormatValues& r, const Build
     for (int16_t x : bounds) le::AppendU16(op, uint16_t(x));
     for (size_t i = 0; i < n; ++i) {
         const CellFormatValues& c = cells[i].values;
-        Tc80Cell tc{c.horizontalMerge, c.orientation, c.verticalMerge, c.verticalAlignment, c.fitText, c.noWrap,
-                    c.borders[kCellTop], c.borders[kCellLeft], c.borders[kCellBottom], c.borders[kCellRight]};
+        Tc80Cell tc{c.horizontalMerge,
+                    c.orientation,
+                    c.verticalMerge,
+                    c.verticalAlignment,
+                    c.fitText,
+                    c.noWrap,
+                    c.borders[kCellTop],
+                    c.borders[kCellLeft],
+                    c.borders[kCellBottom],
+                    c.borders[kCellRight]};
         auto bytes = EncodeTc80(tc);
         op.insert(op.end(), bytes.begin(), bytes.end());
     }
@@ -153,7 +161,7 @@ void AppendTablePositionSprms(GrpprlWriter& w, const TablePositionValues& p) {
     if (int32_t x = p.horizontal.value(); x != 0) w.AddSprm(sprmPDxaAbs, uint32_t(x));
     if (int32_t y = p.vertical.value(); y != 0) w.AddSprm(sprmPDyaAbs, uint32_t(y));
     if (uint32_t pc = table_codec::PositionCode(p.anchors); pc != 0) w.AddSprm(sprmPPc, pc);
-    // The distances from the text, as the row's table sprms give them.
+        // The distances from the text, as the row's table sprms give them.
 #define TXIO_WRITE_DISTANCE(NAME, TYPE, INITIAL, SPRM, CODEC) \
     if constexpr (TableCodec::CODEC == TableCodec::kDistance) WriteTableField<TableCodec::CODEC>(w, SPRM, p.NAME);
     TXIO_POSITION_FIELDS(TXIO_WRITE_DISTANCE)

@@ -125,32 +125,32 @@ inline constexpr unsigned kMarksOf<Anchors> = 2;
     X(itap, int32_t, 0, sprmPItap, kDepth)
 
 // The fields of a floating table's position, in the order the table builder saves them after the row's.
-#define TXIO_POSITION_FIELDS(X)                                         \
-    X(distanceLeft, int32_t, 0, sprmTDxaFromText, kDistance)            \
-    X(distanceRight, int32_t, 0, sprmTDxaFromTextRight, kDistance)      \
-    X(distanceTop, int32_t, 0, sprmTDyaFromText, kDistance)             \
-    X(distanceBottom, int32_t, 0, sprmTDyaFromTextBottom, kDistance)    \
-    X(canOverlap, uint8_t, 1, sprmTFNoAllowOverlap, kOverlap)           \
-    X(anchors, Anchors, {}, sprmTPc, kAnchors)                          \
-    X(horizontal, TablePlace, {}, sprmTDxaAbs, kHorizontalPlace)        \
+#define TXIO_POSITION_FIELDS(X)                                      \
+    X(distanceLeft, int32_t, 0, sprmTDxaFromText, kDistance)         \
+    X(distanceRight, int32_t, 0, sprmTDxaFromTextRight, kDistance)   \
+    X(distanceTop, int32_t, 0, sprmTDyaFromText, kDistance)          \
+    X(distanceBottom, int32_t, 0, sprmTDyaFromTextBottom, kDistance) \
+    X(canOverlap, uint8_t, 1, sprmTFNoAllowOverlap, kOverlap)        \
+    X(anchors, Anchors, {}, sprmTPc, kAnchors)                       \
+    X(horizontal, TablePlace, {}, sprmTDxaAbs, kHorizontalPlace)     \
     X(vertical, TablePlace, {}, sprmTDyaAbs, kVerticalPlace)
 
 // The fields of a cell format: name, type, initial value. A cell's fields come back from the row's cell
 // definitions and cell-range sprms (model/format/table_decoding.cpp), not one sprm each. A cell shading
 // whose ipat is kShdNotSet takes the row's shading.
-#define TXIO_CELL_FIELDS(X)                                                                         \
-    X(iCell, uint16_t, 0)                                                                           \
-    X(colSpan, uint16_t, 1)                                                                         \
-    X(dxa, int16_t, 0)                                                                              \
-    X(noWrap, uint8_t, 0)                                                                           \
-    X(fitText, uint8_t, 0)                                                                          \
+#define TXIO_CELL_FIELDS(X)                                                                           \
+    X(iCell, uint16_t, 0)                                                                             \
+    X(colSpan, uint16_t, 1)                                                                           \
+    X(dxa, int16_t, 0)                                                                                \
+    X(noWrap, uint8_t, 0)                                                                             \
+    X(fitText, uint8_t, 0)                                                                            \
     X(preferredWidth, int16_t, 360) /* twips, or fiftieths of a percent in a row of percent widths */ \
-    X(orientation, uint8_t, 0)      /* the cell's orientation code: 0, 13, 3, 5, 8 or 9 */          \
-    X(verticalAlignment, uint8_t, 0)                                                                \
-    X(verticalMerge, uint8_t, 0)                                                                    \
-    X(horizontalMerge, uint8_t, 0)                                                                  \
-    X(shading, Shd, (Shd{kAutoColor, kAutoColor, kShdNotSet}))                                      \
-    X(paddings, Paddings, {})                                                                       \
+    X(orientation, uint8_t, 0)      /* the cell's orientation code: 0, 13, 3, 5, 8 or 9 */            \
+    X(verticalAlignment, uint8_t, 0)                                                                  \
+    X(verticalMerge, uint8_t, 0)                                                                      \
+    X(horizontalMerge, uint8_t, 0)                                                                    \
+    X(shading, Shd, (Shd{kAutoColor, kAutoColor, kShdNotSet}))                                        \
+    X(paddings, Paddings, {})                                                                         \
     X(borders, Borders, kUnsetBorders)
 
 // Expansions of the lists: the value members, and the presence marks (a field's first mark bears its name).

@@ -24,9 +24,9 @@ std::vector<int16_t> CellWidthsOf(const RowWidths& row, const std::vector<CellWi
         return widths;
     }
     int64_t padL = cells.front().leftPadding.fts == kFtsTwips ? cells.front().leftPadding.value
-                                                               : TwipsOr0(row.leftPadding);
+                                                              : TwipsOr0(row.leftPadding);
     int64_t padR = cells.back().rightPadding.fts == kFtsTwips ? cells.back().rightPadding.value
-                                                               : TwipsOr0(row.rightPadding);
+                                                              : TwipsOr0(row.rightPadding);
     // 64-bit products: preferred widths and the table width are host values that can make a 32-bit
     // product overflow.
     int64_t total = int64_t(TableWidth(row.preferred)) + padL + padR;

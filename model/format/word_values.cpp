@@ -99,18 +99,16 @@ uint16_t EncodeShd80(const Shd& shd) {
 
 Shd DefaultShd(const Shd& cell, const Shd& row) { return cell.ipat == kShdNotSet ? row : cell; }
 
-bool IsAutomaticShd(const Shd& shd) {
-    return shd.ipat == 0 && shd.cvFore == kAutoColor && shd.cvBack == kAutoColor;
-}
+bool IsAutomaticShd(const Shd& shd) { return shd.ipat == 0 && shd.cvFore == kAutoColor && shd.cvBack == kAutoColor; }
 
 uint16_t TextFlowOfOrientationCode(uint32_t code) {
     switch (code) {
-    case 13: return 5;
-    case 3: return 3;
-    case 5: return 1;
-    case 8: return 4;
-    case 9: return 5;
-    default: return 0;
+        case 13: return 5;
+        case 3: return 3;
+        case 5: return 1;
+        case 8: return 4;
+        case 9: return 5;
+        default: return 0;
     }
 }
 
@@ -166,7 +164,11 @@ Shd DecodeShd(const uint8_t* operand) {
 }
 
 BorderValue BrcToBorder(const Brc& brc) {
-    return {brc.brcType, brc.cv, brc.dptLineWidth, uint32_t(brc.flags & 0x1F), int32_t((brc.flags >> 5) & 1),
+    return {brc.brcType,
+            brc.cv,
+            brc.dptLineWidth,
+            uint32_t(brc.flags & 0x1F),
+            int32_t((brc.flags >> 5) & 1),
             int32_t((brc.flags >> 6) & 1)};
 }
 

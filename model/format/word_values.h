@@ -37,9 +37,7 @@ struct Brc {
     uint16_t flags = 0;  // bits 0-4 dptSpace, bit 5 fShadow, bit 6 fFrame
 
     // The second 32-bit word: width, type and flags as stored.
-    uint32_t second() const {
-        return uint32_t(dptLineWidth) | uint32_t(brcType) << 8 | uint32_t(flags) << 16;
-    }
+    uint32_t second() const { return uint32_t(dptLineWidth) | uint32_t(brcType) << 8 | uint32_t(flags) << 16; }
     void setSecond(uint32_t w) {
         dptLineWidth = uint8_t(w);
         brcType = uint8_t(w >> 8);

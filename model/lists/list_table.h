@@ -32,7 +32,7 @@ constexpr RecordField kDxaIndentSav{"dxaIndentSav", 16, 4, 0, 32, true};
 constexpr RecordField kCbGrpprlChpx{"cbGrpprlChpx", 24, 1};
 constexpr RecordField kCbGrpprlPapx{"cbGrpprlPapx", 25, 1};
 constexpr RecordField kRestartLimit{"ilvlRestartLim and grfhic", 26, 2, 0, 16, true};
-constexpr RecordField kFields[] = {kIStartAt,  kNfc,          kJc,           kFLegal,        kFNoRestart,
+constexpr RecordField kFields[] = {kIStartAt,   kNfc,          kJc,           kFLegal,       kFNoRestart,
                                    kIxchFollow, kDxaIndentSav, kCbGrpprlChpx, kCbGrpprlPapx, kRestartLimit};
 static_assert(FieldsFit(kFields, kSize) && kRgbxchNums.end() <= kIxchFollow.offset, "the fields lie in the LVLF");
 // Number placeholders a level's text holds: one offset each in rgbxchNums.
@@ -55,12 +55,12 @@ constexpr uint32_t kMaxNumberTextUnits = 0xFFFF;
 
 struct LevelRecord {
     uint8_t lvlf[lvlf::kSize];
-    int32_t pictureBullet;   // index in the picture-bullet store
-    uint16_t linkedStyle;    // istd of the linked paragraph style, kNoLinkedStyle for none
-    uint8_t startSet;        // 1 once the start number was set
+    int32_t pictureBullet;       // index in the picture-bullet store
+    uint16_t linkedStyle;        // istd of the linked paragraph style, kNoLinkedStyle for none
+    uint8_t startSet;            // 1 once the start number was set
     uint8_t pictureBulletBytes;  // 0, or kPictureBulletBytes once the level has a picture bullet
-    const uint8_t* papx;     // cbGrpprlPapx bytes of paragraph sprms (no style index), or null
-    const uint8_t* chpx;     // cbGrpprlChpx bytes of character sprms, or null
+    const uint8_t* papx;         // cbGrpprlPapx bytes of paragraph sprms (no style index), or null
+    const uint8_t* chpx;         // cbGrpprlChpx bytes of character sprms, or null
     const uint16_t* numberText;  // {unit count; units}, placeholders are the units 0-8; or null
 
     uint32_t Get(const RecordField& f) const { return ReadField(lvlf, f); }
@@ -74,7 +74,7 @@ struct LevelRecord {
 };
 
 struct ListRecord {
-    uint32_t index;        // position in the table; the list's lsid in the file
+    uint32_t index;  // position in the table; the list's lsid in the file
     uint16_t levelCount;
     uint16_t hasOverride;  // 1 once an override refers to the list: only such lists are saved
     const ArenaString* name;

@@ -48,11 +48,11 @@ constexpr unsigned kMaxFonts = 0x7FF0;
 
 // The unpacked form of a record.
 struct FontSummary {
-    const WCHAR* name = nullptr;         // zero-terminated
+    const WCHAR* name = nullptr;           // zero-terminated
     const WCHAR* alternateName = nullptr;  // zero-terminated, or null
-    uint8_t family = 0;                  // ff
-    uint8_t charset = 0;                 // chs
-    uint8_t trueType = 0;                // 0 or 1
+    uint8_t family = 0;                    // ff
+    uint8_t charset = 0;                   // chs
+    uint8_t trueType = 0;                  // 0 or 1
     uint8_t reserved = 0;
     uint8_t panose[ffn::kPanoseSize] = {};
     uint8_t signature[ffn::kSignatureSize] = {};

@@ -56,8 +56,8 @@ constexpr RecordField kFields[] = {kSti,         kFScratch, kFInvalHeight,      
 static_assert(FieldsFit(kFields, kSize), "the fields lie in the Stdf");
 }  // namespace stdf
 
-constexpr uint16_t kIstdNil = 0xFFF;    // no style
-constexpr uint16_t kStiUser = 4094;     // sti of a user-defined style
+constexpr uint16_t kIstdNil = 0xFFF;  // no style
+constexpr uint16_t kStiUser = 4094;   // sti of a user-defined style
 
 // Style types (stk).
 constexpr uint16_t kStkParagraph = 1;
@@ -70,7 +70,7 @@ struct StyleRecord {
     const ArenaString* name;
     const PropertyBlock* papx;  // {16-bit istd; sprms}
     const PropertyBlock* chpx;
-    const PropertyBlock* tapx;  // {32-bit count; table sprms}
+    const PropertyBlock* tapx;           // {32-bit count; table sprms}
     const StyleRecord* priorDefinition;  // never set by the model
 
     uint32_t Get(const RecordField& f) const { return ReadField(stdf, f); }

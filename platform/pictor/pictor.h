@@ -69,7 +69,9 @@ public:
     KImage(const KImage&) = delete;
     KImage& operator=(const KImage&) = delete;
 
-    GpStatus GetMetafileHeader(MetafileHeader* header) { return Keep(KGpGetMetafileHeaderFromMetafile(image_, header)); }
+    GpStatus GetMetafileHeader(MetafileHeader* header) {
+        return Keep(KGpGetMetafileHeaderFromMetafile(image_, header));
+    }
     // 0.0 when the call fails.
     float GetHorizontalResolution();
     float GetVerticalResolution();

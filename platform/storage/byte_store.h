@@ -120,9 +120,7 @@ private:
     void ZeroRange(uint64_t from, uint64_t to);
     bool InFile(size_t i) const { return i < extents_.size() && extents_[i].file; }
     // Chunk i has not left the source: neither in memory nor in a file.
-    bool InSource(size_t i) const {
-        return i < sourceChunks_ && !(i < chunks_.size() && chunks_[i]) && !InFile(i);
-    }
+    bool InSource(size_t i) const { return i < sourceChunks_ && !(i < chunks_.size() && chunks_[i]) && !InFile(i); }
     // Brings chunk i from its file or from the source into memory.
     bool Recall(size_t i);
     // Before the size grows: a last chunk that ends inside its room and still lies in the source comes
@@ -135,7 +133,7 @@ private:
     std::vector<Extent> extents_;  // per chunk: where it lies when it is in a file
     std::shared_ptr<ChunkSpill> spill_;
     std::shared_ptr<const ChunkSource> source_;
-    size_t sourceChunks_ = 0;  // chunks [0, sourceChunks_) that are neither in memory nor in a file lie there
+    size_t sourceChunks_ = 0;   // chunks [0, sourceChunks_) that are neither in memory nor in a file lie there
     size_t firstCapacity_ = 0;  // chunk 0 starts small and grows up to kChunk
     uint64_t size_ = 0;
     uint64_t version_ = 0;

@@ -151,8 +151,8 @@ private:
     uint32_t sectorCount_ = 0;  // sectors that begin inside the file
     bool version3_ = true;
     std::vector<uint32_t> fat_;
-    std::vector<uint8_t> taken_;             // per sector that the FAT describes
-    std::set<uint32_t> takenBeyondFat_;      // FAT and DIFAT sectors beyond those (a FAT that misses them)
+    std::vector<uint8_t> taken_;         // per sector that the FAT describes
+    std::set<uint32_t> takenBeyondFat_;  // FAT and DIFAT sectors beyond those (a FAT that misses them)
     std::vector<DirEntry> dir_;
     std::shared_ptr<ReadFile> file_;
     std::vector<uint32_t> miniFat_;

@@ -271,8 +271,10 @@ void ChainSectors(Layout* l, const ChunkFile* holds) {
     l->miniFat.assign(l->miniFatSectors * kFatPerSector, cfb::kFreeSector);
     uint32_t nextBig = l->firstBig;
     for (OutEntry& e : l->entries) {
-        if (IsMiniStream(e)) AppendChain(&l->miniFat, e.start, CeilDiv(e.size, cfb::kMiniSectorSize));
-        else if (IsLargeStream(e)) ChainLargeStream(e, l->fat, &nextBig, holds);
+        if (IsMiniStream(e))
+            AppendChain(&l->miniFat, e.start, CeilDiv(e.size, cfb::kMiniSectorSize));
+        else if (IsLargeStream(e))
+            ChainLargeStream(e, l->fat, &nextBig, holds);
     }
     l->entries[0].start = l->miniStreamSectors > 0 ? l->firstMiniStream : cfb::kEndOfChain;
     l->entries[0].size = l->miniStreamBytes;

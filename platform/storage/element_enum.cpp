@@ -68,8 +68,7 @@ private:
 
 }  // namespace
 
-HRESULT MakeElementEnum(std::shared_ptr<const std::vector<ElementInfo>> elements, size_t position,
-                        IEnumSTATSTG** out) {
+HRESULT MakeElementEnum(std::shared_ptr<const std::vector<ElementInfo>> elements, size_t position, IEnumSTATSTG** out) {
     if (out == nullptr) return STG_E_INVALIDPOINTER;
     *out = new (std::nothrow) ElementEnum(std::move(elements), position);
     return *out == nullptr ? E_OUTOFMEMORY : S_OK;

@@ -24,8 +24,7 @@ struct ElementInfo {
     DWORD stateBits;
     FILETIME ctime, mtime, atime;
 };
-HRESULT MakeElementEnum(std::shared_ptr<const std::vector<ElementInfo>> elements, size_t position,
-                        IEnumSTATSTG** out);
+HRESULT MakeElementEnum(std::shared_ptr<const std::vector<ElementInfo>> elements, size_t position, IEnumSTATSTG** out);
 
 // The property sets of storage (one reference on it, released with the object), as *out.
 HRESULT MakePropertySetStorage(IStorage* storage, void** out);

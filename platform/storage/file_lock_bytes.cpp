@@ -81,8 +81,7 @@ ShareEntry EntryFor(const void* owner, DWORD mode) {
 }
 
 bool Conflicts(const ShareEntry& a, const ShareEntry& b) {
-    return (a.denyRead && b.reads) || (a.denyWrite && b.writes) || (b.denyRead && a.reads) ||
-           (b.denyWrite && a.writes);
+    return (a.denyRead && b.reads) || (a.denyWrite && b.writes) || (b.denyRead && a.reads) || (b.denyWrite && a.writes);
 }
 
 FileKey KeyOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
@@ -252,7 +251,8 @@ public:
         if (pv == nullptr && cb > 0) return STG_E_INVALIDPOINTER;
         ULONG done = 0;
         while (done < cb) {
-            ssize_t n = pread(fd_, static_cast<uint8_t*>(pv) + done, cb - done, static_cast<off_t>(offset.QuadPart + done));
+            ssize_t n = pread(fd_, static_cast<uint8_t*>(pv) + done, cb - done,
+                              static_cast<off_t>(offset.QuadPart + done));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return STG_E_READFAULT;
             if (n == 0) break;

@@ -16,8 +16,8 @@
 namespace txio::storage {
 
 enum class FileOpen {
-    kExisting,    // the file must exist
-    kCreateNew,   // the file must not exist
+    kExisting,     // the file must exist
+    kCreateNew,    // the file must not exist
     kCreateAlways  // an existing file is taken as it is; its content is replaced by the first commit
 };
 

@@ -242,31 +242,31 @@ bool IsCodePageString(const PropertyValue& v) { return !v.opaque && (v.vt == VT_
 
 int FixedSize(VARTYPE vt) {
     switch (vt) {
-    case VT_EMPTY:
-    case VT_NULL: return 0;
-    case VT_I1:
-    case VT_UI1: return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL: return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR: return 4;
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_I8:
-    case VT_UI8:
-    case VT_FILETIME: return 8;
-    case VT_CLSID: return 16;
-    case VT_LPSTR:
-    case VT_BSTR:
-    case VT_LPWSTR:
-    case VT_BLOB: return 0;
-    default: return -1;
+        case VT_EMPTY:
+        case VT_NULL: return 0;
+        case VT_I1:
+        case VT_UI1: return 1;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL: return 2;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_R4:
+        case VT_ERROR: return 4;
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE:
+        case VT_I8:
+        case VT_UI8:
+        case VT_FILETIME: return 8;
+        case VT_CLSID: return 16;
+        case VT_LPSTR:
+        case VT_BSTR:
+        case VT_LPWSTR:
+        case VT_BLOB: return 0;
+        default: return -1;
     }
 }
 

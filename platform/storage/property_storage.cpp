@@ -73,46 +73,47 @@ HRESULT ToStored(const PROPVARIANT& pv, const PropertySection& sec, PropertyValu
     PropertyValue v;
     v.vt = pv.vt;
     switch (pv.vt) {
-    case VT_LPWSTR: v.text = FromWide(pv.pwszVal); break;
-    case VT_BSTR:
-        if (pv.bstrVal != nullptr) v.text = std::u16string(reinterpret_cast<const char16_t*>(pv.bstrVal), SysStringLen(pv.bstrVal));
-        break;
-    case VT_LPSTR:
-        if (EightBitSection(sec)) {
-            // The caller's bytes are of the set's page: kept as they are.
-            const char* text = pv.pszVal != nullptr ? pv.pszVal : "";
-            v.raw = true;
-            v.bytes.assign(text, text + std::strlen(text) + 1);
-            DecodeCodePageBytes(v.bytes.data(), v.bytes.size(), sec.codePage, &v.text);
-        } else if (pv.pszVal != nullptr && pv.pszVal[0] != 0) {
-            int n = MultiByteToWideChar(page, 0, pv.pszVal, -1, nullptr, 0);
-            if (n <= 0) return STG_E_INVALIDPARAMETER;
-            std::u16string s(static_cast<size_t>(n), u'\0');
-            MultiByteToWideChar(page, 0, pv.pszVal, -1, reinterpret_cast<LPWSTR>(&s[0]), n);
-            s.resize(static_cast<size_t>(n - 1));
-            v.text = std::move(s);
+        case VT_LPWSTR: v.text = FromWide(pv.pwszVal); break;
+        case VT_BSTR:
+            if (pv.bstrVal != nullptr)
+                v.text = std::u16string(reinterpret_cast<const char16_t*>(pv.bstrVal), SysStringLen(pv.bstrVal));
+            break;
+        case VT_LPSTR:
+            if (EightBitSection(sec)) {
+                // The caller's bytes are of the set's page: kept as they are.
+                const char* text = pv.pszVal != nullptr ? pv.pszVal : "";
+                v.raw = true;
+                v.bytes.assign(text, text + std::strlen(text) + 1);
+                DecodeCodePageBytes(v.bytes.data(), v.bytes.size(), sec.codePage, &v.text);
+            } else if (pv.pszVal != nullptr && pv.pszVal[0] != 0) {
+                int n = MultiByteToWideChar(page, 0, pv.pszVal, -1, nullptr, 0);
+                if (n <= 0) return STG_E_INVALIDPARAMETER;
+                std::u16string s(static_cast<size_t>(n), u'\0');
+                MultiByteToWideChar(page, 0, pv.pszVal, -1, reinterpret_cast<LPWSTR>(&s[0]), n);
+                s.resize(static_cast<size_t>(n - 1));
+                v.text = std::move(s);
+            }
+            break;
+        case VT_BLOB:
+            if (pv.blob.cbSize != 0 && pv.blob.pBlobData == nullptr) return STG_E_INVALIDPARAMETER;
+            v.bytes.assign(pv.blob.pBlobData, pv.blob.pBlobData + pv.blob.cbSize);
+            break;
+        case VT_CLSID: {
+            if (pv.puuid == nullptr) return STG_E_INVALIDPARAMETER;
+            const GUID& g = *pv.puuid;
+            le::AppendU32(v.bytes, g.Data1);
+            le::AppendU16(v.bytes, g.Data2);
+            le::AppendU16(v.bytes, g.Data3);
+            le::AppendBytes(v.bytes, g.Data4, 8);
+            break;
         }
-        break;
-    case VT_BLOB:
-        if (pv.blob.cbSize != 0 && pv.blob.pBlobData == nullptr) return STG_E_INVALIDPARAMETER;
-        v.bytes.assign(pv.blob.pBlobData, pv.blob.pBlobData + pv.blob.cbSize);
-        break;
-    case VT_CLSID: {
-        if (pv.puuid == nullptr) return STG_E_INVALIDPARAMETER;
-        const GUID& g = *pv.puuid;
-        le::AppendU32(v.bytes, g.Data1);
-        le::AppendU16(v.bytes, g.Data2);
-        le::AppendU16(v.bytes, g.Data3);
-        le::AppendBytes(v.bytes, g.Data4, 8);
-        break;
-    }
-    default: {
-        int n = FixedSize(pv.vt);
-        if (n < 0) return STG_E_INVALIDPARAMETER;
-        // The scalar members of the union start at its first byte, in the machine's (little-endian) order.
-        auto p = reinterpret_cast<const uint8_t*>(&pv.cVal);
-        v.bytes.assign(p, p + n);
-    }
+        default: {
+            int n = FixedSize(pv.vt);
+            if (n < 0) return STG_E_INVALIDPARAMETER;
+            // The scalar members of the union start at its first byte, in the machine's (little-endian) order.
+            auto p = reinterpret_cast<const uint8_t*>(&pv.cVal);
+            v.bytes.assign(p, p + n);
+        }
     }
     *out = std::move(v);
     return S_OK;
@@ -140,40 +141,41 @@ HRESULT FromStored(const PropertyValue& v, const PropertySection& sec, PROPVARIA
     PropVariantInit(&pv);
     pv.vt = v.vt;
     switch (v.vt) {
-    case VT_LPWSTR:
-        pv.pwszVal = TaskString(v.text);
-        if (pv.pwszVal == nullptr) return E_OUTOFMEMORY;
-        break;
-    case VT_BSTR:
-        pv.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(v.text.data()), static_cast<UINT>(v.text.size()));
-        if (pv.bstrVal == nullptr) return E_OUTOFMEMORY;
-        break;
-    case VT_LPSTR: {
-        auto wide = reinterpret_cast<LPCWSTR>(v.text.c_str());
-        int n = WideCharToMultiByte(page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-        if (n <= 0) n = 1;
-        pv.pszVal = static_cast<LPSTR>(CoTaskMemAlloc(static_cast<size_t>(n)));
-        if (pv.pszVal == nullptr) return E_OUTOFMEMORY;
-        pv.pszVal[0] = 0;
-        WideCharToMultiByte(page, 0, wide, -1, pv.pszVal, n, nullptr, nullptr);
-        break;
-    }
-    case VT_BLOB:
-        pv.blob.cbSize = static_cast<ULONG>(v.bytes.size());
-        pv.blob.pBlobData = TaskCopy(v.bytes.data(), v.bytes.size());
-        if (pv.blob.pBlobData == nullptr) return E_OUTOFMEMORY;
-        break;
-    case VT_CLSID: {
-        pv.puuid = static_cast<CLSID*>(CoTaskMemAlloc(sizeof(CLSID)));
-        if (pv.puuid == nullptr) return E_OUTOFMEMORY;
-        const uint8_t* p = v.bytes.data();
-        pv.puuid->Data1 = le::LoadU32(p);
-        pv.puuid->Data2 = le::LoadU16(p + 4);
-        pv.puuid->Data3 = le::LoadU16(p + 6);
-        std::copy(p + 8, p + 16, pv.puuid->Data4);
-        break;
-    }
-    default: std::copy(v.bytes.begin(), v.bytes.end(), reinterpret_cast<uint8_t*>(&pv.cVal));
+        case VT_LPWSTR:
+            pv.pwszVal = TaskString(v.text);
+            if (pv.pwszVal == nullptr) return E_OUTOFMEMORY;
+            break;
+        case VT_BSTR:
+            pv.bstrVal = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(v.text.data()),
+                                           static_cast<UINT>(v.text.size()));
+            if (pv.bstrVal == nullptr) return E_OUTOFMEMORY;
+            break;
+        case VT_LPSTR: {
+            auto wide = reinterpret_cast<LPCWSTR>(v.text.c_str());
+            int n = WideCharToMultiByte(page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+            if (n <= 0) n = 1;
+            pv.pszVal = static_cast<LPSTR>(CoTaskMemAlloc(static_cast<size_t>(n)));
+            if (pv.pszVal == nullptr) return E_OUTOFMEMORY;
+            pv.pszVal[0] = 0;
+            WideCharToMultiByte(page, 0, wide, -1, pv.pszVal, n, nullptr, nullptr);
+            break;
+        }
+        case VT_BLOB:
+            pv.blob.cbSize = static_cast<ULONG>(v.bytes.size());
+            pv.blob.pBlobData = TaskCopy(v.bytes.data(), v.bytes.size());
+            if (pv.blob.pBlobData == nullptr) return E_OUTOFMEMORY;
+            break;
+        case VT_CLSID: {
+            pv.puuid = static_cast<CLSID*>(CoTaskMemAlloc(sizeof(CLSID)));
+            if (pv.puuid == nullptr) return E_OUTOFMEMORY;
+            const uint8_t* p = v.bytes.data();
+            pv.puuid->Data1 = le::LoadU32(p);
+            pv.puuid->Data2 = le::LoadU16(p + 4);
+            pv.puuid->Data3 = le::LoadU16(p + 6);
+            std::copy(p + 8, p + 16, pv.puuid->Data4);
+            break;
+        }
+        default: std::copy(v.bytes.begin(), v.bytes.end(), reinterpret_cast<uint8_t*>(&pv.cVal));
     }
     *out = pv;
     return S_OK;
@@ -320,7 +322,8 @@ public:
                 if (spec.lpwstr == nullptr || spec.lpwstr[0] == 0) return STG_E_INVALIDPARAMETER;
                 if (!NamesReadable(next)) return kNoTranslation;
                 if (!FindName(next, spec.lpwstr, &id)) {
-                    if (propidNameFirst < PID_FIRST_USABLE || propidNameFirst >= PID_LOCALE) return STG_E_INVALIDPARAMETER;
+                    if (propidNameFirst < PID_FIRST_USABLE || propidNameFirst >= PID_LOCALE)
+                        return STG_E_INVALIDPARAMETER;
                     id = propidNameFirst;
                     while (next.values.count(id) != 0 || next.names.count(id) != 0) ++id;
                     if (id >= PID_LOCALE) return STG_E_INVALIDPARAMETER;
@@ -378,7 +381,8 @@ public:
         return any ? S_OK : S_FALSE;
     }
 
-    HRESULT STDMETHODCALLTYPE WritePropertyNames(ULONG cpropid, const PROPID* rgpropid, const LPOLESTR* names) override {
+    HRESULT STDMETHODCALLTYPE WritePropertyNames(ULONG cpropid, const PROPID* rgpropid,
+                                                 const LPOLESTR* names) override {
         if (cpropid == 0) return S_OK;
         if (rgpropid == nullptr || names == nullptr) return STG_E_INVALIDPARAMETER;
         if (!writable()) return STG_E_ACCESSDENIED;
@@ -386,7 +390,8 @@ public:
         if (!NamesReadable(next)) return kNoTranslation;
         for (ULONG i = 0; i < cpropid; ++i) {
             PROPID other = 0;
-            if (rgpropid[i] < PID_FIRST_USABLE || names[i] == nullptr || names[i][0] == 0) return STG_E_INVALIDPARAMETER;
+            if (rgpropid[i] < PID_FIRST_USABLE || names[i] == nullptr || names[i][0] == 0)
+                return STG_E_INVALIDPARAMETER;
             if (FindName(next, names[i], &other) && other != rgpropid[i]) return STG_E_INVALIDPARAMETER;
             next.names[rgpropid[i]] = FromWide(names[i]);
         }

@@ -115,8 +115,8 @@ public:
         return MakeStreamObject(file_, std::move(node), grfMode, ppstm);
     }
 
-    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1,
-                                            DWORD reserved2, IStorage** ppstg) override {
+    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
+                                            IStorage** ppstg) override {
         if (ppstg == nullptr) return STG_E_INVALIDPOINTER;
         *ppstg = nullptr;
         std::shared_ptr<Node> node;
@@ -243,8 +243,7 @@ public:
         if (FAILED(hr)) return hr;
         auto it = node_->children.find(oldName);
         if (it == node_->children.end()) return STG_E_FILENOTFOUND;
-        if (CompareNames(oldName, newName) != 0 && node_->children.count(newName) != 0)
-            return STG_E_FILEALREADYEXISTS;
+        if (CompareNames(oldName, newName) != 0 && node_->children.count(newName) != 0) return STG_E_FILEALREADYEXISTS;
         if (it->second->AnyOpen()) return STG_E_ACCESSDENIED;
         std::shared_ptr<Node> element = it->second;
         node_->children.erase(it);

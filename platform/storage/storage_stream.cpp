@@ -20,7 +20,11 @@ class StreamObject final : public RefCounted<IStream> {
 public:
     StreamObject(std::shared_ptr<CompoundFile> file, std::shared_ptr<Node> node, DWORD mode, uint64_t generation,
                  uint64_t pos, bool counted)
-        : file_(std::move(file)), node_(std::move(node)), mode_(mode), generation_(generation), pos_(pos),
+        : file_(std::move(file)),
+          node_(std::move(node)),
+          mode_(mode),
+          generation_(generation),
+          pos_(pos),
           counted_(counted) {
         if (counted_) ++node_->openCount;
     }
@@ -126,7 +130,8 @@ private:
         while (done < cb && pos_ + done < data.size()) {
             const uint64_t pos = pos_ + done;
             const size_t chunk = static_cast<size_t>(pos / ByteStore::kChunk);
-            const size_t inChunk = static_cast<size_t>(std::min<uint64_t>(cb - done, (chunk + 1) * ByteStore::kChunk - pos));
+            const size_t inChunk = static_cast<size_t>(
+                std::min<uint64_t>(cb - done, (chunk + 1) * ByteStore::kChunk - pos));
             size_t got = 0;
             if (data.Resident(chunk) || !FillWindow(chunk)) {
                 got = data.Read(pos, out + done, inChunk, failed);

@@ -21,7 +21,7 @@ struct Node {
     FILETIME ctime{};
     FILETIME mtime{};
     FILETIME atime{};
-    ByteStore data;  // streams only
+    ByteStore data;                                                      // streams only
     std::map<std::u16string, std::shared_ptr<Node>, NameLess> children;  // storages only
     Node* parent = nullptr;
     int openCount = 0;  // interface objects currently open on this element (clones excluded)

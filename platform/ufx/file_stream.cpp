@@ -32,15 +32,15 @@ FILETIME filetime_of(const timespec& t) {
 
 HRESULT error_of(int err) {
     switch (err) {
-    case ENOENT: return STG_E_FILENOTFOUND;
-    case ENOTDIR: return STG_E_PATHNOTFOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return STG_E_ACCESSDENIED;
-    case EMFILE:
-    case ENFILE: return STG_E_TOOMANYOPENFILES;
-    case ENOMEM: return STG_E_INSUFFICIENTMEMORY;
-    default: return STG_E_READFAULT;
+        case ENOENT: return STG_E_FILENOTFOUND;
+        case ENOTDIR: return STG_E_PATHNOTFOUND;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return STG_E_ACCESSDENIED;
+        case EMFILE:
+        case ENFILE: return STG_E_TOOMANYOPENFILES;
+        case ENOMEM: return STG_E_INSUFFICIENTMEMORY;
+        default: return STG_E_READFAULT;
     }
 }
 
@@ -75,15 +75,15 @@ public:
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
         int64_t base;
         switch (origin) {
-        case STREAM_SEEK_SET: base = 0; break;
-        case STREAM_SEEK_CUR: base = static_cast<int64_t>(position_); break;
-        case STREAM_SEEK_END: {
-            struct stat st {};
-            if (fstat(fd_, &st) != 0) return STG_E_SEEKERROR;
-            base = static_cast<int64_t>(st.st_size);
-            break;
-        }
-        default: return STG_E_INVALIDFUNCTION;
+            case STREAM_SEEK_SET: base = 0; break;
+            case STREAM_SEEK_CUR: base = static_cast<int64_t>(position_); break;
+            case STREAM_SEEK_END: {
+                struct stat st {};
+                if (fstat(fd_, &st) != 0) return STG_E_SEEKERROR;
+                base = static_cast<int64_t>(st.st_size);
+                break;
+            }
+            default: return STG_E_INVALIDFUNCTION;
         }
         int64_t target;
         if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0) return STG_E_INVALIDFUNCTION;

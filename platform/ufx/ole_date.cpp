@@ -57,8 +57,8 @@ int _XTmFromDate(DATE date, ufx::XTm* out) {
 
 int _XDateFromTm(int year, int month, int day, int hour, int minute, int second, DATE* out) {
     if (out == nullptr || year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1 ||
-        day > static_cast<int>(days_in_month(year, static_cast<unsigned>(month))) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-        second > 59)
+        day > static_cast<int>(days_in_month(year, static_cast<unsigned>(month))) || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
         return -1;
     double days = static_cast<double>(days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
                                       kEpochOffset);

@@ -24,7 +24,8 @@ struct XSysRegistry {
     virtual LONG STDMETHODCALLTYPE OpenKey(XRegKeyRef* key, HKEY* handle) = 0;      // 5: an existing key only
     virtual LONG STDMETHODCALLTYPE CloseKey(HKEY handle) = 0;                       // 6
     virtual LONG STDMETHODCALLTYPE DeleteKey(XRegKeyRef* key) = 0;                  // 7
-    virtual LONG STDMETHODCALLTYPE SetValue(HKEY handle, LPCWSTR name, LPCWSTR value) = 0;  // 8: null name: the default value
+    virtual LONG STDMETHODCALLTYPE SetValue(HKEY handle, LPCWSTR name,
+                                            LPCWSTR value) = 0;  // 8: null name: the default value
 protected:
     ~XSysRegistry() = default;
 };

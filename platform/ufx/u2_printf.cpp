@@ -112,12 +112,18 @@ int _Xu2_vxprintf(ufx::XU2Output* target, const WCHAR* format, va_list args) {
         const WCHAR* conversion = p++;
         Spec s;
         for (;; ++p) {
-            if (*p == u'-') s.left = true;
-            else if (*p == u'0') s.zero = true;
-            else if (*p == u'+') s.plus = true;
-            else if (*p == u' ') s.space = true;
-            else if (*p == u'#') s.alt = true;
-            else break;
+            if (*p == u'-')
+                s.left = true;
+            else if (*p == u'0')
+                s.zero = true;
+            else if (*p == u'+')
+                s.plus = true;
+            else if (*p == u' ')
+                s.space = true;
+            else if (*p == u'#')
+                s.alt = true;
+            else
+                break;
         }
         if (*p == u'*') {
             ++p;
@@ -161,54 +167,55 @@ int _Xu2_vxprintf(ufx::XU2Output* target, const WCHAR* format, va_list args) {
         if (c == 0) break;
         ++p;
         switch (c) {
-        case u'd':
-        case u'i': {
-            long long v;
-            switch (s.size) {
-            case Size::Char: v = static_cast<signed char>(va_arg(ap, int)); break;
-            case Size::Short: v = static_cast<short>(va_arg(ap, int)); break;
-            case Size::LongLong: v = va_arg(ap, long long); break;
-            default: v = static_cast<int32_t>(va_arg(ap, int)); break;
+            case u'd':
+            case u'i': {
+                long long v;
+                switch (s.size) {
+                    case Size::Char: v = static_cast<signed char>(va_arg(ap, int)); break;
+                    case Size::Short: v = static_cast<short>(va_arg(ap, int)); break;
+                    case Size::LongLong: v = va_arg(ap, long long); break;
+                    default: v = static_cast<int32_t>(va_arg(ap, int)); break;
+                }
+                unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v)
+                                                     : static_cast<unsigned long long>(v);
+                write_integer(w, s, magnitude, v < 0, 10, false);
+                break;
             }
-            unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-            write_integer(w, s, magnitude, v < 0, 10, false);
-            break;
-        }
-        case u'u':
-        case u'o':
-        case u'x':
-        case u'X': {
-            unsigned long long v;
-            switch (s.size) {
-            case Size::Char: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
-            case Size::Short: v = static_cast<unsigned short>(va_arg(ap, unsigned)); break;
-            case Size::LongLong: v = va_arg(ap, unsigned long long); break;
-            default: v = static_cast<uint32_t>(va_arg(ap, unsigned)); break;
+            case u'u':
+            case u'o':
+            case u'x':
+            case u'X': {
+                unsigned long long v;
+                switch (s.size) {
+                    case Size::Char: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
+                    case Size::Short: v = static_cast<unsigned short>(va_arg(ap, unsigned)); break;
+                    case Size::LongLong: v = va_arg(ap, unsigned long long); break;
+                    default: v = static_cast<uint32_t>(va_arg(ap, unsigned)); break;
+                }
+                Spec unsignedSpec = s;
+                unsignedSpec.plus = unsignedSpec.space = false;
+                write_integer(w, unsignedSpec, v, false, c == u'u' ? 10 : c == u'o' ? 8 : 16, c == u'X');
+                break;
             }
-            Spec unsignedSpec = s;
-            unsignedSpec.plus = unsignedSpec.space = false;
-            write_integer(w, unsignedSpec, v, false, c == u'u' ? 10 : c == u'o' ? 8 : 16, c == u'X');
-            break;
-        }
-        case u'c': {
-            auto ch = static_cast<WCHAR>(va_arg(ap, int));
-            if (!s.left) w.repeat(s.width - 1, u' ');
-            w.put(ch);
-            if (s.left) w.repeat(s.width - 1, u' ');
-            break;
-        }
-        case u's': {
-            const WCHAR* text = va_arg(ap, const WCHAR*);
-            if (text == nullptr) text = u"(null)";
-            int n = 0;
-            while (text[n] != 0 && (s.precision < 0 || n < s.precision)) ++n;
-            if (!s.left) w.repeat(s.width - n, u' ');
-            w.run(text, n);
-            if (s.left) w.repeat(s.width - n, u' ');
-            break;
-        }
-        case u'%': w.put(u'%'); break;
-        default: w.run(conversion, static_cast<int>(p - conversion)); break;
+            case u'c': {
+                auto ch = static_cast<WCHAR>(va_arg(ap, int));
+                if (!s.left) w.repeat(s.width - 1, u' ');
+                w.put(ch);
+                if (s.left) w.repeat(s.width - 1, u' ');
+                break;
+            }
+            case u's': {
+                const WCHAR* text = va_arg(ap, const WCHAR*);
+                if (text == nullptr) text = u"(null)";
+                int n = 0;
+                while (text[n] != 0 && (s.precision < 0 || n < s.precision)) ++n;
+                if (!s.left) w.repeat(s.width - n, u' ');
+                w.run(text, n);
+                if (s.left) w.repeat(s.width - n, u' ');
+                break;
+            }
+            case u'%': w.put(u'%'); break;
+            default: w.run(conversion, static_cast<int>(p - conversion)); break;
         }
     }
     va_end(ap);

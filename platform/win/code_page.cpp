@@ -242,7 +242,8 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
     bool strict = (dwFlags & MB_ERR_INVALID_CHARS) != 0;
     std::string bytes;
     bool ok = convert(page.iconvName, "UTF-16LE", lpMultiByteStr, n, bytes, [&](size_t at) -> Substitution {
-        if (page.kind == Kind::WindowsSingleByte) return {1, utf16le_of(static_cast<unsigned char>(lpMultiByteStr[at]))};
+        if (page.kind == Kind::WindowsSingleByte)
+            return {1, utf16le_of(static_cast<unsigned char>(lpMultiByteStr[at]))};
         if (strict) return {-1, {}};
         return {1, utf16le_of(0xFFFD)};
     });

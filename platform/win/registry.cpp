@@ -111,11 +111,16 @@ bool unescape(const std::string& s, std::string& out) {
         }
         if (i + 2 >= s.size()) return false;
         std::string code = s.substr(i + 1, 2);
-        if (code == "25") out += '%';
-        else if (code == "09") out += '\t';
-        else if (code == "0A") out += '\n';
-        else if (code == "0D") out += '\r';
-        else return false;
+        if (code == "25")
+            out += '%';
+        else if (code == "09")
+            out += '\t';
+        else if (code == "0A")
+            out += '\n';
+        else if (code == "0D")
+            out += '\r';
+        else
+            return false;
         i += 2;
     }
     return true;
@@ -157,7 +162,8 @@ LONG load(Store& store) {
         size_t tab = line.find('\t');
         std::string path8, value8;
         if (line.compare(0, root.size(), root) != 0) return ERROR_BADDB;
-        if (!unescape(line.substr(root.size(), tab == std::string::npos ? std::string::npos : tab - root.size()), path8))
+        if (!unescape(line.substr(root.size(), tab == std::string::npos ? std::string::npos : tab - root.size()),
+                      path8))
             return ERROR_BADDB;
         Key key{from_utf8(path8), std::nullopt};
         if (tab != std::string::npos) {
@@ -171,7 +177,8 @@ LONG load(Store& store) {
     // Every key's parents exist, whatever the file says.
     Store parents;
     for (const auto& [folded, key] : store) {
-        for (size_t cut = key.path.rfind(u'\\'); cut != std::u16string::npos && cut > 0; cut = key.path.rfind(u'\\', cut - 1)) {
+        for (size_t cut = key.path.rfind(u'\\'); cut != std::u16string::npos && cut > 0;
+             cut = key.path.rfind(u'\\', cut - 1)) {
             std::u16string parent = key.path.substr(0, cut);
             if (store.count(fold(parent)) == 0) parents[fold(parent)] = Key{parent, std::nullopt};
         }
@@ -242,7 +249,7 @@ LONG resolve(HKEY hKey, LPCWSTR lpSubKey, std::u16string& path) {
 
 // Adds the key and every missing key above it.
 void create(Store& store, const std::u16string& path) {
-    for (size_t cut = path.find(u'\\'); ; cut = path.find(u'\\', cut + 1)) {
+    for (size_t cut = path.find(u'\\');; cut = path.find(u'\\', cut + 1)) {
         std::u16string prefix = path.substr(0, cut);
         store.emplace(fold(prefix), Key{prefix, std::nullopt});
         if (cut == std::u16string::npos) break;

@@ -40,14 +40,13 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* ft) {
     }
     // The years a FILETIME can hold from 1601 on; the day of week is ignored, as on Windows.
     if (st->wYear < 1601 || st->wYear > 30827 || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 ||
-        st->wDay > days_in_month(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 ||
-        st->wSecond > 59 || st->wMilliseconds > 999) {
+        st->wDay > days_in_month(st->wYear, st->wMonth) || st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59 ||
+        st->wMilliseconds > 999) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     int64_t days = days_from_civil(st->wYear, st->wMonth, st->wDay) + kDays1601To1970;
-    int64_t ticks = days * kTicksPerDay +
-                    ((st->wHour * 60 + st->wMinute) * 60 + st->wSecond) * kTicksPerSecond +
+    int64_t ticks = days * kTicksPerDay + ((st->wHour * 60 + st->wMinute) * 60 + st->wSecond) * kTicksPerSecond +
                     static_cast<int64_t>(st->wMilliseconds) * 10000;
     ticks_to_filetime(static_cast<uint64_t>(ticks), ft);
     return TRUE;

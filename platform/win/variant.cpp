@@ -13,12 +13,26 @@ namespace {
 // The types whose value is held entirely in the union.
 bool is_scalar(VARTYPE vt) {
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
-    case VT_ERROR: case VT_BOOL: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_I8: case VT_UI8:
-    case VT_INT: case VT_UINT: case VT_DECIMAL:
-        return true;
-    default:
-        return false;
+        case VT_EMPTY:
+        case VT_NULL:
+        case VT_I2:
+        case VT_I4:
+        case VT_R4:
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE:
+        case VT_ERROR:
+        case VT_BOOL:
+        case VT_I1:
+        case VT_UI1:
+        case VT_UI2:
+        case VT_UI4:
+        case VT_I8:
+        case VT_UI8:
+        case VT_INT:
+        case VT_UINT:
+        case VT_DECIMAL: return true;
+        default: return false;
     }
 }
 
@@ -84,18 +98,18 @@ void PropVariantInit(PROPVARIANT* pvar) {
 HRESULT PropVariantClear(PROPVARIANT* pvar) {
     if (pvar == nullptr) return S_OK;
     switch (pvar->vt) {
-    case VT_BSTR: SysFreeString(pvar->bstrVal); break;
-    case VT_LPSTR: CoTaskMemFree(pvar->pszVal); break;
-    case VT_LPWSTR: CoTaskMemFree(pvar->pwszVal); break;
-    case VT_BLOB: CoTaskMemFree(pvar->blob.pBlobData); break;
-    case VT_CLSID: CoTaskMemFree(pvar->puuid); break;
-    case VT_UNKNOWN:
-    case VT_DISPATCH:
-        if (pvar->punkVal != nullptr) pvar->punkVal->Release();
-        break;
-    case VT_FILETIME: break;
-    default:
-        if (!is_scalar(pvar->vt) && !is_byref(pvar->vt)) return STG_E_INVALIDPARAMETER;
+        case VT_BSTR: SysFreeString(pvar->bstrVal); break;
+        case VT_LPSTR: CoTaskMemFree(pvar->pszVal); break;
+        case VT_LPWSTR: CoTaskMemFree(pvar->pwszVal); break;
+        case VT_BLOB: CoTaskMemFree(pvar->blob.pBlobData); break;
+        case VT_CLSID: CoTaskMemFree(pvar->puuid); break;
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
+            if (pvar->punkVal != nullptr) pvar->punkVal->Release();
+            break;
+        case VT_FILETIME: break;
+        default:
+            if (!is_scalar(pvar->vt) && !is_byref(pvar->vt)) return STG_E_INVALIDPARAMETER;
     }
     std::memset(pvar, 0, sizeof *pvar);
     return S_OK;
@@ -106,46 +120,46 @@ HRESULT PropVariantCopy(PROPVARIANT* pvarDest, const PROPVARIANT* pvarSrc) {
     if (pvarDest == nullptr || pvarSrc == nullptr) return E_INVALIDARG;
     PROPVARIANT copy = *pvarSrc;
     switch (pvarSrc->vt) {
-    case VT_BSTR:
-        if (pvarSrc->bstrVal != nullptr) {
-            copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(pvarSrc->bstrVal),
-                                                 SysStringByteLen(pvarSrc->bstrVal));
-            if (copy.bstrVal == nullptr) return E_OUTOFMEMORY;
-        }
-        break;
-    case VT_LPSTR:
-        if (pvarSrc->pszVal != nullptr) {
-            copy.pszVal = task_copy(pvarSrc->pszVal, std::strlen(pvarSrc->pszVal) + 1);
-            if (copy.pszVal == nullptr) return E_OUTOFMEMORY;
-        }
-        break;
-    case VT_LPWSTR:
-        if (pvarSrc->pwszVal != nullptr) {
-            size_t n = 0;
-            while (pvarSrc->pwszVal[n] != 0) ++n;
-            copy.pwszVal = task_copy(pvarSrc->pwszVal, n + 1);
-            if (copy.pwszVal == nullptr) return E_OUTOFMEMORY;
-        }
-        break;
-    case VT_BLOB:
-        if (pvarSrc->blob.pBlobData != nullptr) {
-            copy.blob.pBlobData = task_copy(pvarSrc->blob.pBlobData, pvarSrc->blob.cbSize);
-            if (copy.blob.pBlobData == nullptr) return E_OUTOFMEMORY;
-        }
-        break;
-    case VT_CLSID:
-        if (pvarSrc->puuid != nullptr) {
-            copy.puuid = task_copy(pvarSrc->puuid, 1);
-            if (copy.puuid == nullptr) return E_OUTOFMEMORY;
-        }
-        break;
-    case VT_UNKNOWN:
-    case VT_DISPATCH:
-        if (copy.punkVal != nullptr) copy.punkVal->AddRef();
-        break;
-    case VT_FILETIME: break;
-    default:
-        if (!is_scalar(pvarSrc->vt) && !is_byref(pvarSrc->vt)) return STG_E_INVALIDPARAMETER;
+        case VT_BSTR:
+            if (pvarSrc->bstrVal != nullptr) {
+                copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(pvarSrc->bstrVal),
+                                                     SysStringByteLen(pvarSrc->bstrVal));
+                if (copy.bstrVal == nullptr) return E_OUTOFMEMORY;
+            }
+            break;
+        case VT_LPSTR:
+            if (pvarSrc->pszVal != nullptr) {
+                copy.pszVal = task_copy(pvarSrc->pszVal, std::strlen(pvarSrc->pszVal) + 1);
+                if (copy.pszVal == nullptr) return E_OUTOFMEMORY;
+            }
+            break;
+        case VT_LPWSTR:
+            if (pvarSrc->pwszVal != nullptr) {
+                size_t n = 0;
+                while (pvarSrc->pwszVal[n] != 0) ++n;
+                copy.pwszVal = task_copy(pvarSrc->pwszVal, n + 1);
+                if (copy.pwszVal == nullptr) return E_OUTOFMEMORY;
+            }
+            break;
+        case VT_BLOB:
+            if (pvarSrc->blob.pBlobData != nullptr) {
+                copy.blob.pBlobData = task_copy(pvarSrc->blob.pBlobData, pvarSrc->blob.cbSize);
+                if (copy.blob.pBlobData == nullptr) return E_OUTOFMEMORY;
+            }
+            break;
+        case VT_CLSID:
+            if (pvarSrc->puuid != nullptr) {
+                copy.puuid = task_copy(pvarSrc->puuid, 1);
+                if (copy.puuid == nullptr) return E_OUTOFMEMORY;
+            }
+            break;
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
+            if (copy.punkVal != nullptr) copy.punkVal->AddRef();
+            break;
+        case VT_FILETIME: break;
+        default:
+            if (!is_scalar(pvarSrc->vt) && !is_byref(pvarSrc->vt)) return STG_E_INVALIDPARAMETER;
     }
     *pvarDest = copy;
     return S_OK;

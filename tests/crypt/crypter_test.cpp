@@ -17,7 +17,6 @@ namespace {
 using Bytes = std::vector<BYTE>;
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-
 // Exposes the context the filters read, as a crypter holds it during a call.
 struct TestDocCrypter : KCryptDocFile {
     void Use(CryptContext* c) { context_ = c; }
@@ -63,7 +62,9 @@ TEST(CrypterTest, NameFilters) {
     EXPECT_EQ(crypter.IsSummaryStream(u"\x05SummaryInformation"), 0);
     SetDocumentPropertiesEncrypted(c, 1);
     EXPECT_EQ(crypter.IsSummaryStream(u"\x05summaryinformation"), 1);
-    EXPECT_EQ(crypter.IsSummaryStream(u"\x05" u"DocumentSummaryInformation"), 1);
+    EXPECT_EQ(crypter.IsSummaryStream(u"\x05"
+                                      u"DocumentSummaryInformation"),
+              1);
     EXPECT_EQ(crypter.IsSummaryStream(u"SummaryInformation"), 0);
     crypter.Use(nullptr);
     ReleaseCryptContext(c);

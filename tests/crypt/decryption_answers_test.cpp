@@ -25,10 +25,10 @@ HRESULT Decrypt(const Sample& s, PasswordSource* source) {
     IStream* package = nullptr;
     HRESULT hr = E_UNEXPECTED;
     switch (s.fileKind) {
-    case kFileWord: hr = DecryptWordDocument(storage, source, nullptr, &clear); break;
-    case kFileWorkbook: hr = DecryptWorkbook(storage, source, &clear); break;
-    case kFilePresentation: hr = DecryptPresentation(storage, source, &clear); break;
-    default: hr = DecryptOoxmlPackage(storage, source, &package); break;
+        case kFileWord: hr = DecryptWordDocument(storage, source, nullptr, &clear); break;
+        case kFileWorkbook: hr = DecryptWorkbook(storage, source, &clear); break;
+        case kFilePresentation: hr = DecryptPresentation(storage, source, &clear); break;
+        default: hr = DecryptOoxmlPackage(storage, source, &package); break;
     }
     EXPECT_EQ(clear != nullptr || package != nullptr, hr == S_OK) << std::hex << hr;
     if (clear != nullptr) clear->Release();
@@ -84,9 +84,9 @@ TEST(DecryptionAnswers, TheEmptyPasswordOpensEveryKindOfFile) {
 void CutHeader(Sample& s, size_t n) {
     Bytes& b = *HeaderStream(s);
     switch (s.fileKind) {
-    case kFileWorkbook: le::StoreU16(&b[s.headerAt - 4], static_cast<uint16_t>(2 + n)); break;
-    case kFilePresentation: le::StoreU32(&b[s.headerAt - 4], static_cast<uint32_t>(n)); break;
-    default: b.resize(s.headerAt + n);
+        case kFileWorkbook: le::StoreU16(&b[s.headerAt - 4], static_cast<uint16_t>(2 + n)); break;
+        case kFilePresentation: le::StoreU32(&b[s.headerAt - 4], static_cast<uint32_t>(n)); break;
+        default: b.resize(s.headerAt + n);
     }
 }
 
@@ -114,23 +114,23 @@ std::vector<Damage> DamagesOf(Sample& s) {
     const size_t hashSizeAt = saltSizeAt + 4 + 2 * salt;
     auto cut = [](const char* what, size_t n) { return Damage{what, SIZE_MAX, static_cast<uint32_t>(n)}; };
     std::vector<Damage> damages = {cut("cut in the version", 2),
-            cut("cut in the header record", 30),
-            cut("cut in the provider name", 50),
-            cut("cut in the salt size", saltSizeAt + 2),
-            cut("cut in the salt", saltSizeAt + 4 + 8),
-            cut("cut in the verifier", saltSizeAt + 4 + salt + 8),
-            cut("cut in the verifier hash size", hashSizeAt + 2),
-            cut("cut before the verifier hash", hashSizeAt + 4),
-            cut("cut in the verifier hash", size - 10),
-            cut("cut one byte short", size - 1),
-            {"header size 32", 8, 32},
-            {"header size past the end", 8, 0xFFFFFFF0u},
-            {"salt size 0", saltSizeAt, 0},
-            {"salt size past the end", saltSizeAt, 0x7FFFFFFFu},
-            {"salt size one more", saltSizeAt, salt + 1},
-            {"verifier hash size 0", hashSizeAt, 0},
-            {"verifier hash size of no hash of the header", hashSizeAt, 19},
-            {"verifier hash size past the end", hashSizeAt, 0xFFFFFF00u}};
+                                   cut("cut in the header record", 30),
+                                   cut("cut in the provider name", 50),
+                                   cut("cut in the salt size", saltSizeAt + 2),
+                                   cut("cut in the salt", saltSizeAt + 4 + 8),
+                                   cut("cut in the verifier", saltSizeAt + 4 + salt + 8),
+                                   cut("cut in the verifier hash size", hashSizeAt + 2),
+                                   cut("cut before the verifier hash", hashSizeAt + 4),
+                                   cut("cut in the verifier hash", size - 10),
+                                   cut("cut one byte short", size - 1),
+                                   {"header size 32", 8, 32},
+                                   {"header size past the end", 8, 0xFFFFFFF0u},
+                                   {"salt size 0", saltSizeAt, 0},
+                                   {"salt size past the end", saltSizeAt, 0x7FFFFFFFu},
+                                   {"salt size one more", saltSizeAt, salt + 1},
+                                   {"verifier hash size 0", hashSizeAt, 0},
+                                   {"verifier hash size of no hash of the header", hashSizeAt, 19},
+                                   {"verifier hash size past the end", hashSizeAt, 0xFFFFFF00u}};
     // RC4 through the default provider takes 40 to 56 bits: 44 lies in that range but keys nothing. (An AES
     // header's key size outside the cipher's one length means that length.)
     if (s.fileKind != kFileOoxml) damages.push_back({"key size not in whole bytes", 28, 44});

@@ -60,7 +60,7 @@ inline Sample WordSample(int method, const OLECHAR* password) {
     }
     storage->Release();
     s.stream = 1;
-    if (s.streams.size() < 2) return s;  // no document was saved: the tests report it
+    if (s.streams.size() < 2) return s;                      // no document was saved: the tests report it
     s.headerSize = le::LoadU32(&s.streams[0].second[0x0E]);  // lKey: the header's size
     return s;
 }
@@ -130,9 +130,12 @@ inline Sample PackageSample(const OLECHAR* password) {
 
 // One file of every kind and scheme with a header, encrypted with the password.
 inline std::vector<Sample> EverySample(const OLECHAR* password) {
-    std::vector<Sample> samples = {WordSample(kMethodStandard, password),     WordSample(kMethodCryptoApi, password),
-                                   WorkbookSample(kMethodStandard, password), WorkbookSample(kMethodCryptoApi, password),
-                                   PresentationSample(password),              PackageSample(password)};
+    std::vector<Sample> samples = {WordSample(kMethodStandard, password),
+                                   WordSample(kMethodCryptoApi, password),
+                                   WorkbookSample(kMethodStandard, password),
+                                   WorkbookSample(kMethodCryptoApi, password),
+                                   PresentationSample(password),
+                                   PackageSample(password)};
     const char* names[] = {"Word, RC4 with MD5",  "Word, CryptoAPI",         "workbook, RC4 with MD5",
                            "workbook, CryptoAPI", "presentation, CryptoAPI", "OOXML package, AES"};
     for (size_t i = 0; i < samples.size(); ++i) samples[i].name = names[i];

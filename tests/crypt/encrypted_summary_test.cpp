@@ -20,7 +20,9 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 const OLECHAR kSummaryInfo[] = u"\x05SummaryInformation";
-const OLECHAR kDocSummaryInfo[] = u"\x05" u"DocumentSummaryInformation";
+const OLECHAR kDocSummaryInfo[] =
+    u"\x05"
+    u"DocumentSummaryInformation";
 
 // A crypter that picks the workbook's embedded storages too, so that both kinds of element move.
 struct SummaryCrypter : KCryptQVOFile {
@@ -46,7 +48,6 @@ IStorage* NewStorage() {
     EXPECT_EQ(CreateMemoryStorage(&s, nullptr), S_OK);
     return s;
 }
-
 
 Bytes Pattern(size_t n, BYTE seed) {
     Bytes b(n);

@@ -27,8 +27,9 @@ struct FixedSource : PasswordSource {
     HRESULT STDMETHODCALLTYPE Request(ULONG code, ULONG, VARIANT* value) override {
         if (code == kRequestContextHandOver) {
             ++handOvers;
-            CryptContext* given =
-                value->vt == VT_I8 ? reinterpret_cast<CryptContext*>(static_cast<intptr_t>(value->llVal)) : nullptr;
+            CryptContext* given = value->vt == VT_I8
+                                      ? reinterpret_cast<CryptContext*>(static_cast<intptr_t>(value->llVal))
+                                      : nullptr;
             CryptContext* retained = nullptr;
             if (RetainCryptContext(given, &retained) != 1) {
                 strange = true;

@@ -42,7 +42,8 @@ std::vector<char> Utf16(const std::u16string& s) {
                          kFlagsPropertiesClear);
     CTxioFileWriter* writer = new CTxioFileWriter;
     std::u16string wide(path.begin(), path.end());
-    HRESULT hr = writer->NewWordDocfileEncrypted(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, crypt);
+    HRESULT hr = writer->NewWordDocfileEncrypted(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
+                                                 crypt);
     ReleaseCryptContext(crypt);
     TxioDocument* doc = nullptr;
     if (hr == S_OK) hr = writer->get_data(&doc);

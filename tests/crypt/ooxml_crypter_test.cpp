@@ -98,8 +98,10 @@ TEST(OoxmlCrypterTest, RefusedPasswordsHeadersAndDamagedStreams) {
          u"right", E_ACCESSDENIED, 0},
         {"package cut inside a cipher block", good.info, Bytes(good.package.begin(), good.package.end() - 5), u"right",
          E_ACCESSDENIED, 0},
-        {"no size field", good.info, Bytes(good.package.begin(), good.package.begin() + 5), u"right", E_ACCESSDENIED, 0},
-        {"truncated header", Bytes(good.info.begin(), good.info.begin() + 60), good.package, u"right", E_ACCESSDENIED, 0},
+        {"no size field", good.info, Bytes(good.package.begin(), good.package.begin() + 5), u"right", E_ACCESSDENIED,
+         0},
+        {"truncated header", Bytes(good.info.begin(), good.info.begin() + 60), good.package, u"right", E_ACCESSDENIED,
+         0},
     };
     Bytes huge = good.package;
     le::StoreU64(huge.data(), 0xFFFFFFFFFFFFull);

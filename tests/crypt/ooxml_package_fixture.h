@@ -84,7 +84,7 @@ inline EncryptedPackage EncryptPackage(const Bytes& zip, const std::u16string& p
     Bytes& i = out.info;
     PutU16(i, major);
     PutU16(i, minor);
-    PutU32(i, 0x24);                                        // fCryptoAPI | fAES
+    PutU32(i, 0x24);                                                   // fCryptoAPI | fAES
     PutU32(i, static_cast<uint32_t>(32 + 2 * (provider.size() + 1)));  // header size
     PutU32(i, 0x24);
     PutU32(i, 0);       // size extra

@@ -107,15 +107,15 @@ inline PresentationFixture BuildPresentation(CryptContext* c, bool encryptedEdit
 
     p.userEditOffset = static_cast<uint32_t>(d.size());
     Header(d, 0, 0, 0x0FF5, encryptedEdit ? 32 : 28);
-    le::AppendU32(d, 256);            // last slide
-    le::AppendU16(d, 0);              // version
-    d.push_back(0);                   // minor version
-    d.push_back(3);                   // major version
-    le::AppendU32(d, 0);              // previous edit
+    le::AppendU32(d, 256);  // last slide
+    le::AppendU16(d, 0);    // version
+    d.push_back(0);         // minor version
+    d.push_back(3);         // major version
+    le::AppendU32(d, 0);    // previous edit
     le::AppendU32(d, p.directoryOffset);
-    le::AppendU32(d, 1);              // document persist id
-    le::AppendU32(d, p.sessionId);    // persist id seed
-    le::AppendU16(d, 1);              // last view
+    le::AppendU32(d, 1);            // document persist id
+    le::AppendU32(d, p.sessionId);  // persist id seed
+    le::AppendU16(d, 1);            // last view
     le::AppendU16(d, 0);
     if (encryptedEdit) le::AppendU32(d, p.sessionId);
 
@@ -124,7 +124,7 @@ inline PresentationFixture BuildPresentation(CryptContext* c, bool encryptedEdit
     le::AppendU32(u, 20);
     le::AppendU32(u, 0xF3D1C4DF);  // header token of an encrypted presentation
     le::AppendU32(u, p.userEditOffset);
-    le::AppendU16(u, 4);           // user name length
+    le::AppendU16(u, 4);  // user name length
     le::AppendU16(u, 0x03F4);
     u.push_back(3);
     u.push_back(0);

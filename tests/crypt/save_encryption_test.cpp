@@ -47,7 +47,8 @@ struct ContextCase {
 
 CryptContext* CryptoApi(const OLECHAR* provider, ALG_ID hash, DWORD bits, DWORD flags = kFlagsPropertiesClear) {
     CryptContext* c = AllocateCryptContext();
-    EXPECT_EQ(InitCryptoApiContext(c, kFileWord, provider, PROV_RSA_FULL, u"pw", hash, CALG_RC4, bits, nullptr, 0, flags),
+    EXPECT_EQ(InitCryptoApiContext(c, kFileWord, provider, PROV_RSA_FULL, u"pw", hash, CALG_RC4, bits, nullptr, 0,
+                                   flags),
               S_OK);
     return c;
 }
@@ -76,7 +77,8 @@ Bytes BlockCiphered(CryptContext* c, Bytes bytes) {
 // Pieces handed to a cipher in the order a writer hands them: in order, across block ends, restarting
 // inside a block, and seeking back to the start (the FIB written last).
 TEST(WordSaveEncryption, CiphersGiveTheBlockKeyStreamAtEveryPosition) {
-    const std::vector<std::pair<uint32_t, uint32_t>> pieces = {{190, 4096}, {4286, 17}, {4303, 700}, {0, 190}, {600, 30}};
+    const std::vector<std::pair<uint32_t, uint32_t>> pieces = {
+        {190, 4096}, {4286, 17}, {4303, 700}, {0, 190}, {600, 30}};
     Bytes clear(5003);
     for (size_t i = 0; i < clear.size(); ++i) clear[i] = static_cast<BYTE>(i * 13 + 1);
     for (const ContextCase& c : kContexts) {
@@ -94,7 +96,8 @@ TEST(WordSaveEncryption, CiphersGiveTheBlockKeyStreamAtEveryPosition) {
             }
             const size_t clearPrefix = stream == SavedStream::kWordDocument ? kWordClearPrefix : 0;
             EXPECT_EQ(Bytes(out.begin(), out.begin() + clearPrefix), Bytes(clear.begin(), clear.begin() + clearPrefix));
-            EXPECT_EQ(Bytes(out.begin() + clearPrefix, out.end()), Bytes(expected.begin() + clearPrefix, expected.end()));
+            EXPECT_EQ(Bytes(out.begin() + clearPrefix, out.end()),
+                      Bytes(expected.begin() + clearPrefix, expected.end()));
         }
         e.reset();
         ReleaseCryptContext(host);
@@ -199,7 +202,8 @@ TEST(WordSaveEncryption, EverySaveKeysWithAFreshSalt) {
     for (const ContextCase& c : cases) {
         SCOPED_TRACE(c.name);
         CryptContext* crypt = c.make();
-        const Bytes hostSalt = crypt->method == kMethodCryptoApi ? crypt->salt : Bytes(crypt->rc4Salt, crypt->rc4Salt + 16);
+        const Bytes hostSalt = crypt->method == kMethodCryptoApi ? crypt->salt
+                                                                 : Bytes(crypt->rc4Salt, crypt->rc4Salt + 16);
         IStorage* storages[2] = {NewMemoryStorage(), NewMemoryStorage()};
         IStorage* plains[2] = {NewMemoryStorage(), NewMemoryStorage()};
         const std::u16string texts[2] = {Text(u'a'), Text(u'b')};
@@ -210,7 +214,8 @@ TEST(WordSaveEncryption, EverySaveKeysWithAFreshSalt) {
         const Bytes tables[2] = {StreamBytes(storages[0], u"0Table"), StreamBytes(storages[1], u"0Table")};
         const size_t header = le::LoadU32(&StreamBytes(storages[0], u"WordDocument")[0x0E]);
         ASSERT_GT(tables[0].size(), header);
-        EXPECT_NE(Bytes(tables[0].begin(), tables[0].begin() + header), Bytes(tables[1].begin(), tables[1].begin() + header));
+        EXPECT_NE(Bytes(tables[0].begin(), tables[0].begin() + header),
+                  Bytes(tables[1].begin(), tables[1].begin() + header));
         const Bytes words[2] = {StreamBytes(storages[0], u"WordDocument"), StreamBytes(storages[1], u"WordDocument")};
         const Bytes clearWords[2] = {StreamBytes(plains[0], u"WordDocument"), StreamBytes(plains[1], u"WordDocument")};
         const Bytes cipherXor = Xor(words[0], words[1]), clearXor = Xor(clearWords[0], clearWords[1]);
@@ -227,7 +232,8 @@ TEST(WordSaveEncryption, EverySaveKeysWithAFreshSalt) {
             storages[i]->Release();
             plains[i]->Release();
         }
-        EXPECT_EQ(crypt->method == kMethodCryptoApi ? crypt->salt : Bytes(crypt->rc4Salt, crypt->rc4Salt + 16), hostSalt);
+        EXPECT_EQ(crypt->method == kMethodCryptoApi ? crypt->salt : Bytes(crypt->rc4Salt, crypt->rc4Salt + 16),
+                  hostSalt);
         ReleaseCryptContext(crypt);
     }
 }
@@ -286,7 +292,8 @@ public:
         return inner_->Seek(move, origin, to);
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) override { return inner_->SetSize(size); }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream* to, ULARGE_INTEGER cb, ULARGE_INTEGER* read, ULARGE_INTEGER* written) override {
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream* to, ULARGE_INTEGER cb, ULARGE_INTEGER* read,
+                                     ULARGE_INTEGER* written) override {
         return inner_->CopyTo(to, cb, read, written);
     }
     HRESULT STDMETHODCALLTYPE Commit(DWORD flags) override { return inner_->Commit(flags); }
@@ -327,13 +334,15 @@ public:
         if (left == 0) delete this;
         return left;
     }
-    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD r1, DWORD r2, IStream** out) override {
+    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD r1, DWORD r2,
+                                           IStream** out) override {
         return Wrap(inner_->CreateStream(name, mode, r1, r2, out), out);
     }
     HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR* name, void* r1, DWORD mode, DWORD r2, IStream** out) override {
         return Wrap(inner_->OpenStream(name, r1, mode, r2, out), out);
     }
-    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR* name, DWORD mode, DWORD r1, DWORD r2, IStorage** out) override {
+    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR* name, DWORD mode, DWORD r1, DWORD r2,
+                                            IStorage** out) override {
         return inner_->CreateStorage(name, mode, r1, r2, out);
     }
     HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR* name, IStorage* p, DWORD mode, SNB snb, DWORD r,
@@ -343,7 +352,8 @@ public:
     HRESULT STDMETHODCALLTYPE CopyTo(DWORD n, const IID* iids, SNB snb, IStorage* to) override {
         return inner_->CopyTo(n, iids, snb, to);
     }
-    HRESULT STDMETHODCALLTYPE MoveElementTo(const OLECHAR* name, IStorage* to, const OLECHAR* newName, DWORD flags) override {
+    HRESULT STDMETHODCALLTYPE MoveElementTo(const OLECHAR* name, IStorage* to, const OLECHAR* newName,
+                                            DWORD flags) override {
         return inner_->MoveElementTo(name, to, newName, flags);
     }
     HRESULT STDMETHODCALLTYPE Commit(DWORD flags) override { return inner_->Commit(flags); }

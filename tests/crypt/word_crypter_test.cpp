@@ -85,7 +85,7 @@ TEST(WordCrypterTest, EncryptedSavesDecryptToTheirClearStreams) {
         EXPECT_EQ(usedCryptoApi, c.method == kMethodCryptoApi ? 1 : 0);
         EXPECT_EQ(right.handOvers, 1);
         EXPECT_NE(right.kept, nullptr);  // the handed-over context lives on with the source's reference
-        EXPECT_FALSE(right.strange);  // handed over as a VT_I8 that holds a live context
+        EXPECT_FALSE(right.strange);     // handed over as a VT_I8 that holds a live context
         const Bytes clearWord = StreamBytes(result, u"WordDocument");
         const Bytes clearTable = StreamBytes(result, u"0Table");
         EXPECT_EQ(FibFlags(clearWord) & 0x0100, 0);
@@ -164,15 +164,17 @@ TEST(WordCrypterTest, EncryptionThatCannotBeMadeFailsTheSave) {
     }
 }
 
-
 TEST(WordCrypterTest, PropertySetsMoveIntoTheEncryptedSummaryWhenTheContextAsks) {
-    const OLECHAR* const sets[] = {u"\x05SummaryInformation", u"\x05" u"DocumentSummaryInformation"};
+    const OLECHAR* const sets[] = {u"\x05SummaryInformation",
+                                   u"\x05"
+                                   u"DocumentSummaryInformation"};
     const Bytes props[] = {Bytes(300, 0x51), Bytes(1200, 0x52)};
     struct Case {
         const char* name;
         DWORD flags;
         bool moves;
-    } cases[] = {{"properties encrypted", kFlagsPropertiesEncrypted, true}, {"properties clear", kFlagsPropertiesClear, false}};
+    } cases[] = {{"properties encrypted", kFlagsPropertiesEncrypted, true},
+                 {"properties clear", kFlagsPropertiesClear, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CryptContext* crypt = Context(kMethodCryptoApi, u"pw");
@@ -244,7 +246,10 @@ TEST(WordCrypterTest, PropertiesSetThroughTheFacadeSaveEncryptedAndDecryptWithTh
     writer->Release();
     EXPECT_FALSE(StreamBytes(storage, u"encryption").empty());
     EXPECT_TRUE(StreamBytes(storage, u"\x05SummaryInformation").empty());
-    EXPECT_TRUE(StreamBytes(storage, u"\x05" u"DocumentSummaryInformation").empty());
+    EXPECT_TRUE(StreamBytes(storage,
+                            u"\x05"
+                            u"DocumentSummaryInformation")
+                    .empty());
 
     FixedSource right(u"pw");
     IStorage* result = nullptr;

@@ -226,7 +226,8 @@ TEST(WorkbookCrypterTest, PivotCachesAndRevisionLogRoundTrip) {
     // The cache stream starts its own key stream: block 0's from offset 0, though the workbook (shorter
     // than a block) left block 0's key stream elsewhere.
     FilePassData(c);  // the same salt and password key the codec again
-    ASSERT_EQ(storage->OpenStorage(u"_SX_DB_CUR", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &caches), S_OK);
+    ASSERT_EQ(storage->OpenStorage(u"_SX_DB_CUR", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &caches),
+              S_OK);
     const Bytes encryptedCache = StreamBytes(caches, u"0001");
     caches->Release();
     Bytes keys(4 + 30, 0);
@@ -306,7 +307,7 @@ TEST(WorkbookCrypterTest, ClearWorkbooksAndRefusals) {
     CryptContext* xorContext = Context(kMethodXor, u"pw");
     const Workbook other = BuildWorkbook(FilePassData(xorContext));
     PutStream(storage, u"Workbook", other.bytes);
-    FilePassData(rc4);  // each encryption frees the codecs it used
+    FilePassData(rc4);                                         // each encryption frees the codecs it used
     EXPECT_EQ(EncryptWorkbook(storage, rc4), E_ACCESSDENIED);  // an XOR FILEPASS for an RC4 context
     EXPECT_EQ(StreamBytes(storage, u"Workbook"), other.bytes);
     ReleaseCryptContext(xorContext);
@@ -332,8 +333,10 @@ TEST(WorkbookCrypterTest, HostileWorkbooksFailCleanly) {
         HRESULT result;
     };
     std::vector<Case> cases;
-    cases.push_back({"cut inside FILEPASS", Bytes(encrypted.begin(), encrypted.begin() + good.filePass + 20), E_ACCESSDENIED});
-    cases.push_back({"cut before FILEPASS's type", Bytes(encrypted.begin(), encrypted.begin() + good.filePass + 4), E_ACCESSDENIED});
+    cases.push_back(
+        {"cut inside FILEPASS", Bytes(encrypted.begin(), encrypted.begin() + good.filePass + 20), E_ACCESSDENIED});
+    cases.push_back({"cut before FILEPASS's type", Bytes(encrypted.begin(), encrypted.begin() + good.filePass + 4),
+                     E_ACCESSDENIED});
     Bytes small = encrypted;
     le::StoreU16(&small[good.filePass + 2], 20);  // the header runs past the record
     cases.push_back({"FILEPASS smaller than its header", small, E_ACCESSDENIED});
@@ -359,7 +362,8 @@ TEST(WorkbookCrypterTest, HostileWorkbooksFailCleanly) {
             const Bytes out = StreamBytes(result, u"Workbook");
             EXPECT_EQ(out.size(), k.bytes.size());
             const Bytes clear = WithPlaceholder(good);
-            EXPECT_EQ(Bytes(out.begin(), out.begin() + good.crossing), Bytes(clear.begin(), clear.begin() + good.crossing));
+            EXPECT_EQ(Bytes(out.begin(), out.begin() + good.crossing),
+                      Bytes(clear.begin(), clear.begin() + good.crossing));
             result->Release();
         } else {
             EXPECT_EQ(result, nullptr);
@@ -371,12 +375,13 @@ TEST(WorkbookCrypterTest, HostileWorkbooksFailCleanly) {
 
 TEST(WorkbookCrypterTest, NameFilters) {
     KCryptXLSFile crypter;
-    for (const OLECHAR* name : {u"Workbook", u"encryption", u"Revision Log"}) EXPECT_EQ(crypter.IsHandledStream(name), 1);
+    for (const OLECHAR* name : {u"Workbook", u"encryption", u"Revision Log"})
+        EXPECT_EQ(crypter.IsHandledStream(name), 1);
     EXPECT_EQ(crypter.IsHandledStream(u"Book"), 0);
     EXPECT_EQ(crypter.IsHandledStorage(u"_SX_DB_CUR"), 1);
     EXPECT_EQ(crypter.IsEmbeddedStorage(u"LNK00000001"), 1);
     EXPECT_EQ(crypter.IsEmbeddedStorage(u"MBD0000AB01"), 1);
-    EXPECT_EQ(crypter.IsEmbeddedStorage(u"MBD000AB01"), 0);   // 10 characters
+    EXPECT_EQ(crypter.IsEmbeddedStorage(u"MBD000AB01"), 0);  // 10 characters
     EXPECT_EQ(crypter.IsEmbeddedStorage(u"OBJ00000001"), 0);
 }
 

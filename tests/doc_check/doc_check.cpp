@@ -148,8 +148,8 @@ private:
         if (flags & 0x0100) return false;  // encrypted: the streams cannot be read as they are
         const bool table1 = (flags & 0x0200) != 0;
         if (table1 ? !s_.hasTable1 : !s_.hasTable0) {
-            Report("fib.table-stream", std::string("the FIB names ") + (table1 ? "1Table" : "0Table") +
-                                           ", which the file does not have");
+            Report("fib.table-stream",
+                   std::string("the FIB names ") + (table1 ? "1Table" : "0Table") + ", which the file does not have");
             return false;
         }
         table_.bytes = table1 ? &s_.table1 : &s_.table0;
@@ -184,8 +184,8 @@ private:
         // 0x00BF with 133 pairs and no cswNew is the earlier FIB the in-process server configuration
         // writes; its Dop is at least the 97 form.
         static const Version kVersions[] = {
-            {0x00BF, 0x0085, 0, 500}, {0x00C1, 0x005D, 0, 500}, {0x00D9, 0x006C, 2, 544}, {0x0101, 0x0088, 2, 594},
-            {0x010C, 0x00A4, 2, 616}, {0x0112, 0x00B7, 5, 0},
+            {0x00BF, 0x0085, 0, 500}, {0x00C1, 0x005D, 0, 500}, {0x00D9, 0x006C, 2, 544},
+            {0x0101, 0x0088, 2, 594}, {0x010C, 0x00A4, 2, 616}, {0x0112, 0x00B7, 5, 0},
         };
         const Version* v = nullptr;
         for (const Version& k : kVersions)
@@ -214,7 +214,8 @@ private:
     }
 
     bool Truncated() {
-        Report("fib.truncated", "the FIB runs past the end of WordDocument (" + std::to_string(word_.size()) + " bytes)");
+        Report("fib.truncated",
+               "the FIB runs past the end of WordDocument (" + std::to_string(word_.size()) + " bytes)");
         return false;
     }
 
@@ -229,7 +230,8 @@ private:
             // Readers take an optional structure at offset 0 for an absent one; the style sheet, which
             // every document has, is read wherever it is.
             if (p.fc == 0 && i != kStshfOrig && i != kStshf)
-                Report("table.structure-at-zero", "pair " + std::to_string(i) + " starts at offset 0 of the table stream");
+                Report("table.structure-at-zero",
+                       "pair " + std::to_string(i) + " starts at offset 0 of the table stream");
         }
         if (PairAt(kStshf).lcb == 0) Report("stsh.missing", "the FIB records no style sheet");
         if (PairAt(kClx).lcb == 0) Report("clx.missing", "the FIB records no piece table");
@@ -249,7 +251,8 @@ private:
             const int16_t cb = static_cast<int16_t>(t.U16(at + 1));
             if (cb < 0 || at + 3 + static_cast<size_t>(cb) > end)
                 return Report("clx.prc", "a Prc of " + std::to_string(cb) + " bytes runs past the Clx");
-            CheckGrpprl(t.At(at + 3), static_cast<size_t>(cb), 0x3E, "clx.prc-grpprl", "Prc " + std::to_string(prcCount));
+            CheckGrpprl(t.At(at + 3), static_cast<size_t>(cb), 0x3E, "clx.prc-grpprl",
+                        "Prc " + std::to_string(prcCount));
             at += 3 + static_cast<size_t>(cb);
             ++prcCount;
         }
@@ -267,7 +270,9 @@ private:
         for (uint32_t i = 0; i <= n; ++i) cps[i] = t.U32(plc + 4 * i);
         if (cps[0] != 0) Report("clx.cp", "the first piece starts at CP " + std::to_string(cps[0]));
         for (uint32_t i = 0; i < n; ++i)
-            if (cps[i] >= cps[i + 1]) Report("clx.cp", "piece CPs " + std::to_string(cps[i]) + " and " + std::to_string(cps[i + 1]) + " are not ascending");
+            if (cps[i] >= cps[i + 1])
+                Report("clx.cp", "piece CPs " + std::to_string(cps[i]) + " and " + std::to_string(cps[i + 1]) +
+                                     " are not ascending");
         uint64_t expected = 0;
         bool subStories = false;
         for (int i = 0; i < 8; ++i) {
@@ -285,7 +290,8 @@ private:
             const uint32_t fcField = t.U32(pcd + 2);
             const bool compressed = (fcField & 0x40000000u) != 0;
             const uint64_t fc = compressed ? (fcField & 0x3FFFFFFFu) / 2 : (fcField & 0x3FFFFFFFu);
-            const uint64_t bytes = static_cast<uint64_t>(cps[i + 1] > cps[i] ? cps[i + 1] - cps[i] : 0) * (compressed ? 1 : 2);
+            const uint64_t bytes = static_cast<uint64_t>(cps[i + 1] > cps[i] ? cps[i + 1] - cps[i] : 0) *
+                                   (compressed ? 1 : 2);
             if (!word_.Has(fc, bytes)) {
                 Report("clx.piece-outside", "piece " + std::to_string(i) + " at fc " + std::to_string(fc) + " (" +
                                                 std::to_string(bytes) + " bytes) is past the end of WordDocument");
@@ -293,7 +299,8 @@ private:
             }
             const uint16_t prm = t.U16(pcd + 6);
             if ((prm & 1) != 0 && (prm >> 1) >= prcCount)
-                Report("clx.prm", "piece " + std::to_string(i) + " names Prc " + std::to_string(prm >> 1) + " of " + std::to_string(prcCount));
+                Report("clx.prm", "piece " + std::to_string(i) + " names Prc " + std::to_string(prm >> 1) + " of " +
+                                      std::to_string(prcCount));
             pieces_.push_back(Piece{cps[i], cps[i + 1], fc, compressed});
             textStart_ = std::min<uint64_t>(textStart_, fc);
             textEnd_ = std::max<uint64_t>(textEnd_, fc + bytes);
@@ -301,7 +308,8 @@ private:
         if (ccp_[0] != 0) {
             const int last = CharAt(ccp_[0] - 1);
             if (last >= 0 && last != 0x0D && last != 0x0C)
-                Report("text.main-end", "the main text ends with " + Hex(static_cast<uint32_t>(last)) + ", not a paragraph mark");
+                Report("text.main-end",
+                       "the main text ends with " + Hex(static_cast<uint32_t>(last)) + ", not a paragraph mark");
         }
     }
 
@@ -328,16 +336,20 @@ private:
         Pair bte;
         if (!Structure(index, bte)) return;
         if (bte.lcb < 4 || (bte.lcb - 4) % 8 != 0)
-            return Report(std::string(kind) + ".bte", "a bin table of " + std::to_string(bte.lcb) + " bytes is no whole PLC");
+            return Report(std::string(kind) + ".bte",
+                          "a bin table of " + std::to_string(bte.lcb) + " bytes is no whole PLC");
         const uint32_t n = (bte.lcb - 4) / 8;
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t fcStart = table_.U32(bte.fc + 4 * i), fcEnd = table_.U32(bte.fc + 4 * (i + 1));
             const std::string where = std::string(kind) + " page " + std::to_string(i);
-            if (fcStart >= fcEnd) Report(std::string(kind) + ".bte", where + ": bin table FCs " + std::to_string(fcStart) + ", " + std::to_string(fcEnd) + " are not ascending");
+            if (fcStart >= fcEnd)
+                Report(std::string(kind) + ".bte", where + ": bin table FCs " + std::to_string(fcStart) + ", " +
+                                                       std::to_string(fcEnd) + " are not ascending");
             const uint32_t pn = table_.U32(bte.fc + 4 * (n + 1) + 4 * i) & 0x3FFFFF;
             const uint64_t base = static_cast<uint64_t>(pn) * kPage;
             if (!word_.Has(base, kPage)) {
-                Report(std::string(kind) + ".page-outside", where + ": page number " + std::to_string(pn) + " is past the end of WordDocument");
+                Report(std::string(kind) + ".page-outside",
+                       where + ": page number " + std::to_string(pn) + " is past the end of WordDocument");
                 continue;
             }
             CheckFkpPage(static_cast<size_t>(base), papx, fcStart, fcEnd, where);
@@ -350,16 +362,20 @@ private:
         const unsigned crun = w.U8(base + 511);
         const unsigned maxRun = papx ? 0x1D : 0x65;
         if (crun == 0 || crun > maxRun)
-            return Report(kind + ".crun", where + ": crun " + std::to_string(crun) + " is outside 1-" + std::to_string(maxRun));
+            return Report(kind + ".crun",
+                          where + ": crun " + std::to_string(crun) + " is outside 1-" + std::to_string(maxRun));
         std::vector<uint32_t> rgfc(crun + 1);
         for (unsigned r = 0; r <= crun; ++r) rgfc[r] = w.U32(base + 4 * r);
         if (rgfc[0] != fcStart || rgfc[crun] != fcEnd)
-            Report(kind + ".page-bounds", where + ": the page covers " + std::to_string(rgfc[0]) + "-" + std::to_string(rgfc[crun]) +
-                                              ", its bin table entry " + std::to_string(fcStart) + "-" + std::to_string(fcEnd));
+            Report(kind + ".page-bounds", where + ": the page covers " + std::to_string(rgfc[0]) + "-" +
+                                              std::to_string(rgfc[crun]) + ", its bin table entry " +
+                                              std::to_string(fcStart) + "-" + std::to_string(fcEnd));
         for (unsigned r = 0; r < crun; ++r)
-            if (rgfc[r] >= rgfc[r + 1]) Report(kind + ".fc-order", where + ": run " + std::to_string(r) + " FCs are not ascending");
+            if (rgfc[r] >= rgfc[r + 1])
+                Report(kind + ".fc-order", where + ": run " + std::to_string(r) + " FCs are not ascending");
         if (!pieces_.empty() && (rgfc[0] < textStart_ || rgfc[crun] > textEnd_))
-            Report(kind + ".fc-outside-text", where + ": runs " + std::to_string(rgfc[0]) + "-" + std::to_string(rgfc[crun]) + " reach past the text " +
+            Report(kind + ".fc-outside-text", where + ": runs " + std::to_string(rgfc[0]) + "-" +
+                                                  std::to_string(rgfc[crun]) + " reach past the text " +
                                                   std::to_string(textStart_) + "-" + std::to_string(textEnd_));
         const size_t entry = papx ? 13 : 1;
         const size_t propsFrom = 4 * (crun + 1) + entry * crun;  // first byte past the offsets
@@ -369,7 +385,8 @@ private:
             if (b == 0) continue;  // no properties
             const size_t off = 2 * b;
             if (off < propsFrom || off >= 511) {
-                Report(kind + ".offset", run + ": properties at " + std::to_string(off) + " overlap the page's offsets or its count");
+                Report(kind + ".offset",
+                       run + ": properties at " + std::to_string(off) + " overlap the page's offsets or its count");
                 continue;
             }
             if (!papx) {
@@ -403,7 +420,8 @@ private:
             }
             CheckParagraphStyle(w.U16(base + start), "papx.istd", run);
             SprmWalk walk;
-            if (!CheckGrpprl(w.At(base + start + 2), len - 2, (1u << 1) | (1u << 5), "papx.grpprl", run, &walk)) continue;
+            if (!CheckGrpprl(w.At(base + start + 2), len - 2, (1u << 1) | (1u << 5), "papx.grpprl", run, &walk))
+                continue;
             TableMarks marks = MarksOf(w.At(base + start + 2), walk);
             for (const Sprm& sprm : walk.sprms)
                 if ((sprm.code == 0x6645 || sprm.code == 0x6646) && sprm.operandSize == 4) {
@@ -420,11 +438,13 @@ private:
     void CheckHugePapx(uint32_t fc, const std::string& where) {
         if (!hugePapxChecked_.insert(fc).second) return;
         if (!data_.Has(fc, 2))
-            return Report("papx.huge-outside", where + ": the moved properties at " + std::to_string(fc) + " are past the end of Data (" +
-                                                   std::to_string(data_.size()) + " bytes)");
+            return Report("papx.huge-outside", where + ": the moved properties at " + std::to_string(fc) +
+                                                   " are past the end of Data (" + std::to_string(data_.size()) +
+                                                   " bytes)");
         const int16_t cb = static_cast<int16_t>(data_.U16(fc));
         if (cb < 0 || cb > 0x3FA2)
-            Report("papx.huge-length", where + ": the moved properties count " + std::to_string(cb) + " bytes (at most 16290)");
+            Report("papx.huge-length",
+                   where + ": the moved properties count " + std::to_string(cb) + " bytes (at most 16290)");
         if (cb < 0) return;
         if (!data_.Has(fc + 2, static_cast<size_t>(cb)))
             return Report("papx.huge-outside", where + ": the moved properties run past the end of Data");
@@ -458,7 +478,9 @@ private:
                 case 0x2417: m.ttp = op[0] != 0; break;
                 case 0x244B: m.innerCell = op[0] != 0; break;
                 case 0x244C: m.innerTtp = op[0] != 0; break;
-                case 0x6649: m.itap = static_cast<uint32_t>(op[0] | op[1] << 8 | op[2] << 16) | uint32_t(op[3]) << 24; break;
+                case 0x6649:
+                    m.itap = static_cast<uint32_t>(op[0] | op[1] << 8 | op[2] << 16) | uint32_t(op[3]) << 24;
+                    break;
                 case 0xD608:
                     if (sprm.operandSize >= 3) m.cells = op[2];
                     break;
@@ -526,7 +548,7 @@ private:
     }
 
     struct OpenLevel {
-        int cells = 0;        // cells ended since the row began
+        int cells = 0;          // cells ended since the row began
         bool atRowEnd = false;  // the level's last paragraph ended its row
     };
 
@@ -535,7 +557,8 @@ private:
             const OpenLevel& l = levels.back();
             if (!l.atRowEnd)
                 Report("table.row-unended", "the table of depth " + std::to_string(levels.size()) + " ends at CP " +
-                                                std::to_string(cp) + " inside a row (" + std::to_string(l.cells) + " cells)");
+                                                std::to_string(cp) + " inside a row (" + std::to_string(l.cells) +
+                                                " cells)");
             levels.pop_back();
         }
     }
@@ -571,8 +594,8 @@ private:
                 if (m.cells < 0)
                     Report("table.row-definition", at + ": a row end without a table definition");
                 else if (m.cells != l.cells)
-                    Report("table.row-cells", at + ": the row ends " + std::to_string(l.cells) + " cells, its definition has " +
-                                                  std::to_string(m.cells));
+                    Report("table.row-cells", at + ": the row ends " + std::to_string(l.cells) +
+                                                  " cells, its definition has " + std::to_string(m.cells));
                 l.cells = 0;
                 l.atRowEnd = true;
             } else {
@@ -602,15 +625,16 @@ private:
         const uint16_t cbStshi = t.U16(stsh.fc);
         const size_t hdr = stsh.fc + 2;
         if (cbStshi < 18 || hdr + cbStshi > end)
-            return Report("stsh.header", "cbStshi " + std::to_string(cbStshi) + " in a style sheet of " + std::to_string(stsh.lcb) + " bytes");
+            return Report("stsh.header", "cbStshi " + std::to_string(cbStshi) + " in a style sheet of " +
+                                             std::to_string(stsh.lcb) + " bytes");
         const uint16_t cstd = t.U16(hdr), cbBase = t.U16(hdr + 2);
         if (cstd < 0x0F || cstd >= 0x0FFE) Report("stsh.cstd", "cstd " + std::to_string(cstd) + " is outside 15-4093");
         if (cbBase != 10 && cbBase != 18) return Report("stsh.cbstdbase", "cbSTDBaseInFile " + std::to_string(cbBase));
         for (int f = 0; f < 3 && fontsRead_; ++f) {
             const uint16_t ftc = t.U16(hdr + 12 + 2 * f);
             if (ftc >= fontCount_)
-                Report("stsh.default-font", "default font " + std::to_string(f) + " is " + std::to_string(ftc) + " of " +
-                                                std::to_string(fontCount_) + " fonts");
+                Report("stsh.default-font", "default font " + std::to_string(f) + " is " + std::to_string(ftc) +
+                                                " of " + std::to_string(fontCount_) + " fonts");
         }
 
         struct Std {
@@ -620,10 +644,13 @@ private:
         styles_.assign(cstd, StyleSlot{});
         size_t at = hdr + cbStshi;
         for (uint16_t i = 0; i < cstd; ++i) {
-            if (at + 2 > end) return Report("stsh.past-table", "style " + std::to_string(i) + " of " + std::to_string(cstd) + " starts past the style sheet");
+            if (at + 2 > end)
+                return Report("stsh.past-table", "style " + std::to_string(i) + " of " + std::to_string(cstd) +
+                                                     " starts past the style sheet");
             const size_t cb = t.U16(at);
             if (at + 2 + cb > end)
-                return Report("stsh.past-table", "style " + std::to_string(i) + " of " + std::to_string(cb) + " bytes runs past the style sheet");
+                return Report("stsh.past-table", "style " + std::to_string(i) + " of " + std::to_string(cb) +
+                                                     " bytes runs past the style sheet");
             stds[i] = Std{at + 2, cb};
             if (cb != 0) {
                 styles_[i].present = true;
@@ -636,8 +663,8 @@ private:
         }
         if (at != end) {
             // The records' sizes do not add up to the sheet: what lies inside them cannot be trusted.
-            return Report("stsh.length", "the styles end at " + std::to_string(at - stsh.fc) + " of a " + std::to_string(stsh.lcb) +
-                                             "-byte style sheet");
+            return Report("stsh.length", "the styles end at " + std::to_string(at - stsh.fc) + " of a " +
+                                             std::to_string(stsh.lcb) + "-byte style sheet");
         }
         styleSheetRead_ = true;
 
@@ -662,7 +689,8 @@ private:
         const View& t = table_;
         const std::string where = "style " + std::to_string(istd);
         const size_t end = at + cb;
-        if (cb < cbBase) return Report("stsh.std-short", where + ": " + std::to_string(cb) + " bytes cannot hold its Stdf");
+        if (cb < cbBase)
+            return Report("stsh.std-short", where + ": " + std::to_string(cb) + " bytes cannot hold its Stdf");
         const uint16_t w2 = t.U16(at + 2), w4 = t.U16(at + 4);
         const int stk = w2 & 0x0F;
         const uint16_t istdBase = w2 >> 4, istdNext = w4 >> 4;
@@ -671,15 +699,21 @@ private:
         auto exists = [&](uint16_t s) { return s < cstd && styles_[s].present; };
         if (stk < 1 || stk > 4) Report("stsh.style-type", where + ": stk " + std::to_string(stk) + " is no style type");
         if (istdBase != kIstdNil && !exists(istdBase))
-            Report("stsh.base-style", where + ": based on index " + std::to_string(istdBase) + ", which names no style");
-        if (!exists(istdNext)) Report("stsh.next-style", where + ": next style " + std::to_string(istdNext) + " names no style");
+            Report("stsh.base-style",
+                   where + ": based on index " + std::to_string(istdBase) + ", which names no style");
+        if (!exists(istdNext))
+            Report("stsh.next-style", where + ": next style " + std::to_string(istdNext) + " names no style");
         static const int kCupx[5] = {0, 2, 1, 3, 1};
         if (stk >= 1 && stk <= 4 && cupx != kCupx[stk])
             Report("stsh.cupx", where + ": cupx " + std::to_string(cupx) + " for style type " + std::to_string(stk));
-        if (t.U16(at + 6) != cb) Report("stsh.bchupe", where + ": bchUpe " + std::to_string(t.U16(at + 6)) + " differs from cbStd " + std::to_string(cb));
+        if (t.U16(at + 6) != cb)
+            Report("stsh.bchupe",
+                   where + ": bchUpe " + std::to_string(t.U16(at + 6)) + " differs from cbStd " + std::to_string(cb));
         if (cbBase == 18) {
             const uint16_t istdLink = t.U16(at + 10) & 0x0FFF;
-            if (!exists(istdLink)) Report("stsh.link-style", where + ": linked to index " + std::to_string(istdLink) + ", which names no style");
+            if (!exists(istdLink))
+                Report("stsh.link-style",
+                       where + ": linked to index " + std::to_string(istdLink) + ", which names no style");
         }
 
         // The name: a counted string and a 0 unit inside the record.
@@ -687,11 +721,12 @@ private:
         if (p + 2 > end) return Report("stsh.name-past-record", where + ": the name's count lies past the record");
         const size_t cch = t.U16(p);
         if (p + 2 + 2 * cch + 2 > end)
-            return Report("stsh.name-past-record", where + ": a name of " + std::to_string(cch) + " units runs past the " +
-                                                       std::to_string(cb) + "-byte record");
+            return Report("stsh.name-past-record", where + ": a name of " + std::to_string(cch) +
+                                                       " units runs past the " + std::to_string(cb) + "-byte record");
         std::u16string name;
         for (size_t k = 0; k < cch; ++k) name.push_back(static_cast<char16_t>(t.U16(p + 2 + 2 * k)));
-        if (t.U16(p + 2 + 2 * cch) != 0) Report("stsh.name-unterminated", where + ": the name is not followed by a 0 unit");
+        if (t.U16(p + 2 + 2 * cch) != 0)
+            Report("stsh.name-unterminated", where + ": the name is not followed by a 0 unit");
         const std::u16string primary = name.substr(0, name.find(u','));
         if (primary.empty()) {
             Report("stsh.name-empty", where + ": the style has no name");
@@ -702,10 +737,13 @@ private:
 
         // The property lists, each a counted block padded to an even length.
         for (int u = 0; u < cupx; ++u) {
-            if (p + 2 > end) return Report("stsh.upx-past-record", where + ": list " + std::to_string(u) + " starts past the record");
+            if (p + 2 > end)
+                return Report("stsh.upx-past-record",
+                              where + ": list " + std::to_string(u) + " starts past the record");
             const size_t cbUpx = t.U16(p);
             if (p + 2 + cbUpx > end)
-                return Report("stsh.upx-past-record", where + ": list " + std::to_string(u) + " of " + std::to_string(cbUpx) + " bytes runs past the record");
+                return Report("stsh.upx-past-record", where + ": list " + std::to_string(u) + " of " +
+                                                          std::to_string(cbUpx) + " bytes runs past the record");
             const uint8_t* bytes = t.At(p + 2);
             const std::string list = where + " list " + std::to_string(u);
             // Which list this is, by style type: paragraph (istd and sprms), character or table sprms.
@@ -720,7 +758,8 @@ private:
                     Report("stsh.papx-istd", list + ": a paragraph list of 1 byte cannot hold its style index");
                 } else if (cbUpx >= 2) {
                     if (t.U16(p + 2) != istd)
-                        Report("stsh.papx-istd", list + ": the paragraph list carries style index " + std::to_string(t.U16(p + 2)));
+                        Report("stsh.papx-istd",
+                               list + ": the paragraph list carries style index " + std::to_string(t.U16(p + 2)));
                     CheckGrpprl(bytes + 2, cbUpx - 2, (1u << 1) | (1u << 5), "stsh.upx-grpprl", list);
                 }
             } else if (what == kChpx) {
@@ -729,7 +768,9 @@ private:
                 CheckGrpprl(bytes, cbUpx, 1u << 5, "stsh.upx-grpprl", list);
             }
             p += 2 + cbUpx + (cbUpx & 1);
-            if (p > end) return Report("stsh.upx-past-record", where + ": the padding of list " + std::to_string(u) + " runs past the record");
+            if (p > end)
+                return Report("stsh.upx-past-record",
+                              where + ": the padding of list " + std::to_string(u) + " runs past the record");
         }
     }
 
@@ -749,7 +790,9 @@ private:
             const std::string where = "font " + std::to_string(i);
             if (at >= end) return Report("ffn.past-table", where + " starts past the font table");
             const size_t size = t.U8(at) + 1u;
-            if (at + size > end) return Report("ffn.past-table", where + " of " + std::to_string(size) + " bytes runs past the font table");
+            if (at + size > end)
+                return Report("ffn.past-table",
+                              where + " of " + std::to_string(size) + " bytes runs past the font table");
             if (size < 42) {
                 Report("ffn.short", where + ": " + std::to_string(size) + " bytes cannot hold a name");
             } else {
@@ -767,12 +810,15 @@ private:
                 } else {
                     const size_t alt = t.U8(at + 5);
                     if (alt != 0 && (alt <= static_cast<size_t>(nameEnd) || terminatedFrom(alt) < 0))
-                        Report("ffn.alt-name", where + ": the alternate name at unit " + std::to_string(alt) + " is not a terminated name after the main one");
+                        Report("ffn.alt-name", where + ": the alternate name at unit " + std::to_string(alt) +
+                                                   " is not a terminated name after the main one");
                 }
             }
             at += size;
         }
-        if (at != end) Report("ffn.length", "the fonts end at " + std::to_string(at - ffn.fc) + " of a " + std::to_string(ffn.lcb) + "-byte table");
+        if (at != end)
+            Report("ffn.length", "the fonts end at " + std::to_string(at - ffn.fc) + " of a " +
+                                     std::to_string(ffn.lcb) + "-byte table");
         fontCount_ = cData;
         fontsRead_ = true;
     }
@@ -787,7 +833,8 @@ private:
             return 0;
         }
         const uint8_t follow = t.U8(at + 15);
-        if (follow > 2) Report("lvl.follow", where + ": ixchFollow " + std::to_string(follow) + " is none of tab, space, nothing");
+        if (follow > 2)
+            Report("lvl.follow", where + ": ixchFollow " + std::to_string(follow) + " is none of tab, space, nothing");
         const size_t cbChpx = t.U8(at + 24), cbPapx = t.U8(at + 25);
         size_t p = at + 28;
         if (!t.Has(p, cbPapx + cbChpx + 2)) {
@@ -800,15 +847,17 @@ private:
         p += cbChpx;
         const size_t cch = t.U16(p);
         if (!t.Has(p + 2, 2 * cch)) {
-            Report("lvl.past-table", where + ": a number text of " + std::to_string(cch) + " units runs past the table stream");
+            Report("lvl.past-table",
+                   where + ": a number text of " + std::to_string(cch) + " units runs past the table stream");
             return 0;
         }
         for (int k = 0; k < 9; ++k) {
             const uint8_t pos = t.U8(at + 6 + k);
             if (pos == 0) break;
             if (pos > cch) {
-                Report("lvl.placeholder-position", where + ": placeholder " + std::to_string(k) + " at " + std::to_string(pos) +
-                                                       " is past the " + std::to_string(cch) + "-unit number text");
+                Report("lvl.placeholder-position", where + ": placeholder " + std::to_string(k) + " at " +
+                                                       std::to_string(pos) + " is past the " + std::to_string(cch) +
+                                                       "-unit number text");
                 break;
             }
         }
@@ -823,7 +872,8 @@ private:
             const View& t = table_;
             cLst = static_cast<int16_t>(t.U16(lst.fc));
             if (cLst < 0 || lst.lcb != 2u + 28u * static_cast<uint32_t>(cLst)) {
-                Report("lst.length", "a PlfLst of " + std::to_string(lst.lcb) + " bytes for " + std::to_string(cLst) + " lists");
+                Report("lst.length",
+                       "a PlfLst of " + std::to_string(lst.lcb) + " bytes for " + std::to_string(cLst) + " lists");
                 if (cLst < 0 || 2u + 28u * static_cast<uint32_t>(cLst) > lst.lcb) return;
             }
             std::vector<bool> simple(static_cast<size_t>(cLst));
@@ -836,7 +886,8 @@ private:
                 for (int k = 0; k < 9 && styleSheetRead_; ++k) {
                     const uint16_t istd = t.U16(l + 8 + 2 * k);
                     if (istd != kIstdNil && (istd >= styles_.size() || !styles_[istd].present))
-                        Report("lst.linked-style", where + " level " + std::to_string(k) + ": linked to index " + std::to_string(istd) + ", which names no style");
+                        Report("lst.linked-style", where + " level " + std::to_string(k) + ": linked to index " +
+                                                       std::to_string(istd) + ", which names no style");
                 }
                 simple[static_cast<size_t>(i)] = (t.U8(l + 26) & 1) != 0;
             }
@@ -850,9 +901,9 @@ private:
             for (size_t i = 0; at != 0 && i < pairs_.size(); ++i) {
                 const Pair& p = pairs_[i];
                 if (p.lcb == 0 || static_cast<int>(i) == kPlfLst) continue;
-                if (p.fc < at && static_cast<uint64_t>(p.fc) + p.lcb > first)
-                    Report("lvl.overlap", "the levels " + std::to_string(first) + "-" + std::to_string(at) + " run into pair " +
-                                              std::to_string(i) + " at " + std::to_string(p.fc));
+                if (p.fc<at&& static_cast<uint64_t>(p.fc) + p.lcb> first)
+                    Report("lvl.overlap", "the levels " + std::to_string(first) + "-" + std::to_string(at) +
+                                              " run into pair " + std::to_string(i) + " at " + std::to_string(p.fc));
             }
         }
 
@@ -863,14 +914,19 @@ private:
             if (lfo.lcb < 4) return Report("lfo.length", "a PlfLfo of " + std::to_string(lfo.lcb) + " bytes");
             const uint32_t lfoMac = t.U32(lfo.fc);
             if (static_cast<uint64_t>(lfoMac) * 16 + 4 > lfo.lcb)
-                return Report("lfo.length", "a PlfLfo of " + std::to_string(lfo.lcb) + " bytes for " + std::to_string(lfoMac) + " overrides");
+                return Report("lfo.length", "a PlfLfo of " + std::to_string(lfo.lcb) + " bytes for " +
+                                                std::to_string(lfoMac) + " overrides");
             std::vector<uint8_t> levels(lfoMac);
             for (uint32_t i = 0; i < lfoMac; ++i) {
                 const size_t o = lfo.fc + 4 + 16 * static_cast<size_t>(i);
                 const int32_t lsid = static_cast<int32_t>(t.U32(o));
-                if (lsids.count(lsid) == 0) Report("lfo.lsid", "override " + std::to_string(i + 1) + ": lsid " + std::to_string(lsid) + " names no list");
+                if (lsids.count(lsid) == 0)
+                    Report("lfo.lsid",
+                           "override " + std::to_string(i + 1) + ": lsid " + std::to_string(lsid) + " names no list");
                 levels[i] = t.U8(o + 12);
-                if (levels[i] > 9) Report("lfo.levels", "override " + std::to_string(i + 1) + ": clfolvl " + std::to_string(levels[i]));
+                if (levels[i] > 9)
+                    Report("lfo.levels",
+                           "override " + std::to_string(i + 1) + ": clfolvl " + std::to_string(levels[i]));
             }
             size_t at = lfo.fc + 4 + 16 * static_cast<size_t>(lfoMac);
             for (uint32_t i = 0; i < lfoMac; ++i) {
@@ -880,7 +936,8 @@ private:
                 for (unsigned k = 0; k < levels[i]; ++k) {
                     if (at + 8 > end) return Report("lfo.length", where + ": its levels run past the PlfLfo");
                     const uint32_t flags = t.U32(at + 4);
-                    if ((flags & 0x0F) > 8) Report("lfo.level", where + ": level index " + std::to_string(flags & 0x0F));
+                    if ((flags & 0x0F) > 8)
+                        Report("lfo.level", where + ": level index " + std::to_string(flags & 0x0F));
                     at += 8;
                     if (flags & 0x20) {
                         const size_t next = CheckLvl(at, where + " level " + std::to_string(k));
@@ -889,14 +946,17 @@ private:
                     }
                 }
             }
-            if (at != end) Report("lfo.length", "the overrides end at " + std::to_string(at - lfo.fc) + " of a " + std::to_string(lfo.lcb) + "-byte PlfLfo");
+            if (at != end)
+                Report("lfo.length", "the overrides end at " + std::to_string(at - lfo.fc) + " of a " +
+                                         std::to_string(lfo.lcb) + "-byte PlfLfo");
         }
 
         Pair names;
         if (Structure(kSttbListNames, names)) {
             const size_t count = CheckExtendedSttb(names, "lst.names");
             if (count != SIZE_MAX && count != static_cast<size_t>(cLst))
-                Report("lst.names-count", "SttbListNames has " + std::to_string(count) + " names for " + std::to_string(cLst) + " lists");
+                Report("lst.names-count",
+                       "SttbListNames has " + std::to_string(count) + " names for " + std::to_string(cLst) + " lists");
         }
     }
 
@@ -918,7 +978,9 @@ private:
             }
             at += 2 + 2u * t.U16(at) + cbExtra;
         }
-        if (at != end) Report(rule, "the strings end at " + std::to_string(at - p.fc) + " of a " + std::to_string(p.lcb) + "-byte table");
+        if (at != end)
+            Report(rule, "the strings end at " + std::to_string(at - p.fc) + " of a " + std::to_string(p.lcb) +
+                             "-byte table");
         return cData;
     }
 
@@ -935,26 +997,31 @@ private:
         for (uint32_t i = 0; i <= n; ++i) cps[i] = t.U32(sed.fc + 4 * i);
         for (uint32_t i = 0; i < n; ++i)
             if (cps[i] >= cps[i + 1])
-                Report("sed.cp-order", "section CPs " + std::to_string(cps[i]) + " and " + std::to_string(cps[i + 1]) + " are not ascending");
+                Report("sed.cp-order", "section CPs " + std::to_string(cps[i]) + " and " + std::to_string(cps[i + 1]) +
+                                           " are not ascending");
         if (cps[n] < ccp_[0])
-            Report("sed.end", "the last section CP " + std::to_string(cps[n]) + " is before the end of the main text (" + std::to_string(ccp_[0]) + ")");
+            Report("sed.end", "the last section CP " + std::to_string(cps[n]) +
+                                  " is before the end of the main text (" + std::to_string(ccp_[0]) + ")");
         for (uint32_t i = 0; i + 1 < n; ++i) {
             if (cps[i + 1] == 0 || cps[i + 1] <= cps[i]) continue;
             const int c = CharAt(cps[i + 1] - 1);
             if (c >= 0 && c != 0x0C)
-                Report("sed.section-mark", "section " + std::to_string(i) + " ends with " + Hex(static_cast<uint32_t>(c)) + ", not a section mark");
+                Report("sed.section-mark", "section " + std::to_string(i) + " ends with " +
+                                               Hex(static_cast<uint32_t>(c)) + ", not a section mark");
         }
         for (uint32_t i = 0; i < n; ++i) {
             const std::string where = "section " + std::to_string(i);
             const uint32_t fcSepx = t.U32(sed.fc + 4 * (n + 1) + 12 * i + 2);
             if (fcSepx == 0xFFFFFFFF) continue;
             if (!word_.Has(fcSepx, 2)) {
-                Report("sepx.outside", where + ": the SEPX at " + std::to_string(fcSepx) + " is past the end of WordDocument");
+                Report("sepx.outside",
+                       where + ": the SEPX at " + std::to_string(fcSepx) + " is past the end of WordDocument");
                 continue;
             }
             const int16_t cb = static_cast<int16_t>(word_.U16(fcSepx));
             if (cb < 0 || !word_.Has(fcSepx + 2, static_cast<size_t>(cb))) {
-                Report("sepx.outside", where + ": a SEPX of " + std::to_string(cb) + " bytes runs past the end of WordDocument");
+                Report("sepx.outside",
+                       where + ": a SEPX of " + std::to_string(cb) + " bytes runs past the end of WordDocument");
                 continue;
             }
             CheckGrpprl(word_.At(fcSepx + 2), static_cast<size_t>(cb), 1u << 4, "sepx.grpprl", where);
@@ -969,7 +1036,8 @@ private:
         Pair p;
         if (!Structure(index, p)) return false;
         if (p.lcb < 4 || (p.lcb - 4) % (4 + cbData) != 0) {
-            Report(name + ".plc", "a plex of " + std::to_string(p.lcb) + " bytes is no whole plex of " + std::to_string(cbData) + "-byte records");
+            Report(name + ".plc", "a plex of " + std::to_string(p.lcb) + " bytes is no whole plex of " +
+                                      std::to_string(cbData) + "-byte records");
             return false;
         }
         const uint32_t n = (p.lcb - 4) / (4 + cbData);
@@ -977,7 +1045,8 @@ private:
         for (uint32_t i = 0; i <= n; ++i) cps[i] = table_.U32(p.fc + 4 * i);
         for (uint32_t i = 0; i < n; ++i)
             if (cps[i] > cps[i + 1]) {
-                Report(name + ".cp-order", "CPs " + std::to_string(cps[i]) + " and " + std::to_string(cps[i + 1]) + " descend");
+                Report(name + ".cp-order",
+                       "CPs " + std::to_string(cps[i]) + " and " + std::to_string(cps[i + 1]) + " descend");
                 return false;
             }
         return true;
@@ -987,7 +1056,8 @@ private:
     void CheckWithin(const std::vector<uint32_t>& cps, uint32_t limit, const std::string& name) {
         for (size_t i = 0; i + 1 < cps.size(); ++i)
             if (cps[i] > limit) {
-                Report(name + ".outside", "CP " + std::to_string(cps[i]) + " is past the end of its text (" + std::to_string(limit) + ")");
+                Report(name + ".outside",
+                       "CP " + std::to_string(cps[i]) + " is past the end of its text (" + std::to_string(limit) + ")");
                 return;
             }
     }
@@ -1007,17 +1077,17 @@ private:
             const char* name;
         };
         const Plex plexes[] = {
-            {kPlcfHdd, 0, 2, "hdd"},          {kPlcffndRef, 2, 0, "fnd-ref"},   {kPlcffndTxt, 0, 1, "fnd-txt"},
-            {kPlcfendRef, 2, 0, "end-ref"},   {kPlcfendTxt, 0, 5, "end-txt"},   {kPlcfandRef, 30, 0, "and-ref"},
-            {kPlcfandTxt, 0, 4, "and-txt"},   {kPlcfAtnBkf, 4, 0, "atn-bkf"},   {kPlcfAtnBkl, 0, 0, "atn-bkl"},
+            {kPlcfHdd, 0, 2, "hdd"},        {kPlcffndRef, 2, 0, "fnd-ref"}, {kPlcffndTxt, 0, 1, "fnd-txt"},
+            {kPlcfendRef, 2, 0, "end-ref"}, {kPlcfendTxt, 0, 5, "end-txt"}, {kPlcfandRef, 30, 0, "and-ref"},
+            {kPlcfandTxt, 0, 4, "and-txt"}, {kPlcfAtnBkf, 4, 0, "atn-bkf"}, {kPlcfAtnBkl, 0, 0, "atn-bkl"},
         };
         for (const Plex& x : plexes)
             if (ReadPlex(x.index, x.cbData, x.name, cps) && x.cbData != 0) CheckWithin(cps, ccp_[x.story], x.name);
 
         // Fields: marks within their story, on the field characters, properly nested.
         const Plex fields[] = {
-            {kPlcfFldMom, 2, 0, "fld-mom"}, {kPlcfFldFtn, 2, 1, "fld-ftn"}, {kPlcfFldHdr, 2, 2, "fld-hdr"},
-            {kPlcfFldMcr, 2, 3, "fld-mcr"}, {kPlcfFldAtn, 2, 4, "fld-atn"}, {kPlcfFldEdn, 2, 5, "fld-edn"},
+            {kPlcfFldMom, 2, 0, "fld-mom"},   {kPlcfFldFtn, 2, 1, "fld-ftn"},         {kPlcfFldHdr, 2, 2, "fld-hdr"},
+            {kPlcfFldMcr, 2, 3, "fld-mcr"},   {kPlcfFldAtn, 2, 4, "fld-atn"},         {kPlcfFldEdn, 2, 5, "fld-edn"},
             {kPlcfFldTxbx, 2, 6, "fld-txbx"}, {kPlcffldHdrTxbx, 2, 7, "fld-hdrtxbx"},
         };
         for (const Plex& x : fields) {
@@ -1029,17 +1099,21 @@ private:
             for (size_t i = 0; i < n; ++i) {
                 const uint8_t kind = table_.U8(p.fc + 4 * (n + 1) + 2 * i) & 0x1F;
                 if (kind != 0x13 && kind != 0x14 && kind != 0x15) {
-                    Report(std::string(x.name) + ".kind", "field mark " + std::to_string(i) + " is of kind " + Hex(kind));
+                    Report(std::string(x.name) + ".kind",
+                           "field mark " + std::to_string(i) + " is of kind " + Hex(kind));
                     break;
                 }
                 depth += kind == 0x13 ? 1 : kind == 0x15 ? -1 : 0;
                 if (depth < 0 || (kind == 0x14 && depth == 0)) {
-                    Report(std::string(x.name) + ".nesting", "field mark " + std::to_string(i) + " closes no open field");
+                    Report(std::string(x.name) + ".nesting",
+                           "field mark " + std::to_string(i) + " closes no open field");
                     break;
                 }
                 const int c = CharAt(StoryStart(x.story) + cps[i]);
                 if (c >= 0 && c != kind) {
-                    Report(std::string(x.name) + ".char", "field mark " + std::to_string(i) + " at CP " + std::to_string(cps[i]) + " is on " + Hex(static_cast<uint32_t>(c)));
+                    Report(std::string(x.name) + ".char", "field mark " + std::to_string(i) + " at CP " +
+                                                              std::to_string(cps[i]) + " is on " +
+                                                              Hex(static_cast<uint32_t>(c)));
                     break;
                 }
             }
@@ -1053,12 +1127,15 @@ private:
             CheckWithin(cps, total, "bkf");
             CheckWithin(ends, total, "bkl");
             const size_t n = cps.size() - 1;
-            if (ends.size() != cps.size()) return Report("bkf.count", std::to_string(n) + " starts and " + std::to_string(ends.size() - 1) + " ends");
+            if (ends.size() != cps.size())
+                return Report("bkf.count",
+                              std::to_string(n) + " starts and " + std::to_string(ends.size() - 1) + " ends");
             const Pair p = PairAt(kPlcfBkf);
             for (size_t i = 0; i < n; ++i) {
                 const uint16_t ibkl = table_.U16(p.fc + 4 * (n + 1) + 4 * i);
                 if (ibkl >= n || ends[ibkl] < cps[i]) {
-                    Report("bkf.ibkl", "bookmark " + std::to_string(i) + " names end " + std::to_string(ibkl) + ", not one at or after its start");
+                    Report("bkf.ibkl", "bookmark " + std::to_string(i) + " names end " + std::to_string(ibkl) +
+                                           ", not one at or after its start");
                     break;
                 }
             }
@@ -1071,7 +1148,8 @@ private:
         Pair assoc;
         if (!Structure(kSttbfAssoc, assoc)) return;
         const size_t count = CheckExtendedSttb(assoc, "assoc.sttb");
-        if (count != SIZE_MAX && count != 0x12) Report("assoc.count", "SttbfAssoc has " + std::to_string(count) + " strings, not 18");
+        if (count != SIZE_MAX && count != 0x12)
+            Report("assoc.count", "SttbfAssoc has " + std::to_string(count) + " strings, not 18");
     }
 
     void CheckDop() {
@@ -1079,7 +1157,8 @@ private:
         if (dop.lcb == 0) return Report("dop.missing", "the FIB records no document properties");
         // A reader takes the fields of the FIB's version from the record; bytes beyond them are ignored.
         if (cbDop_ != 0 && dop.lcb < cbDop_)
-            Report("dop.length", "a Dop of " + std::to_string(dop.lcb) + " bytes for version " + Hex(version_) + " (at least " + std::to_string(cbDop_) + ")");
+            Report("dop.length", "a Dop of " + std::to_string(dop.lcb) + " bytes for version " + Hex(version_) +
+                                     " (at least " + std::to_string(cbDop_) + ")");
         if (cbDop_ == 0 && dop.lcb != 674 && dop.lcb != 690 && dop.lcb != 694)
             Report("dop.length", "a Dop of " + std::to_string(dop.lcb) + " bytes for version " + Hex(version_));
     }
@@ -1104,7 +1183,8 @@ private:
 
 bool ReadStream(IStorage* root, const char16_t* name, std::vector<uint8_t>& out) {
     IStream* stream = nullptr;
-    if (FAILED(root->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)) || stream == nullptr) return false;
+    if (FAILED(root->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream)) || stream == nullptr)
+        return false;
     uint8_t buf[8192];
     ULONG got = 0;
     while (SUCCEEDED(stream->Read(buf, sizeof(buf), &got)) && got > 0) out.insert(out.end(), buf, buf + got);

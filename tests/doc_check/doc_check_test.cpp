@@ -151,8 +151,12 @@ DocStreams SaveToStreams(bool lists) {
 
 // --- Byte helpers over saved streams ---
 
-uint16_t Get16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8)); }
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) { return Get16(b, at) | (static_cast<uint32_t>(Get16(b, at + 2)) << 16); }
+uint16_t Get16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8));
+}
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+    return Get16(b, at) | (static_cast<uint32_t>(Get16(b, at + 2)) << 16);
+}
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b.at(at) = static_cast<uint8_t>(v);
     b.at(at + 1) = static_cast<uint8_t>(v >> 8);
@@ -162,7 +166,9 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     Put16(b, at + 2, static_cast<uint16_t>(v >> 16));
 }
 
-testing::FibPair Pair(const DocStreams& s, int index) { return testing::ParseFib(s.wordDocument).pairs.at(static_cast<size_t>(index)); }
+testing::FibPair Pair(const DocStreams& s, int index) {
+    return testing::ParseFib(s.wordDocument).pairs.at(static_cast<size_t>(index));
+}
 
 // Offset in WordDocument of the FIB's fc/lcb pair `index`.
 size_t PairOffset(int index) { return 0x9A + 8 * static_cast<size_t>(index); }
@@ -302,55 +308,65 @@ const BrokenCase kBroken[] = {
     {"fib.pair-outside-table", false, [](DocStreams& s) { Put32(s.wordDocument, PairOffset(15) + 4, 0x10000); }},
     {"table.structure-at-zero", false, [](DocStreams& s) { Put32(s.wordDocument, PairOffset(15), 0); }},
     {"clx.length", false, [](DocStreams& s) { Put32(s.wordDocument, PairOffset(33) + 4, Pair(s, 33).lcb + 2); }},
-    {"text.main-end", false, [](DocStreams& s) {
+    {"text.main-end", false,
+     [](DocStreams& s) {
          const uint32_t last = Get32(s.wordDocument, 0x4C) - 1;
          Put16(s.wordDocument, 0x800 + 2 * last, u'x');
      }},
     // Character and paragraph pages: a sprm whose operand runs past its list, a style that is not there.
-    {"chpx.grpprl", false, [](DocStreams& s) {
+    {"chpx.grpprl", false,
+     [](DocStreams& s) {
          const size_t at = FirstProps(s, false);
          Put16(s.wordDocument, at + 1, 0xCA78);  // a variable-length character sprm
          s.wordDocument.at(at + 3) = 0xFF;
      }},
     {"chpx.grpprl-kind", false, [](DocStreams& s) { Put16(s.wordDocument, FirstProps(s, false) + 1, 0x2406); }},
-    {"papx.grpprl", false, [](DocStreams& s) {
+    {"papx.grpprl", false,
+     [](DocStreams& s) {
          const size_t at = FirstProps(s, true);
          Put16(s.wordDocument, at + 2, 0xC60D);
          s.wordDocument.at(at + 4) = 0xFF;
      }},
     {"papx.istd", false, [](DocStreams& s) { Put16(s.wordDocument, FirstProps(s, true), 300); }},
     // Style sheet.
-    {"stsh.name-unterminated", false, [](DocStreams& s) {
+    {"stsh.name-unterminated", false,
+     [](DocStreams& s) {
          const size_t normal = StdAt(s, 0) + 2;  // Stdf, name count, "Normal", terminator
          Put16(s.table0, normal + 18 + 2 + 12, u'!');
      }},
     {"stsh.name-past-record", false, [](DocStreams& s) { Put16(s.table0, StdAt(s, 15) + 2 + 18, 500); }},
-    {"stsh.base-style", false, [](DocStreams& s) {
+    {"stsh.base-style", false,
+     [](DocStreams& s) {
          const size_t w = StdAt(s, 15) + 2 + 2;
          Put16(s.table0, w, static_cast<uint16_t>((Get16(s.table0, w) & 0x000F) | (200 << 4)));
      }},
-    {"stsh.base-cycle", false, [](DocStreams& s) {
+    {"stsh.base-cycle", false,
+     [](DocStreams& s) {
          const size_t normal = StdAt(s, 0) + 2 + 2;  // Normal based on Quote, which is based on Normal
          Put16(s.table0, normal, static_cast<uint16_t>((Get16(s.table0, normal) & 0x000F) | (15 << 4)));
      }},
-    {"stsh.papx-istd", false, [](DocStreams& s) {
+    {"stsh.papx-istd", false,
+     [](DocStreams& s) {
          // Quote's paragraph list begins behind the Stdf, the name ("Quote") and its terminator.
          Put16(s.table0, StdAt(s, 15) + 2 + 18 + 2 + 10 + 2 + 2, 0);
      }},
     {"stsh.length", false, [](DocStreams& s) { Put32(s.wordDocument, PairOffset(1) + 4, Pair(s, 1).lcb + 2); }},
     // Font table, sections, document properties.
-    {"ffn.name-unterminated", false, [](DocStreams& s) {
+    {"ffn.name-unterminated", false,
+     [](DocStreams& s) {
          const testing::FibPair ffn = Pair(s, 15);
          const size_t font0 = ffn.fc + 4, size = s.table0.at(font0) + 1u;
          Put16(s.table0, font0 + size - 2, u'x');
      }},
-    {"sepx.grpprl", false, [](DocStreams& s) {
+    {"sepx.grpprl", false,
+     [](DocStreams& s) {
          const testing::FibPair sed = Pair(s, 6);
          const uint32_t n = (sed.lcb - 4) / 16;
          const uint32_t fcSepx = Get32(s.table0, sed.fc + 4 * (n + 1) + 2);
          Put16(s.wordDocument, fcSepx, static_cast<uint16_t>(Get16(s.wordDocument, fcSepx) - 1));
      }},
-    {"sed.cp-order", false, [](DocStreams& s) {
+    {"sed.cp-order", false,
+     [](DocStreams& s) {
          const testing::FibPair sed = Pair(s, 6);
          Put32(s.table0, sed.fc + 4, Get32(s.table0, sed.fc));
      }},
@@ -358,19 +374,23 @@ const BrokenCase kBroken[] = {
     // that form under the in-process server's earlier FIB.
     {"dop.length", false, [](DocStreams& s) { Put32(s.wordDocument, PairOffset(31) + 4, kShortDop); }},
     // Story plexes: a field mark moved off its character, a bookmark end before its start.
-    {"fld-mom.char", false, [](DocStreams& s) {
+    {"fld-mom.char", false,
+     [](DocStreams& s) {
          const testing::FibPair fld = Pair(s, 16);
          Put32(s.table0, fld.fc, Get32(s.table0, fld.fc) - 1);
      }},
-    {"fld-mom.nesting", false, [](DocStreams& s) {
+    {"fld-mom.nesting", false,
+     [](DocStreams& s) {
          const testing::FibPair fld = Pair(s, 16);
          s.table0.at(fld.fc + 4 * 4) = 0x95;  // the begin made an end
      }},
-    {"bkf.ibkl", false, [](DocStreams& s) {
+    {"bkf.ibkl", false,
+     [](DocStreams& s) {
          const testing::FibPair bkl = Pair(s, 23);
          Put32(s.table0, bkl.fc, 1);
      }},
-    {"fnd-ref.cp-order", false, [](DocStreams& s) {
+    {"fnd-ref.cp-order", false,
+     [](DocStreams& s) {
          const testing::FibPair ref = Pair(s, 2);
          Put32(s.table0, ref.fc, 0xFFFFFF);
      }},
@@ -378,7 +398,8 @@ const BrokenCase kBroken[] = {
     {"lvl.follow", true, [](DocStreams& s) { s.table0.at(FirstLvl(s) + 15) = 7; }},
     {"lvl.chpx-grpprl", true, [](DocStreams& s) { s.table0.at(FirstLvl(s) + 24) = 1; }},
     {"lvl.placeholder-position", true, [](DocStreams& s) { s.table0.at(FirstLvl(s) + 6) = 40; }},
-    {"lfo.lsid", true, [](DocStreams& s) {
+    {"lfo.lsid", true,
+     [](DocStreams& s) {
          const testing::FibPair lfo = Pair(s, 74);
          Put32(s.table0, lfo.fc + 4, 0x12345);
      }},
@@ -388,7 +409,9 @@ const BrokenCase kBroken[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, DocCheckBroken, ::testing::ValuesIn(kBroken),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) {
                              std::string name = info.param.rule;
-                             std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
                              return name;
                          });
 
@@ -406,7 +429,8 @@ TEST(DocCheckBroken, DamagedFilesGiveFindingsNotCrashes) {
         EXPECT_FALSE(CheckStreams(s).empty()) << keep;
     }
     const std::string notCompound = "plain text, not a compound file";
-    const auto f = doccheck::CheckCompoundFile(reinterpret_cast<const uint8_t*>(notCompound.data()), notCompound.size());
+    const auto f = doccheck::CheckCompoundFile(reinterpret_cast<const uint8_t*>(notCompound.data()),
+                                               notCompound.size());
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0].rule, "cfb.open");
 }
@@ -512,7 +536,9 @@ TEST(DocCheckLibreOffice, FilesLibreOfficeWritesAndItsResaveOfOursAreWellFormed)
     auto* writer = new CTxioFileWriter;
     const std::string ours = in + "/ours.doc";
     std::u16string path(ours.begin(), ours.end());
-    ASSERT_EQ(writer->NewWordDocfile(reinterpret_cast<const WCHAR*>(path.c_str()), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE), S_OK);
+    ASSERT_EQ(writer->NewWordDocfile(reinterpret_cast<const WCHAR*>(path.c_str()),
+                                     STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE),
+              S_OK);
     TxioDocument* doc = nullptr;
     writer->get_data(&doc);
     BuildDocument(doc, false);

@@ -60,8 +60,8 @@ SprmWalk WalkSprms(const uint8_t* bytes, size_t count) {
         const size_t operandAt = at + 2;
         const long size = OperandSize(code, bytes + operandAt, count - operandAt);
         if (size < 0 || static_cast<size_t>(size) > count - operandAt) {
-            walk.error = "sprm " + Hex(code) + " at byte " + std::to_string(at) + " has an operand past the end of the " +
-                         std::to_string(count) + "-byte list";
+            walk.error = "sprm " + Hex(code) + " at byte " + std::to_string(at) +
+                         " has an operand past the end of the " + std::to_string(count) + "-byte list";
             return walk;
         }
         walk.sprms.push_back(Sprm{code, at, operandAt, static_cast<size_t>(size)});

@@ -65,8 +65,8 @@ struct FkpRun {
 struct ParsedDoc {
     ParsedFib fib;
     std::vector<Piece> pieces;
-    std::u16string text;        // all stories, in CP order
-    std::u16string story[8];    // the text of each story, by ccp
+    std::u16string text;      // all stories, in CP order
+    std::u16string story[8];  // the text of each story, by ccp
     std::vector<uint32_t> chpxPages, papxPages;
     std::vector<FkpRun> chpx, papx;
 };

@@ -63,8 +63,9 @@ HRESULT MemoryStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten) {
 
 HRESULT MemoryStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPos) {
     if (FAILED(seekError_)) return seekError_;
-    int64_t base = origin == STREAM_SEEK_SET ? 0 : origin == STREAM_SEEK_CUR ? static_cast<int64_t>(pos_)
-                                                                             : static_cast<int64_t>(data_.size());
+    int64_t base = origin == STREAM_SEEK_SET   ? 0
+                   : origin == STREAM_SEEK_CUR ? static_cast<int64_t>(pos_)
+                                               : static_cast<int64_t>(data_.size());
     int64_t to = base + move.QuadPart;
     if (to < 0) return STG_E_INVALIDFUNCTION;
     pos_ = static_cast<uint64_t>(to);

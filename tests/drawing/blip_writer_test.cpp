@@ -32,12 +32,15 @@ struct Written {
     Bytes Slice(size_t at, size_t n) const { return Bytes(bytes.begin() + at, bytes.begin() + at + n); }
 };
 
-Written WriteOne(uint16_t blipType, const Bytes& picture, const uint8_t* tag = nullptr, DgioLockBuffer* data = nullptr) {
+Written WriteOne(uint16_t blipType, const Bytes& picture, const uint8_t* tag = nullptr,
+                 DgioLockBuffer* data = nullptr) {
     BlipRecord blip;
     blip.blipType = blipType;
     blip.guid = kGuid;
-    if (data == nullptr) _XCreateLBFromBuffer(&blip.data, picture.data(), static_cast<UINT>(picture.size()));
-    else blip.data = data;
+    if (data == nullptr)
+        _XCreateLBFromBuffer(&blip.data, picture.data(), static_cast<UINT>(picture.size()));
+    else
+        blip.data = data;
     auto* s = new MemoryStream;
     Written out;
     {
@@ -93,7 +96,7 @@ TEST(BitmapBlip, HeaderGuidTagAndBytesByKind) {
         uint16_t instance;
     } cases[] = {
         {dgblipPNG, 0xF01E, 0x6E0}, {dgblipJPEG, 0xF01D, 0x46A}, {dgblipERROR, 0xF018, 0},
-        {dgblipUNKNOWN, 0xF019, 0}, {40, 0xF040, 0x800},          {dgblipDIB, 0xF01F, 0x7A8},  // no "BM": unchanged
+        {dgblipUNKNOWN, 0xF019, 0}, {40, 0xF040, 0x800},         {dgblipDIB, 0xF01F, 0x7A8},  // no "BM": unchanged
     };
     const Bytes picture = Pattern(1000);
     for (const Case& c : cases) {
@@ -133,13 +136,14 @@ TEST(BitmapBlip, DibLosesItsFileHeaderAndTheStoredBytesStay) {
 TEST(BitmapBlip, ThirtyTwoBitDibIsReducedToTwentyFourBits) {
     // 3 x 2 pixels of blue, green, red, unused.
     Bytes pixels;
-    for (uint8_t i = 0; i < 6; ++i) pixels.insert(pixels.end(), {uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), 0xEE});
+    for (uint8_t i = 0; i < 6; ++i)
+        pixels.insert(pixels.end(), {uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), 0xEE});
     const Bytes bmp = Bmp(3, 2, 32, 0, 54, pixels);
     ASSERT_EQ(bmp.size(), 78u);
     const Written w = WriteOne(dgblipDIB, bmp);
     ASSERT_EQ(w.U32(4), 81u);  // 40 + 2 rows of 12
     const Bytes info = w.Slice(25, 40);
-    EXPECT_EQ(le::LoadU16(&info[14]), 24);  // biBitCount
+    EXPECT_EQ(le::LoadU16(&info[14]), 24);   // biBitCount
     EXPECT_EQ(le::LoadU32(&info[20]), 24u);  // biSizeImage
     EXPECT_EQ(le::LoadU32(&info[4]), 3u);
     const Bytes rows = w.Slice(65, 24);

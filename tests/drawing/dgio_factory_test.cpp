@@ -116,16 +116,23 @@ TEST(DgioFactory, QueryInterfaceTable) {
 #endif
 
     const std::vector<QueryCase> cases = {
-        {"parser", parser, {{&IID_DgioPathParser, kYes}, {&IID_DgioBase, kYes}, {&IID_DgioShape, kNo},
-                            {&PrivateImplIID, kNo}}},
+        {"parser",
+         parser,
+         {{&IID_DgioPathParser, kYes}, {&IID_DgioBase, kYes}, {&IID_DgioShape, kNo}, {&PrivateImplIID, kNo}}},
         {"unparser", unparser, {{&IID_DgioPathUnParser, kYes}, {&IID_DgioBase, kYes}, {&IID_DgioPathParser, kNo}}},
-        {"format", format, {{&IID_DgioShapeFormat, kYes}, {&IID_DgioBase, kYes}, {&PrivateImplIID, kPrivate},
-                            {&IID_DgioShapeFormatRo, kNo}}},
-        {"read-only format", ro, {{&IID_DgioShapeFormatRo, kYes}, {&IID_DgioBase, kYes},
-                                  {&IID_DgioShapeFormat, kNo}, {&PrivateImplIID, kNo}}},
+        {"format",
+         format,
+         {{&IID_DgioShapeFormat, kYes},
+          {&IID_DgioBase, kYes},
+          {&PrivateImplIID, kPrivate},
+          {&IID_DgioShapeFormatRo, kNo}}},
+        {"read-only format",
+         ro,
+         {{&IID_DgioShapeFormatRo, kYes}, {&IID_DgioBase, kYes}, {&IID_DgioShapeFormat, kNo}, {&PrivateImplIID, kNo}}},
         {"picture store", blipStore, {{&IID_DgioBlipStore, kYes}, {&IID_DgioBase, kYes}, {&IID_DgioBlip, kNo}}},
-        {"picture", blip, {{&IID_DgioBlip, kYes}, {&IID_DgioBase, kYes}, {&PrivateImplIID, kPrivate},
-                           {&IID_DgioLockBuffer, kNo}}},
+        {"picture",
+         blip,
+         {{&IID_DgioBlip, kYes}, {&IID_DgioBase, kYes}, {&PrivateImplIID, kPrivate}, {&IID_DgioLockBuffer, kNo}}},
         {"lock buffer", bits, {{&IID_DgioLockBuffer, kYes}, {&IID_DgioBase, kNo}, {&PrivateImplIID, kNo}}},
     };
     for (const QueryCase& c : cases) {

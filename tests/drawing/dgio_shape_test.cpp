@@ -444,8 +444,7 @@ TEST(DgioShape, AFormatNamesOnlyPicturesOfTheShapesDocument) {
         HRESULT result;
     } cases[] = {
         {"pib of another document, an id this one has", &DgioShapeFormat::put_pib, foreign, E_INVALIDARG},
-        {"fillBlip of another document, an id this one lacks", &DgioShapeFormat::put_fillBlip, foreign2,
-         E_INVALIDARG},
+        {"fillBlip of another document, an id this one lacks", &DgioShapeFormat::put_fillBlip, foreign2, E_INVALIDARG},
         {"lineFillBlip of another document", &DgioShapeFormat::put_lineFillBlip, foreign, E_INVALIDARG},
         {"pibPrint of another document", &DgioShapeFormat::put_pibPrint, foreign, E_INVALIDARG},
         {"pib of this document", &DgioShapeFormat::put_pib, own, S_OK},
@@ -513,7 +512,8 @@ TEST(DgioShape, APrimarySetMustLeaveRoomForTheSavedTextEntries) {
     MsoShapeFormat* set = GetPrivateRecord<MsoShapeFormat>(format);
     ASSERT_NE(set, nullptr);
     // 4093 entries and the two the save adds to a chained text box fill the 12-bit count exactly.
-    for (uint32_t i = 0; i < kMaxShapePropertyEntries - 1; ++i) ASSERT_EQ(set->primary.AddShapeProperty(0x181, i), S_OK);
+    for (uint32_t i = 0; i < kMaxShapePropertyEntries - 1; ++i)
+        ASSERT_EQ(set->primary.AddShapeProperty(0x181, i), S_OK);
     ASSERT_EQ(set->tertiary.AddShapeProperty(0x390, 1), S_OK);
     EXPECT_EQ(h->put_format(format), TXIO_E_LIMIT);
     EXPECT_EQ(h->ref().shape->primaryTable, nullptr);
@@ -522,7 +522,8 @@ TEST(DgioShape, APrimarySetMustLeaveRoomForTheSavedTextEntries) {
     EXPECT_EQ(set->tertiary.entries().size(), 1u);
 
     set->primary.Clear();
-    for (uint32_t i = 0; i < kMaxShapePropertyEntries - 2; ++i) ASSERT_EQ(set->primary.AddShapeProperty(0x181, i), S_OK);
+    for (uint32_t i = 0; i < kMaxShapePropertyEntries - 2; ++i)
+        ASSERT_EQ(set->primary.AddShapeProperty(0x181, i), S_OK);
     ASSERT_EQ(h->put_format(format), S_OK);
     EXPECT_EQ(StoredPropertyEntryCount(StoredPropertyTableBody(h->ref().shape->primaryTable)),
               kMaxShapePropertyEntries - 2);

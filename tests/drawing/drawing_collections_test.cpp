@@ -159,8 +159,10 @@ TEST_F(DrawingCollections, ShapeByPositionIsTheNextAnchor) {
     const struct {
         LONG cp;
         UINT spid;  // 0: E_FAIL
-    } cases[] = {{-1, b.first},          {0, b.first},          {b.firstCp, b.first}, {b.firstCp + 1, b.group},
-                 {b.groupCp, b.group},   {b.groupCp + 1, b.last}, {b.lastCp, b.last},   {b.lastCp + 1, 0},
+    } cases[] = {{-1, b.first},        {0, b.first},
+                 {b.firstCp, b.first}, {b.firstCp + 1, b.group},
+                 {b.groupCp, b.group}, {b.groupCp + 1, b.last},
+                 {b.lastCp, b.last},   {b.lastCp + 1, 0},
                  {0x7FFFFFFF, 0}};
     for (const auto& c : cases) {
         Held<DgioShape> shape;
@@ -211,9 +213,9 @@ TEST_F(DrawingCollections, InlinePicturesOfEveryStory) {
         TxioEmbShapes* collection;
         LONG cp;
         LONG width;  // 0: E_FAIL
-    } cases[] = {{pictures.p, inMain.cp, inMain.width},       {pictures.p, inHeader.cp, 0},
-                 {pictures.p, inMain.cp + 1, 0},              {headerPictures.p, inHeader.cp, inHeader.width},
-                 {headerPictures.p, inMain.cp, 0},            {pictures.p, -1, 0}};
+    } cases[] = {{pictures.p, inMain.cp, inMain.width}, {pictures.p, inHeader.cp, 0},
+                 {pictures.p, inMain.cp + 1, 0},        {headerPictures.p, inHeader.cp, inHeader.width},
+                 {headerPictures.p, inMain.cp, 0},      {pictures.p, -1, 0}};
     for (const auto& c : cases) {
         Held<DgioShape> shape;
         EXPECT_EQ(c.collection->GetShapeByCP(c.cp, &shape), c.width != 0 ? S_OK : E_FAIL) << c.cp;

@@ -81,7 +81,7 @@ TEST(DrawingModel, ShapeIdsFillClustersOfTheirDrawing) {
     std::vector<uint32_t> ids;
     for (int i = 0; i < 1023; ++i) ids.push_back(AllocateShapeId(group, 1));
     EXPECT_EQ(ids.front(), 1026u);
-    EXPECT_EQ(ids[1021], 2047u);  // the cluster's last id
+    EXPECT_EQ(ids[1021], 2047u);   // the cluster's last id
     EXPECT_EQ(ids.back(), 2048u);  // the next cluster's first
     ASSERT_EQ(group.clusters.size(), 2u);
     EXPECT_EQ(group.clusters[0].idsUsed, 1024u);

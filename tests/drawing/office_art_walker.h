@@ -27,8 +27,7 @@ inline uint32_t ArtU32(const std::vector<uint8_t>& b, size_t at) {
 }
 inline uint16_t ArtU16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
-inline void WalkArtLevel(const std::vector<uint8_t>& b, size_t at, size_t end, int depth,
-                         std::vector<ArtRecord>& out) {
+inline void WalkArtLevel(const std::vector<uint8_t>& b, size_t at, size_t end, int depth, std::vector<ArtRecord>& out) {
     while (at < end) {
         if (end - at < 8) {
             ADD_FAILURE() << "a record header at " << at << " runs past its parent's end " << end;
@@ -37,8 +36,8 @@ inline void WalkArtLevel(const std::vector<uint8_t>& b, size_t at, size_t end, i
         const uint16_t word = ArtU16(b, at);
         ArtRecord r{depth, uint16_t(word & 0xF), uint16_t(word >> 4), ArtU16(b, at + 2), at, ArtU32(b, at + 4)};
         if (r.length > end - at - 8) {
-            ADD_FAILURE() << "record 0x" << std::hex << r.type << " at " << std::dec << at << " of length "
-                          << r.length << " runs past its parent's end " << end;
+            ADD_FAILURE() << "record 0x" << std::hex << r.type << " at " << std::dec << at << " of length " << r.length
+                          << " runs past its parent's end " << end;
             return;
         }
         out.push_back(r);

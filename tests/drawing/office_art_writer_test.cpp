@@ -442,7 +442,8 @@ TEST(OfficeArtWriter, InlinePictureContainer) {
         anchor.SetChildRect({7, 8, 9, 10});
         if (c.anchor) picture.anchor = &anchor;
         uint32_t length = 0;
-        const Bytes bytes = Written([&](OfficeArtWriter& w) { length = WriteInlineShapeContainer(picture, w, nullptr); });
+        const Bytes bytes = Written(
+            [&](OfficeArtWriter& w) { length = WriteInlineShapeContainer(picture, w, nullptr); });
         EXPECT_EQ(length, bytes.size());
         const std::vector<ArtRecord> records = WalkOfficeArt(bytes, 0, bytes.size());
         EXPECT_EQ(TreeOf(records), c.tree);

@@ -36,7 +36,9 @@ TEST(PathParser, Table) {
         {u"m 1,2 qb 1,1 2,2 3,3 4,4 e", S_OK, {{1, 2}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}, {0x4000, 0xA902, 0x8000}},
         {u"at 0,0,10,10,0,0,10,10", S_OK, {{0, 0}, {10, 10}, {0, 0}, {10, 10}}, {0xA304, 0x8000}},
         {u"m 5", S_OK, {{5, 0}}, {0x4000, 0x8000}},
-        {u"m 0,0 z wa 1,1,2,2,3,3,4,4", S_OK, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}},
+        {u"m 0,0 z wa 1,1,2,2,3,3,4,4",
+         S_OK,
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}},
          {0x4000, 0x6001, 0x8000, 0xA504, 0x8000}},
         {u"m 0,0 q 1,1", E_FAIL, {}, {}},
         {u"m 0,0 b 1,1", E_FAIL, {}, {}},
@@ -77,7 +79,9 @@ TEST(PathParser, LongRunsAreSplit) {
 
 // Reading stops at the end of the range, whatever follows it; the locale plays no part.
 TEST(PathParser, ReadsOnlyItsRange) {
-    std::u16string buffer = u"m 5" u"7,9 a";
+    std::u16string buffer =
+        u"m 5"
+        u"7,9 a";
     ParsedPath out;
     const auto* p = reinterpret_cast<const uint16_t*>(buffer.data());
     ASSERT_EQ(ParsePath(p, p + 3, &out), S_OK);

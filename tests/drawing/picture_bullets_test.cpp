@@ -127,7 +127,8 @@ TEST_F(PictureBullets, RefusedPictures) {
     }
     EXPECT_EQ(RecordOf(foreign)->bulletIndex, 0);
     EXPECT_EQ(writer->model().pictureBullets, nullptr);
-    for (IUnknown* p : std::initializer_list<IUnknown*>{foreign, otherStore, otherDoc, other, otherStorage}) p->Release();
+    for (IUnknown* p : std::initializer_list<IUnknown*>{foreign, otherStore, otherDoc, other, otherStorage})
+        p->Release();
 
     Text(u"Body\r");
     Save();

@@ -110,26 +110,16 @@ TEST(PictureStore, FailuresAddNothing) {
         HRESULT (*call)(DgioBlipStore*, IStream*, ULARGE_INTEGER, ULARGE_INTEGER, LPWSTR, DgioBlip**);
     };
     const std::vector<Case> cases = {
-        {"stream shorter than the size",
-         [](DgioBlipStore* s, IStream* st, ULARGE_INTEGER o, ULARGE_INTEGER, LPWSTR, DgioBlip** b) {
-             return s->NewBlipFromStream(b, st, o, 4, dgblipPNG);
-         }},
-        {"offset past the stream",
-         [](DgioBlipStore* s, IStream* st, ULARGE_INTEGER, ULARGE_INTEGER p, LPWSTR, DgioBlip** b) {
-             return s->NewBlipFromStream(b, st, p, 1, dgblipPNG);
-         }},
-        {"null stream",
-         [](DgioBlipStore* s, IStream*, ULARGE_INTEGER o, ULARGE_INTEGER, LPWSTR, DgioBlip** b) {
-             return s->NewBlipFromStream(b, nullptr, o, 1, dgblipPNG);
-         }},
-        {"missing file",
-         [](DgioBlipStore* s, IStream*, ULARGE_INTEGER, ULARGE_INTEGER, LPWSTR f, DgioBlip** b) {
-             return s->NewBlipFromFile(b, f, dgblipPNG);
-         }},
-        {"null file name",
-         [](DgioBlipStore* s, IStream*, ULARGE_INTEGER, ULARGE_INTEGER, LPWSTR, DgioBlip** b) {
-             return s->NewBlipFromFile(b, nullptr, dgblipPNG);
-         }},
+        {"stream shorter than the size", [](DgioBlipStore* s, IStream* st, ULARGE_INTEGER o, ULARGE_INTEGER, LPWSTR,
+                                            DgioBlip** b) { return s->NewBlipFromStream(b, st, o, 4, dgblipPNG); }},
+        {"offset past the stream", [](DgioBlipStore* s, IStream* st, ULARGE_INTEGER, ULARGE_INTEGER p, LPWSTR,
+                                      DgioBlip** b) { return s->NewBlipFromStream(b, st, p, 1, dgblipPNG); }},
+        {"null stream", [](DgioBlipStore* s, IStream*, ULARGE_INTEGER o, ULARGE_INTEGER, LPWSTR,
+                           DgioBlip** b) { return s->NewBlipFromStream(b, nullptr, o, 1, dgblipPNG); }},
+        {"missing file", [](DgioBlipStore* s, IStream*, ULARGE_INTEGER, ULARGE_INTEGER, LPWSTR f,
+                            DgioBlip** b) { return s->NewBlipFromFile(b, f, dgblipPNG); }},
+        {"null file name", [](DgioBlipStore* s, IStream*, ULARGE_INTEGER, ULARGE_INTEGER, LPWSTR,
+                              DgioBlip** b) { return s->NewBlipFromFile(b, nullptr, dgblipPNG); }},
         {"no memory for the copy",
          [](DgioBlipStore* s, IStream*, ULARGE_INTEGER, ULARGE_INTEGER, LPWSTR, DgioBlip** b) {
              unsigned char bytes[2] = {1, 2};
@@ -142,8 +132,7 @@ TEST(PictureStore, FailuresAddNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DgioBlip* blip = reinterpret_cast<DgioBlip*>(&data);  // untouched on failure
-        EXPECT_EQ(c.call(store, shortStream, at0, past, reinterpret_cast<LPWSTR>(missing.data()), &blip),
-                  E_INVALIDARG);
+        EXPECT_EQ(c.call(store, shortStream, at0, past, reinterpret_cast<LPWSTR>(missing.data()), &blip), E_INVALIDARG);
         EXPECT_EQ(blip, reinterpret_cast<DgioBlip*>(&data));
         EXPECT_EQ(store->get_count(), 0);
     }

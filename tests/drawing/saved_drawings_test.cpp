@@ -93,7 +93,8 @@ TEST_F(SavedDrawings, AFloatingShapeInTheMainStory) {
     EXPECT_EQ(ArtU32(anchors, 0), 2u);
     EXPECT_EQ(ArtU32(anchors, 4), uint32_t(parsed.text.size()));  // the last CP of all stories
     EXPECT_EQ(ArtU32(anchors, 8), 1026u);
-    EXPECT_EQ(parsed.story[0], std::u16string(u"ab\x08" u"c\r"));
+    EXPECT_EQ(parsed.story[0], std::u16string(u"ab\x08"
+                                              u"c\r"));
 }
 
 TEST_F(SavedDrawings, ShapesAndInlinePicturesThroughTheDocument) {
@@ -122,7 +123,8 @@ TEST_F(SavedDrawings, ShapesAndInlinePicturesThroughTheDocument) {
     shape->Release();
     Text(u"b\r");
     Save();
-    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x08\x01" u"b\r"));
+    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x08\x01"
+                                              u"b\r"));
     EXPECT_EQ(Entry(fib::kPlcSpaMom).size(), 34u);
 }
 
@@ -145,7 +147,8 @@ TEST_F(SavedDrawings, TwoTextBoxesFollowEachOtherInTheTextBoxStory) {
     Text(u"b\r");
     Save();
 
-    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x08\x08" u"b\r"));
+    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x08\x08"
+                                              u"b\r"));
     EXPECT_EQ(parsed.story[kTextBoxStory].substr(0, 10), std::u16string(u"One\r\rTwo\r\r"));
     const std::vector<uint32_t> texts = PlcCps(fib::kPlcftxbxTxt, 22);
     ASSERT_EQ(texts.size(), 4u);
@@ -298,7 +301,8 @@ TEST_F(SavedDrawings, AnInlineShapeIsAShapeFieldAroundItsAnchorAndPicture) {
     Text(u"b\r");
     Save();
 
-    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x13 SHAPE \\* MERGEFORMAT \x14\x08\x01\x15" u"b\r"));
+    EXPECT_EQ(parsed.story[0], std::u16string(u"a\x13 SHAPE \\* MERGEFORMAT \x14\x08\x01\x15"
+                                              u"b\r"));
     const Bytes anchors = Entry(fib::kPlcSpaMom);
     ASSERT_EQ(anchors.size(), 34u);
     EXPECT_EQ(ArtU32(anchors, 0), 25u);  // the anchor character, after the separator

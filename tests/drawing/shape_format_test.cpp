@@ -58,8 +58,20 @@ struct Fixture {
     CDgioShapeFormatRo* ro = nullptr;
 };
 
-enum class Rule { Value, Always, SetsOnly, UnlessBool, SetOrClear, Picture, String, Array, TextFlow, Nothing,
-                  ReadValue, ReadBool };
+enum class Rule {
+    Value,
+    Always,
+    SetsOnly,
+    UnlessBool,
+    SetOrClear,
+    Picture,
+    String,
+    Array,
+    TextFlow,
+    Nothing,
+    ReadValue,
+    ReadBool
+};
 enum class Set { Primary, Tertiary };
 
 struct PropertyRow {
@@ -74,15 +86,20 @@ struct PropertyRow {
 };
 
 #define TXIO_ROW_PUT_SCALAR(NAME, TYPE) [](DgioShapeFormat* f, LONG v) { return f->put_##NAME(static_cast<TYPE>(v)); }
-#define TXIO_ROW_GET_SCALAR(NAME, TYPE)                   \
-    [](DgioShapeFormatRo* r, LONG* out) {                 \
-        TYPE v{};                                         \
-        HRESULT hr = r->get_##NAME(&v);                   \
-        *out = static_cast<LONG>(v);                      \
-        return hr;                                        \
+#define TXIO_ROW_GET_SCALAR(NAME, TYPE)   \
+    [](DgioShapeFormatRo* r, LONG* out) { \
+        TYPE v{};                         \
+        HRESULT hr = r->get_##NAME(&v);   \
+        *out = static_cast<LONG>(v);      \
+        return hr;                        \
     }
 #define TXIO_ROW_SCALAR(NAME, ID, TYPE, DEFAULT, RULE, SET) \
-    {#NAME, ID, Rule::RULE, Set::SET, static_cast<uint32_t>(DEFAULT), TXIO_ROW_PUT_SCALAR(NAME, TYPE), \
+    {#NAME,                                                 \
+     ID,                                                    \
+     Rule::RULE,                                            \
+     Set::SET,                                              \
+     static_cast<uint32_t>(DEFAULT),                        \
+     TXIO_ROW_PUT_SCALAR(NAME, TYPE),                       \
      TXIO_ROW_GET_SCALAR(NAME, TYPE)},
 #define TXIO_ROW_OTHER(NAME, ID, TYPE, DEFAULT, RULE, SET) \
     {#NAME, ID, Rule::RULE, Set::SET, static_cast<uint32_t>(DEFAULT), nullptr, nullptr},
@@ -149,8 +166,8 @@ TEST(ShapeFormat, EveryScalarPropertyRoundTrips) {
             EXPECT_EQ(t.complex, (std::vector<uint8_t>{0x00, 0x06}));
             value = 1;
         } else {
-            EXPECT_EQ(t.entries[0], (std::pair<uint16_t, uint32_t>{static_cast<uint16_t>(row.id),
-                                                                   static_cast<uint32_t>(value)}));
+            EXPECT_EQ(t.entries[0],
+                      (std::pair<uint16_t, uint32_t>{static_cast<uint16_t>(row.id), static_cast<uint32_t>(value)}));
         }
         LONG out = 0;
         EXPECT_EQ(row.get(fx.ro, &out), S_OK);
@@ -173,11 +190,11 @@ TEST(ShapeFormat, StringPictureAndArrayPropertiesRoundTrip) {
     std::u16string text = u"abc";
     auto* w = reinterpret_cast<LPWSTR>(text.data());
     DgioShapeFormat* f = fx.format;
-    for (auto put : {&DgioShapeFormat::put_gtextUNICODE, &DgioShapeFormat::put_gtextRTF,
-                     &DgioShapeFormat::put_gtextFont, &DgioShapeFormat::put_pibName,
-                     &DgioShapeFormat::put_pibPrintName, &DgioShapeFormat::put_fillBlipName,
-                     &DgioShapeFormat::put_lineFillBlipName, &DgioShapeFormat::put_wzName,
-                     &DgioShapeFormat::put_wzDescription, &DgioShapeFormat::put_wzTooltip}) {
+    for (auto put :
+         {&DgioShapeFormat::put_gtextUNICODE, &DgioShapeFormat::put_gtextRTF, &DgioShapeFormat::put_gtextFont,
+          &DgioShapeFormat::put_pibName, &DgioShapeFormat::put_pibPrintName, &DgioShapeFormat::put_fillBlipName,
+          &DgioShapeFormat::put_lineFillBlipName, &DgioShapeFormat::put_wzName, &DgioShapeFormat::put_wzDescription,
+          &DgioShapeFormat::put_wzTooltip}) {
         EXPECT_EQ((f->*put)(w), S_OK);
         EXPECT_EQ((f->*put)(nullptr), E_INVALIDARG);
     }
@@ -201,11 +218,11 @@ TEST(ShapeFormat, StringPictureAndArrayPropertiesRoundTrip) {
     fx.Apply();
 
     DgioShapeFormatRo* ro = fx.ro;
-    for (auto get : {&DgioShapeFormatRo::get_gtextUNICODE, &DgioShapeFormatRo::get_gtextRTF,
-                     &DgioShapeFormatRo::get_gtextFont, &DgioShapeFormatRo::get_pibName,
-                     &DgioShapeFormatRo::get_pibPrintName, &DgioShapeFormatRo::get_fillBlipName,
-                     &DgioShapeFormatRo::get_lineFillBlipName, &DgioShapeFormatRo::get_wzName,
-                     &DgioShapeFormatRo::get_wzDescription, &DgioShapeFormatRo::get_wzTooltip}) {
+    for (auto get :
+         {&DgioShapeFormatRo::get_gtextUNICODE, &DgioShapeFormatRo::get_gtextRTF, &DgioShapeFormatRo::get_gtextFont,
+          &DgioShapeFormatRo::get_pibName, &DgioShapeFormatRo::get_pibPrintName, &DgioShapeFormatRo::get_fillBlipName,
+          &DgioShapeFormatRo::get_lineFillBlipName, &DgioShapeFormatRo::get_wzName,
+          &DgioShapeFormatRo::get_wzDescription, &DgioShapeFormatRo::get_wzTooltip}) {
         BSTR s = nullptr;
         ASSERT_EQ((ro->*get)(&s), S_OK);
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(s), SysStringLen(s)), u"abc");
@@ -280,8 +297,8 @@ TEST(ShapeFormat, SerializedTableBytes) {
         fx.format->put_dxTextLeft(200);
         fx.Apply();
         Table t = ReadTable(fx.primary);
-        EXPECT_EQ(t.entries, (std::vector<std::pair<uint16_t, uint32_t>>{{0x081, 100}, {0x081, 200}, {0x80C5, 12},
-                                                                          {0x80C5, 4}}));
+        EXPECT_EQ(t.entries,
+                  (std::vector<std::pair<uint16_t, uint32_t>>{{0x081, 100}, {0x081, 200}, {0x80C5, 12}, {0x80C5, 4}}));
         EXPECT_EQ(t.complex.size(), 16u);
         EXPECT_EQ(t.complex[12], 'X');
         LONG left = 0;
@@ -305,8 +322,8 @@ TEST(ShapeFormat, SerializedTableBytes) {
         fx.format->put_wzName(reinterpret_cast<LPWSTR>(empty.data()));
         fx.Apply();
         Table t = ReadTable(fx.primary);
-        EXPECT_EQ(t.entries, (std::vector<std::pair<uint16_t, uint32_t>>{{0x8145, 30}, {0x8146, 6}, {0x8151, 6},
-                                                                          {0x8380, 2}}));
+        EXPECT_EQ(t.entries,
+                  (std::vector<std::pair<uint16_t, uint32_t>>{{0x8145, 30}, {0x8146, 6}, {0x8151, 6}, {0x8380, 2}}));
         EXPECT_EQ(std::vector<uint8_t>(t.complex.begin(), t.complex.begin() + 8),
                   (std::vector<uint8_t>{3, 0, 3, 0, 8, 0, 1, 0}));
         EXPECT_EQ(std::vector<uint8_t>(t.complex.begin() + 30, t.complex.end()),
@@ -320,10 +337,10 @@ TEST(ShapeFormat, SerializedTableBytes) {
 
 TEST(ShapeFormat, BooleanFormsAndSets) {
     Fixture fx;
-    fx.format->put_fFilled(0);         // primary 0x1BF: use bit 20, value bit 4 clear
-    fx.format->put_fLayoutInCell(0);   // tertiary 0x3BF: bit 31, bit 15 clear
-    fx.format->put_fPrint(0);          // primary 0x3BF: bit 16, bit 0 clear
-    fx.format->put_fSelectText(1);     // not stored
+    fx.format->put_fFilled(0);        // primary 0x1BF: use bit 20, value bit 4 clear
+    fx.format->put_fLayoutInCell(0);  // tertiary 0x3BF: bit 31, bit 15 clear
+    fx.format->put_fPrint(0);         // primary 0x3BF: bit 16, bit 0 clear
+    fx.format->put_fSelectText(1);    // not stored
     fx.format->put_fLockAspectRatio(1);
     fx.format->put_fLockAspectRatio(0);  // set or clear: the last put holds; the server's can only set
     fx.format->put_fInitiator(1);
@@ -406,7 +423,7 @@ TEST(ShapeFormat, EntryLimitOfATable) {
     EXPECT_EQ(fx.format->put_fHidden(1), S_OK);  // the group entry is the 4095th
     EXPECT_EQ(fx.format->put_adjustValue(1), TXIO_E_LIMIT);
     EXPECT_EQ(fx.format->put_fLockText(1), TXIO_E_LIMIT);  // would add a second group
-    EXPECT_EQ(fx.format->put_fOneD(1), S_OK);               // a group that is there already
+    EXPECT_EQ(fx.format->put_fOneD(1), S_OK);              // a group that is there already
     fx.Apply();
     EXPECT_EQ((U32(fx.primary) >> 4) & 0xFFF, 4095u);
     EXPECT_EQ(ReadTable(fx.primary).entries.size(), 4095u);

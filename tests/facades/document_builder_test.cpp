@@ -128,7 +128,11 @@ TEST_F(Builder, BreaksHaveNoCharacterProperties) {
     Add(u"C");
     doc->InsertBreak(txioTextWrappingBreak);
     Add(u"D\r");
-    EXPECT_EQ(MainText(), u"A\x0C" u"B\x0E" u"C\x0B" u"D\r");
+    EXPECT_EQ(MainText(),
+              u"A\x0C"
+              u"B\x0E"
+              u"C\x0B"
+              u"D\r");
     const auto& runs = model.main()->runs;
     // Each break starts a run without properties at its own position.
     EXPECT_EQ(runs.positions(), (txio::RunTable::Positions{0, 1, 3, 5, 5}));
@@ -347,28 +351,41 @@ TEST_F(Builder, ParagraphFormatsApplyToTheWholeParagraph) {
         const char* name;
         std::function<void(Host&)> build;
         uint32_t story;
-        txio::RunTable::Positions positions;  // after Finalize
+        txio::RunTable::Positions positions;        // after Finalize
         std::vector<TxioParagraphFormat*> formats;  // of each run, null for the Normal block
     };
     const Case cases[] = {
-        {"page break, then a paragraph", [&](Host& h) {
+        {"page break, then a paragraph",
+         [&](Host& h) {
              h.doc->NewParagraph(c);
              h.Add(u"one\r");
              h.doc->InsertBreak(txioPageBreak);
              h.doc->NewParagraph(r);
              h.Add(u"two\r");
-         }, txio::kMainStory, {0, 4, 9}, {c, r}},
-        {"text before the first paragraph call", [&](Host& h) {
+         },
+         txio::kMainStory,
+         {0, 4, 9},
+         {c, r}},
+        {"text before the first paragraph call",
+         [&](Host& h) {
              h.Add(u"lead ");
              h.doc->NewParagraph(r);
              h.Add(u"on\r");
-         }, txio::kMainStory, {0, 8}, {r}},
-        {"a finished paragraph before the first call keeps the defaults", [&](Host& h) {
+         },
+         txio::kMainStory,
+         {0, 8},
+         {r}},
+        {"a finished paragraph before the first call keeps the defaults",
+         [&](Host& h) {
              h.Add(u"a\rb");
              h.doc->NewParagraph(r);
              h.Add(u"c\r");
-         }, txio::kMainStory, {2, 5}, {r}},
-        {"the last of several formats in one paragraph", [&](Host& h) {
+         },
+         txio::kMainStory,
+         {2, 5},
+         {r}},
+        {"the last of several formats in one paragraph",
+         [&](Host& h) {
              h.doc->NewParagraph(c);
              h.Add(u"ab");
              h.doc->NewParagraph(r);
@@ -376,21 +393,33 @@ TEST_F(Builder, ParagraphFormatsApplyToTheWholeParagraph) {
              h.doc->NewParagraph(c);
              h.Add(u"\rnext");
              h.doc->NewParagraph(r);
-         }, txio::kMainStory, {0, 5, 9}, {c, r}},
-        {"no further back than the section's start", [&](Host& h) {
+         },
+         txio::kMainStory,
+         {0, 5, 9},
+         {c, r}},
+        {"no further back than the section's start",
+         [&](Host& h) {
              h.doc->NewParagraph(c);
              h.Add(u"a\r");
              h.doc->NewNormalSection();
              h.Add(u"b");
              h.doc->NewParagraph(r);
              h.Add(u"\r");
-         }, txio::kMainStory, {0, 2, 4}, {c, r}},
-        {"over a trailing comment reference", [&](Host& h) {
+         },
+         txio::kMainStory,
+         {0, 2, 4},
+         {c, r}},
+        {"over a trailing comment reference",
+         [&](Host& h) {
              h.doc->NewParagraph(c);
              h.Add(u"ab\rc\x05");
              h.doc->NewParagraph(r);
-         }, txio::kMainStory, {0, 3, 5}, {c, r}},
-        {"no further back than the note's text", [&](Host& h) {
+         },
+         txio::kMainStory,
+         {0, 3, 5},
+         {c, r}},
+        {"no further back than the note's text",
+         [&](Host& h) {
              h.doc->EnterFootnote(0);
              h.Add(u"first");
              h.doc->LeaveFootnote();
@@ -399,14 +428,21 @@ TEST_F(Builder, ParagraphFormatsApplyToTheWholeParagraph) {
              h.doc->NewParagraph(r);
              h.Add(u"ond");
              h.doc->LeaveFootnote();
-         }, txio::kFootnoteStory, {0, 5, 11}, {nullptr, r}},
-        {"a header's last paragraph keeps its format at the closing mark", [&](Host& h) {
+         },
+         txio::kFootnoteStory,
+         {0, 5, 11},
+         {nullptr, r}},
+        {"a header's last paragraph keeps its format at the closing mark",
+         [&](Host& h) {
              h.doc->NewNormalSection();
              h.doc->EnterHeaderFooter(txioOddHeader);
              h.doc->NewParagraph(c);
              h.Add(u"Head");
              h.doc->LeaveHeaderFooter();
-         }, txio::kHeaderFooterStory, {0, 5}, {c}},
+         },
+         txio::kHeaderFooterStory,
+         {0, 5},
+         {c}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -36,7 +36,8 @@ struct Doc {
         EXPECT_EQ(_txio_CreateDocument(&model, &doc), S_OK);
         if (path == nullptr) return;
         IStorage* stg = nullptr;
-        HRESULT hr = open ? StgOpenStorage(W(path->c_str()), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg)
+        HRESULT hr = open ? StgOpenStorage(W(path->c_str()), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                           &stg)
                           : StgCreateDocfile(W(path->c_str()), kCreate, 0, &stg);
         EXPECT_EQ(hr, S_OK);
         model.target.attach(stg);
@@ -139,7 +140,8 @@ TEST(Metas, EveryPropertyReadsBackWhatWasPut) {
         TxioDate in{2010, 3, 5, 14, 30, 9, 0, 0}, out{};
         ASSERT_EQ((metas->*p.put)(&in), S_OK) << p.name;
         ASSERT_EQ((metas->*p.get)(&out), S_OK) << p.name;
-        EXPECT_EQ((std::vector<INT>{out.Year, out.mom, out.day, out.hour, out.min, out.sec, out.dayofWeek, out.dayofYear}),
+        EXPECT_EQ((std::vector<INT>{out.Year, out.mom, out.day, out.hour, out.min, out.sec, out.dayofWeek,
+                                    out.dayofYear}),
                   (std::vector<INT>{2010, 3, 5, 14, 30, 9, 5, 64}))
             << p.name;
         EXPECT_EQ((metas->*p.put)(nullptr), E_INVALIDARG) << p.name;
@@ -164,9 +166,12 @@ TEST(Metas, CustomPropertiesAreWrittenByTypeAndLoadAsText) {
         HRESULT result;
     };
     const Added added[] = {
-        {u"Client", VT_BSTR, u"ACME", S_OK},    {u"Paid", VT_BOOL, u"TRUE", S_OK}, {u"Late", VT_BOOL, u"yes", S_OK},
-        {u"Rate", VT_R8, u" 2.5", S_OK},        {u"Due", VT_DATE, u"2010-3-5", S_OK},
-        {u"Odd", VT_I2, u"3", S_FALSE},         // no value for the type: kept in the list, not written
+        {u"Client", VT_BSTR, u"ACME", S_OK},
+        {u"Paid", VT_BOOL, u"TRUE", S_OK},
+        {u"Late", VT_BOOL, u"yes", S_OK},
+        {u"Rate", VT_R8, u" 2.5", S_OK},
+        {u"Due", VT_DATE, u"2010-3-5", S_OK},
+        {u"Odd", VT_I2, u"3", S_FALSE},           // no value for the type: kept in the list, not written
         {u"Never", VT_DATE, u"2010-3", S_FALSE},  // no day: no date
     };
     {
@@ -204,8 +209,8 @@ TEST(Metas, CustomPropertiesAreWrittenByTypeAndLoadAsText) {
     TxioCustomMetas* customs = nullptr;
     ASSERT_EQ(metas->get_Customs(&customs), S_OK);
     ASSERT_EQ(metas->get_Customs(&customs), S_OK);  // a second call keeps the set and the entries
-    const std::vector<std::u16string> want = {u"Client|31|ACME", u"Paid|11|true", u"Late|11|false",
-                                              u"Rate|5|2.500000", u"Due|64|2010-03-05"};
+    const std::vector<std::u16string> want = {u"Client|31|ACME", u"Paid|11|true", u"Late|11|false", u"Rate|5|2.500000",
+                                              u"Due|64|2010-03-05"};
     LONG count = 0;
     ASSERT_EQ(customs->count(&count), S_OK);
     std::vector<std::u16string> got;
@@ -299,7 +304,10 @@ TEST(Metas, Utf8StringsOfOtherWritersReadAsTheirText) {
         IStorage* stg = nullptr;
         ASSERT_EQ(StgCreateDocfile(W(path.c_str()), kCreate, 0, &stg), S_OK);
         WriteStream(stg, "\x05SummaryInformation", txio::storage::SerializePropertySet(summary));
-        WriteStream(stg, "\x05" "DocumentSummaryInformation", txio::storage::SerializePropertySet(docSummary));
+        WriteStream(stg,
+                    "\x05"
+                    "DocumentSummaryInformation",
+                    txio::storage::SerializePropertySet(docSummary));
         stg->Release();
     }
     Doc d(&path, true);
@@ -359,7 +367,10 @@ void WriteSetsOfPage(const std::u16string& path, uint16_t page, const std::strin
     IStorage* stg = nullptr;
     ASSERT_EQ(StgCreateDocfile(W(path.c_str()), kCreate, 0, &stg), S_OK);
     WriteStream(stg, "\x05SummaryInformation", txio::storage::SerializePropertySet(summary));
-    WriteStream(stg, "\x05" "DocumentSummaryInformation", txio::storage::SerializePropertySet(docSummary));
+    WriteStream(stg,
+                "\x05"
+                "DocumentSummaryInformation",
+                txio::storage::SerializePropertySet(docSummary));
     stg->Release();
 }
 
@@ -385,11 +396,12 @@ TEST(Metas, EightBitStringsReadInTheirSetsCodePage) {
     const Case cases[] = {
         {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", "\xCA\xEB\xE8\xE5\xED\xF2", "\xC4\xE0",
          u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u041A\u043B\u0438\u0435\u043D\u0442", u"\u0414\u0430"},
-        {1255, "\xF9\xEC\xE5\xED", "\xF9\xED", "\xEB\xEF", u"\u05E9\u05DC\u05D5\u05DD", u"\u05E9\u05DD", u"\u05DB\u05DF"},
+        {1255, "\xF9\xEC\xE5\xED", "\xF9\xED", "\xEB\xEF", u"\u05E9\u05DC\u05D5\u05DD", u"\u05E9\u05DD",
+         u"\u05DB\u05DF"},
         {936, "\xD6\xD0\xCE\xC4\xB1\xEA\xCC\xE2", "\xBF\xCD\xBB\xA7", "\xCA\xC7", u"\u4E2D\u6587\u6807\u9898",
          u"\u5BA2\u6237", u"\u662F"},
-        {932, "\x93\xFA\x96\x7B\x8C\xEA", "\x8C\xDA\x8B\x71", "\x82\xCD\x82\xA2", u"\u65E5\u672C\u8A9E", u"\u9867\u5BA2",
-         u"\u306F\u3044"},
+        {932, "\x93\xFA\x96\x7B\x8C\xEA", "\x8C\xDA\x8B\x71", "\x82\xCD\x82\xA2", u"\u65E5\u672C\u8A9E",
+         u"\u9867\u5BA2", u"\u306F\u3044"},
         {10000, "Caf\x8E \xA5", "Pr\x8Ex", "\x8A", u"Caf\u00E9 \u2022", u"Pr\u00E9x", u"\u00E4"},
         {1252, "Caf\xE9", "Pr\xE9x", "\xFC", u"Caf\u00E9", u"Pr\u00E9x", u"\u00FC"},
         {949, "\xC7\xD1\xB1\xB9", "\xB0\xED\xB0\xB4", "\xB3\xD7", u"\uD55C\uAD6D", u"\uACE0\uAC1D", u"\uB124"},
@@ -460,7 +472,7 @@ TEST(Metas, AChangeKeepsTheSetsCodePage) {
         TxioMetas* metas = nullptr;
         ASSERT_EQ(d.doc->get_Metas(&metas), S_OK);
         ASSERT_EQ(metas->put_Author(W(u"\u0418\u0432\u0430\u043D")), S_OK);  // Иван
-        ASSERT_EQ(metas->put_Comments(W(u"\u4E2D\u6587")), S_OK);         // not in Windows-1251
+        ASSERT_EQ(metas->put_Comments(W(u"\u4E2D\u6587")), S_OK);            // not in Windows-1251
         BSTR b = nullptr;
         ASSERT_EQ(metas->get_Comments(&b), S_OK);
         EXPECT_EQ(Str(b), u"\u4E2D\u6587");
@@ -478,7 +490,9 @@ TEST(Metas, AChangeKeepsTheSetsCodePage) {
     EXPECT_EQ(summary[0].values.at(PIDSI_AUTHOR).vt, VT_LPSTR);
     EXPECT_EQ(summary[0].values.at(PIDSI_AUTHOR).bytes, (std::vector<uint8_t>{0xC8, 0xE2, 0xE0, 0xED, 0}));
     EXPECT_EQ(summary[0].values.at(PIDSI_COMMENTS).vt, VT_LPWSTR);
-    const auto docSummary = SetsOf(path, "\x05" "DocumentSummaryInformation");
+    const auto docSummary = SetsOf(path,
+                                   "\x05"
+                                   "DocumentSummaryInformation");
     ASSERT_EQ(docSummary.size(), 2u);
     EXPECT_EQ(docSummary[0].codePage, 1251);  // untouched
     EXPECT_EQ(docSummary[1].codePage, CP_WINUNICODE);
@@ -499,7 +513,9 @@ TEST(Metas, ReadingWritesNothing) {
         IStorage* stg = nullptr;
         EXPECT_EQ(StgOpenStorage(W(path.c_str()), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg), S_OK);
         std::vector<uint8_t> all = txio::storage_test::ReadStream(stg, "\x05SummaryInformation");
-        const std::vector<uint8_t> dsi = txio::storage_test::ReadStream(stg, "\x05" "DocumentSummaryInformation");
+        const std::vector<uint8_t> dsi = txio::storage_test::ReadStream(stg,
+                                                                        "\x05"
+                                                                        "DocumentSummaryInformation");
         all.insert(all.end(), dsi.begin(), dsi.end());
         stg->Release();
         return all;
@@ -548,8 +564,9 @@ TEST(Metas, ReadingWritesNothing) {
     IStream* stream = nullptr;
     EXPECT_EQ(stg->OpenStream(W(u"\x05SummaryInformation"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream),
               STG_E_FILENOTFOUND);
-    EXPECT_EQ(stg->OpenStream(W(u"\x05" u"DocumentSummaryInformation"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                              &stream),
+    EXPECT_EQ(stg->OpenStream(W(u"\x05"
+                                u"DocumentSummaryInformation"),
+                              nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream),
               STG_E_FILENOTFOUND);
     stg->Release();
 }

@@ -80,7 +80,8 @@ TEST_F(Stories, UsersAreKeptOnceAndHandedOutAsCopies) {
     TxioUser* user = nullptr;
     ASSERT_EQ(users->get_Item(1, &user), S_OK);
     // Later additions grow the table; the user object keeps its own names.
-    for (int i = 0; i < 100; ++i) users->Add(reinterpret_cast<LPCWSTR>(std::u16string(1, char16_t(u'a' + i % 26)).c_str()), nullptr, &n);
+    for (int i = 0; i < 100; ++i)
+        users->Add(reinterpret_cast<LPCWSTR>(std::u16string(1, char16_t(u'a' + i % 26)).c_str()), nullptr, &n);
     BSTR name = nullptr, abbr = nullptr;
     EXPECT_EQ(user->get_Name(&name), S_OK);
     EXPECT_EQ(user->get_NameAbbr(&abbr), S_OK);
@@ -212,7 +213,7 @@ TEST_F(Stories, CommentRecordsRangeAndReference) {
     EXPECT_EQ(Bytes(a.dateRecords[0].bytes, a.dateRecords[0].bytes + 4), (Bytes{0x46, 0x21, 0x93, 0x87}));
     Bytes first(a.refRecords[0].bytes, a.refRecords[0].bytes + txio::atrd::kSize);
     EXPECT_EQ(first, (Bytes{2, 0, 'A', 0, 'E', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // initials
-                            0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));                                 // author 0, tag 1
+                            0, 0, 0,   0, 0,   0, 1, 0, 0, 0}));                             // author 0, tag 1
     // Initials are cut to nine units.
     EXPECT_EQ(txio::le::LoadU16(a.refRecords[1].bytes), 9u);
     EXPECT_EQ(txio::le::LoadU16(a.refRecords[1].bytes + 18), u'I');
@@ -252,7 +253,8 @@ TEST_F(Stories, FramePropertiesFollowEveryParagraphUntilLeft) {
     para.list.AddSprm(0x2403, 1);
     TxioFrameFormat* frame = txio::NewFrameFormat();
     ASSERT_EQ(frame->put_Width(1440), S_OK);
-    const Bytes frameList = BytesOf(txio::CopyPropertyBlock(*txio::GetPrivateRecord<txio::GrpprlWriter>(frame), model.arena));
+    const Bytes frameList = BytesOf(
+        txio::CopyPropertyBlock(*txio::GetPrivateRecord<txio::GrpprlWriter>(frame), model.arena));
     ASSERT_EQ(doc->EnterFrame(frame), S_OK);
     ASSERT_EQ(doc->NewParagraph(&para), S_OK);
     Bytes expected = {0x00, 0x00, 0x03, 0x24, 0x01};
@@ -327,7 +329,8 @@ TEST_F(Stories, FieldMarksAreSpecialCharacters) {
         if (runs.positions()[i] == 4 || runs.positions()[i] == 12 || runs.positions()[i] == 13)
             marks.push_back(BytesOf(runs.props()[i]));
     EXPECT_EQ(marks, (std::vector<Bytes>{{0x55, 0x08, 0x01},
-                                         {0x03, 0x6A, 0xD2, 0x02, 0x96, 0x49, 0x0A, 0x08, 0x01, 0x56, 0x08, 0x01, 0x55, 0x08, 0x01},
+                                         {0x03, 0x6A, 0xD2, 0x02, 0x96, 0x49, 0x0A, 0x08, 0x01, 0x56, 0x08, 0x01, 0x55,
+                                          0x08, 0x01},
                                          {0x55, 0x08, 0x01}}));
 }
 

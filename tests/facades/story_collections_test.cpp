@@ -389,7 +389,6 @@ TEST_F(StoryCollections, EveryStoryAndMarkReadsBackAsBuilt) {
     EXPECT_EQ(mainBookmarks.p, nullptr);
 }
 
-
 // Calls a getter that hands out an object and releases the object.
 template <class T, class Get>
 HRESULT Released(Get get) {
@@ -444,8 +443,8 @@ TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
         HRESULT outOfRange;
     } cases[] = {
         {"section data", [&](LONG* n) { return sections->get_count(n); },
-         [&](LONG i) { return Released<TxioSectionFormatRo>([&](auto** o) { return sections->get_data(i, o); }); },
-         2, E_FAIL},
+         [&](LONG i) { return Released<TxioSectionFormatRo>([&](auto** o) { return sections->get_data(i, o); }); }, 2,
+         E_FAIL},
         {"section range", [&](LONG* n) { return sections->get_count(n); },
          [&](LONG i) { return sections->get_Range(i, &r); }, 2, E_FAIL},
         {"paragraph data", [&](LONG* n) { return paragraphs->get_count(n); },
@@ -463,7 +462,9 @@ TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
          [&](LONG i) { return Released<TxioSpanFormatRo>([&](auto** o) { return spans->get_data(i, o); }); }, -1,
          E_FAIL},
         {"span merge", [&](LONG* n) { return spans->get_count(n); },
-         [&](LONG i) { return Released<TxioSpanFormatRo>([&](auto** o) { return spans->get_MergeData(nullptr, 0, i, o); }); },
+         [&](LONG i) {
+             return Released<TxioSpanFormatRo>([&](auto** o) { return spans->get_MergeData(nullptr, 0, i, o); });
+         },
          -1, E_FAIL},
         {"span range", [&](LONG* n) { return spans->get_count(n); }, [&](LONG i) { return spans->get_Range(i, &r); },
          -1, E_FAIL},
@@ -476,8 +477,8 @@ TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
          E_ACCESSDENIED},
 #endif
         {"comment", [&](LONG* n) { return comments->get_count(n); },
-         [&](LONG i) { return Released<TxioAnnotation>([&](auto** o) { return comments->get_Annotation(i, o); }); },
-         2, E_ACCESSDENIED},
+         [&](LONG i) { return Released<TxioAnnotation>([&](auto** o) { return comments->get_Annotation(i, o); }); }, 2,
+         E_ACCESSDENIED},
         {"footnote", [&](LONG* n) { return footnotes->get_count(n); },
          [&](LONG i) { return Released<TxioFootnote>([&](auto** o) { return footnotes->get_Footnote(i, o); }); }, 2,
          E_ACCESSDENIED},
@@ -512,9 +513,14 @@ TEST_F(StoryCollections, IndexEdgesOfEveryCollection) {
         HRESULT hr;
         TxioRange range;
     } headers[] = {
-        {0, txioOddHeader, S_OK, {0, 5}},  {0, txioEvenHeader, S_OK, {0, 0}}, {0, txioFirstFooter, S_OK, {5, 5}},
-        {0, 6, E_FAIL, {0, 0}},            {0, -1, E_FAIL, {0, 0}},           {1, txioOddHeader, E_FAIL, {0, 0}},
-        {2, txioOddHeader, E_FAIL, {7, 7}}, {-1, txioOddHeader, E_FAIL, {7, 7}},
+        {0, txioOddHeader, S_OK, {0, 5}},
+        {0, txioEvenHeader, S_OK, {0, 0}},
+        {0, txioFirstFooter, S_OK, {5, 5}},
+        {0, 6, E_FAIL, {0, 0}},
+        {0, -1, E_FAIL, {0, 0}},
+        {1, txioOddHeader, E_FAIL, {0, 0}},
+        {2, txioOddHeader, E_FAIL, {7, 7}},
+        {-1, txioOddHeader, E_FAIL, {7, 7}},
     };
     for (const auto& h : headers) {
         TxioRange got{7, 7};
@@ -746,8 +752,18 @@ TEST_F(StoryCollections, BookmarkAndProtectedRangeItems) {
         {"negative start", [](TxioBookmark* b) { return b->put_Start(-1); }, E_INVALIDARG, {2, 7}},
         {"start at the end", [](TxioBookmark* b) { return b->put_Start(7); }, S_OK, {7, 7}},
         {"end before the start", [](TxioBookmark* b) { return b->put_End(6); }, E_INVALIDARG, {7, 7}},
-        {"range reversed", [](TxioBookmark* b) { return b->put_Range({5, 3}); }, E_INVALIDARG, {7, 7}},
-        {"range", [](TxioBookmark* b) { return b->put_Range({2, 7}); }, S_OK, {2, 7}},
+        {"range reversed",
+         [](TxioBookmark* b) {
+             return b->put_Range({5, 3});
+         },
+         E_INVALIDARG,
+         {7, 7}},
+        {"range",
+         [](TxioBookmark* b) {
+             return b->put_Range({2, 7});
+         },
+         S_OK,
+         {2, 7}},
         {"negative end, unsigned the largest", [](TxioBookmark* b) { return b->put_End(-1); }, S_OK, {2, -1}},
     };
     for (const auto& p : bookmarkPuts) {
@@ -782,8 +798,18 @@ TEST_F(StoryCollections, BookmarkAndProtectedRangeItems) {
         {"end before the start", [](TxioProtRange* p) { return p->put_End(1); }, E_INVALIDARG, {2, 7}},
         {"end", [](TxioProtRange* p) { return p->put_End(9); }, S_OK, {2, 9}},
         {"start", [](TxioProtRange* p) { return p->put_Start(9); }, S_OK, {9, 9}},
-        {"range reversed", [](TxioProtRange* p) { return p->put_Range({4, 3}); }, E_INVALIDARG, {9, 9}},
-        {"range", [](TxioProtRange* p) { return p->put_Range({1, 3}); }, S_OK, {1, 3}},
+        {"range reversed",
+         [](TxioProtRange* p) {
+             return p->put_Range({4, 3});
+         },
+         E_INVALIDARG,
+         {9, 9}},
+        {"range",
+         [](TxioProtRange* p) {
+             return p->put_Range({1, 3});
+         },
+         S_OK,
+         {1, 3}},
     };
     for (const auto& p : rangePuts) {
         EXPECT_EQ(p.put(range.p), p.hr) << p.step;
@@ -933,11 +959,15 @@ TEST_F(StoryCollections, EmptyStoriesAndCollectionsKeptPastTheSave) {
     ASSERT_EQ(writer->Save(), S_OK);
 
     const std::vector<std::function<HRESULT(LONG*)>> kept = {
-        [&](LONG* c) { return paragraphs->get_count(c); },    [&](LONG* c) { return spans->get_count(c); },
-        [&](LONG* c) { return sections->get_count(c); },      [&](LONG* c) { return keptBookmarks->get_count(c); },
+        [&](LONG* c) { return paragraphs->get_count(c); },
+        [&](LONG* c) { return spans->get_count(c); },
+        [&](LONG* c) { return sections->get_count(c); },
+        [&](LONG* c) { return keptBookmarks->get_count(c); },
         [&](LONG* c) { return comments->get_count(c); },
-        [&](LONG* c) { return footnotes->get_count(c); },     [&](LONG* c) { return marks->get_count(c); },
-        [&](LONG* c) { return tables->get_count(c); },        [&](LONG* c) { return table->get_count(c); },
+        [&](LONG* c) { return footnotes->get_count(c); },
+        [&](LONG* c) { return marks->get_count(c); },
+        [&](LONG* c) { return tables->get_count(c); },
+        [&](LONG* c) { return table->get_count(c); },
         [&](LONG* c) { return row->get_count(c); },
         [&](LONG* c) {
             Held<TxioTables> again;

@@ -55,7 +55,8 @@ Props ViewProps(const std::function<LONG(LONG)>& index, const RunTable& table, u
     for (uint32_t cp = 0; cp < length; ++cp) {
         const LONG i = index(LONG(cp));
         const PropertyBlock* block = i < 0 ? nullptr : table.props().at(size_t(i));
-        out.push_back(block == nullptr ? std::vector<uint8_t>{} : std::vector<uint8_t>(block->bytes(), block->bytes() + block->cb));
+        out.push_back(block == nullptr ? std::vector<uint8_t>{}
+                                       : std::vector<uint8_t>(block->bytes(), block->bytes() + block->cb));
     }
     return out;
 }

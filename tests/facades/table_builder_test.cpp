@@ -128,7 +128,9 @@ TEST_F(Tables, NestedTableInTheSecondCell) {
     Add(u"\r");
     doc->EndTable();
     // a 7 b 13 x 13 y 13 (inner row) 13 (cell end of b's cell becomes 7) 7 (row)
-    ASSERT_EQ(Text(), u"a\x07" u"b\rx\ry\r\r\x07\x07");
+    ASSERT_EQ(Text(),
+              u"a\x07"
+              u"b\rx\ry\r\r\x07\x07");
     const Bytes itap2 = {0x49, 0x66, 0x02, 0x00, 0x00, 0x00};
     const Bytes inner = {0x4B, 0x24, 0x01};
     const Bytes innerTtp = {0x4C, 0x24, 0x01};
@@ -155,8 +157,8 @@ TEST_F(Tables, FloatingTablePositionInCellsAndRows) {
     doc->EndTable();
     ASSERT_EQ(Text(), u"p\x07\x07p\x07\x07");
     const Bytes cellList = ParaAt(0);
-    EXPECT_TRUE(Contains(cellList, {0x49, 0x66, 0x01, 0x00, 0x00, 0x00, 0x18, 0x84, 0xF8, 0xFF, 0x1B, 0x26, 0x20,
-                                    0x10, 0x94, 0x90, 0x00}));
+    EXPECT_TRUE(Contains(cellList, {0x49, 0x66, 0x01, 0x00, 0x00, 0x00, 0x18, 0x84, 0xF8, 0xFF, 0x1B, 0x26, 0x20, 0x10,
+                                    0x94, 0x90, 0x00}));
     for (uint32_t mark : {2u, 5u}) {
         EXPECT_TRUE(Contains(ParaAt(mark), {0x10, 0x94, 0x90, 0x00, 0x0D, 0x36, 0x20, 0x0E, 0x94, 0xF8, 0xFF}));
     }
@@ -171,7 +173,13 @@ TEST_F(Tables, RowWithoutFormatReusesThePrevious) {
     doc->NewRow(nullptr);
     for (int c = 0; c < 3; ++c) Cell(u"d\r");
     doc->EndTable();
-    ASSERT_EQ(Text(), u"c\x07" u"c\x07" u"c\x07\x07" u"d\x07" u"d\x07" u"d\x07\x07");
+    ASSERT_EQ(Text(),
+              u"c\x07"
+              u"c\x07"
+              u"c\x07\x07"
+              u"d\x07"
+              u"d\x07"
+              u"d\x07\x07");
     EXPECT_TRUE(Contains(ParaAt(6), {0x04, 0x34, 0x01}));
     EXPECT_TRUE(Contains(ParaAt(13), {0x04, 0x34, 0x01}));
 }
@@ -319,7 +327,9 @@ TEST_F(Tables, CellWithoutItsOwnMarkGetsOneAdded) {
     doc->NewCell(cell);
     Add(u"b");  // no paragraph mark
     doc->EndTable();
-    EXPECT_EQ(Text(), u"x\r\x07" u"b\x07\x07");
+    EXPECT_EQ(Text(),
+              u"x\r\x07"
+              u"b\x07\x07");
     EXPECT_EQ(ParaAt(2), Concat({{0x00, 0x00}, kInTable1}));  // the empty cell is a paragraph in the table
     EXPECT_EQ(ParaAt(3), Concat({{0x00, 0x00}, kInTable1}));
 }
@@ -355,9 +365,11 @@ TEST_F(Tables, FinalizeEndsTablesLeftOpen) {
     ASSERT_EQ(doc->Finalize(), S_OK);
     EXPECT_EQ(Layer(), 0);
     EXPECT_EQ(Text(), u"a\x07\x07");  // ended where the text was closed
-    Add(u"b\r");  // building on after Finalize writes outside the table
+    Add(u"b\r");                      // building on after Finalize writes outside the table
     model.FinishStories();
-    EXPECT_EQ(Text(), u"a\x07\x07" u"b\r");
+    EXPECT_EQ(Text(),
+              u"a\x07\x07"
+              u"b\r");
     EXPECT_EQ(ParaAt(3), (Bytes{0x00, 0x00}));
 }
 
@@ -378,7 +390,9 @@ TEST_F(Tables, LeavingAStoryEndsItsOpenTables) {
     const auto& t = model.stories[txio::kFootnoteStory]->text;
     std::u16string notes(t.count(), u'\0');
     t.CopyOut(0, t.count(), notes.data());
-    EXPECT_EQ(notes, u"a\x07\x07" u"b\r");
+    EXPECT_EQ(notes,
+              u"a\x07\x07"
+              u"b\r");
     ASSERT_EQ(doc->NewNormalSection(), S_OK);
     ASSERT_EQ(doc->EnterHeaderFooter(txioOddHeader), S_OK);
     doc->StartTable(nullptr, 0);
@@ -452,14 +466,21 @@ TEST_F(Tables, AMainTextEndingInATableGetsAParagraphAfterIt) {
 // The host writes the structure characters itself: AddText passes a 7, 12 or 13 through as written,
 // in a cell or outside any table, and a cell end takes only the cell's own last paragraph mark.
 TEST_F(Tables, TheHostsStructureCharactersPassThrough) {
-    const std::u16string units = u"a\x07" u"b\x0C" u"c\r";
+    const std::u16string units =
+        u"a\x07"
+        u"b\x0C"
+        u"c\r";
     Add(units);
     doc->StartTable(nullptr, 0);
     doc->NewRow(row);
     Cell(units);
     Cell(u"a\x07");  // a cell that ends in the host's 7 still gets a mark of its own
     doc->EndTable();
-    EXPECT_EQ(Text(), units + u"a\x07" u"b\x0C" u"c\x07" u"a\x07\x07\x07");
+    EXPECT_EQ(Text(), units +
+                          u"a\x07"
+                          u"b\x0C"
+                          u"c\x07"
+                          u"a\x07\x07\x07");
 }
 
 TEST_F(Tables, TextAfterTheTableIsNoRowEnd) {
@@ -486,9 +507,9 @@ TEST_F(Tables, DiagonalsOfACellAndTheSeparatorMark) {
     doc->EndTable();
     EXPECT_TRUE(Contains(ParaAt(0), {0xFF, 0xC5, 0x01, 0x00}));
     const Bytes list = ParaAt(3);
-    EXPECT_TRUE(Contains(list, {0xFF, 0xD5, 26, 0x00, 0x00, 0x88, 0x13, 0x98, 0x3A, 0x00, 0x00, 0x00, 0xFF, 0x04,
-                                0x01, 0x00, 0x00, 0x88, 0x13, 0xD4, 0x30, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
-                                0xFF}));
+    EXPECT_TRUE(
+        Contains(list, {0xFF, 0xD5, 26,   0x00, 0x00, 0x88, 0x13, 0x98, 0x3A, 0x00, 0x00, 0x00, 0xFF, 0x04, 0x01,
+                        0x00, 0x00, 0x88, 0x13, 0xD4, 0x30, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 // One row as a host gives it: its row format, the formats of its cells (each with one short paragraph) and

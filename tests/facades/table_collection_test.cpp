@@ -124,8 +124,9 @@ BorderSeen Expect(const TxioBorder& b) {
 // Every row setter, then every getter of the row read back; the values the file cannot carry are rows
 // that expect E_FAIL (or the default) and say why.
 TEST_F(ReadTables, EveryRowAndCellSetterRoundTrips) {
-    const TxioBorder rowBorders[6] = {Border(1, 0x0000FF, 8), Border(3, 0x00FF00, 12, 2), Border(1, 0x123456, 4),
-                                      Border(6, 0x654321, 16, 0, 1), Border(1, 0x00FFFF, 2), Border(7, 0xFF00FF, 6)};
+    const TxioBorder rowBorders[6] = {Border(1, 0x0000FF, 8), Border(3, 0x00FF00, 12, 2),
+                                      Border(1, 0x123456, 4), Border(6, 0x654321, 16, 0, 1),
+                                      Border(1, 0x00FFFF, 2), Border(7, 0xFF00FF, 6)};
     row->put_PreferredWidth(7200);
     row->put_Alignment(TxioRowAlignment(1));
     row->put_Spacing(20);
@@ -148,7 +149,7 @@ TEST_F(ReadTables, EveryRowAndCellSetterRoundTrips) {
     row->put_HeightRule(txioFrameExact);
     row->put_Height(400);
 
-    const TxioBorder cellBorders[6] = {Border(1, 0x112233, 8),  Border(3, 0x445566, 12, 1), Border(1, 0x0000FF, 4),
+    const TxioBorder cellBorders[6] = {Border(1, 0x112233, 8), Border(3, 0x445566, 12, 1), Border(1, 0x0000FF, 4),
                                        Border(5, 0x778899, 6), Border(1, 0x00AA00, 4),     Border(3, 0xAA0000, 8)};
     cell->put_WordWrap(0);
     cell->put_FitText(1);
@@ -224,10 +225,12 @@ TEST_F(ReadTables, EveryRowAndCellSetterRoundTrips) {
             EXPECT_EQ(row.seen.second, row.expected.second) << row.what;
         }
     }
-    const std::function<HRESULT(TxioBorder*)> rowBorderGetters[6] = {
-        [&](TxioBorder* b) { return ro->get_BorderTop(b); },        [&](TxioBorder* b) { return ro->get_BorderLeft(b); },
-        [&](TxioBorder* b) { return ro->get_BorderBottom(b); },     [&](TxioBorder* b) { return ro->get_BorderRight(b); },
-        [&](TxioBorder* b) { return ro->get_BorderHorizontal(b); }, [&](TxioBorder* b) { return ro->get_BorderVertical(b); }};
+    const std::function<HRESULT(TxioBorder*)> rowBorderGetters[6] = {[&](TxioBorder* b) { return ro->get_BorderTop(b); },
+                                                                     [&](TxioBorder* b) { return ro->get_BorderLeft(b); },
+                                                                     [&](TxioBorder* b) { return ro->get_BorderBottom(b); },
+                                                                     [&](TxioBorder* b) { return ro->get_BorderRight(b); },
+                                                                     [&](TxioBorder* b) { return ro->get_BorderHorizontal(b); },
+                                                                     [&](TxioBorder* b) { return ro->get_BorderVertical(b); }};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Seen(rowBorderGetters[i]), Expect(rowBorders[i])) << "row border " << i;
     TxioShading shd{};
     ASSERT_EQ(ro->get_Shading(&shd), S_OK);
@@ -255,10 +258,12 @@ TEST_F(ReadTables, EveryRowAndCellSetterRoundTrips) {
         {"LeftPadding", Get([&](LONG* v) { return co->get_LeftPadding(v); }), {S_OK, 13}},
         {"RightPadding", Get([&](LONG* v) { return co->get_RightPadding(v); }), {S_OK, 14}},
         {"Orientation", GetAs<TxioTextOrientation>([&](auto* v) { return co->get_Orientation(v); }), {S_OK, 2}},
-        {"VerticalAlignment", GetAs<TxioCellVerticalAlignment>([&](auto* v) { return co->get_VerticalAlignment(v); }),
+        {"VerticalAlignment",
+         GetAs<TxioCellVerticalAlignment>([&](auto* v) { return co->get_VerticalAlignment(v); }),
          {S_OK, 1}},
         {"VerticalMerge", GetAs<TxioVerticalMergeType>([&](auto* v) { return co->get_VerticalMerge(v); }), {S_OK, 3}},
-        {"HorizontalMerge", GetAs<TxioHorizontalMergeType>([&](auto* v) { return co->get_HorizontalMerge(v); }),
+        {"HorizontalMerge",
+         GetAs<TxioHorizontalMergeType>([&](auto* v) { return co->get_HorizontalMerge(v); }),
          {S_OK, 3}},
         // Not read back: the file holds the cell's left boundary (the row's left indent here), not the
         // host's Dxa, and no cell index or column span.
@@ -268,7 +273,8 @@ TEST_F(ReadTables, EveryRowAndCellSetterRoundTrips) {
         {"second cell PreferredWidth", Get([&](LONG* v) { return c1->get_PreferredWidth(v); }), {S_OK, 1000}},
         {"second cell Dxa", Get([&](LONG* v) { return c1->get_Dxa(v); }), {S_OK, 2144}},
         {"second cell HorizontalMerge",
-         GetAs<TxioHorizontalMergeType>([&](auto* v) { return c1->get_HorizontalMerge(v); }), {S_OK, 2}},
+         GetAs<TxioHorizontalMergeType>([&](auto* v) { return c1->get_HorizontalMerge(v); }),
+         {S_OK, 2}},
         {"second cell LeftPadding", Get([&](LONG* v) { return c1->get_LeftPadding(v); }), {E_FAIL, 0}},
     };
     for (const auto& row : cellValues) {
@@ -278,9 +284,12 @@ TEST_F(ReadTables, EveryRowAndCellSetterRoundTrips) {
         }
     }
     const std::function<HRESULT(TxioBorder*)> cellBorderGetters[6] = {
-        [&](TxioBorder* b) { return co->get_BorderTop(b); },          [&](TxioBorder* b) { return co->get_BorderLeft(b); },
-        [&](TxioBorder* b) { return co->get_BorderBottom(b); },       [&](TxioBorder* b) { return co->get_BorderRight(b); },
-        [&](TxioBorder* b) { return co->get_BorderDiagonalDown(b); }, [&](TxioBorder* b) { return co->get_BorderDiagonalUp(b); }};
+        [&](TxioBorder* b) { return co->get_BorderTop(b); },
+        [&](TxioBorder* b) { return co->get_BorderLeft(b); },
+        [&](TxioBorder* b) { return co->get_BorderBottom(b); },
+        [&](TxioBorder* b) { return co->get_BorderRight(b); },
+        [&](TxioBorder* b) { return co->get_BorderDiagonalDown(b); },
+        [&](TxioBorder* b) { return co->get_BorderDiagonalUp(b); }};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Seen(cellBorderGetters[i]), Expect(cellBorders[i])) << "cell border " << i;
     ASSERT_EQ(co->get_Shading(&shd), S_OK);
     EXPECT_EQ(shd.crBack, 0x0000FFu);
@@ -475,11 +484,19 @@ TEST_F(ReadTables, FloatingPositionsSplitOrJoinTables) {
                 Get([&](LONG* v) { return ro->get_DistanceTop(v); }),
                 Get([&](LONG* v) { return ro->get_DistanceBottom(v); }),
                 Get([&](LONG* v) { return ro->get_CanOverlap(v); }),
-                GetAs<enumTxioRelativeHorizontalPosition>([&](auto* v) { return ro->get_RelativeHorizontalPosition(v); }),
+                GetAs<enumTxioRelativeHorizontalPosition>(
+                    [&](auto* v) { return ro->get_RelativeHorizontalPosition(v); }),
                 GetAs<enumTxioRelativeVerticalPosition>([&](auto* v) { return ro->get_RelativeVerticalPosition(v); }),
             };
-            const LONG values[] = {i == 0 ? k.x1 : k.x2, -300, 100, 110, 120, 130, 0,
-                                   LONG(txioRelativeHorizontalPositionMargin), LONG(txioRelativeVerticalPositionParagraph)};
+            const LONG values[] = {i == 0 ? k.x1 : k.x2,
+                                   -300,
+                                   100,
+                                   110,
+                                   120,
+                                   130,
+                                   0,
+                                   LONG(txioRelativeHorizontalPositionMargin),
+                                   LONG(txioRelativeVerticalPositionParagraph)};
             for (size_t f = 0; f < std::size(values); ++f) {
                 EXPECT_EQ(seen[f].first, S_OK) << "field " << f;
                 EXPECT_EQ(seen[f].second, values[f]) << "field " << f << " of table " << i << " in case " << k.x1;
@@ -510,21 +527,41 @@ TEST_F(ReadTables, IndexAndCountEdges) {
         LONG count;
         std::function<HRESULT(LONG)> get;
     } getters[] = {
-        {"get_Table", 1, [&](LONG i) { Owned<TxioTable> o; return tables->get_Table(i, o.out()); }},
+        {"get_Table", 1,
+         [&](LONG i) {
+             Owned<TxioTable> o;
+             return tables->get_Table(i, o.out());
+         }},
         {"get_TableRange", 1, [&](LONG i) { return tables->get_TableRange(i, &range); }},
-        {"get_TablePositionRo", 1, [&](LONG i) { Owned<TxioTablePositionRo> o; return tables->get_TablePositionRo(i, o.out()); }},
-        {"get_Row", 2, [&](LONG i) { Owned<TxioRow> o; return t->get_Row(i, o.out()); }},
+        {"get_TablePositionRo", 1,
+         [&](LONG i) {
+             Owned<TxioTablePositionRo> o;
+             return tables->get_TablePositionRo(i, o.out());
+         }},
+        {"get_Row", 2,
+         [&](LONG i) {
+             Owned<TxioRow> o;
+             return t->get_Row(i, o.out());
+         }},
         {"get_RowRange", 2, [&](LONG i) { return t->get_RowRange(i, &range); }},
-        {"get_RowFormatRo", 2, [&](LONG i) { Owned<TxioRowFormatRo> o; return t->get_RowFormatRo(i, o.out()); }},
+        {"get_RowFormatRo", 2,
+         [&](LONG i) {
+             Owned<TxioRowFormatRo> o;
+             return t->get_RowFormatRo(i, o.out());
+         }},
         {"get_CellRange", 3, [&](LONG i) { return r->get_CellRange(i, &range); }},
-        {"get_CellFormatRo", 3, [&](LONG i) { Owned<TxioCellFormatRo> o; return r->get_CellFormatRo(i, o.out()); }},
+        {"get_CellFormatRo", 3,
+         [&](LONG i) {
+             Owned<TxioCellFormatRo> o;
+             return r->get_CellFormatRo(i, o.out());
+         }},
     };
     EXPECT_EQ(Count(tables.p), 1);
     EXPECT_EQ(CountOf(t.p), 2);
     EXPECT_EQ(CountOf(r.p), 3);
     for (const auto& g : getters) {
-        const std::pair<LONG, HRESULT> edges[] = {{0, S_OK}, {g.count - 1, S_OK}, {g.count, E_FAIL},
-                                                  {-1, E_FAIL}, {INT_MIN, E_FAIL}, {INT_MAX, E_FAIL}};
+        const std::pair<LONG, HRESULT> edges[] = {{0, S_OK},    {g.count - 1, S_OK}, {g.count, E_FAIL},
+                                                  {-1, E_FAIL}, {INT_MIN, E_FAIL},   {INT_MAX, E_FAIL}};
         for (const auto& [index, hr] : edges) EXPECT_EQ(g.get(index), hr) << g.what << "(" << index << ")";
     }
     EXPECT_EQ(tables->get_Table(0, nullptr), E_INVALIDARG);

@@ -30,7 +30,6 @@ public:
 template <bool kForeign>
 class TestSpanFormatT : public TestFormatBase<TxioSpanFormat, kForeign> {
 public:
-
     HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_StyleId(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_FontSize(LONG) override { return E_NOTIMPL; }
@@ -84,9 +83,8 @@ using ForeignSpanFormat = TestSpanFormatT<true>;
 template <bool kForeign>
 class TestParagraphFormatT : public TestFormatBase<TxioParagraphFormat, kForeign> {
 public:
-
     HRESULT STDMETHODCALLTYPE Reset() override { return E_NOTIMPL; }
-    void STDMETHODCALLTYPE Clear() override {  }
+    void STDMETHODCALLTYPE Clear() override {}
     HRESULT STDMETHODCALLTYPE put_StyleId(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_FirstLineIndent(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_CharacterUnitFirstLineIndent(LONG) override { return E_NOTIMPL; }
@@ -125,7 +123,9 @@ public:
     HRESULT STDMETHODCALLTYPE put_Kinsoku(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_AdjustRight(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Fill(TxioShading) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop*, UINT, const LONG*, UINT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_TabStops(const tagTxioTabStop*, UINT, const LONG*, UINT) override {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_ListFormatOverrideId(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_ListLevel(UINT) override { return E_NOTIMPL; }
@@ -149,7 +149,6 @@ using ForeignParagraphFormat = TestParagraphFormatT<true>;
 template <bool kForeign>
 class TestSectionFormatT : public TestFormatBase<TxioSectionFormat, kForeign> {
 public:
-
     HRESULT STDMETHODCALLTYPE Clear() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_EvenlySpaced(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Columns(LONG) override { return E_NOTIMPL; }

@@ -58,7 +58,7 @@ public:
     }
     // A UTF-16 text: a few units from a palette of special characters, or a long run of one unit.
     std::u16string Text() {
-        static const char16_t kUnits[] = {u'a', u'Z', u' ', u',', 0x0D, 0x0C, 0x07, 0x0B, 0x0E, 0x01, 0x02,
+        static const char16_t kUnits[] = {u'a', u'Z', u' ', u',', 0x0D, 0x0C, 0x07,   0x0B,   0x0E,   0x01,   0x02,
                                           0x05, 0x08, 0x13, 0x14, 0x15, 0x09, 0xD800, 0xDC00, 0xFFFF, 0x4E2D, 0x00};
         std::u16string s;
         const uint8_t mode = U8();
@@ -146,7 +146,8 @@ private:
     }
     void AddText(const std::u16string& t) {
         for (char16_t u : t) NoteHostUnit(u);
-        Log("AddText(" + std::to_string(t.size()) + " units)", doc_->AddText(reinterpret_cast<const WCHAR*>(t.c_str()), static_cast<UINT>(t.size())));
+        Log("AddText(" + std::to_string(t.size()) + " units)",
+            doc_->AddText(reinterpret_cast<const WCHAR*>(t.c_str()), static_cast<UINT>(t.size())));
     }
     void AddChar(WCHAR u) {
         NoteHostUnit(static_cast<char16_t>(u));
@@ -234,7 +235,8 @@ private:
     void Step() {
         const uint8_t op = in_.U8();
         switch (op % 24) {
-            case 0: case 1: DocumentCall(in_.U8()); break;
+            case 0:
+            case 1: DocumentCall(in_.U8()); break;
             case 2: CallSetter(&Sequence::Span, &Sequence::SpanSetter); break;
             case 3: CallSetter(&Sequence::Para, &Sequence::ParaSetter); break;
             case 4: CallSetter(&Sequence::Section, &Sequence::SectionSetter); break;
@@ -252,7 +254,9 @@ private:
             case 16: Log("NewParagraph", doc_->NewParagraph(OrNull(Para()))); break;
             case 17: Log("NewSpan", doc_->NewSpan(OrNull(Span()))); break;
             case 18: Log("NewSection", doc_->NewSection(OrNull(Section()))); break;
-            case 19: if (in_.U8() % 8 == 0) SaveNow(); break;
+            case 19:
+                if (in_.U8() % 8 == 0) SaveNow();
+                break;
             case 23: TableCall(in_.U8()); break;
             case 20: StoryCall(in_.U8()); break;
             default: DocumentCall(op); break;
@@ -284,7 +288,8 @@ private:
             }
             case 1: {  // one section setter
                 TxioSectionFormat* s = Section();
-                for (uint32_t i = 0; i < n && result_.calls < options_.maxCalls; ++i) SectionSetterValue(s, which, value);
+                for (uint32_t i = 0; i < n && result_.calls < options_.maxCalls; ++i)
+                    SectionSetterValue(s, which, value);
                 break;
             }
             case 2: {  // one character setter
@@ -325,7 +330,9 @@ private:
             case 15: Log("Unfinalize", d->Unfinalize()); break;
             case 16: Log("EnterFootnote", d->EnterFootnote(in_.Value())); break;
             case 17: Log("LeaveFootnote", d->LeaveFootnote()); break;
-            case 18: Log("EnterHeaderFooter", d->EnterHeaderFooter(static_cast<TxioHeaderFooterType>(in_.Value()))); break;
+            case 18:
+                Log("EnterHeaderFooter", d->EnterHeaderFooter(static_cast<TxioHeaderFooterType>(in_.Value())));
+                break;
             case 19: Log("LeaveHeaderFooter", d->LeaveHeaderFooter()); break;
             case 20: {
                 const int32_t type = in_.Value();
@@ -336,7 +343,10 @@ private:
             case 21: Log("MarkFieldEnd", d->MarkFieldEnd()); break;
             case 22: Log("EnterFrame", d->EnterFrame(OrNull(Frame()))); break;
             case 23: Log("LeaveFrame", d->LeaveFrame()); break;
-            case 24: d->get_CurSubdocType(); Log("get_CurSubdocType", S_OK); break;
+            case 24:
+                d->get_CurSubdocType();
+                Log("get_CurSubdocType", S_OK);
+                break;
             default: {
                 // The same document again: a counted reference, released as a host releases it.
                 TxioDocument* again = nullptr;
@@ -544,7 +554,8 @@ private:
                 const std::u16string name = in_.Text();
                 const LONG start = in_.Value(), end = in_.Value();
                 const bool null = in_.U8() % 8 == 0;
-                Log("NewBookmark", d->NewBookmark(null ? nullptr : reinterpret_cast<LPCWSTR>(name.c_str()), start, end, nullptr));
+                Log("NewBookmark",
+                    d->NewBookmark(null ? nullptr : reinterpret_cast<LPCWSTR>(name.c_str()), start, end, nullptr));
                 break;
             }
 #ifndef TXIO_INPROC_SERVER  // the in-process server has no protected ranges
@@ -557,13 +568,15 @@ private:
                 break;
             }
 #endif
-            case 10: case 11: {
+            case 10:
+            case 11: {
                 TxioUsers* users = nullptr;
                 which % 16 == 10 ? d->get_CommentUsers(&users) : d->get_RevisionUsers(&users);
                 const std::u16string name = in_.Text(), abbr = in_.Text();
                 LONG id = 0;
-                Log("Users.Add", users->Add(reinterpret_cast<LPCWSTR>(name.c_str()),
-                                            in_.U8() % 4 == 0 ? nullptr : reinterpret_cast<LPCWSTR>(abbr.c_str()), &id));
+                Log("Users.Add",
+                    users->Add(reinterpret_cast<LPCWSTR>(name.c_str()),
+                               in_.U8() % 4 == 0 ? nullptr : reinterpret_cast<LPCWSTR>(abbr.c_str()), &id));
                 break;
             }
             case 12: {
@@ -682,7 +695,8 @@ private:
                 const uint32_t addEach = in_.Count(100);
                 std::vector<tagTxioTabStop> add(addRuns * addEach);
                 for (size_t i = 0; i < add.size(); ++i)
-                    add[i] = tagTxioTabStop{static_cast<LONG>(i * 360), static_cast<TxioTabAlignment>(i % 8), static_cast<TxioTabLeader>(i % 7)};
+                    add[i] = tagTxioTabStop{static_cast<LONG>(i * 360), static_cast<TxioTabAlignment>(i % 8),
+                                            static_cast<TxioTabLeader>(i % 7)};
                 const uint32_t delRuns = in_.Count(3);
                 const uint32_t delEach = in_.Count(100);
                 std::vector<LONG> del(delRuns * delEach);
@@ -740,7 +754,9 @@ private:
             case 20: hr = p->put_CharacterUnitSpacingAfter(v); break;
             case 21: hr = p->put_SpacingAfterAuto(v); break;
             case 22: hr = p->put_SpacingContext(v); break;
-            case 23: hr = p->put_LineSpacing(TxioLineSpacing{static_cast<SHORT>(v), static_cast<SHORT>(v >> 16)}); break;
+            case 23:
+                hr = p->put_LineSpacing(TxioLineSpacing{static_cast<SHORT>(v), static_cast<SHORT>(v >> 16)});
+                break;
             case 24: hr = p->put_SnapToGrid(v); break;
             case 25: hr = p->put_AddSpaceBetweenFarEastAndDigit(v); break;
             case 26: hr = p->put_AddSpaceBetweenFarEastAndAlpha(v); break;
@@ -893,9 +909,18 @@ private:
                 if (clone != nullptr) paras_.Put(clone, in_);
                 break;
             }
-            case 2: spans_.Put(nullptr, in_); Log("span Release", S_OK); break;
-            case 3: paras_.Put(nullptr, in_); Log("paragraph Release", S_OK); break;
-            case 4: sections_.Put(nullptr, in_); Log("section Release", S_OK); break;
+            case 2:
+                spans_.Put(nullptr, in_);
+                Log("span Release", S_OK);
+                break;
+            case 3:
+                paras_.Put(nullptr, in_);
+                Log("paragraph Release", S_OK);
+                break;
+            case 4:
+                sections_.Put(nullptr, in_);
+                Log("section Release", S_OK);
+                break;
             default: {
                 TxioSectionFormatRo* ro = nullptr;
                 if (factory_ != nullptr) Log("get_SectionFormatRo", factory_->get_SectionFormatRo(&ro));
@@ -918,12 +943,15 @@ private:
         TxioStyleSheet* sheet = Sheet();
         if (sheet == nullptr) return;
         switch (which % 8) {
-            case 0: case 1: case 2: {
+            case 0:
+            case 1:
+            case 2: {
                 const std::u16string name = in_.Text();
                 const int32_t type = in_.U8() % 4 == 0 ? in_.Value() : 1 + in_.U8() % 4;
                 const int32_t sti = in_.U8() % 2 == 0 ? txioStyleUser : in_.Value();
                 TxioStyle* style = nullptr;
-                Log("StyleSheet Add(" + std::to_string(name.size()) + " units, type " + std::to_string(type) + ", sti " + std::to_string(sti) + ")",
+                Log("StyleSheet Add(" + std::to_string(name.size()) + " units, type " + std::to_string(type) +
+                        ", sti " + std::to_string(sti) + ")",
                     sheet->Add(in_.U8() % 16 == 0 ? nullptr : &style, reinterpret_cast<const WCHAR*>(name.c_str()),
                                static_cast<TxioStyleType>(type), static_cast<TxioBuiltinStyle>(sti)));
                 if (style != nullptr) styles_.Put(style, in_);
@@ -978,10 +1006,13 @@ private:
             case 3: Log("style put_HiddenUI", style->put_HiddenUI(v)); break;
             case 4: Log("style put_SemiHidden", style->put_SemiHidden(v)); break;
             case 5: Log("style put_AutoRedefine", style->put_AutoRedefine(v)); break;
-            case 6: case 7: {
+            case 6:
+            case 7: {
                 const uint8_t k = in_.U8() % 5;
-                TxioBase* format = k == 0 ? static_cast<TxioBase*>(Span()) : k == 1 ? static_cast<TxioBase*>(Para())
-                                 : k == 2 ? static_cast<TxioBase*>(Section()) : nullptr;
+                TxioBase* format = k == 0   ? static_cast<TxioBase*>(Span())
+                                   : k == 1 ? static_cast<TxioBase*>(Para())
+                                   : k == 2 ? static_cast<TxioBase*>(Section())
+                                            : nullptr;
                 const LONG subType = in_.U8() % 4 == 0 ? v : 1 + in_.U8() % 3;
                 Log("style put_format(" + std::to_string(subType) + ")", style->put_format(subType, format));
                 break;
@@ -1006,7 +1037,10 @@ private:
                 Log("style getters", style->get_LinkStyle(&l));
                 break;
             }
-            default: styles_.Put(nullptr, in_); Log("style Release", S_OK); break;
+            default:
+                styles_.Put(nullptr, in_);
+                Log("style Release", S_OK);
+                break;
         }
     }
 
@@ -1018,7 +1052,8 @@ private:
         doc_->get_Fonts(&fonts);
         if (fonts == nullptr) return;
         switch (which % 4) {
-            case 0: case 1: {
+            case 0:
+            case 1: {
                 static const char16_t* kNames[] = {u"Arial", u"Times New Roman", u"\x5B8B\x4F53", u"", u"Courier New"};
                 std::u16string name = in_.U8() % 2 == 0 ? std::u16string(kNames[in_.U8() % 5]) : in_.Text();
                 std::u16string alt = in_.U8() % 2 == 0 ? std::u16string() : in_.Text();
@@ -1026,7 +1061,8 @@ private:
                 const bool noAlt = in_.U8() % 8 == 0;
                 const bool noId = in_.U8() % 16 == 0;
                 Log("AddFont(" + std::to_string(name.size()) + ", " + std::to_string(alt.size()) + " units)",
-                    fonts->AddFont(reinterpret_cast<const WCHAR*>(name.c_str()), noAlt ? nullptr : reinterpret_cast<const WCHAR*>(alt.c_str()),
+                    fonts->AddFont(reinterpret_cast<const WCHAR*>(name.c_str()),
+                                   noAlt ? nullptr : reinterpret_cast<const WCHAR*>(alt.c_str()),
                                    noId ? nullptr : &id));
                 break;
             }
@@ -1052,14 +1088,16 @@ private:
         doc_->get_Lists(&lists);
         if (lists == nullptr) return;
         switch (which % 10) {
-            case 0: case 1: {
+            case 0:
+            case 1: {
                 const int32_t n = in_.U8() % 2 == 0 ? (in_.U8() % 2 == 0 ? 9 : 1) : in_.Value() % 12;
                 TxioList* list = nullptr;
                 Log("NewList(" + std::to_string(n) + ")", lists->NewList(in_.U8() % 16 == 0 ? nullptr : &list, n));
                 if (list != nullptr) lists_.Put(list, in_);
                 break;
             }
-            case 2: case 3: {
+            case 2:
+            case 3: {
                 TxioList* list = lists_.Pick(in_);
                 TxioListFormatOverride* o = nullptr;
                 Log("NewListFormatOverride", lists->NewListFormatOverride(list, in_.U8() % 16 == 0 ? nullptr : &o));
@@ -1121,8 +1159,10 @@ private:
                 break;
             }
             default:
-                if (in_.U8() % 2 == 0) lists_.Put(nullptr, in_);
-                else overrides_.Put(nullptr, in_);
+                if (in_.U8() % 2 == 0)
+                    lists_.Put(nullptr, in_);
+                else
+                    overrides_.Put(nullptr, in_);
                 Log("list Release", S_OK);
                 break;
         }
@@ -1140,7 +1180,8 @@ private:
             case 2: hr = level->put_LinkedStyle(v); break;
             case 3: hr = level->put_Legal(v); break;
             case 4: hr = level->put_NumberFormat(static_cast<TxioNumberFormat>(v)); break;
-            case 5: case 6: {
+            case 5:
+            case 6: {
                 std::u16string text = in_.Text();
                 static const char16_t* kForms[] = {u"%1.", u"%1.%2.%3.%4.%5.%6.%7.%8.%9.%1.", u"%", u"%%", u"%0"};
                 if (in_.U8() % 2 == 0) text = kForms[in_.U8() % 5];
@@ -1181,7 +1222,8 @@ private:
             case 2: hr = s->put_ViewType(static_cast<TxioViewType>(v)); break;
             case 3: hr = s->put_DefaultTabStop(v); break;
             case 4: hr = s->put_TrackRevisions(v); break;
-            case 5: case 6: {
+            case 5:
+            case 6: {
                 const std::u16string t = in_.Text();
                 hr = which % 27 == 5 ? s->put_PunctuateRuleBefore(reinterpret_cast<const WCHAR*>(t.c_str()))
                                      : s->put_PunctuateRuleAfter(reinterpret_cast<const WCHAR*>(t.c_str()));

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const txio::apifuzz::SequenceResult r = txio::apifuzz::RunSequence(data, size);
     const auto fresh = txio::apifuzz::NewFindings(r.findings);
     if (!fresh.empty()) {
-        std::fprintf(stderr, "the saved file breaks %zu rule(s):\n%s", fresh.size(), txio::doccheck::Describe(fresh).c_str());
+        std::fprintf(stderr, "the saved file breaks %zu rule(s):\n%s", fresh.size(),
+                     txio::doccheck::Describe(fresh).c_str());
         std::abort();
     }
     return 0;

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
         txio::apifuzz::SequenceOptions options;
         options.log = !quiet;
         const auto r = txio::apifuzz::RunSequence(bytes.data(), bytes.size(), options);
-        std::printf("== %s: %zu calls, Save 0x%08X, %zu finding(s)\n", argv[i], r.calls, static_cast<unsigned>(r.saveResult),
-                    r.findings.size());
+        std::printf("== %s: %zu calls, Save 0x%08X, %zu finding(s)\n", argv[i], r.calls,
+                    static_cast<unsigned>(r.saveResult), r.findings.size());
         for (const std::string& line : r.log) std::printf("  %s\n", line.c_str());
         std::printf("%s", txio::doccheck::Describe(r.findings).c_str());
         if (!txio::apifuzz::NewFindings(r.findings).empty()) status = 1;

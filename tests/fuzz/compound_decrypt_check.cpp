@@ -30,7 +30,8 @@ bool ReadsWhole(IStorage* storage, int depth = 0) {
             if (s != nullptr) s->Release();
         } else if (st.type == STGTY_STORAGE) {
             IStorage* sub = nullptr;
-            ok = SUCCEEDED(storage->OpenStorage(st.pwcsName, nullptr, kRead, nullptr, 0, &sub)) && ReadsWhole(sub, depth + 1);
+            ok = SUCCEEDED(storage->OpenStorage(st.pwcsName, nullptr, kRead, nullptr, 0, &sub)) &&
+                 ReadsWhole(sub, depth + 1);
             if (sub != nullptr) sub->Release();
         }
         CoTaskMemFree(st.pwcsName);
@@ -63,17 +64,19 @@ std::string CheckEntry(IStorage* storage, Entry entry) {
     HRESULT hr = E_UNEXPECTED;
     int usedCryptoApi = -1;
     switch (entry) {
-    case kWord: hr = DecryptWordDocument(storage, &source, &usedCryptoApi, &clear); break;
-    case kWorkbook: hr = DecryptWorkbook(storage, &source, &clear); break;
-    case kPresentation: hr = DecryptPresentation(storage, &source, &clear); break;
-    case kPackage: hr = DecryptOoxmlPackage(storage, &source, &package); break;
+        case kWord: hr = DecryptWordDocument(storage, &source, &usedCryptoApi, &clear); break;
+        case kWorkbook: hr = DecryptWorkbook(storage, &source, &clear); break;
+        case kPresentation: hr = DecryptPresentation(storage, &source, &clear); break;
+        case kPackage: hr = DecryptOoxmlPackage(storage, &source, &package); break;
     }
     std::string broken;
     if (hr == S_OK) {
         if (entry == kPackage) {
             uint64_t stated = 0, got = 0;
-            if (package == nullptr || !StreamSize(package, &got)) broken = "success without a package";
-            else if (!StatedPackageSize(storage, &stated) || got != stated) broken = "a package not of its stated size";
+            if (package == nullptr || !StreamSize(package, &got))
+                broken = "success without a package";
+            else if (!StatedPackageSize(storage, &stated) || got != stated)
+                broken = "a package not of its stated size";
         } else if (clear == nullptr || clear == storage) {
             broken = "success without a clear copy";
         } else if (!ReadsWhole(clear)) {

@@ -31,13 +31,17 @@ std::vector<uint8_t> FileOf(const Sample& s) {
 
 // One small file of every kind and scheme, each encrypted with the fuzz password, and a clear document.
 std::vector<Sample> SeedSamples() {
-    std::vector<Sample> out = {WordSample(kMethodXor, kFuzzPassword),      WordSample(kMethodStandard, kFuzzPassword),
-                               WordSample(kMethodCryptoApi, kFuzzPassword), WordSample(kMethodXor, nullptr),
-                               WorkbookSample(kMethodXor, kFuzzPassword),  WorkbookSample(kMethodStandard, kFuzzPassword),
-                               WorkbookSample(kMethodCryptoApi, kFuzzPassword), PresentationSample(kFuzzPassword),
+    std::vector<Sample> out = {WordSample(kMethodXor, kFuzzPassword),
+                               WordSample(kMethodStandard, kFuzzPassword),
+                               WordSample(kMethodCryptoApi, kFuzzPassword),
+                               WordSample(kMethodXor, nullptr),
+                               WorkbookSample(kMethodXor, kFuzzPassword),
+                               WorkbookSample(kMethodStandard, kFuzzPassword),
+                               WorkbookSample(kMethodCryptoApi, kFuzzPassword),
+                               PresentationSample(kFuzzPassword),
                                PackageSample(kFuzzPassword)};
-    const char* names[] = {"word-xor",     "word-rc4",           "word-cryptoapi",         "word-clear",
-                           "workbook-xor", "workbook-rc4",       "workbook-cryptoapi",     "presentation-cryptoapi",
+    const char* names[] = {"word-xor",        "word-rc4",     "word-cryptoapi",     "word-clear",
+                           "workbook-xor",    "workbook-rc4", "workbook-cryptoapi", "presentation-cryptoapi",
                            "package-standard"};
     for (size_t i = 0; i < out.size(); ++i) out[i].name = names[i];
     return out;

@@ -48,8 +48,8 @@ std::vector<uint8_t> CompoundFileBytes(Build build) {
     ILockBytes* lockBytes = nullptr;
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, &lockBytes))) return bytes;
     IStorage* root = nullptr;
-    if (SUCCEEDED(StgCreateDocfileOnILockBytes(lockBytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                               &root))) {
+    if (SUCCEEDED(
+            StgCreateDocfileOnILockBytes(lockBytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root))) {
         build(root);
         root->Commit(STGC_DEFAULT);
         root->Release();
@@ -70,7 +70,8 @@ std::vector<uint8_t> CompoundFileBytes(Build build) {
 // in three.
 inline void DamageBytes(std::vector<uint8_t>& b, std::mt19937& random, int most) {
     const int changes = 1 + int(random() % static_cast<unsigned>(most));
-    for (int i = 0; i < changes && !b.empty(); ++i) b[random() % b.size()] = uint8_t(random() % 3 == 0 ? 0xFF : random());
+    for (int i = 0; i < changes && !b.empty(); ++i)
+        b[random() % b.size()] = uint8_t(random() % 3 == 0 ? 0xFF : random());
     if (random() % 3 == 0 && !b.empty()) b.resize(random() % b.size());
 }
 
@@ -78,7 +79,8 @@ inline void DamageBytes(std::vector<uint8_t>& b, std::mt19937& random, int most)
 // directory, in the first sectors.
 inline void DamageStructures(std::vector<uint8_t>& file, std::mt19937& random) {
     const int changes = 1 + int(random() % 4);
-    for (int i = 0; i < changes && !file.empty(); ++i) file[random() % std::min<size_t>(file.size(), 2048)] = uint8_t(random());
+    for (int i = 0; i < changes && !file.empty(); ++i)
+        file[random() % std::min<size_t>(file.size(), 2048)] = uint8_t(random());
 }
 
 }  // namespace txio::fuzz

@@ -45,8 +45,10 @@ std::string CheckWorkbook(IStorage* storage, const uint8_t* bytes, size_t size, 
     const HRESULT hr = DecryptWorkbook(storage, &source, &result);
     std::string broken;
     if (hr == S_OK) {
-        if (result == nullptr || result == storage) broken = "success without a clear copy";
-        else if (SizeOf(result, u"Workbook") != size) broken = "clear workbook of another size";
+        if (result == nullptr || result == storage)
+            broken = "success without a clear copy";
+        else if (SizeOf(result, u"Workbook") != size)
+            broken = "clear workbook of another size";
     } else if (hr == 1) {
         if (result != storage) broken = "a clear workbook not handed back as itself";
     } else if (hr >= 0 || result != nullptr) {
@@ -71,8 +73,10 @@ std::string CheckPackage(IStorage* storage, const uint8_t* bytes, size_t size) {
     std::string broken;
     if (hr == S_OK) {
         uint64_t got = 0;
-        if (package == nullptr || !StreamSize(package, &got)) broken = "success without a package";
-        else if (size - infoSize < 8 || got != le::LoadU64(bytes + infoSize)) broken = "package not of its stated size";
+        if (package == nullptr || !StreamSize(package, &got))
+            broken = "success without a package";
+        else if (size - infoSize < 8 || got != le::LoadU64(bytes + infoSize))
+            broken = "package not of its stated size";
     } else if (package != nullptr) {
         broken = "a failure that handed out a package";
     }

@@ -49,7 +49,8 @@ TEST(CrypterDecrypters, DamagedEncryptedFilesKeepEveryPromise) {
         // The package costs a password stretch per run: one round in eight.
         Bytes b = inputs[round % 8 == 7 ? 3 : round % 3];
         const int changes = int(random() % 4);
-        for (int i = 0; i < changes; ++i) b[1 + random() % (b.size() - 1)] = uint8_t(random() % 3 == 0 ? 0xFF : random());
+        for (int i = 0; i < changes; ++i)
+            b[1 + random() % (b.size() - 1)] = uint8_t(random() % 3 == 0 ? 0xFF : random());
         b.resize(1 + random() % b.size());
         ASSERT_EQ(CheckDecrypters(b.data(), b.size()), "") << "round " << round;
     }

@@ -1,6 +1,6 @@
 // libFuzzer target: the input is the start of a table stream or an EncryptionInfo stream, as an encrypted
-// file hands it to the header readers, and a summary stream in the clear (encryption_header_check.h). A broken promise aborts, so that
-// libFuzzer keeps the input.
+// file hands it to the header readers, and a summary stream in the clear (encryption_header_check.h). A broken promise
+// aborts, so that libFuzzer keeps the input.
 #include <cstdio>
 #include <cstdlib>
 

@@ -149,8 +149,8 @@ TEST_P(Findings, CallsAreRefusedOrTheFileIsWellFormed) {
             out.findings = doccheck::CheckCompoundFile(file.data(), file.size());
         }
     }
-    const bool open = IsOpenFinding(c.rule) &&
-                      std::any_of(out.findings.begin(), out.findings.end(), [&](const Finding& f) { return f.rule == c.rule; });
+    const bool open = IsOpenFinding(c.rule) && std::any_of(out.findings.begin(), out.findings.end(),
+                                                           [&](const Finding& f) { return f.rule == c.rule; });
     if (open) GTEST_SKIP() << "open: " << c.rule << ": " << c.reason;
     EXPECT_TRUE(out.findings.empty()) << doccheck::Describe(out.findings);
 }
@@ -243,8 +243,8 @@ const FindingCase kCases[] = {
     {"SectionOnTheEmptyText", "sed.cp-order",
      "a section recorded at CP 0 on an empty text gives the CPs 0, 1, 1: the last section is empty",
      [](Host& h) { h.doc->NewNormalSection(); }},
-    {"TextWithoutFinalParagraphMark", "text.main-end", "the main text may end without a paragraph mark (issue 11, item 8)",
-     [](Host& h) { h.Text(u"ab"); }},
+    {"TextWithoutFinalParagraphMark", "text.main-end",
+     "the main text may end without a paragraph mark (issue 11, item 8)", [](Host& h) { h.Text(u"ab"); }},
     {"SectionListOver32K", "sepx.outside",
      "a section list of 33 000 bytes is saved with a negative SEPX count (the count is signed, at most 32 767)",
      [](Host& h) {
@@ -328,7 +328,8 @@ const FindingCase kCases[] = {
          TxioStyle* s = h.AddStyle(name.c_str());
          if (s != nullptr) s->Release();
      }},
-    {"StyleTypeOutsideTheFour", "stsh.style-type", "Add accepts a style type that is none of paragraph, character, table, list",
+    {"StyleTypeOutsideTheFour", "stsh.style-type",
+     "Add accepts a style type that is none of paragraph, character, table, list",
      [](Host& h) {
          TxioStyle* s = h.AddStyle(u"Odd", static_cast<TxioStyleType>(7));
          if (s != nullptr) s->Release();
@@ -344,7 +345,8 @@ const FindingCase kCases[] = {
          TxioStyle* s = h.AddStyle(u"");
          if (s != nullptr) s->Release();
      }},
-    {"DuplicateStyleName", "stsh.name-duplicate", "Add accepts a second style of an existing name; style names must be unique",
+    {"DuplicateStyleName", "stsh.name-duplicate",
+     "Add accepts a second style of an existing name; style names must be unique",
      [](Host& h) {
          for (int i = 0; i < 2; ++i) {
              TxioStyle* s = h.AddStyle(u"Twin");
@@ -403,11 +405,15 @@ const FindingCase kCases[] = {
      [](Host& h) { h.UseSimpleList([](TxioLevel* v) { v->put_LinkedStyle(300); }); }},
     {"LevelTrailingCharacterOutOfRange", "lvl.follow",
      "put_TrailingCharacter accepts values other than tab, space and nothing",
-     [](Host& h) { h.UseSimpleList([](TxioLevel* v) { v->put_TrailingCharacter(static_cast<TxioTrailingCharacterType>(7)); }); }},
+     [](Host& h) {
+         h.UseSimpleList([](TxioLevel* v) { v->put_TrailingCharacter(static_cast<TxioTrailingCharacterType>(7)); });
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(ApiSequence, Findings, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FindingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Objects of the lists and the style sheet kept past Save once read the records that Save freed
 // (AddressSanitizer reported it); they answer a failure instead.

@@ -12,12 +12,13 @@ using StringGetter = HRESULT (STDMETHODCALLTYPE TxioMetas::*)(BSTR*);
 using DateGetter = HRESULT (STDMETHODCALLTYPE TxioMetas::*)(TxioDate*);
 using LongGetter = HRESULT (STDMETHODCALLTYPE TxioMetas::*)(LONG*);
 
-const StringGetter kStrings[] = {
-    &TxioMetas::get_Title,       &TxioMetas::get_Subject,   &TxioMetas::get_Author,
-    &TxioMetas::get_Keywords,    &TxioMetas::get_Comments,  &TxioMetas::get_Template,
-    &TxioMetas::get_LastAuthor,  &TxioMetas::get_RevisionNumber, &TxioMetas::get_ThumbNail,
-    &TxioMetas::get_ApplicationName, &TxioMetas::get_Manager, &TxioMetas::get_Company,
-    &TxioMetas::get_Category};
+const StringGetter kStrings[] = {&TxioMetas::get_Title,      &TxioMetas::get_Subject,
+                                 &TxioMetas::get_Author,     &TxioMetas::get_Keywords,
+                                 &TxioMetas::get_Comments,   &TxioMetas::get_Template,
+                                 &TxioMetas::get_LastAuthor, &TxioMetas::get_RevisionNumber,
+                                 &TxioMetas::get_ThumbNail,  &TxioMetas::get_ApplicationName,
+                                 &TxioMetas::get_Manager,    &TxioMetas::get_Company,
+                                 &TxioMetas::get_Category};
 const DateGetter kDates[] = {&TxioMetas::get_EditTime, &TxioMetas::get_LastPrinted, &TxioMetas::get_CreateTime,
                              &TxioMetas::get_LastSaveTime};
 const LongGetter kLongs[] = {&TxioMetas::get_PageCount, &TxioMetas::get_WordCount, &TxioMetas::get_CharCount,

@@ -23,7 +23,9 @@ using Bytes = std::vector<uint8_t>;
 using Streams = std::map<std::u16string, Bytes>;
 
 const char16_t kSummary[] = u"\x05SummaryInformation";
-const char16_t kDocSummary[] = u"\x05" u"DocumentSummaryInformation";
+const char16_t kDocSummary[] =
+    u"\x05"
+    u"DocumentSummaryInformation";
 
 TEST(MetasOnFiles, TheSeedCorpusKeepsEveryPromise) {
     const auto seeds = fuzz::ReadSeedCorpus("metas_corpus");
@@ -110,8 +112,8 @@ TEST(MetasOnFiles, DamagedPropertySetsAndFilesKeepEveryPromise) {
         }
         Bytes file = FileOf(streams);
         if (structures) fuzz::DamageStructures(file, random);
-        ASSERT_EQ(CheckMetasOnFile(file.data(), file.size()), "") << seeds[round % seeds.size()].first << ", round "
-                                                                  << round;
+        ASSERT_EQ(CheckMetasOnFile(file.data(), file.size()), "")
+            << seeds[round % seeds.size()].first << ", round " << round;
     }
 }
 

@@ -22,9 +22,10 @@ TEST(PathParserChecks, TheSeedCorpusKeepsEveryPromise) {
 }
 
 TEST(PathParserChecks, GeneratedTextKeepsEveryPromise) {
-    const std::vector<std::string> pieces = {"m", "M", "l", "t", "r", "v", "c", "x", "z", "e", "ae", "al", "at", "ar",
-                                             "wa", "wr", "qx", "qy", "qb", "nf", "ns", "ha", "hi", "a", "q", "-",
-                                             "1", "-7", "0.5", "1e9", "1e99", "99999999999", ",", ";", " ", "\t", "#"};
+    const std::vector<std::string> pieces = {"m",    "M",           "l",  "t",  "r",  "v",  "c",  "x",  "z",   "e",
+                                             "ae",   "al",          "at", "ar", "wa", "wr", "qx", "qy", "qb",  "nf",
+                                             "ns",   "ha",          "hi", "a",  "q",  "-",  "1",  "-7", "0.5", "1e9",
+                                             "1e99", "99999999999", ",",  ";",  " ",  "\t", "#"};
     std::mt19937 random(16);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

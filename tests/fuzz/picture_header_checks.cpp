@@ -21,7 +21,8 @@ constexpr uint16_t kKinds[4] = {dgblipDIB, dgblipEMF, dgblipWMF, dgblipPNG};
 std::string CheckBitmap(uint16_t type, const std::vector<uint8_t>& in, const std::vector<uint8_t>& out) {
     const size_t payload = out.size() - 8 - blip::kBitmapPrefix;
     const uint8_t* data = out.data() + 8 + blip::kBitmapPrefix;
-    const bool dib = type == dgblipDIB && in.size() > 14 && le::LoadU16(in.data()) == 0x4D42 && le::LoadU32(in.data() + 10) >= 54;
+    const bool dib = type == dgblipDIB && in.size() > 14 && le::LoadU16(in.data()) == 0x4D42 &&
+                     le::LoadU32(in.data() + 10) >= 54;
     if (!dib) return payload == in.size() && std::equal(in.begin(), in.end(), data) ? "" : "bitmap bytes changed";
     // Without its file header, or reduced to 24 bits and no larger.
     if (payload == in.size() - 14 && std::equal(in.begin() + 14, in.end(), data)) return "";

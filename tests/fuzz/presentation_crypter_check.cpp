@@ -33,7 +33,8 @@ struct PresentationContext {
 
 bool Put(IStorage* storage, const OLECHAR* name, const Bytes& bytes) {
     IStream* s = nullptr;
-    if (FAILED(storage->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s))) return false;
+    if (FAILED(storage->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &s)))
+        return false;
     bool ok = bytes.empty() || WriteAll(s, bytes.data(), static_cast<ULONG>(bytes.size()));
     s->Release();
     return ok;
@@ -86,7 +87,8 @@ std::string CheckPresentationCrypter(const uint8_t* bytes, size_t size) {
     if (broken.empty()) {
         KCryptPPTFile crypter;
         HRESULT hr = crypter.Encrypt(storage, context.c);
-        if (hr != S_OK && hr != E_ACCESSDENIED) broken = "an encryption gave an unexpected result";
+        if (hr != S_OK && hr != E_ACCESSDENIED)
+            broken = "an encryption gave an unexpected result";
         else if (hr != S_OK && (Get(storage, u"PowerPoint Document") != doc || Get(storage, u"Pictures") != pictures))
             broken = "a refused encryption changed the presentation";
         else if (hr == S_OK && Get(storage, u"PowerPoint Document").size() != doc.size())

@@ -44,8 +44,10 @@ std::string CheckRegistryFile(const uint8_t* bytes, size_t size) {
     const LONG set = RegSetValueW(HKEY_CLASSES_ROOT, u"Fuzz\\Added", REG_SZ, u"value\twith\nspecials %", 0);
     std::string broken;
     if (read == ERROR_BADDB || set == ERROR_BADDB) {
-        if (read != ERROR_BADDB || set != ERROR_BADDB) broken = "a file both read and refused";
-        else if (ReadAll(file) != input) broken = "a refused file was changed";
+        if (read != ERROR_BADDB || set != ERROR_BADDB)
+            broken = "a file both read and refused";
+        else if (ReadAll(file) != input)
+            broken = "a refused file was changed";
     } else if (set != ERROR_SUCCESS) {
         broken = "a readable file took no value: " + std::to_string(set);
     } else {

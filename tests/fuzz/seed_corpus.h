@@ -19,8 +19,8 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ReadSeedCorpus(
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.') continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        seeds.emplace_back(entry.path().filename().string(),
-                           std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        seeds.emplace_back(entry.path().filename().string(), std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                                                                  std::istreambuf_iterator<char>()));
     }
     return seeds;
 }

@@ -38,16 +38,16 @@ bool Same(const PapRecord& a, const PapRecord& b) {
     return a.present.bits == b.present.bits && a.ilvl == b.ilvl && a.ilfo == b.ilfo &&
            a.tabs.deleteCount == b.tabs.deleteCount && a.tabs.addCount == b.tabs.addCount &&
            Same(a.tabs.deleted, b.tabs.deleted) && Same(a.tabs.added, b.tabs.added) &&
-           Same(a.tabs.descriptors, b.tabs.descriptors) && Same(a.numRM.bytes, b.numRM.bytes)
-               TXIO_PAP_FIELDS(TXIO_SAME_FIELD);
+           Same(a.tabs.descriptors, b.tabs.descriptors) &&
+           Same(a.numRM.bytes, b.numRM.bytes) TXIO_PAP_FIELDS(TXIO_SAME_FIELD);
 }
 bool Same(const SepRecord& a, const SepRecord& b) {
     return a.present.bits == b.present.bits && Same(a.manuscript, b.manuscript) && a.textFlowCode == b.textFlowCode &&
            a.separatorWidth == b.separatorWidth && a.separatorHeight == b.separatorHeight &&
            a.separatorPosition == b.separatorPosition && a.separatorColor == b.separatorColor &&
            Same(a.columnWidth, b.columnWidth) && Same(a.columnSpacing, b.columnSpacing) &&
-           Same(a.hasColumnWidth, b.hasColumnWidth) && Same(a.hasColumnSpacing, b.hasColumnSpacing)
-               TXIO_SEP_FIELDS(TXIO_SAME_FIELD);
+           Same(a.hasColumnWidth, b.hasColumnWidth) &&
+           Same(a.hasColumnSpacing, b.hasColumnSpacing) TXIO_SEP_FIELDS(TXIO_SAME_FIELD);
 }
 #undef TXIO_SAME_FIELD
 
@@ -199,9 +199,8 @@ std::string CheckDecoders(const uint8_t* bytes, size_t size) {
 
     ChpRecord chpBase;
     DecodeChpx(p, count, chpBase, nullptr);
-    std::string broken = Deterministic<ChpRecord>("the character decoder", [&](ChpRecord& r) {
-        DecodeChpx(p, count, r, &chpBase);
-    });
+    std::string broken = Deterministic<ChpRecord>("the character decoder",
+                                                  [&](ChpRecord& r) { DecodeChpx(p, count, r, &chpBase); });
     if (!broken.empty()) return broken;
 
     // A document whose override 1 names a list whose levels hold the same bytes as their paragraph list.
@@ -217,9 +216,8 @@ std::string CheckDecoders(const uint8_t* bytes, size_t size) {
 
     PapRecord papBase;
     DecodePapx(p, count, papBase, &model.lists, nullptr);
-    broken = Deterministic<PapRecord>("the paragraph decoder", [&](PapRecord& r) {
-        DecodePapx(p, count, r, &model.lists, &papBase);
-    });
+    broken = Deterministic<PapRecord>("the paragraph decoder",
+                                      [&](PapRecord& r) { DecodePapx(p, count, r, &model.lists, &papBase); });
     if (!broken.empty()) return broken;
     if (papBase.tabs.deleteCount > kMaxTabStops || papBase.tabs.addCount > kMaxTabStops)
         return "the tab record passes its arrays";

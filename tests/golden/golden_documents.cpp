@@ -107,8 +107,8 @@ HRESULT Styles(TxioDocument* doc, TxioFactory* f) {
     if (FAILED(c.hr)) return c.hr;
     useStrong->put_StyleId(strongIndex);
     c << doc->NewParagraph(indent) << Para(doc, u"A quoted paragraph") << doc->NewNormalParagraph()
-      << doc->AddText(u"Some ", 5) << doc->NewSpan(useStrong) << doc->AddText(u"strong", 6)
-      << doc->NewNormalSpan() << Para(doc, u" words");
+      << doc->AddText(u"Some ", 5) << doc->NewSpan(useStrong) << doc->AddText(u"strong", 6) << doc->NewNormalSpan()
+      << Para(doc, u" words");
     useStrong->Release();
     bold->Release();
     indent->Release();

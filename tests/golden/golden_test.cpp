@@ -127,7 +127,9 @@ TEST_P(GoldenTest, SavedStreamsMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenTest,
                          ::testing::ValuesIn(kGoldenDocuments, kGoldenDocuments + kGoldenDocumentCount),
-                         [](const ::testing::TestParamInfo<GoldenDocument>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GoldenDocument>& info) {
+                             return std::string(info.param.name);
+                         });
 
 #ifdef TXIO_SAMPLE_HOST
 // The sample host's document, saved to a file by the host itself and read back through the storage layer.
@@ -142,7 +144,8 @@ void BlankPictureGuids(Streams& streams) {
         const uint32_t lcb = testing::ArtU32(d, at);
         if (lcb < 68 || lcb > d.size() - at) break;
         for (const testing::ArtRecord& r : testing::WalkOfficeArt(d, at + 68, at + lcb))
-            if (r.type == 0xF007 && r.length >= 18) guids.emplace_back(d.begin() + r.payload() + 2, d.begin() + r.payload() + 18);
+            if (r.type == 0xF007 && r.length >= 18)
+                guids.emplace_back(d.begin() + r.payload() + 2, d.begin() + r.payload() + 18);
         at += lcb;
     }
     for (auto& [name, bytes] : streams)
@@ -159,7 +162,8 @@ TEST(GoldenSampleHost, SavedStreamsMatch) {
     ASSERT_TRUE(run.succeeded()) << run.describe("sample_host");
 
     IStorage* storage = nullptr;
-    ASSERT_EQ(StgOpenStorage(Wide(path).c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage), S_OK);
+    ASSERT_EQ(StgOpenStorage(Wide(path).c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage),
+              S_OK);
     Streams streams;
     for (const char* name : kStreamNames) {
         IStream* s = nullptr;
@@ -167,7 +171,8 @@ TEST(GoldenSampleHost, SavedStreamsMatch) {
         std::vector<uint8_t>& bytes = streams[name];
         uint8_t buffer[4096];
         ULONG got = 0;
-        while (SUCCEEDED(s->Read(buffer, sizeof buffer, &got)) && got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+        while (SUCCEEDED(s->Read(buffer, sizeof buffer, &got)) && got > 0)
+            bytes.insert(bytes.end(), buffer, buffer + got);
         s->Release();
     }
     storage->Release();

@@ -35,7 +35,8 @@ void ExpectSlots(const SlotCase* cases, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(cases[i].actual, cases[i].expected) << cases[i].name;
 }
 
-#define SLOT(I, M, N) SlotCase{#I "::" #M, SlotOf(&I::M), N}
+#define SLOT(I, M, N) \
+    SlotCase { #I "::" #M, SlotOf(&I::M), N }
 
 // Interfaces carry nothing but their table pointer and have no destructor slot of their own.
 template <class I>
@@ -82,8 +83,8 @@ static_assert(std::is_same_v<decltype(&DgioBlip::get_GUID), GUID (DgioBlip::*)()
 static_assert(std::is_same_v<decltype(&DgioShape::put_ChildAnchor), HRESULT (DgioShape::*)(RECT)>);
 static_assert(std::is_same_v<decltype(&DgioFactory::CreateLBFromStream),
                              HRESULT (DgioFactory::*)(DgioLockBuffer**, IStream*, ULARGE_INTEGER, UINT)>);
-static_assert(std::is_same_v<decltype(&DgioShapeFormat::put_pConnectionSites),
-                             HRESULT (DgioShapeFormat::*)(POINT*, UINT)>);
+static_assert(
+    std::is_same_v<decltype(&DgioShapeFormat::put_pConnectionSites), HRESULT (DgioShapeFormat::*)(POINT*, UINT)>);
 
 TEST(DgioSlots, FactoryPathAndBlipInterfaces) {
     const SlotCase cases[] = {
@@ -109,8 +110,7 @@ TEST(DgioSlots, FactoryPathAndBlipInterfaces) {
         SLOT(DgioBlip, get_blipBits, 6),
         SLOT(DgioBlip, Good, 8),
 #else
-        SLOT(DgioBlip, get_blipBits, 4),
-        SLOT(DgioBlip, Good, 5),
+        SLOT(DgioBlip, get_blipBits, 4),          SLOT(DgioBlip, Good, 5),
 #endif
     };
     ExpectSlots(cases, std::size(cases));
@@ -231,7 +231,8 @@ TEST(DgioSlots, GettersFollowSetterOrder) {
                  SlotOf(&DgioShapeFormat::put_fHitTestLine) - 1},
         SlotCase{"c3DSkewAngle", SlotOf(&DgioShapeFormatRo::get_c3DSkewAngle),
                  SlotOf(&DgioShapeFormat::put_c3DSkewAngle) - 1},
-        SlotCase{"lidRegroup", SlotOf(&DgioShapeFormatRo::get_lidRegroup), SlotOf(&DgioShapeFormat::put_lidRegroup) - 1},
+        SlotCase{"lidRegroup", SlotOf(&DgioShapeFormatRo::get_lidRegroup),
+                 SlotOf(&DgioShapeFormat::put_lidRegroup) - 1},
         SlotCase{"fScriptAnchor", SlotOf(&DgioShapeFormatRo::get_fScriptAnchor),
                  SlotOf(&DgioShapeFormat::put_fScriptAnchor) - 1},
         SlotCase{"fTextRotate", SlotOf(&DgioShapeFormatRo::get_fTextRotate),

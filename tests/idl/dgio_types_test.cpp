@@ -15,7 +15,8 @@ struct EnumCase {
     long long actual;
     long long expected;
 };
-#define EV(C, V) EnumCase{#C, static_cast<long long>(C), V}
+#define EV(C, V) \
+    EnumCase { #C, static_cast < long long>(C), V }
 
 // Shape types keep the OfficeArt numbers, so a sample from the whole range, including the misspelled
 // published names and the last constants.
@@ -56,27 +57,67 @@ TEST(DgioTypes, ShapeTypeKeepsTheOfficeArtNumbers) {
 TEST(DgioTypes, EnumerationValuesAndAliases) {
     const EnumCase cases[] = {
         // Picture kinds: BMP shares DIB's value, TIFF and GIF share PNG's.
-        EV(dgblipERROR, 0), EV(dgblipPNG, 6), EV(dgblipDIB, 7), EV(dgblipFirstClient, 32),
-        EV(dgblipLastClient, 255), EV(dgblipBMP, 7), EV(dgblipTIFF, 6), EV(dgblipGIF, 6),
-        EV(dgblipflagDefault, 0), EV(dgblipflagComment, 0), EV(dgblipflagType, 3), EV(dgblipflagDontSave, 4),
-        EV(dgblipflagDoNotSave, 4), EV(dgblipflagLinkToFile, 8),
-        EV(dgdztypeMin, 0), EV(dgdztypeDefault, 0), EV(dgdztypeA, 1), EV(dgdztypeShapeFixedBig, 11),
+        EV(dgblipERROR, 0),
+        EV(dgblipPNG, 6),
+        EV(dgblipDIB, 7),
+        EV(dgblipFirstClient, 32),
+        EV(dgblipLastClient, 255),
+        EV(dgblipBMP, 7),
+        EV(dgblipTIFF, 6),
+        EV(dgblipGIF, 6),
+        EV(dgblipflagDefault, 0),
+        EV(dgblipflagComment, 0),
+        EV(dgblipflagType, 3),
+        EV(dgblipflagDontSave, 4),
+        EV(dgblipflagDoNotSave, 4),
+        EV(dgblipflagLinkToFile, 8),
+        EV(dgdztypeMin, 0),
+        EV(dgdztypeDefault, 0),
+        EV(dgdztypeA, 1),
+        EV(dgdztypeShapeFixedBig, 11),
         EV(dgdztypeMax, 11),
         // Negative and high-bit values stay 32-bit signed.
-        EV(dgshadeParameterShift, 16), EV(dgshadeParameterMask, -65536), EV(dgshadeDefault, 0x40000003),
+        EV(dgshadeParameterShift, 16),
+        EV(dgshadeParameterMask, -65536),
+        EV(dgshadeDefault, 0x40000003),
         // Enumerations that do not start at 0, or skip values.
-        EV(dgspcotRightAngle, 1), EV(dgspcotThreeSegment, 4), EV(dgcompressionDeflate, 0),
+        EV(dgspcotRightAngle, 1),
+        EV(dgspcotThreeSegment, 4),
+        EV(dgcompressionDeflate, 0),
         EV(dgcompressionNone, 254),
         // Last constants of the sequential enumerations.
-        EV(dgwrapThrough, 4), EV(dganchorBottomCenteredBaseline, 9), EV(dgtxflVertN, 5), EV(dgcdir270, 3),
-        EV(dgalignTextInvalid, 6), EV(dgshapeComplex, 4), EV(dgconnectionSiteRect, 3), EV(dgfillBackground, 9),
-        EV(dglinePicture, 3), EV(dglineTriple, 4), EV(dglineLongDashDotDotGEL, 10), EV(dglineArrowOpenEnd, 5),
-        EV(dglineWideArrow, 2), EV(dglineLongArrow, 2), EV(dglineJoinRound, 2), EV(dglineEndCapFlat, 2),
-        EV(dgxformDrawing, 2), EV(dgcxstyleNone, 3), EV(dgbwNumModes, 11), EV(dgspcoa0, 5),
-        EV(dgspcodSpecified, 3), EV(dgposhOutside, 5), EV(dgposrelhCharacter, 3), EV(dgposvOutside, 5),
-        EV(dgposrelvLine, 3), EV(dgtxdirContext, 2), EV(dgBoundingCube, 2), EV(dgshadowEmbossOrEngrave, 5),
+        EV(dgwrapThrough, 4),
+        EV(dganchorBottomCenteredBaseline, 9),
+        EV(dgtxflVertN, 5),
+        EV(dgcdir270, 3),
+        EV(dgalignTextInvalid, 6),
+        EV(dgshapeComplex, 4),
+        EV(dgconnectionSiteRect, 3),
+        EV(dgfillBackground, 9),
+        EV(dglinePicture, 3),
+        EV(dglineTriple, 4),
+        EV(dglineLongDashDotDotGEL, 10),
+        EV(dglineArrowOpenEnd, 5),
+        EV(dglineWideArrow, 2),
+        EV(dglineLongArrow, 2),
+        EV(dglineJoinRound, 2),
+        EV(dglineEndCapFlat, 2),
+        EV(dgxformDrawing, 2),
+        EV(dgcxstyleNone, 3),
+        EV(dgbwNumModes, 11),
+        EV(dgspcoa0, 5),
+        EV(dgspcodSpecified, 3),
+        EV(dgposhOutside, 5),
+        EV(dgposrelhCharacter, 3),
+        EV(dgposvOutside, 5),
+        EV(dgposrelvLine, 3),
+        EV(dgtxdirContext, 2),
+        EV(dgBoundingCube, 2),
+        EV(dgshadowEmbossOrEngrave, 5),
         // The position relations that the shape anchors carry.
-        EV(dgposrelhMargin, 0), EV(dgposrelhColumn, 2), EV(dgposrelvParagraph, 2),
+        EV(dgposrelhMargin, 0),
+        EV(dgposrelhColumn, 2),
+        EV(dgposrelvParagraph, 2),
     };
     for (const EnumCase& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }

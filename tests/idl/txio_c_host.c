@@ -26,17 +26,17 @@ HRESULT txio_c_frame_put_shading_and_border(void* frame, TxioShading shading, Tx
 
 size_t txio_c_layout(int what) {
     switch (what) {
-    case 0: return sizeof(TxioFont);
-    case 1: return offsetof(TxioFont, signature);
-    case 2: return sizeof(TxioOperandManuscript);
-    case 3: return offsetof(TxioOperandManuscript, GirdLineColor);
-    case 4: return sizeof(TxioBRCEX);
-    case 5: return offsetof(TxioBRCEX, brcexValue);
-    case 6: return sizeof(TxioShapeAnchor);
-    case 7: return sizeof(TxioDiagonal);
-    case 8: return sizeof(TxioSubDocumentType);
-    case 9: return (size_t)(txioStyleNoList == 107 && txiopatNil == 0xFFFF && txioFrameTop == -999999);
-    case 10: return (size_t)IID_TxioDocument.Data4[7] + (size_t)CLSID_CTxioFileWriter.Data1;
-    default: return 0;
+        case 0: return sizeof(TxioFont);
+        case 1: return offsetof(TxioFont, signature);
+        case 2: return sizeof(TxioOperandManuscript);
+        case 3: return offsetof(TxioOperandManuscript, GirdLineColor);
+        case 4: return sizeof(TxioBRCEX);
+        case 5: return offsetof(TxioBRCEX, brcexValue);
+        case 6: return sizeof(TxioShapeAnchor);
+        case 7: return sizeof(TxioDiagonal);
+        case 8: return sizeof(TxioSubDocumentType);
+        case 9: return (size_t)(txioStyleNoList == 107 && txiopatNil == 0xFFFF && txioFrameTop == -999999);
+        case 10: return (size_t)IID_TxioDocument.Data4[7] + (size_t)CLSID_CTxioFileWriter.Data1;
+        default: return 0;
     }
 }

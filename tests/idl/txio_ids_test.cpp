@@ -23,7 +23,8 @@ struct IdCase {
     const char* text;
     const char* name;
 };
-#define ID(I, text) IdCase{IID_##I, TxioInterfaceId<I>::iid(), text, #I}
+#define ID(I, text) \
+    IdCase { IID_##I, TxioInterfaceId<I>::iid(), text, #I }
 
 TEST(TxioIds, EveryInterfaceIdMatchesItsRegistryFormAndItsTrait) {
     const IdCase cases[] = {

@@ -53,8 +53,8 @@ DgioShape* AddAnchoredShape(TxioDocument* doc, LONG group, LONG left = 0) {
     DgioShape* shape = nullptr;
     EXPECT_EQ(doc->AddShape(group, &shape), S_OK);
     if (shape == nullptr) return nullptr;
-    TxioShapeAnchor anchor{left, 0, left + 2880, 1440, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3),
-                           TxioWrapType(0), 0};
+    TxioShapeAnchor anchor{left, 0, left + 2880, 1440, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3), TxioWrapType(0),
+                           0};
     EXPECT_EQ(shape->put_TxClientAnchor(&anchor), S_OK);
     return shape;
 }
@@ -316,10 +316,8 @@ TEST(DrawingInterop, ShapesLieBehindTheTextOnlyWhenTheirPropertiesSaySo) {
         bool behindDocument;
         const char* runThrough;
     } cases[] = {
-        {"unlocked", 0, false, false, "foreground"},
-        {"locked", 1, false, false, "foreground"},
-        {"inline", 1, true, false, "foreground"},
-        {"behind", 0, false, true, "background"},
+        {"unlocked", 0, false, false, "foreground"},    {"locked", 1, false, false, "foreground"},
+        {"inline", 1, true, false, "foreground"},       {"behind", 0, false, true, "background"},
         {"lockedBehind", 1, false, true, "background"},
     };
     std::vector<std::string> files;
@@ -331,8 +329,8 @@ TEST(DrawingInterop, ShapesLieBehindTheTextOnlyWhenTheirPropertiesSaySo) {
                 ASSERT_EQ(d.doc->AddInlineShape(2880, 1440, 0, &shape), S_OK);
             } else {
                 ASSERT_EQ(d.doc->AddShape(0, &shape), S_OK);
-                TxioShapeAnchor anchor{0, 0, 2880, 1440, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3),
-                                       TxioWrapType(0), c.lock};
+                TxioShapeAnchor anchor{
+                    0, 0, 2880, 1440, DgioPOSRELH(2), DgioPOSRELV(2), TxioWrapMode(3), TxioWrapType(0), c.lock};
                 ASSERT_EQ(shape->put_TxClientAnchor(&anchor), S_OK);
             }
             ASSERT_EQ(shape->put_ShapeType(DgioShapeType(kShapeTypeRectangle)), S_OK);

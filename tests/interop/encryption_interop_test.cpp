@@ -1,7 +1,8 @@
 // Encrypted saves in the independent readers: msoffcrypto-tool decrypts RC4-with-MD5 and CryptoAPI RC4
 // (40 and 128 bits) saves with their password, also one whose properties went into the encrypted summary
-// stream, refuses a wrong one, and antiword reads the text of what it decrypted; LibreOffice opens XOR, RC4-with-MD5 and 128-bit saves with their password; a document that
-// LibreOffice encrypted, and our XOR save, decrypt here to a document antiword reads.
+// stream, refuses a wrong one, and antiword reads the text of what it decrypted; LibreOffice opens XOR, RC4-with-MD5
+// and 128-bit saves with their password; a document that LibreOffice encrypted, and our XOR save, decrypt here to a
+// document antiword reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,9 +59,9 @@ CryptContext* CryptoApi(const OLECHAR* provider, const OLECHAR* password) {
 }
 
 int Decrypt(const std::string& password, const std::string& in, const std::string& out, std::string* err) {
-    ProcessResult r =
-        run_process({"/usr/bin/python3", std::string(TXIO_INTEROP_DIR) + "/msoffcrypto_decrypt.py", password, in, out},
-                    Seconds(120));
+    ProcessResult r = run_process({"/usr/bin/python3", std::string(TXIO_INTEROP_DIR) + "/msoffcrypto_decrypt.py",
+                                   password, in, out},
+                                  Seconds(120));
     *err = r.err;
     return r.started && !r.timed_out ? r.exit_code : -1;
 }
@@ -235,7 +236,8 @@ TEST(EncryptionInterop, PropertiesOfTheFacadeSavedEncryptedComeBackWithTheirValu
     {
         CTxioFileWriter* writer = new CTxioFileWriter;
         std::u16string wide(in.begin(), in.end());
-        ASSERT_EQ(writer->NewWordDocfileEncrypted(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, crypt),
+        ASSERT_EQ(writer->NewWordDocfileEncrypted(wide.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE,
+                                                  crypt),
                   S_OK);
         TxioDocument* doc = nullptr;
         ASSERT_EQ(writer->get_data(&doc), S_OK);
@@ -257,7 +259,9 @@ TEST(EncryptionInterop, PropertiesOfTheFacadeSavedEncryptedComeBackWithTheirValu
     ASSERT_TRUE(listing.ok) << listing.error;
     EXPECT_NE(listing.find("encryption"), nullptr);
     EXPECT_EQ(listing.find("\x05SummaryInformation"), nullptr);
-    EXPECT_EQ(listing.find("\x05" "DocumentSummaryInformation"), nullptr);
+    EXPECT_EQ(listing.find("\x05"
+                           "DocumentSummaryInformation"),
+              nullptr);
 
     std::string err;
     const std::string theirs = dir.file("metas-msoffcrypto.doc");
@@ -266,19 +270,20 @@ TEST(EncryptionInterop, PropertiesOfTheFacadeSavedEncryptedComeBackWithTheirValu
 
     const std::string ours = dir.file("metas-here.doc");
     ASSERT_EQ(DecryptHere(in, ours, u"metas-pw"), S_OK);
-    ProcessResult ole = run_process(
-        {"/usr/bin/python3", "-c",
-         "import olefile,sys\n"
-         "o=olefile.OleFileIO(sys.argv[1])\n"
-         "m=o.get_metadata()\n"
-         "d=lambda b:(b if isinstance(b,str) else b.decode('utf-8')).rstrip(chr(0))\n"
-         "print(d(m.title),d(m.company),sep='|')\n",
-         ours},
-        Seconds(60));
+    ProcessResult ole = run_process({"/usr/bin/python3", "-c",
+                                     "import olefile,sys\n"
+                                     "o=olefile.OleFileIO(sys.argv[1])\n"
+                                     "m=o.get_metadata()\n"
+                                     "d=lambda b:(b if isinstance(b,str) else b.decode('utf-8')).rstrip(chr(0))\n"
+                                     "print(d(m.title),d(m.company),sep='|')\n",
+                                     ours},
+                                    Seconds(60));
     ASSERT_TRUE(ole.succeeded()) << ole.describe("olefile");
     EXPECT_EQ(ole.out, "Hidden title|ACME\n");
     // The user-defined set, second section of the document-summary stream, with its name and value.
-    BytesResult docSummary = olefile_read(ours, "\x05" "DocumentSummaryInformation");
+    BytesResult docSummary = olefile_read(ours,
+                                          "\x05"
+                                          "DocumentSummaryInformation");
     ASSERT_TRUE(docSummary.ok) << docSummary.error;
     const std::string bytes(docSummary.bytes.begin(), docSummary.bytes.end());
     EXPECT_NE(bytes.find(std::string("C\0l\0i\0e\0n\0t\0", 12)), std::string::npos);

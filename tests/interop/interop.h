@@ -23,62 +23,61 @@ using Seconds = std::chrono::seconds;
 
 // A fresh directory (mkdtemp under $TMPDIR or /tmp), removed with its contents when the object dies.
 class TempDir {
- public:
-  explicit TempDir(std::string_view prefix = "txio-interop");
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  // path() + "/" + name
-  std::string file(std::string_view name) const;
+public:
+    explicit TempDir(std::string_view prefix = "txio-interop");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // path() + "/" + name
+    std::string file(std::string_view name) const;
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };
 
 // The outcome of one external program.
 struct ProcessResult {
-  bool started = false;    // exec succeeded
-  bool timed_out = false;  // killed (with its whole process group) at the time limit
-  int exit_code = -1;      // exit status, or -1 when killed by a signal
-  int signal = 0;          // terminating signal, 0 if none
-  std::string out;         // everything written to stdout
-  std::string err;         // everything written to stderr
-  bool succeeded() const { return started && !timed_out && signal == 0 && exit_code == 0; }
-  // "tool: exit 3; stderr: ..." for failure messages.
-  std::string describe(std::string_view tool) const;
+    bool started = false;    // exec succeeded
+    bool timed_out = false;  // killed (with its whole process group) at the time limit
+    int exit_code = -1;      // exit status, or -1 when killed by a signal
+    int signal = 0;          // terminating signal, 0 if none
+    std::string out;         // everything written to stdout
+    std::string err;         // everything written to stderr
+    bool succeeded() const { return started && !timed_out && signal == 0 && exit_code == 0; }
+    // "tool: exit 3; stderr: ..." for failure messages.
+    std::string describe(std::string_view tool) const;
 };
 
 // Runs argv[0] (looked up in PATH when it has no '/') in its own process group with stdin from /dev/null
 // and cwd `workdir` (a fresh temporary directory when empty). On timeout the whole group is killed.
-ProcessResult run_process(const std::vector<std::string>& argv, Seconds timeout,
-                          const std::string& workdir = {});
+ProcessResult run_process(const std::vector<std::string>& argv, Seconds timeout, const std::string& workdir = {});
 
 // Plain results. `ok` false means the tool failed or produced nothing; `error` says why.
 struct TextResult {
-  bool ok = false;
-  std::string error;
-  std::string text;
+    bool ok = false;
+    std::string error;
+    std::string text;
 };
 
 struct BytesResult {
-  bool ok = false;
-  std::string error;
-  std::vector<std::uint8_t> bytes;
+    bool ok = false;
+    std::string error;
+    std::vector<std::uint8_t> bytes;
 };
 
 struct CfbEntry {
-  std::string path;        // element names joined by '/', e.g. "WordDocument", "ObjectPool/_1/\x01Ole"
-  bool storage = false;    // storage (directory) rather than stream
-  std::uint64_t size = 0;  // stream size in bytes, 0 for storages
+    std::string path;        // element names joined by '/', e.g. "WordDocument", "ObjectPool/_1/\x01Ole"
+    bool storage = false;    // storage (directory) rather than stream
+    std::uint64_t size = 0;  // stream size in bytes, 0 for storages
 };
 
 struct CfbListing {
-  bool ok = false;
-  std::string error;
-  std::vector<CfbEntry> entries;  // every storage and stream below the root, the root itself excluded
-  const CfbEntry* find(std::string_view path) const;
-  std::vector<std::string> names() const;  // entries' paths in listing order
+    bool ok = false;
+    std::string error;
+    std::vector<CfbEntry> entries;  // every storage and stream below the root, the root itself excluded
+    const CfbEntry* find(std::string_view path) const;
+    std::vector<std::string> names() const;  // entries' paths in listing order
 };
 
 // Text normalised for comparison across readers: a UTF-8 BOM dropped, CR LF / CR / form feed turned into
@@ -95,16 +94,16 @@ void write_text_file(const std::string& path, std::string_view text);
 
 // One file's outcome inside a batch conversion.
 struct Converted {
-  std::string source;  // absolute input path
-  std::string output;  // absolute path of the produced file (outdir/<stem>.<ext>)
-  bool ok = false;
-  std::string error;
+    std::string source;  // absolute input path
+    std::string output;  // absolute path of the produced file (outdir/<stem>.<ext>)
+    bool ok = false;
+    std::string error;
 };
 
 struct ConvertResult {
-  bool ok = false;  // every file was converted
-  std::string error;
-  std::vector<Converted> files;  // one per input, in input order
+    bool ok = false;  // every file was converted
+    std::string error;
+    std::vector<Converted> files;  // one per input, in input order
 };
 
 // `soffice --headless --convert-to <format> --outdir <outdir> <files...>` in one LibreOffice start, with a
@@ -159,79 +158,79 @@ BytesResult gsf_cat(const std::string& file, const std::string& stream_path);
 // ---- Apache POI (HWPF) -----------------------------------------------------------------------------
 
 struct PoiRun {
-  std::size_t paragraph = 0;  // index of the paragraph holding the run
-  std::string text;
-  bool bold = false;
-  bool italic = false;
-  int half_points = 0;  // font size in half points
-  std::string font;
-  int ico = -1;    // CharacterRun.getColor(): the 16-colour index, 0 automatic
-  int ico24 = -1;  // CharacterRun.getIco24(): the 24-bit colour
+    std::size_t paragraph = 0;  // index of the paragraph holding the run
+    std::string text;
+    bool bold = false;
+    bool italic = false;
+    int half_points = 0;  // font size in half points
+    std::string font;
+    int ico = -1;    // CharacterRun.getColor(): the 16-colour index, 0 automatic
+    int ico24 = -1;  // CharacterRun.getIco24(): the 24-bit colour
 };
 
 // A paragraph's list reference as POI resolves it.
 struct PoiList {
-  bool in_list = false;     // Paragraph.isInList()
-  int ilfo = 0;
-  int ilvl = 0;
-  bool found = false;       // Paragraph.getList() resolved it through the document's list tables
-  std::string number_text;  // the level's number text, a level placeholder written as %1 to %9
-  int start_at = 0;
+    bool in_list = false;  // Paragraph.isInList()
+    int ilfo = 0;
+    int ilvl = 0;
+    bool found = false;       // Paragraph.getList() resolved it through the document's list tables
+    std::string number_text;  // the level's number text, a level placeholder written as %1 to %9
+    int start_at = 0;
 };
 
 struct PoiDocument {
-  bool ok = false;  // HWPFDocument opened and WordExtractor ran (the text may be empty)
-  std::string error;
-  std::string text;  // WordExtractor.getText()
-  int sections = 0;
-  int paragraphs = 0;
-  int runs = 0;
-  // The footnote and endnote number formats (nfc codes) of the first section and of the document
-  // properties; -1 when POI gave none.
-  struct NoteNumbers {
-    int section_footnote = -1;
-    int section_endnote = -1;
-    int document_footnote = -1;
-    int document_endnote = -1;
-  } note_numbers;
-  std::vector<std::string> paragraph_texts;  // Range.getParagraph(i).text()
-  std::vector<int> paragraph_justifications;  // Paragraph.getJustification(): 0 left, 1 centre, 2 right
-  std::vector<PoiList> paragraph_lists;      // one per paragraph, in the same order
-  std::vector<PoiRun> run_list;
-  // The outer tables (TableIterator): tables[t][r][c] is the text of cell c of row r.
-  std::vector<std::vector<std::vector<std::string>>> tables;
-  // The texts of the header, footnote, endnote and comment ranges, by those names.
-  std::vector<std::pair<std::string, std::string>> stories;
-  std::vector<std::pair<std::string, int>> fields;  // {story, field type}, story by story
-  struct Bookmark {
-    std::string name;
-    int start = 0;
-    int end = 0;
-  };
-  std::vector<Bookmark> bookmarks;
-  // Summary and document-summary values by name (title, subject, author, keywords, comments, created as
-  // a UTC instant, pages, company, manager); user-defined ones as "<Java class> <value>" by their name.
-  std::map<std::string, std::string> properties;
-  std::map<std::string, std::string> customs;
-  // The pictures of the text (PicturesTable.getAllPictures), in order: the PICF sizes and the bytes
-  // (metafiles inflated).
-  struct Picture {
-    std::string mime;
-    int dxa_goal = 0;
-    int dya_goal = 0;
-    int mx = 0;
-    int my = 0;
-    std::vector<std::uint8_t> bytes;
-  };
-  std::vector<Picture> pictures;
-  // The styles of the style sheet by index, with the hidden (fHidden) and semi-hidden (fSemiHidden) flags.
-  struct Style {
-    int index = 0;
-    std::string name;
-    bool hidden = false;
-    bool semi_hidden = false;
-  };
-  std::vector<Style> styles;
+    bool ok = false;  // HWPFDocument opened and WordExtractor ran (the text may be empty)
+    std::string error;
+    std::string text;  // WordExtractor.getText()
+    int sections = 0;
+    int paragraphs = 0;
+    int runs = 0;
+    // The footnote and endnote number formats (nfc codes) of the first section and of the document
+    // properties; -1 when POI gave none.
+    struct NoteNumbers {
+        int section_footnote = -1;
+        int section_endnote = -1;
+        int document_footnote = -1;
+        int document_endnote = -1;
+    } note_numbers;
+    std::vector<std::string> paragraph_texts;   // Range.getParagraph(i).text()
+    std::vector<int> paragraph_justifications;  // Paragraph.getJustification(): 0 left, 1 centre, 2 right
+    std::vector<PoiList> paragraph_lists;       // one per paragraph, in the same order
+    std::vector<PoiRun> run_list;
+    // The outer tables (TableIterator): tables[t][r][c] is the text of cell c of row r.
+    std::vector<std::vector<std::vector<std::string>>> tables;
+    // The texts of the header, footnote, endnote and comment ranges, by those names.
+    std::vector<std::pair<std::string, std::string>> stories;
+    std::vector<std::pair<std::string, int>> fields;  // {story, field type}, story by story
+    struct Bookmark {
+        std::string name;
+        int start = 0;
+        int end = 0;
+    };
+    std::vector<Bookmark> bookmarks;
+    // Summary and document-summary values by name (title, subject, author, keywords, comments, created as
+    // a UTC instant, pages, company, manager); user-defined ones as "<Java class> <value>" by their name.
+    std::map<std::string, std::string> properties;
+    std::map<std::string, std::string> customs;
+    // The pictures of the text (PicturesTable.getAllPictures), in order: the PICF sizes and the bytes
+    // (metafiles inflated).
+    struct Picture {
+        std::string mime;
+        int dxa_goal = 0;
+        int dya_goal = 0;
+        int mx = 0;
+        int my = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Picture> pictures;
+    // The styles of the style sheet by index, with the hidden (fHidden) and semi-hidden (fSemiHidden) flags.
+    struct Style {
+        int index = 0;
+        std::string name;
+        bool hidden = false;
+        bool semi_hidden = false;
+    };
+    std::vector<Style> styles;
 };
 
 // Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source).

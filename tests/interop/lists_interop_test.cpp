@@ -136,10 +136,10 @@ protected:
         BuildSectionOnEmptyText(File("emptysection"));
         BuildMixedLevelCounts(File("mixed"));
         // One LibreOffice start for every file.
-        fodt_ = std::make_unique<ConvertResult>(libreoffice_fodt(
-            {File("numbered"), File("sections"), File("empty"), File("nosection"), File("emptysection"),
-             File("mixed")},
-            dir_->path()));
+        fodt_ = std::make_unique<ConvertResult>(
+            libreoffice_fodt({File("numbered"), File("sections"), File("empty"), File("nosection"),
+                              File("emptysection"), File("mixed")},
+                             dir_->path()));
     }
     static void TearDownTestSuite() {
         fodt_.reset();
@@ -178,7 +178,8 @@ TEST_F(ListInterop, ListsOfOtherLevelCountsKeepTheNextListIntact) {
     EXPECT_NE(xml.find("text:start-value=\"7\""), std::string::npos);
     TextResult txt = libreoffice_text(File("mixed"));
     ASSERT_TRUE(txt.ok) << txt.error;
-    EXPECT_NE(txt.text.find("1: Item of the three-level list"), std::string::npos) << txt.text.substr(txt.text.size() - 120);
+    EXPECT_NE(txt.text.find("1: Item of the three-level list"), std::string::npos)
+        << txt.text.substr(txt.text.size() - 120);
     EXPECT_NE(txt.text.find("7) Item of the nine-level list"), std::string::npos);
 }
 
@@ -227,7 +228,8 @@ TEST_F(ListInterop, EveryDocumentOpensEverywhere) {
             EXPECT_TRUE(anti.ok) << anti.error;
             EXPECT_NE(wv.text.find(d.text), std::string::npos);
             EXPECT_NE(anti.text.find(d.text), std::string::npos);
-            EXPECT_NE(poi[i].text.find(d.text), std::string::npos) << poi[i].text.substr(0, 100) << " sections " << poi[i].sections;
+            EXPECT_NE(poi[i].text.find(d.text), std::string::npos)
+                << poi[i].text.substr(0, 100) << " sections " << poi[i].sections;
             FlatOdt odt;
             ASSERT_TRUE(odt.load_file(Fodt(d.fodt).output)) << odt.error();
             EXPECT_NE(odt.find_paragraph(d.text), nullptr);

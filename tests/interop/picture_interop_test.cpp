@@ -58,7 +58,7 @@ Bytes Png() {
 // An 8 x 8 grey baseline JPEG: one component, a quantisation table of ones, DC and AC tables of one code
 // each, and one block coded as "no difference, end of block".
 Bytes Jpeg() {
-    Bytes j = {0xFF, 0xD8};                         // SOI
+    Bytes j = {0xFF, 0xD8};                             // SOI
     j.insert(j.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});  // DQT, table 0
     j.insert(j.end(), 64, 1);
     j.insert(j.end(), {0xFF, 0xC0, 0x00, 0x0B, 8, 0x00, 8, 0x00, 8, 1, 1, 0x11, 0});  // SOF0 8 x 8, 1 component
@@ -68,7 +68,7 @@ Bytes Jpeg() {
         j.push_back(0);
     }
     j.insert(j.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0});  // SOS
-    j.insert(j.end(), {0x3F, 0xFF, 0xD9});  // bits 0 (DC), 0 (EOB), padded with ones; EOI
+    j.insert(j.end(), {0x3F, 0xFF, 0xD9});                              // bits 0 (DC), 0 (EOB), padded with ones; EOI
     return j;
 }
 
@@ -97,9 +97,9 @@ Bytes Emf() {
     Put16(e, 0);
     Put32(e, 0);  // description
     Put32(e, 0);
-    Put32(e, 0);  // palette entries
+    Put32(e, 0);                                               // palette entries
     for (uint32_t v : {1024u, 768u, 320u, 240u}) Put32(e, v);  // device pixels and millimetres
-    Put32(e, 43);  // EMR_RECTANGLE
+    Put32(e, 43);                                              // EMR_RECTANGLE
     Put32(e, 24);
     for (uint32_t v : {10u, 10u, 90u, 40u}) Put32(e, v);
     Put32(e, 14);  // EMR_EOF
@@ -164,12 +164,18 @@ Bytes FromBase64(const std::string& text) {
     int count = 0;
     for (char c : text) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
-        else continue;  // line breaks and padding
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else
+            continue;  // line breaks and padding
         bits = bits << 6 | uint32_t(v);
         count += 6;
         if (count >= 8) {
@@ -199,15 +205,17 @@ std::string AttributeOf(const std::string& xml, size_t at, const std::string& na
 // metafile): its mime type and bytes, and the frame's size.
 std::vector<Image> ImagesOf(const std::string& xml) {
     std::vector<Image> images;
-    for (size_t frame = xml.find("<draw:frame"); frame != std::string::npos; frame = xml.find("<draw:frame", frame + 1)) {
+    for (size_t frame = xml.find("<draw:frame"); frame != std::string::npos;
+         frame = xml.find("<draw:frame", frame + 1)) {
         const size_t image = xml.find("<draw:image draw:mime-type=\"", frame);
         if (image == std::string::npos) break;
         const size_t type = image + 28;
         const size_t data = xml.find("<office:binary-data>", image);
         const size_t end = xml.find("</office:binary-data>", data);
         if (data == std::string::npos || end == std::string::npos) break;
-        images.push_back({xml.substr(type, xml.find('"', type) - type), FromBase64(xml.substr(data + 20, end - data - 20)),
-                          AttributeOf(xml, frame, "svg:width"), AttributeOf(xml, frame, "svg:height")});
+        images.push_back({xml.substr(type, xml.find('"', type) - type),
+                          FromBase64(xml.substr(data + 20, end - data - 20)), AttributeOf(xml, frame, "svg:width"),
+                          AttributeOf(xml, frame, "svg:height")});
     }
     return images;
 }
@@ -218,9 +226,9 @@ TEST(PictureInterop, InlinePicturesShowAsBuilt) {
         const char* before;  // the text before the picture
         Bytes bytes;
         DgioBlipType type;
-        LONG width, height;          // twips
-        const char* mime;            // the image type POI and LibreOffice give
-        Bytes shown;                 // the bytes both readers give back
+        LONG width, height;  // twips
+        const char* mime;    // the image type POI and LibreOffice give
+        Bytes shown;         // the bytes both readers give back
     };
     const Case cases[] = {
         {"A PNG ", Png(), dgblipPNG, 1440, 720, "image/png", Png()},

@@ -30,7 +30,8 @@ std::u16string Wide(const std::string& path) { return std::u16string(path.begin(
 // Writes the presentation to a compound file, encrypted here with the context when one is given.
 void WriteFile(const std::string& path, const PresentationFixture& p, CryptContext* encryptWith) {
     IStorage* file = nullptr;
-    ASSERT_EQ(StgCreateDocfile(Wide(path).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file), S_OK);
+    ASSERT_EQ(StgCreateDocfile(Wide(path).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file),
+              S_OK);
     PutPresentation(file, p);
     if (encryptWith != nullptr) {
         EXPECT_EQ(EncryptPresentation(file, encryptWith), S_OK);

@@ -31,8 +31,8 @@ pugi::xml_node LibreOfficeMeta(const std::string& path, const TempDir& dir, pugi
 std::map<std::string, std::string> UserDefined(pugi::xml_node meta) {
     std::map<std::string, std::string> user;
     for (pugi::xml_node u : meta.children("meta:user-defined"))
-        user[u.attribute("meta:name").value()] =
-            std::string(u.attribute("meta:value-type").value()) + " " + u.child_value();
+        user[u.attribute("meta:name").value()] = std::string(u.attribute("meta:value-type").value()) + " " +
+                                                 u.child_value();
     return user;
 }
 
@@ -52,8 +52,10 @@ void BuildWithProperties(const std::string& path) {
     ASSERT_EQ(metas->put_Manager(W(u"Wu")), S_OK);
     TxioCustomMetas* customs = nullptr;
     ASSERT_EQ(metas->get_Customs(&customs), S_OK);
-    const std::pair<const char16_t*, std::pair<LONG, const char16_t*>> added[] = {
-        {u"Client", {VT_BSTR, u"ACME"}}, {u"Paid", {VT_BOOL, u"TRUE"}}, {u"Rate", {VT_R8, u"2.5"}}, {u"Due", {VT_DATE, u"2010-3-5"}}};
+    const std::pair<const char16_t*, std::pair<LONG, const char16_t*>> added[] = {{u"Client", {VT_BSTR, u"ACME"}},
+                                                                                  {u"Paid", {VT_BOOL, u"TRUE"}},
+                                                                                  {u"Rate", {VT_R8, u"2.5"}},
+                                                                                  {u"Due", {VT_DATE, u"2010-3-5"}}};
     for (const auto& [name, v] : added) {
         BSTR n = SysAllocString(W(name)), val = SysAllocString(W(v.second));
         EXPECT_EQ(customs->Add(n, v.first, val), S_OK);
@@ -70,15 +72,15 @@ TEST(PropertiesInterop, OlefileAndLibreOfficeShowEveryProperty) {
     BuildWithProperties(path);
     ASSERT_FALSE(HasFailure());
 
-    ProcessResult ole = run_process(
-        {"/usr/bin/python3", "-c",
-         "import olefile,sys\n"
-         "m=olefile.OleFileIO(sys.argv[1]).get_metadata()\n"
-         "d=lambda b:(b if isinstance(b,str) else b.decode('utf-8')).rstrip(chr(0))\n"
-         "print(d(m.title),d(m.subject),d(m.author),d(m.keywords),d(m.comments),m.create_time,m.num_pages,"
-         "d(m.company),d(m.manager),sep='|')\n",
-         path},
-        Seconds(60));
+    ProcessResult ole =
+        run_process({"/usr/bin/python3", "-c",
+                     "import olefile,sys\n"
+                     "m=olefile.OleFileIO(sys.argv[1]).get_metadata()\n"
+                     "d=lambda b:(b if isinstance(b,str) else b.decode('utf-8')).rstrip(chr(0))\n"
+                     "print(d(m.title),d(m.subject),d(m.author),d(m.keywords),d(m.comments),m.create_time,m.num_pages,"
+                     "d(m.company),d(m.manager),sep='|')\n",
+                     path},
+                    Seconds(60));
     ASSERT_TRUE(ole.succeeded()) << ole.describe("olefile");
     EXPECT_EQ(ole.out, "Quarterly|Figures|Li Lei|sales|Draft \xc3\xa9|2010-03-05 14:30:00|3|ACME|Wu\n");
 
@@ -106,10 +108,15 @@ TEST(PropertiesInterop, PoiReadsSummaryAndUserDefinedProperties) {
     PoiDocument poi = poi_read(path);
     ASSERT_TRUE(poi.ok) << poi.error;
     // The FILETIME is written as the host gave it, without a time zone: POI reads it as UTC.
-    const std::map<std::string, std::string> properties = {
-        {"title", "Quarterly"},  {"subject", "Figures"}, {"author", "Li Lei"},
-        {"keywords", "sales"},   {"comments", "Draft \xc3\xa9"}, {"created", "2010-03-05T14:30:00Z"},
-        {"pages", "3"},          {"company", "ACME"},    {"manager", "Wu"}};
+    const std::map<std::string, std::string> properties = {{"title", "Quarterly"},
+                                                           {"subject", "Figures"},
+                                                           {"author", "Li Lei"},
+                                                           {"keywords", "sales"},
+                                                           {"comments", "Draft \xc3\xa9"},
+                                                           {"created", "2010-03-05T14:30:00Z"},
+                                                           {"pages", "3"},
+                                                           {"company", "ACME"},
+                                                           {"manager", "Wu"}};
     EXPECT_EQ(poi.properties, properties);
     const std::map<std::string, std::string> customs = {{"Client", "String ACME"},
                                                         {"Paid", "Boolean true"},
@@ -185,9 +192,11 @@ std::string LibreOfficeDocument(const TempDir& dir, const std::string& meta) {
                     " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
                     " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\""
                     " office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-                    "<office:meta>" + meta + "</office:meta>"
-                    "<office:body><office:text><text:p>Written by LibreOffice.</text:p></office:text></office:body>"
-                    "</office:document>\n");
+                    "<office:meta>" +
+                        meta +
+                        "</office:meta>"
+                        "<office:body><office:text><text:p>Written by LibreOffice.</text:p></office:text></office:body>"
+                        "</office:document>\n");
     ConvertResult lo = soffice_convert({source}, "doc:MS Word 97", dir.path());
     EXPECT_TRUE(lo.ok) << lo.error;
     return lo.ok ? lo.files[0].output : std::string();
@@ -196,10 +205,10 @@ std::string LibreOfficeDocument(const TempDir& dir, const std::string& meta) {
 const char kScriptsMeta[] =
     "<dc:title>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80</dc:title>"  // Привет мир
     "<dc:subject>\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xBB\xE9\xA2\x98</dc:subject>"                       // 中文主题
-    "<meta:initial-creator>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</meta:initial-creator>"                    // שלום
-    "<meta:keyword>\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E</meta:keyword>"                                // 日本語
+    "<meta:initial-creator>\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D</meta:initial-creator>"                   // שלום
+    "<meta:keyword>\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E</meta:keyword>"                               // 日本語
     "<meta:user-defined meta:name=\"\xD0\x9A\xD0\xBB\xD0\xB8\xD0\xB5\xD0\xBD\xD1\x82\">"              // Клиент
-    "\xD0\x97\xD0\xBD\xD0\xB0\xD1\x87\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5</meta:user-defined>"             // Значение
+    "\xD0\x97\xD0\xBD\xD0\xB0\xD1\x87\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5</meta:user-defined>"  // Значение
     "<meta:user-defined meta:name=\"Client\">ACME</meta:user-defined>";
 
 // Opens the file's storage for a writer of the host's own storage, and gives the document's metadata.
@@ -264,9 +273,9 @@ TEST(PropertiesInterop, ReadingTheScriptsOfLibreOfficeChangesNothing) {
     f.metas->get_Security(&n);
     std::map<std::u16string, std::u16string> got;
     for (const auto& [name, item] : Customs(f.metas)) got[name] = item.second;
-    EXPECT_EQ(got, (std::map<std::u16string, std::u16string>{
-                       {u"\u041A\u043B\u0438\u0435\u043D\u0442", u"\u0417\u043D\u0430\u0447\u0435\u043D\u0438\u0435"},
-                       {u"Client", u"ACME"}}));
+    EXPECT_EQ(got, (std::map<std::u16string, std::u16string>{{u"\u041A\u043B\u0438\u0435\u043D\u0442",
+                                                              u"\u0417\u043D\u0430\u0447\u0435\u043D\u0438\u0435"},
+                                                             {u"Client", u"ACME"}}));
     f.Close();
     EXPECT_TRUE(read_text_file(path) == before) << "the file changed";
 }
@@ -325,21 +334,22 @@ TEST(PropertiesInterop, ChangingOnePropertyOfLibreOfficeKeepsTheRest) {
         ASSERT_EQ(f.writer->Save(), S_OK);
         f.Close();
     }
-    ProcessResult ole = run_process(
-        {"/usr/bin/python3", "-c",
-         "import olefile,sys\n"
-         "o=olefile.OleFileIO(sys.argv[1])\n"
-         "m=o.get_metadata()\n"
-         "d=lambda b:(b if isinstance(b,str) else b.decode('utf-8')).rstrip(chr(0))\n"
-         "print(m.codepage & 0xFFFF,d(m.title),d(m.subject),d(m.author),d(m.keywords),sep='|')\n"
-         "print(o.getproperties(['\\x05DocumentSummaryInformation'])[1] & 0xFFFF)\n",
-         path},
-        Seconds(60));
+    ProcessResult ole =
+        run_process({"/usr/bin/python3", "-c",
+                     "import olefile,sys\n"
+                     "o=olefile.OleFileIO(sys.argv[1])\n"
+                     "m=o.get_metadata()\n"
+                     "d=lambda b:(b if isinstance(b,str) else b.decode('utf-8')).rstrip(chr(0))\n"
+                     "print(m.codepage & 0xFFFF,d(m.title),d(m.subject),d(m.author),d(m.keywords),sep='|')\n"
+                     "print(o.getproperties(['\\x05DocumentSummaryInformation'])[1] & 0xFFFF)\n",
+                     path},
+                    Seconds(60));
     ASSERT_TRUE(ole.succeeded()) << ole.describe("olefile");
-    EXPECT_EQ(ole.out,
-              "65001|\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xBE\xD0\xB5 \xE4\xB8\xAD|\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xBB\xE9\xA2\x98|"
-              "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D|\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n"
-              "65001\n");
+    EXPECT_EQ(
+        ole.out,
+        "65001|\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xBE\xD0\xB5 \xE4\xB8\xAD|\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xBB\xE9\xA2\x98|"
+        "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D|\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n"
+        "65001\n");
 
     pugi::xml_document fodt;
     pugi::xml_node meta = LibreOfficeMeta(path, dir, fodt);

@@ -367,7 +367,8 @@ TEST_F(ReaderFidelity, ColoursReachReadersOfTheColourIndex) {
         const char* text;
         int ico, ico24;
     };
-    for (const Expected& e : {Expected{"words in red", 6, 0x0000FF}, Expected{" and words in a dark red", 13, 0x123470}}) {
+    for (const Expected& e :
+         {Expected{"words in red", 6, 0x0000FF}, Expected{" and words in a dark red", 13, 0x123470}}) {
         SCOPED_TRACE(e.text);
         const PoiRun* run = nullptr;
         for (const PoiRun& r : poi.run_list)
@@ -411,8 +412,7 @@ TEST_F(ReaderFidelity, RunsOverSeveralParagraphsKeepTheirFormatting) {
         EXPECT_NE(html.find(std::string("<b>") + p), std::string::npos);
         const FlatOdt::Paragraph* para = odt.find_paragraph(p);
         ASSERT_NE(para, nullptr);
-        EXPECT_EQ(odt.text_property(*para, para->spans.empty() ? nullptr : &para->spans[0], "fo:font-weight"),
-                  "bold");
+        EXPECT_EQ(odt.text_property(*para, para->spans.empty() ? nullptr : &para->spans[0], "fo:font-weight"), "bold");
         int i = PoiParagraph(poi, p);
         ASSERT_GE(i, 0);
         for (const PoiRun& r : poi.run_list) {

@@ -27,17 +27,20 @@ TEST(SampleHost, EveryReaderShowsWhatTheHostBuilt) {
     ASSERT_TRUE(poi.ok) << poi.error;
     EXPECT_EQ(poi.sections, 2);
     ASSERT_EQ(poi.tables.size(), 2u);
-    EXPECT_EQ(poi.tables[0], (std::vector<std::vector<std::string>>{{"Reader\x07", "What it shows\x07"},
-                                                                    {"Every reader\x07", "This table of two rows\x07"}}));
+    EXPECT_EQ(poi.tables[0],
+              (std::vector<std::vector<std::string>>{{"Reader\x07", "What it shows\x07"},
+                                                     {"Every reader\x07", "This table of two rows\x07"}}));
     // The merged cells are cells of their own, empty.
-    EXPECT_EQ(poi.tables[1], (std::vector<std::vector<std::string>>{{"Across two columns\x07", "\x07", "Down two rows\x07"},
-                                                                    {"Left\x07", "Middle\x07", "\x07"}}));
+    EXPECT_EQ(poi.tables[1],
+              (std::vector<std::vector<std::string>>{{"Across two columns\x07", "\x07", "Down two rows\x07"},
+                                                     {"Left\x07", "Middle\x07", "\x07"}}));
     // The header, the footnote, the comment, the page field and the bookmark.
     for (const auto& [story, text] : {std::pair<std::string, std::string>{"header", "The txioapi sample host"},
                                       {"footnote", "A footnote written by the sample host."},
                                       {"comment", "A comment on these two words."}}) {
         bool found = false;
-        for (const auto& [name, range] : poi.stories) found = found || (name == story && range.find(text) != std::string::npos);
+        for (const auto& [name, range] : poi.stories)
+            found = found || (name == story && range.find(text) != std::string::npos);
         EXPECT_TRUE(found) << story;
     }
     EXPECT_EQ(poi.fields, (std::vector<std::pair<std::string, int>>{{"main", 33}}));

@@ -101,11 +101,14 @@ std::string TextBetween(const pugi::xml_node& root, Start start, End end) {
         bool for_each(pugi::xml_node& n) override {
             if (done) return false;
             if (n.type() == pugi::node_element) {
-                if (!active && s(n)) active = true;
-                else if (active && e(n)) done = true;
+                if (!active && s(n))
+                    active = true;
+                else if (active && e(n))
+                    done = true;
             } else if (active && n.type() == pugi::node_pcdata) {
                 for (pugi::xml_node p = n.parent(); p; p = p.parent())
-                    if (std::string(p.name()) == "office:annotation" || std::string(p.name()) == "text:note") return true;
+                    if (std::string(p.name()) == "office:annotation" || std::string(p.name()) == "text:note")
+                        return true;
                 text += n.value();
             }
             return true;
@@ -172,7 +175,8 @@ TEST(StoriesInterop, EveryStoryInFourReaders) {
         const char* creator;
         const char* text;
         const char* covered;
-    } comments[] = {{"Alice Example", "First remark", "commented words"}, {"Bob Builder", "Second remark", "more words"}};
+    } comments[] = {{"Alice Example", "First remark", "commented words"},
+                    {"Bob Builder", "Second remark", "more words"}};
     const pugi::xpath_node_set annotations = root.select_nodes("//office:annotation");
     ASSERT_EQ(annotations.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -249,7 +253,6 @@ TEST(StoriesInterop, EveryStoryInFourReaders) {
     }
 }
 
-
 // The note number styles of the first section in the readers that show them: LibreOffice numbers notes
 // after the document properties, POI shows the section's and the document's. With none given, every
 // reader shows the one default: Arabic footnotes, lower-Roman endnotes (antiword numbers them so
@@ -295,9 +298,10 @@ TEST(StoriesInterop, NoteNumberStylesInEveryReader) {
         ASSERT_TRUE(x.load_file(fodt.files[i].output.c_str()));
         std::vector<std::pair<std::string, std::string>> citations;
         for (pugi::xpath_node n : x.document_element().select_nodes("//text:note"))
-            citations.emplace_back(NamedAttr(n.node(), "text:note-class"), AllText(n.node().child("text:note-citation")));
+            citations.emplace_back(NamedAttr(n.node(), "text:note-class"),
+                                   AllText(n.node().child("text:note-citation")));
         EXPECT_EQ(citations, (std::vector<std::pair<std::string, std::string>>{{"footnote", c.footnoteLabel},
-                                                                              {"endnote", c.endnoteLabel}}));
+                                                                               {"endnote", c.endnoteLabel}}));
 
         ASSERT_TRUE(poi[i].ok) << poi[i].error;
         const PoiDocument::NoteNumbers& n = poi[i].note_numbers;

@@ -219,7 +219,8 @@ void BuildAtTheLimits(const std::string& path) {
     s->Release();
     LONG count = 0;
     for (sheet->get_count(&count); count < 0x0FFC; sheet->get_count(&count)) {
-        ASSERT_EQ(sheet->Add(&s, Wide("Filler " + std::to_string(count)).c_str(), txioCharacterStyle, txioStyleUser), S_OK);
+        ASSERT_EQ(sheet->Add(&s, Wide("Filler " + std::to_string(count)).c_str(), txioCharacterStyle, txioStyleUser),
+                  S_OK);
         s->Release();
     }
     TxioStyle* last = nullptr;

@@ -38,7 +38,8 @@ struct TableDocument {
         merged->put_VerticalMerge(txioTcVertMerged);
     }
     ~TableDocument() {
-        for (IUnknown* p : std::initializer_list<IUnknown*>{row, body, narrow, wide, shaded, mergeFirst, merged}) p->Release();
+        for (IUnknown* p : std::initializer_list<IUnknown*>{row, body, narrow, wide, shaded, mergeFirst, merged})
+            p->Release();
     }
     void Cell(TxioCellFormat* format, const std::u16string& text) {
         EXPECT_EQ(file.doc->NewCell(format), S_OK);
@@ -150,7 +151,8 @@ TEST_F(TablesInterop, LibreOfficeShowsTheTablesAsBuilt) {
         }
     EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
     std::vector<std::string> last;
-    for (pugi::xml_node c : tables[0].child("table:table-row").children("table:table-cell")) last.push_back(CellText(c));
+    for (pugi::xml_node c : tables[0].child("table:table-row").children("table:table-cell"))
+        last.push_back(CellText(c));
     EXPECT_EQ(last, (std::vector<std::string>{"g", "h", "i"}));
     ASSERT_TRUE(nested) << "no nested table";
     std::vector<std::string> inner;

@@ -1,8 +1,9 @@
 // Encrypted workbooks and packages in the independent tools: a workbook LibreOffice Calc encrypted with a
 // password decrypts here to a workbook LibreOffice reads with the same cells and every record at its
 // offset; that workbook encrypted here with each method opens in LibreOffice with the new password (but for
-// 40-bit CryptoAPI, which LibreOffice does not open), and msoffcrypto-tool decrypts the RC4 ones to a workbook with the same cells; a zip encrypted by the tests'
-// own OOXML encryptor is decrypted by msoffcrypto-tool and here to the same bytes.
+// 40-bit CryptoAPI, which LibreOffice does not open), and msoffcrypto-tool decrypts the RC4 ones to a workbook with the
+// same cells; a zip encrypted by the tests' own OOXML encryptor is decrypted by msoffcrypto-tool and here to the same
+// bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +35,8 @@ IStorage* OpenFile(const std::string& path) {
 
 void SaveFile(IStorage* storage, const std::string& path) {
     IStorage* file = nullptr;
-    ASSERT_EQ(StgCreateDocfile(Wide(path).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file), S_OK);
+    ASSERT_EQ(StgCreateDocfile(Wide(path).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file),
+              S_OK);
     EXPECT_EQ(storage->CopyTo(0, nullptr, nullptr, file), S_OK);
     EXPECT_EQ(file->Commit(STGC_DEFAULT), S_OK);
     file->Release();
@@ -217,7 +219,8 @@ TEST(WorkbookEncryptionInterop, StandardEncryptedPackagesDecryptThereAndHere) {
     fixture::EncryptedPackage e = fixture::EncryptPackage(zip.bytes, u"Password1234_", 4);
     {
         IStorage* file = nullptr;
-        ASSERT_EQ(StgCreateDocfile(Wide(encrypted).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file),
+        ASSERT_EQ(StgCreateDocfile(Wide(encrypted).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                   &file),
                   S_OK);
         PutStream(file, u"EncryptionInfo", e.info);
         PutStream(file, u"EncryptedPackage", e.package);

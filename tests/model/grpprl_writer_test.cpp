@@ -13,7 +13,9 @@ using Bytes = std::vector<uint8_t>;
 TEST(GrpprlWriter, OperandSizeFollowsTheSpra) {
     const int expected[8] = {1, 1, 2, 4, 2, 2, -1, 3};
     for (int spra = 0; spra < 8; ++spra)
-        EXPECT_EQ(txio::FixedOperandSize(txio::SprmOperandFormOf(static_cast<uint16_t>((spra << 13) | 0x0123))), expected[spra]) << spra;
+        EXPECT_EQ(txio::FixedOperandSize(txio::SprmOperandFormOf(static_cast<uint16_t>((spra << 13) | 0x0123))),
+                  expected[spra])
+            << spra;
 }
 
 TEST(GrpprlWriter, FixedSprmsWriteCodeAndLowOperandBytes) {

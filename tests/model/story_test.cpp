@@ -164,8 +164,11 @@ TEST(RunTable, ChangesAroundACloseTraces) {
     const Case cases[] = {
         // A second close with no text between keeps the pending run current.
         {"second close", {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'T', 4, 0}, {'T', 7, 0}}, {0, 4, 7}, {0, 2}, 2},
-        {"pending superseded at the close", {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'S', 4, 1}, {'T', 6, 0}},
-         {0, 4, 6}, {0, 1}, 1},
+        {"pending superseded at the close",
+         {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'S', 4, 1}, {'T', 6, 0}},
+         {0, 4, 6},
+         {0, 1},
+         1},
         {"pending replaced", {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'R', 0, 1}, {'T', 6, 0}}, {0, 4, 6}, {0, 1}, 1},
         // A close that dropped the only run leaves no run to replace; the pending block stays.
         {"only run dropped", {{'S', 0, 0}, {'T', 0, 0}, {'R', 0, 1, E_ACCESSDENIED}, {'T', 2, 0}}, {0, 2}, {0}, 0},
@@ -173,8 +176,11 @@ TEST(RunTable, ChangesAroundACloseTraces) {
         // re-opened, never followed by an empty run.
         {"closed run at cp", {{'S', 0, 0}, {'S', 3, 1}, {'T', 4, 0}, {'S', 3, 2}}, {0, 3, 3}, {0, 2}, 2},
         // A run re-opened by text after the close is the last run: a change at its start replaces it.
-        {"change at a re-opened run's start", {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'T', 7, 0}, {'S', 4, 1}, {'T', 9, 0}},
-         {0, 4, 9}, {0, 1}, 1},
+        {"change at a re-opened run's start",
+         {{'S', 0, 0}, {'S', 4, 2}, {'T', 4, 0}, {'T', 7, 0}, {'S', 4, 1}, {'T', 9, 0}},
+         {0, 4, 9},
+         {0, 1},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,9 +305,7 @@ TEST(RunTable, PagedRunsFollowThePlainRules) {
                         r.props[i] = b;
                     }
                     break;
-                default:
-                    t.Set(cp, b);
-                    r.Set(cp, b);
+                default: t.Set(cp, b); r.Set(cp, b);
             }
             cp += next(3);
             ASSERT_EQ(t.positions(), r.positions) << step;
@@ -344,8 +348,8 @@ TEST(RunTable, BlocksReadBackWhoeverNumberedThem) {
     const PropertyBlock* copy = txio::CopyPropertyBlock(bold, arena);
     EXPECT_EQ(copy->number, txio::kUnnumbered);
     RunTable shared(nullptr, &pool.numbers), own;
-    const PropertyBlock* const blocks[] = {interned, copy, &txio::kEmptyPropertyBlock, &txio::kNormalParagraphBlock,
-                                           nullptr, Block(5)};
+    const PropertyBlock* const blocks[] = {interned, copy,    &txio::kEmptyPropertyBlock, &txio::kNormalParagraphBlock,
+                                           nullptr,  Block(5)};
     for (RunTable* t : {&shared, &own})
         for (uint32_t i = 0; i < 2 * std::size(blocks); ++i) t->Set(i, blocks[i % std::size(blocks)]);
     for (const RunTable* t : {&shared, &own})
@@ -493,10 +497,12 @@ TEST_F(ModelFixture, SpecialCharactersGetARunOfTheirOwn) {
     const auto* sep = model.WriteSpecialCharWithProps(0x14, extra);
     EXPECT_EQ(BytesOf(sep), (std::vector<uint8_t>{0x0A, 0x08, 0x01, 0x55, 0x08, 0x01, 0x35, 0x08, 0x01}));
     const auto* pic = model.WritePictureChar(1234567890);
-    EXPECT_EQ(BytesOf(pic), (std::vector<uint8_t>{0x03, 0x6A, 0xD2, 0x02, 0x96, 0x49, 0x55, 0x08, 0x01, 0x35, 0x08,
-                                                  0x01}));
+    EXPECT_EQ(BytesOf(pic),
+              (std::vector<uint8_t>{0x03, 0x6A, 0xD2, 0x02, 0x96, 0x49, 0x55, 0x08, 0x01, 0x35, 0x08, 0x01}));
     EXPECT_EQ(model.CurrentRunProps(), bold);
-    EXPECT_EQ(TextOf(model.main()->text), u"ab\x13" u"cd\x14\x01");
+    EXPECT_EQ(TextOf(model.main()->text),
+              u"ab\x13"
+              u"cd\x14\x01");
 }
 
 TEST_F(ModelFixture, SpecialCharacterWithoutPropertiesLeavesEmptyBlockCurrent) {

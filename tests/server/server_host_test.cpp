@@ -67,7 +67,8 @@ TEST_F(ServerHost, ALibraryInADirectoryWithBackslashesRegistersItsPathWithSlashe
     Server server(copy);
     ASSERT_TRUE(server.ok()) << dlerror();
     ASSERT_EQ(server.registerServer(), S_OK);
-    EXPECT_EQ(Value("CLSID\\" + server_test::kClassId + "\\InprocServer32"), dir.file("with/back/slashes/libtxioapi.so"));
+    EXPECT_EQ(Value("CLSID\\" + server_test::kClassId + "\\InprocServer32"),
+              dir.file("with/back/slashes/libtxioapi.so"));
 }
 
 TEST_F(ServerHost, ActivatesTheWriterClassFromItsProgIdAndSavesADocumentTheReadersOpen) {
@@ -92,16 +93,19 @@ TEST_F(ServerHost, ActivatesTheWriterClassFromItsProgIdAndSavesADocumentTheReade
     const std::string path = dir.file("through-the-factory.doc");
     // About 4000 characters: antiword refuses very short text.
     std::u16string text = u"A document written by a writer that the class factory of the in-process server made.\r";
-    for (int i = 0; i < 40; ++i) text += u"Its paragraph " + Utf16(std::to_string(i)) + u" has words enough for every reader.\r";
+    for (int i = 0; i < 40; ++i)
+        text += u"Its paragraph " + Utf16(std::to_string(i)) + u" has words enough for every reader.\r";
     {
         Server server(file);
         ASSERT_TRUE(server.ok()) << dlerror();
         IClassFactory* factory = nullptr;
-        ASSERT_EQ(server.getClassObject(CLSID_CTxioFileWriter, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+        ASSERT_EQ(server.getClassObject(CLSID_CTxioFileWriter, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+                  S_OK);
         TxioFileWriter* writer = nullptr;
         ASSERT_EQ(factory->CreateInstance(nullptr, IID_TxioFileWriter, reinterpret_cast<void**>(&writer)), S_OK);
         factory->Release();
-        ASSERT_EQ(writer->NewWordDocfile(Utf16(path).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE), S_OK);
+        ASSERT_EQ(writer->NewWordDocfile(Utf16(path).c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE),
+                  S_OK);
         TxioDocument* doc = nullptr;
         ASSERT_EQ(writer->get_data(&doc), S_OK);
         ASSERT_EQ(doc->AddText(text.c_str(), static_cast<int>(text.size())), S_OK);
@@ -135,7 +139,8 @@ TEST_F(ServerHost, ActivatesTheWriterClassFromItsProgIdAndSavesADocumentTheReade
     ASSERT_TRUE(with_nfib(path, 192, renumbered, &error)) << error;
     TextResult antiword = antiword_text(renumbered);
     ASSERT_TRUE(antiword.ok) << antiword.error;
-    EXPECT_NE(normalize_text(antiword.text).find("Its paragraph 39 has words enough for every reader."), std::string::npos)
+    EXPECT_NE(normalize_text(antiword.text).find("Its paragraph 39 has words enough for every reader."),
+              std::string::npos)
         << antiword.text;
     PoiDocument poi = poi_read(path);
     ASSERT_TRUE(poi.ok) << poi.error;

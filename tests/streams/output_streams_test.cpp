@@ -45,7 +45,7 @@ TEST_F(OutputStreamsTest, AttachOpenWriteClose) {
     EXPECT_EQ(storage->bytes(u"0Table"), (std::vector<uint8_t>{'t'}));
     EXPECT_EQ(storage->bytes(u"Data"), (std::vector<uint8_t>{4, 3, 2, 1}));
     EXPECT_EQ(storage->stream(u"WordDocument")->refs(), 1u);  // only the storage's own
-    out.Close();  // nothing attached: nothing happens
+    out.Close();                                              // nothing attached: nothing happens
     EXPECT_EQ(storage->commits, 1);
 }
 

@@ -89,9 +89,8 @@ TEST(PlcWriter, RefusesARecordOfAnotherSizeAndAPlexPastTheLimit) {
                  std::logic_error);
     // The largest plex a structure of 0Table may be, and one record more.
     EXPECT_NO_THROW(RequirePlcWithinLimits((0x7FFFFFFF - 4) / 8, 4));
-    for (const auto& [entries, cbData] : {std::pair<size_t, uint32_t>{(0x7FFFFFFF - 4) / 8 + 1, 4},
-                                          {0x7FFFFFFF, 0},
-                                          {0x20000000, 0xFFFFFFFF}}) {
+    for (const auto& [entries, cbData] :
+         {std::pair<size_t, uint32_t>{(0x7FFFFFFF - 4) / 8 + 1, 4}, {0x7FFFFFFF, 0}, {0x20000000, 0xFFFFFFFF}}) {
         try {
             RequirePlcWithinLimits(entries, cbData);
             ADD_FAILURE() << entries << " entries of " << cbData;
@@ -117,11 +116,11 @@ TEST(SttbWriter, WritesHeadersStringsAndExtraData) {
              t.EndFibEntry();
          },
          {
-             0xFF, 0xFF,                    // fExtend
-             0x02, 0x00,                    // cData
-             0x00, 0x00,                    // cbExtra
+             0xFF, 0xFF,                          // fExtend
+             0x02, 0x00,                          // cData
+             0x00, 0x00,                          // cbExtra
              0x02, 0x00, 0x61, 0x00, 0x62, 0x00,  // cch 2, "ab"
-             0x00, 0x00,                    // cch 0: a missing string
+             0x00, 0x00,                          // cch 0: a missing string
          }},
         {"extended, extra data per string",
          [&](TableStreamWriter& t) {
@@ -162,10 +161,9 @@ TEST(SttbWriter, RefusesCountsAndLengthsTheirFieldsCannotHold) {
         // A plain count of 0xFFFF would read as the extended mark.
         {"plain count 0xFFFE", [](TableStreamWriter& t) { BeginSttbPlain(t, kId, 0xFFFE); }, false},
         {"plain count 0xFFFF", [](TableStreamWriter& t) { BeginSttbPlain(t, kId, 0xFFFF); }, true},
-        {"string of 0xFFFF units",
-         [&](TableStreamWriter& t) { WriteSttbString(t, longest.data(), kMaxSttbUnits); }, false},
-        {"string of 0x10000 units", [&](TableStreamWriter& t) { WriteSttbString(t, longest.data(), 0x10000); },
-         true},
+        {"string of 0xFFFF units", [&](TableStreamWriter& t) { WriteSttbString(t, longest.data(), kMaxSttbUnits); },
+         false},
+        {"string of 0x10000 units", [&](TableStreamWriter& t) { WriteSttbString(t, longest.data(), 0x10000); }, true},
     };
     for (const auto& c : cases) {
         FibRgFcLcb fibTable;

@@ -333,12 +333,33 @@ TEST_F(Writer, FailedOpensReturnTheStorageResultAndAttachNothing) {
     };
     const Case cases[] = {
         {"lock bytes fail", E_OUTOFMEMORY, S_OK, S_OK, S_OK, true, 0, E_OUTOFMEMORY, {"lockbytes"}},
-        {"docfile on lock bytes fails", S_OK, STG_E_INSUFFICIENTMEMORY, S_OK, S_OK, true, 0, STG_E_INSUFFICIENTMEMORY,
+        {"docfile on lock bytes fails",
+         S_OK,
+         STG_E_INSUFFICIENTMEMORY,
+         S_OK,
+         S_OK,
+         true,
+         0,
+         STG_E_INSUFFICIENTMEMORY,
          {"lockbytes", "onlockbytes"}},
-        {"open and create fail", S_OK, S_OK, STG_E_FILENOTFOUND, STG_E_ACCESSDENIED, false, 0x12, STG_E_ACCESSDENIED,
+        {"open and create fail",
+         S_OK,
+         S_OK,
+         STG_E_FILENOTFOUND,
+         STG_E_ACCESSDENIED,
+         false,
+         0x12,
+         STG_E_ACCESSDENIED,
          {"open", "create"}},
         // Only a missing file is created: a file that is there and does not open is never replaced.
-        {"not a compound file", S_OK, S_OK, STG_E_FILEALREADYEXISTS, S_OK, false, 0x12, STG_E_FILEALREADYEXISTS,
+        {"not a compound file",
+         S_OK,
+         S_OK,
+         STG_E_FILEALREADYEXISTS,
+         S_OK,
+         false,
+         0x12,
+         STG_E_FILEALREADYEXISTS,
          {"open"}},
         {"damaged compound file", S_OK, S_OK, STG_E_DOCFILECORRUPT, S_OK, false, 0x12, STG_E_DOCFILECORRUPT, {"open"}},
         {"open elsewhere", S_OK, S_OK, STG_E_SHAREVIOLATION, S_OK, false, 0x12, STG_E_SHAREVIOLATION, {"open"}},
@@ -556,7 +577,8 @@ TEST_F(RealFiles, SaveThatDoesNotReachTheDiskFails) {
     for (const Case& c : cases) {
         RunInChild([&] {
             if (c.fullFileSystem) {
-                std::string refused = txio::storage_test::MountPrivately("tmpfs", scratch.Path(""), "tmpfs", 0, "size=256k");
+                std::string refused = txio::storage_test::MountPrivately("tmpfs", scratch.Path(""), "tmpfs", 0,
+                                                                         "size=256k");
                 if (!refused.empty()) GTEST_SKIP() << refused;
             }
             ASSERT_EQ(SaveText(earlier, kExclusive, u"first\r").save, S_OK) << c.what;
@@ -722,7 +744,8 @@ TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
     // text is kept short, since its encryption rewrites the streams in small pieces, each a write.
     auto paragraphs = [](size_t units) {
         std::u16string t;
-        for (int i = 0; t.size() < units; ++i) t += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r";
+        for (int i = 0; t.size() < units; ++i)
+            t += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r";
         return t;
     };
     const std::u16string text = paragraphs(150000), shortText = paragraphs(10000);
@@ -732,13 +755,14 @@ TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
     struct Run {
         const Target& c;
         bool encrypted;
-    } runs[] = {{kTargets[0], false}, {kTargets[1], false}, {kTargets[2], false}, {kTargets[3], false},
-                {kTargets[0], true}, {kTargets[3], true}};
+    } runs[] = {{kTargets[0], false}, {kTargets[1], false}, {kTargets[2], false},
+                {kTargets[3], false}, {kTargets[0], true},  {kTargets[3], true}};
     for (const Run& r : runs) {
         const Target& c = r.c;
         const auto before = PrepareTarget(c, path8(), path16());
         auto body = [&] {
-            return SaveText(path16(), c.mode, r.encrypted ? shortText : text, r.encrypted ? crypt : nullptr).save == S_OK
+            return SaveText(path16(), c.mode, r.encrypted ? shortText : text, r.encrypted ? crypt : nullptr).save ==
+                           S_OK
                        ? 0
                        : 1;
         };
@@ -751,7 +775,8 @@ TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
             for (;; ++n) {
                 unlink(path8().c_str());
                 if (c.existing) WriteFileBytes(path8(), before);
-                FaultRun run = RunWithFault(body, n, fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault, EIO);
+                FaultRun run = RunWithFault(body, n, fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault,
+                                            EIO);
                 if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here";
                 const std::string at = std::string(c.what) + (r.encrypted ? " encrypted " : " ") + std::to_string(n) +
                                        ": " + run.call;
@@ -805,7 +830,9 @@ TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
 TEST_F(RealFiles, SaveIntoTheHostsStorageRemovesTheEarlierDocumentsOwnStreams) {
     Ref<IStorage> host;
     ASSERT_EQ(StgCreateDocfile(path16().c_str(), kExclusive | STGM_CREATE, 0, host.out()), S_OK);
-    for (const char* name : {"WordDocument", "1Table", "Data", "encryption", "\x05SummaryInformation", "\x01" "CompObj"})
+    for (const char* name : {"WordDocument", "1Table", "Data", "encryption", "\x05SummaryInformation",
+                             "\x01"
+                             "CompObj"})
         WriteStream(host.get(), name, Pattern(700, 1));
     {
         Ref<IStorage> pool;
@@ -832,8 +859,10 @@ TEST_F(RealFiles, SaveIntoTheHostsStorageRemovesTheEarlierDocumentsOwnStreams) {
     EXPECT_EQ(w->Save(), S_OK);
     EXPECT_EQ(w->Release(), 0u);
     host.reset();
-    EXPECT_EQ(TopNames(path16()), (std::vector<std::u16string>{u"\x01" u"CompObj", u"\x05SummaryInformation", u"0Table",
-                                                              u"ObjectPool", u"WordDocument"}));
+    EXPECT_EQ(TopNames(path16()),
+              (std::vector<std::u16string>{u"\x01"
+                                           u"CompObj",
+                                           u"\x05SummaryInformation", u"0Table", u"ObjectPool", u"WordDocument"}));
 }
 
 // The same for a document LibreOffice wrote (its table stream is 1Table): saved into through the host's

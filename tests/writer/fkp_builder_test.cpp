@@ -70,7 +70,7 @@ struct PapxCase {
 
 TEST_F(FkpFixture, ParagraphListEncodingAndMoveToData) {
     const PapxCase cases[] = {
-        {3, 0x2403, false, 0},  {4, 0x2403, false, 0}, {485, 0x2403, false, 0},
+        {3, 0x2403, false, 0},       {4, 0x2403, false, 0},       {485, 0x2403, false, 0},
         {486, 0x2403, true, 0x6645}, {486, 0x2416, true, 0x6646},
     };
     Open(0x800);
@@ -81,7 +81,8 @@ TEST_F(FkpFixture, ParagraphListEncodingAndMoveToData) {
     for (const auto& c : cases) {
         std::vector<uint8_t> list(c.length, 0x11);
         list[0] = 0x34, list[1] = 0x02;  // istd 0x234
-        if (c.length >= 4) list[2] = static_cast<uint8_t>(c.firstSprm), list[3] = static_cast<uint8_t>(c.firstSprm >> 8);
+        if (c.length >= 4)
+            list[2] = static_cast<uint8_t>(c.firstSprm), list[3] = static_cast<uint8_t>(c.firstSprm >> 8);
         b.AddRun(fc, list.data(), c.length);
         lists.push_back(list);
         fc += 2;
@@ -190,7 +191,8 @@ TEST_F(FkpFixture, EqualCharacterListsAreStoredOncePerPage) {
     Open(fcEnd);
     FkpBuilder b(out, fcEnd);
     b.Begin(12, kFkpCharacter);
-    for (uint32_t i = 0; i < runs; ++i) b.AddRun(0x800 + 2 * i, listOf(i).data(), static_cast<uint32_t>(listOf(i).size()));
+    for (uint32_t i = 0; i < runs; ++i)
+        b.AddRun(0x800 + 2 * i, listOf(i).data(), static_cast<uint32_t>(listOf(i).size()));
     b.Finish(fcEnd);
     const auto word = Close(u"WordDocument");
     const size_t firstPage = (fcEnd + 511) / 512;
@@ -256,7 +258,8 @@ TEST_F(FkpFixture, CharacterListOver255BytesKeepsWholeSprms) {
     EXPECT_EQ(word[at], 252);
     at = second + 2u * word[second + 8];
     ASSERT_EQ(word[at], 255);  // the host's sprmCFBold dropped, the special character's mark kept
-    EXPECT_EQ(std::vector<uint8_t>(word.begin() + at + 253, word.begin() + at + 256), (std::vector<uint8_t>{0x55, 0x08, 0x01}));
+    EXPECT_EQ(std::vector<uint8_t>(word.begin() + at + 253, word.begin() + at + 256),
+              (std::vector<uint8_t>{0x55, 0x08, 0x01}));
     EXPECT_FALSE(storage->has(u"Data"));
 }
 
@@ -264,10 +267,10 @@ TEST_F(FkpFixture, CharacterListOver255BytesKeepsWholeSprms) {
 // pass what a page holds, the cut drops from the host's sprms and keeps the marks.
 TEST(CutCharacterList, KeepsTheMarksOfASpecialCharacter) {
     using Bytes = std::vector<uint8_t>;
-    const Bytes hps = {0x43, 0x4A, 0x18, 0x00};    // sprmCHps 24, 4 bytes
-    const Bytes bold = {0x35, 0x08, 0x01};         // sprmCFBold, 3 bytes
-    const Bytes spec = {0x55, 0x08, 0x01};         // sprmCFSpec
-    const Bytes pic = {0x03, 0x6A, 1, 2, 3, 4};    // sprmCPicLocation
+    const Bytes hps = {0x43, 0x4A, 0x18, 0x00};  // sprmCHps 24, 4 bytes
+    const Bytes bold = {0x35, 0x08, 0x01};       // sprmCFBold, 3 bytes
+    const Bytes spec = {0x55, 0x08, 0x01};       // sprmCFSpec
+    const Bytes pic = {0x03, 0x6A, 1, 2, 3, 4};  // sprmCPicLocation
     const auto repeat = [](const Bytes& b, int n) {
         Bytes out;
         for (int i = 0; i < n; ++i) out.insert(out.end(), b.begin(), b.end());
@@ -419,7 +422,8 @@ TEST(FkpParagraphSplit, OneEntryPerParagraphSharingTheList) {
         for (uint32_t p = 0; p < c.paragraphs; ++p) ends.push_back(3 * p + 2);
         std::vector<uint8_t> list(c.listLength, 0);
         list[0] = 0x07;  // istd 7, then sprmPDxaLeft 720 as often as it fits
-        for (uint32_t at = 2; at + 4 <= c.listLength; at += 4) list[at] = 0x0F, list[at + 1] = 0x84, list[at + 2] = 0xD0, list[at + 3] = 0x02;
+        for (uint32_t at = 2; at + 4 <= c.listLength; at += 4)
+            list[at] = 0x0F, list[at + 1] = 0x84, list[at + 2] = 0xD0, list[at + 3] = 0x02;
         MemoryStorage* storage = WriteOneKind(fcEnd, 13, kFkpParagraph, [&](FkpBuilder& b) {
             b.AddParagraphRun(0x800, c.start, limit, list.data(), c.listLength, ends);
         });
@@ -478,11 +482,11 @@ TEST_F(FkpFixture, RunsOfSeveralStoriesFindTheirOwnMarks) {
     const PropertyBlock bold{kUnnumbered, 3, {0x35, 0x08, 0x01, 0}};
     FkpBuilder b(out, fcMac);
     b.Begin(12, kFkpCharacter);
-    b.AddCharacterRun(0x800, 0, 10, bold, first);      // marks 2, 5, 8 inside
-    b.AddCharacterRun(0x800, 10, 100, bold, first);    // 11 to 29 inside; 99 ends the run
-    b.AddCharacterRun(0x900, 0, 5, bold, second);      // starts again at 0: marks 1, 3
-    b.AddCharacterRun(0x900, 5, 9, bold, none);        // no marks
-    b.AddCharacterRun(0x800, 140, 160, bold, first);   // back to the first story's marks: 150
+    b.AddCharacterRun(0x800, 0, 10, bold, first);     // marks 2, 5, 8 inside
+    b.AddCharacterRun(0x800, 10, 100, bold, first);   // 11 to 29 inside; 99 ends the run
+    b.AddCharacterRun(0x900, 0, 5, bold, second);     // starts again at 0: marks 1, 3
+    b.AddCharacterRun(0x900, 5, 9, bold, none);       // no marks
+    b.AddCharacterRun(0x800, 140, 160, bold, first);  // back to the first story's marks: 150
     b.Finish(fcMac);
     const auto word = Close(u"WordDocument");
     const size_t base = (fcMac + 511) / 512 * 512;
@@ -587,7 +591,8 @@ TEST(FkpCharacterBlocks, EveryEntryReadsItsBlocksListOnItsOwnPage) {
         }
         MemoryStorage* storage = WriteOneKind(fcEnd, 12, kFkpCharacter, [&](FkpBuilder& b) {
             for (uint32_t r = 0; r < runs; ++r)
-                b.AddCharacterRun(0x800, 4 * r, 4 * r + 4, *blocks[static_cast<size_t>(c.pattern[r % c.pattern.size()])], ends);
+                b.AddCharacterRun(0x800, 4 * r, 4 * r + 4,
+                                  *blocks[static_cast<size_t>(c.pattern[r % c.pattern.size()])], ends);
         });
         const auto pages = ReadCharacterPages(storage->bytes(u"WordDocument"), (fcEnd + 511) / 512);
         storage->Release();

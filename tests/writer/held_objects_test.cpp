@@ -21,10 +21,10 @@ enum class Order { kWriterFirst, kDocumentFirst, kSaveThenWriterFirst, kSaveThen
 
 const char* OrderName(Order o) {
     switch (o) {
-    case Order::kWriterFirst: return "writer first";
-    case Order::kDocumentFirst: return "document first";
-    case Order::kSaveThenWriterFirst: return "saved, writer first";
-    case Order::kSaveThenDocumentFirst: return "saved, document first";
+        case Order::kWriterFirst: return "writer first";
+        case Order::kDocumentFirst: return "document first";
+        case Order::kSaveThenWriterFirst: return "saved, writer first";
+        case Order::kSaveThenDocumentFirst: return "saved, document first";
     }
     return "?";
 }
@@ -187,8 +187,7 @@ std::vector<HeldObject> AllHeldObjects() {
              EXPECT_EQ(doc->get_Fonts(&fonts), S_OK);
              EXPECT_EQ(fonts->get_count(&count), S_OK);
          }},
-        {"story view",
-         [](Built& b) { return static_cast<IUnknown*>(b.Main()); },
+        {"story view", [](Built& b) { return static_cast<IUnknown*>(b.Main()); },
          [](IUnknown* p, Order order) {
              auto* view = As<TxioSubDocument>(p);
              UINT count = 0;
@@ -200,24 +199,21 @@ std::vector<HeldObject> AllHeldObjects() {
              EXPECT_EQ(view->get_Paragraphs(&paragraphs), S_OK);
              paragraphs->Release();
          }},
-        {"paragraphs",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Paragraphs)); },
+        {"paragraphs", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Paragraphs)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              TxioParagraphFormatRo* format = nullptr;
              As<TxioParagraphs>(p)->get_count(&count);
              if (SUCCEEDED(As<TxioParagraphs>(p)->get_data(0, &format))) format->Release();
          }},
-        {"spans",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Spans)); },
+        {"spans", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Spans)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              TxioSpanFormatRo* format = nullptr;
              As<TxioSpans>(p)->get_count(&count);
              if (SUCCEEDED(As<TxioSpans>(p)->get_data(0, &format))) format->Release();
          }},
-        {"sections",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Sections)); },
+        {"sections", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Sections)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              TxioSectionFormatRo* format = nullptr;
@@ -226,16 +222,14 @@ std::vector<HeldObject> AllHeldObjects() {
              As<TxioSections>(p)->get_HeaderFooterRange(0, txioOddHeader, &range);
              if (SUCCEEDED(As<TxioSections>(p)->get_data(0, &format))) format->Release();
          }},
-        {"bookmarks",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Bookmarks)); },
+        {"bookmarks", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Bookmarks)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              TxioBookmark* mark = nullptr;
              As<TxioBookmarks>(p)->get_count(&count);
              if (SUCCEEDED(As<TxioBookmarks>(p)->get_Bookmark(0, &mark))) mark->Release();
          }},
-        {"comments",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Annotations)); },
+        {"comments", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Annotations)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              TxioAnnotation* comment = nullptr;
@@ -256,24 +250,21 @@ std::vector<HeldObject> AllHeldObjects() {
              As<TxioAnnotation>(p)->get_TxtRange(&range);
              As<TxioAnnotation>(p)->get_datetime(&date);
          }},
-        {"footnotes",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Footnotes)); },
+        {"footnotes", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Footnotes)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              TxioFootnote* note = nullptr;
              As<TxioFootnotes>(p)->get_count(&count);
              if (SUCCEEDED(As<TxioFootnotes>(p)->get_Footnote(0, &note))) note->Release();
          }},
-        {"endnotes",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Endnotes)); },
+        {"endnotes", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Endnotes)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              TxioEndnote* note = nullptr;
              As<TxioEndnotes>(p)->get_count(&count);
              if (SUCCEEDED(As<TxioEndnotes>(p)->get_Endnote(0, &note))) note->Release();
          }},
-        {"field marks",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Fields)); },
+        {"field marks", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Fields)); },
          [](IUnknown* p, Order) {
              LONG count = -1, cp = -1;
              TxioFieldMark* mark = nullptr;
@@ -281,8 +272,7 @@ std::vector<HeldObject> AllHeldObjects() {
              As<TxioFieldMarks>(p)->get_Position(0, &cp);
              if (SUCCEEDED(As<TxioFieldMarks>(p)->get_FieldMark(0, &mark))) mark->Release();
          }},
-        {"tables",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Tables)); },
+        {"tables", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Tables)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              TxioTable* table = nullptr;
@@ -290,16 +280,14 @@ std::vector<HeldObject> AllHeldObjects() {
              EXPECT_GE(count, 0);  // answers, like the story's other collections, once the document is released
              if (SUCCEEDED(As<TxioTables>(p)->get_Table(0, &table))) table->Release();
          }},
-        {"drawings",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Drawings)); },
+        {"drawings", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_Drawings)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              DgioShape* shape = nullptr;
              As<TxioDrawings>(p)->get_count(&count);
              if (SUCCEEDED(As<TxioDrawings>(p)->GetShapeByIndex(0, &shape))) shape->Release();
          }},
-        {"inline shapes",
-         [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_EmbShapes)); },
+        {"inline shapes", [](Built& b) { return static_cast<IUnknown*>(FromMain(b, &TxioSubDocument::get_EmbShapes)); },
          [](IUnknown* p, Order) {
              LONG count = -1;
              DgioShape* shape = nullptr;
@@ -569,8 +557,8 @@ TEST_P(HeldObjects, OutliveTheWriterAndTheDocument) {
 std::vector<HeldObjectCase> AllCases() {
     std::vector<HeldObjectCase> cases;
     for (size_t row = 0; row < AllHeldObjects().size(); ++row)
-        for (Order order : {Order::kWriterFirst, Order::kDocumentFirst, Order::kSaveThenWriterFirst,
-                            Order::kSaveThenDocumentFirst})
+        for (Order order :
+             {Order::kWriterFirst, Order::kDocumentFirst, Order::kSaveThenWriterFirst, Order::kSaveThenDocumentFirst})
             cases.push_back({row, order});
     return cases;
 }

@@ -85,8 +85,8 @@ struct WriterFixture : ::testing::Test {
         return s;
     }
     ParsedDoc Parse() {
-        return testing::ParseDoc(DocStreams{storage->bytes(u"WordDocument"), storage->bytes(u"0Table"),
-                                            storage->bytes(u"Data")});
+        return testing::ParseDoc(
+            DocStreams{storage->bytes(u"WordDocument"), storage->bytes(u"0Table"), storage->bytes(u"Data")});
     }
 };
 
@@ -218,7 +218,10 @@ TEST_F(WriterFixture, SectionMarksEndParagraphEntriesAndPageBreaksDoNot) {
     doc->AddText(u"ef\r", 3);
     ASSERT_EQ(Save().hr, S_OK);
     ParsedDoc d = Parse();
-    EXPECT_EQ(d.text, u"ab\r\x0C" u"cd\x0C" u"ef\r");
+    EXPECT_EQ(d.text,
+              u"ab\r\x0C"
+              u"cd\x0C"
+              u"ef\r");
     std::vector<uint32_t> starts;
     for (const auto& r : d.papx) starts.push_back(r.fcStart);
     EXPECT_EQ(starts, (std::vector<uint32_t>{0x800, 0x800 + 2 * 3, 0x800 + 2 * 7}));
@@ -259,8 +262,9 @@ TEST_F(WriterFixture, StreamsThatCannotBeCreatedFailTheSave) {
 // nothing (the fixture's teardown checks the counts).
 TEST(SaveDocument, FailingStreamGivesUnexpected) {
     // 0Table holds only the 21 bytes of the piece table here (the text has no runs).
-    const std::pair<const char16_t*, std::vector<int64_t>> cases[] = {
-        {u"WordDocument", {0, 100, 2047, 4096, 4097, 6000}}, {u"0Table", {0, 8, 20}}};
+    const std::pair<const char16_t*, std::vector<int64_t>> cases[] = {{u"WordDocument",
+                                                                       {0, 100, 2047, 4096, 4097, 6000}},
+                                                                      {u"0Table", {0, 8, 20}}};
     for (const auto& [name, budgets] : cases) {
         for (int64_t n : budgets) {
             for (WriteFailure how : {WriteFailure::kError, WriteFailure::kShortWrite}) {
@@ -318,7 +322,8 @@ TEST(SaveDocument, CompoundFileAtAPathReadsBack) {
 
     IStorage* storage = nullptr;
     ASSERT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage), S_OK);
-    DocStreams streams{ReadStream(storage, u"WordDocument"), ReadStream(storage, u"0Table"), ReadStream(storage, u"Data")};
+    DocStreams streams{ReadStream(storage, u"WordDocument"), ReadStream(storage, u"0Table"),
+                       ReadStream(storage, u"Data")};
     storage->Release();
     EXPECT_TRUE(streams.data.empty());
     ParsedDoc d = testing::ParseDoc(streams);
@@ -365,7 +370,8 @@ TEST(SaveDocument, ParagraphPropertiesReachEveryParagraphOfTheirRun) {
     // Each paragraph has its own entry, ending after its mark; the three indented ones share one list.
     IStorage* storage = nullptr;
     ASSERT_EQ(StgOpenStorage(wide.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage), S_OK);
-    DocStreams streams{ReadStream(storage, u"WordDocument"), ReadStream(storage, u"0Table"), ReadStream(storage, u"Data")};
+    DocStreams streams{ReadStream(storage, u"WordDocument"), ReadStream(storage, u"0Table"),
+                       ReadStream(storage, u"Data")};
     storage->Release();
     ParsedDoc d = testing::ParseDoc(streams);
     ASSERT_EQ(d.papx.size(), 4u);

@@ -100,13 +100,15 @@ void ExpectRuns(PlainDocument& doc, const ParsedDoc& d, RunKind kind) {
     for (uint32_t i = 0; i < kStoryCount; ++i) {
         if (!doc.stories[i]) continue;
         const PlainStory& s = *doc.stories[i];
-        for (const PlainRun& r : kind == RunKind::kCharacter ? s.chpx : s.papx) expected.push_back({fc + 2 * r.cp, r.props});
+        for (const PlainRun& r : kind == RunKind::kCharacter ? s.chpx : s.papx)
+            expected.push_back({fc + 2 * r.cp, r.props});
         fc += 2 * static_cast<uint32_t>(s.text.size()) + (i > 0 ? 2 : 2 * AddedMainMark(doc));
         if (i > 0 && kind == RunKind::kParagraph) expected.push_back({fc - 2, kNormalPara});
     }
     if (fc != 0x800 + 2 * (doc.stories[0]->text.size() + AddedMainMark(doc))) {
         auto& last = kind == RunKind::kCharacter ? doc.stories[0]->chpx : doc.stories[0]->papx;
-        expected.push_back({fc, last.empty() ? (kind == RunKind::kCharacter ? kPlain : kNormalPara) : last.back().props});
+        expected.push_back(
+            {fc, last.empty() ? (kind == RunKind::kCharacter ? kPlain : kNormalPara) : last.back().props});
         fc += 2;
     }
     const auto& runs = kind == RunKind::kCharacter ? d.chpx : d.papx;
@@ -281,7 +283,10 @@ TEST(SaveSequence, FailingStreamGivesUnexpectedAndLeaksNothing) {
                            written / 2, written - 1}) {
             if (n >= written) continue;
             for (WriteFailure how : {WriteFailure::kError, WriteFailure::kShortWrite}) {
-                SCOPED_TRACE(::testing::Message() << "stream " << (name[0] == u'W' ? "WordDocument" : name[0] == u'0' ? "0Table" : "Data")
+                SCOPED_TRACE(::testing::Message() << "stream "
+                                                  << (name[0] == u'W'   ? "WordDocument"
+                                                      : name[0] == u'0' ? "0Table"
+                                                                        : "Data")
                                                   << " fails after " << n);
                 PlainDocument doc;
                 build(doc);
@@ -362,8 +367,8 @@ TEST(SaveSequence, EncryptedSavesHeadTheTableAndEncipherEveryStream) {
         if (c.method == kMethodXor) InitXorContext(crypt, kFileWord, u"pw");
         if (c.method == kMethodStandard) InitStandardContext(crypt, kFileWord, u"pw", nullptr);
         if (c.method == kMethodCryptoApi) {
-            ASSERT_EQ(InitCryptoApiContext(crypt, kFileWord, kDefaultProvider, PROV_RSA_FULL, u"pw", CALG_SHA1, CALG_RC4,
-                                           0, nullptr, 0, kFlagsPropertiesClear),
+            ASSERT_EQ(InitCryptoApiContext(crypt, kFileWord, kDefaultProvider, PROV_RSA_FULL, u"pw", CALG_SHA1,
+                                           CALG_RC4, 0, nullptr, 0, kFlagsPropertiesClear),
                       S_OK);
         }
         MemoryStorage* encrypted = save(crypt);

@@ -49,8 +49,7 @@ PlacedRanges PlaceRanges(const DocumentModel& model, const BookmarkTable& table,
         for (const RangeEntry* e : entries) {
             const uint32_t start = InStory(e->start, length);
             const uint32_t end = std::max(start, InStory(e->end, length));
-            placed.byStart.push_back(
-                {e, start + offset, end + offset, static_cast<uint16_t>(placed.byStart.size())});
+            placed.byStart.push_back({e, start + offset, end + offset, static_cast<uint16_t>(placed.byStart.size())});
         }
         offset += text.ccp[story];
         placed.closing += text.ccp[story];

@@ -24,8 +24,7 @@ constexpr uint32_t kNoBookmark = 0xFFFFFFFF;
 constexpr uint32_t kBookmarkTail = 2;
 
 void WriteUserName(TableStreamWriter& table, const UserName& name) {
-    WriteSttbString(table, reinterpret_cast<const WCHAR*>(name.units.data()),
-                    static_cast<uint32_t>(name.units.size()));
+    WriteSttbString(table, reinterpret_cast<const WCHAR*>(name.units.data()), static_cast<uint32_t>(name.units.size()));
 }
 
 void WriteAnnotationOwners(const UserTable& authors, TableStreamWriter& table) {
@@ -61,7 +60,9 @@ void WriteAnnotations(const AnnotationTable& a, TableStreamWriter& table, uint32
 
     WritePlc(
         table, fib::kPlcfandTxt, n + 1, 0,
-        [&](size_t i) { return i < n ? a.textStarts[i] : i == n ? textLength : textLength + 3; },
+        [&](size_t i) { return i < n    ? a.textStarts[i]
+                               : i == n ? textLength
+                                        : textLength + 3; },
         [](size_t, PlcRecord&) {});
 
     // The comment bookmarks: their starts in ascending order (equal starts in recorded order), each

@@ -18,10 +18,10 @@ struct FieldPlex {
 };
 // In the order the plexes are written.
 constexpr FieldPlex kFieldPlexes[] = {
-    {kMainStory, fib::kPlcfFldMom},    {kFootnoteStory, fib::kPlcfFldFtn},
+    {kMainStory, fib::kPlcfFldMom},         {kFootnoteStory, fib::kPlcfFldFtn},
     {kHeaderFooterStory, fib::kPlcfFldHdr}, {kMacroStory, fib::kPlcfFldMcr},
-    {kCommentStory, fib::kPlcfFldAtn}, {kEndnoteStory, fib::kPlcfFldEdn},
-    {kTextBoxStory, fib::kPlcfFldTxbx}, {kHeaderTextBoxStory, fib::kPlcffldHdrTxbx},
+    {kCommentStory, fib::kPlcfFldAtn},      {kEndnoteStory, fib::kPlcfFldEdn},
+    {kTextBoxStory, fib::kPlcfFldTxbx},     {kHeaderTextBoxStory, fib::kPlcffldHdrTxbx},
 };
 }  // namespace
 

@@ -95,9 +95,12 @@ void SaveFormFieldData(DocumentModel& model, OutputStreams& streams, const TextL
         e.Zeros(kHeaderZeros);
         e.U32(kVersion);
         e.U16(r.bits);
-        if (r.type == 0) WriteFormFieldText(e, r);
-        else if (r.type == 1) WriteFormFieldCheckBox(e, r);
-        else WriteFormFieldDropDown(e, r);
+        if (r.type == 0)
+            WriteFormFieldText(e, r);
+        else if (r.type == 1)
+            WriteFormFieldCheckBox(e, r);
+        else
+            WriteFormFieldDropDown(e, r);
         std::vector<uint8_t>& bytes = e.bytes();
         if (bytes.size() > kMaxStreamOffset) throw UfxException(TXIO_E_LIMIT);
         le::StoreU32(bytes.data(), static_cast<uint32_t>(bytes.size()));

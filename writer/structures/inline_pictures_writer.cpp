@@ -150,7 +150,8 @@ void SaveInlinePictures(DocumentModel& model, OutputStreams& streams, const Text
     BufferedStreamWriter& data = streams.GetDataStream();
     DrawingGroupRecord& group = EnsureDrawingGroup(model);
     const uint32_t drawingId = model.mainDrawing->drawing->id;
-    for (InlinePictureRecord* picture : model.inlineShapes->pictures) WritePictureEntry(*picture, group, drawingId, data);
+    for (InlinePictureRecord* picture : model.inlineShapes->pictures)
+        WritePictureEntry(*picture, group, drawingId, data);
 }
 
 }  // namespace txio

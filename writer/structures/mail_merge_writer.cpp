@@ -39,7 +39,9 @@ void WriteOdsoFieldMaps(Bytes& out, const MailMergeDataSource& mm) {
 
 void WriteOdso(TableStreamWriter& table, const MailMergeDataSource& mm) {
     Bytes out;
-    const std::pair<uint16_t, const std::u16string*> strings[] = {{0, &mm.strings[0]}, {1, &mm.strings[2]}, {2, &mm.strings[3]}};
+    const std::pair<uint16_t, const std::u16string*> strings[] = {{0, &mm.strings[0]},
+                                                                  {1, &mm.strings[2]},
+                                                                  {2, &mm.strings[3]}};
     for (const auto& [id, s] : strings) {
         AppendU16s(out, {id, static_cast<uint16_t>(2 * s->size())});
         AppendUnits(out, *s);

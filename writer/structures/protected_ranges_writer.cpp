@@ -60,7 +60,8 @@ void AddRanges(ufx::XmlDocument& doc, ufx::XmlElement* root, BookmarkTable& hold
 HRESULT WriteProtectedRangeStore(BookmarkTable& holder, OutputStreams& streams, const uint32_t* ccp) {
     if (holder.count == 0) return S_OK;
     for (auto& list : holder.byStory)
-        std::stable_sort(list.begin(), list.end(), [](const RangeEntry* a, const RangeEntry* b) { return a->end < b->end; });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const RangeEntry* a, const RangeEntry* b) { return a->end < b->end; });
     IStorage* dataStore = streams.OpenMsoDataStore();
     if (dataStore == nullptr) return E_FAIL;
     IStorage* store = nullptr;

@@ -19,11 +19,12 @@ constexpr RecordField kFStdStylenamesWritten{"fStdStylenamesWritten", 4, 2, 0, 1
 constexpr RecordField kStiMaxWhenSaved{"stiMaxWhenSaved", 6, 2};
 constexpr RecordField kIstdMaxFixedWhenSaved{"istdMaxFixedWhenSaved", 8, 2};
 constexpr RecordField kNVerBuiltInNamesWhenSaved{"nVerBuiltInNamesWhenSaved", 10, 2};
-constexpr RecordField kRgftcStandardChpStsh[3] = {
-    {"rgftcStandardChpStsh[0]", 12, 2}, {"rgftcStandardChpStsh[1]", 14, 2}, {"rgftcStandardChpStsh[2]", 16, 2}};
+constexpr RecordField kRgftcStandardChpStsh[3] = {{"rgftcStandardChpStsh[0]", 12, 2},
+                                                  {"rgftcStandardChpStsh[1]", 14, 2},
+                                                  {"rgftcStandardChpStsh[2]", 16, 2}};
 constexpr FieldValue kConstants[] = {
-    {kCbSTDBaseInFile, stdf::kSize},  {kFStdStylenamesWritten, 1}, {kStiMaxWhenSaved, 156},
-    {kIstdMaxFixedWhenSaved, 15},     {kNVerBuiltInNamesWhenSaved, 4},
+    {kCbSTDBaseInFile, stdf::kSize}, {kFStdStylenamesWritten, 1},     {kStiMaxWhenSaved, 156},
+    {kIstdMaxFixedWhenSaved, 15},    {kNVerBuiltInNamesWhenSaved, 4},
 };
 static_assert(FieldsFit(kConstants, kSize) && FieldsFit(kRgftcStandardChpStsh, kSize), "the fields lie in the STSHI");
 }  // namespace stshi

@@ -50,13 +50,25 @@ struct FormatKind {
 
 std::vector<FormatKind> Kinds() {
     return {
-        {"span", [] { return NewFormat(&TxioFactory::get_SpanFormat); }, IID_TxioSpanFormat, {},
+        {"span",
+         [] { return NewFormat(&TxioFactory::get_SpanFormat); },
+         IID_TxioSpanFormat,
+         {},
          [](TxioBase* p) { EXPECT_EQ(static_cast<TxioSpanFormat*>(p)->Clear(), S_OK); }},
-        {"paragraph", [] { return NewFormat(&TxioFactory::get_ParagraphFormat); }, IID_TxioParagraphFormat, {0, 0},
+        {"paragraph",
+         [] { return NewFormat(&TxioFactory::get_ParagraphFormat); },
+         IID_TxioParagraphFormat,
+         {0, 0},
          [](TxioBase* p) { static_cast<TxioParagraphFormat*>(p)->Clear(); }},
-        {"section", [] { return NewFormat(&TxioFactory::get_SectionFormat); }, IID_TxioSectionFormat, {},
+        {"section",
+         [] { return NewFormat(&TxioFactory::get_SectionFormat); },
+         IID_TxioSectionFormat,
+         {},
          [](TxioBase* p) { EXPECT_EQ(static_cast<TxioSectionFormat*>(p)->Clear(), S_OK); }},
-        {"frame", [] { return NewFormat(&TxioFactory::get_FrameFormat); }, IID_TxioFrameFormat, {},
+        {"frame",
+         [] { return NewFormat(&TxioFactory::get_FrameFormat); },
+         IID_TxioFrameFormat,
+         {},
          [](TxioBase* p) { EXPECT_EQ(static_cast<TxioFrameFormat*>(p)->Clear(), S_OK); }},
     };
 }

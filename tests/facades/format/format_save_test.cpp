@@ -42,8 +42,7 @@ protected:
     }
     testing::ParsedDoc SaveAndRead() {
         EXPECT_EQ(writer->Save(), S_OK);
-        return testing::ParseDoc(
-            {storage->bytes(u"WordDocument"), storage->bytes(u"0Table"), storage->bytes(u"Data")});
+        return testing::ParseDoc({storage->bytes(u"WordDocument"), storage->bytes(u"0Table"), storage->bytes(u"Data")});
     }
 
     testing::MemoryStorage* storage = new testing::MemoryStorage;
@@ -97,8 +96,8 @@ TEST_F(FormatSave, RunsAndParagraphsCarryTheFormatsLists) {
     EXPECT_EQ(papx[0], indentedList);
     EXPECT_EQ(papx[25], ruledList);
 
-    for (IUnknown* f : {static_cast<IUnknown*>(strong), static_cast<IUnknown*>(quiet),
-                        static_cast<IUnknown*>(indented), static_cast<IUnknown*>(ruled)})
+    for (IUnknown* f : {static_cast<IUnknown*>(strong), static_cast<IUnknown*>(quiet), static_cast<IUnknown*>(indented),
+                        static_cast<IUnknown*>(ruled)})
         f->Release();
 }
 

@@ -108,9 +108,8 @@ struct RoundTrip {
 // answers, and that the rows cover every setter of the sprm table.
 template <class F, class Ro, size_t N>
 void CheckRoundTrips(const char* path, const SprmRow (&table)[N], const std::vector<RoundTrip<F>>& rows,
-                     const Getters<Ro>& getters, const std::function<F*()>& make,
-                     const std::function<Ro*(F*)>& read, TxioDocument* doc,
-                     const std::map<std::string, std::string>& emptyReads) {
+                     const Getters<Ro>& getters, const std::function<F*()>& make, const std::function<Ro*(F*)>& read,
+                     TxioDocument* doc, const std::map<std::string, std::string>& emptyReads) {
     F* empty = make();
     Ro* emptyView = read(empty);
     ASSERT_NE(emptyView, nullptr) << path;
@@ -215,11 +214,20 @@ std::vector<RoundTrip<Span>> SpanRows() {
     symbol.oprand.xchSym = 0x41;
     return {
         {"put_StyleId", value(&Span::put_StyleId, 10), {{"get_StyleId", "10"}}},
-        {"put_FontSize", [](Span* f, TxioDocument*) { f->put_FontSize(21); return f->put_FontSize(24); },
+        {"put_FontSize",
+         [](Span* f, TxioDocument*) {
+             f->put_FontSize(21);
+             return f->put_FontSize(24);
+         },
          {{"get_FontSize", "24"}}},
         {"put_Color", [](Span* f, TxioDocument*) { return f->put_Color(0x0000FF); }, {{"get_Color", "255"}}},
         {"put_Bold", value(&Span::put_Bold, 0x81), {{"get_Bold", "1"}}},  // the inverse of not bold
-        {"put_Italic", [](Span* f, TxioDocument*) { f->put_Italic(1); return f->put_Italic(0); }, {{"get_Italic", "0"}}},
+        {"put_Italic",
+         [](Span* f, TxioDocument*) {
+             f->put_Italic(1);
+             return f->put_Italic(0);
+         },
+         {{"get_Italic", "0"}}},
         {"put_Strike", value(&Span::put_Strike, 1), {{"get_Strike", "1"}}},
         {"put_Outline", value(&Span::put_Outline, 1), {{"get_Outline", "1"}}},
         {"put_Shadow", value(&Span::put_Shadow, 1), {{"get_Shadow", "1"}}},
@@ -229,14 +237,18 @@ std::vector<RoundTrip<Span>> SpanRows() {
         {"put_DoubleStrike", value(&Span::put_DoubleStrike, 1), {{"get_DoubleStrike", "1"}}},
         {"put_Imprint", value(&Span::put_Imprint, 1), {{"get_Imprint", "1"}}},
         {"put_Emboss", value(&Span::put_Emboss, 1), {{"get_Emboss", "1"}}},
-        {"put_Underline", [](Span* f, TxioDocument*) { return f->put_Underline(static_cast<TxioUnderline>(3)); },
+        {"put_Underline",
+         [](Span* f, TxioDocument*) { return f->put_Underline(static_cast<TxioUnderline>(3)); },
          {{"get_Underline", "3"}}},
-        {"put_UnderlineColor", [](Span* f, TxioDocument*) { return f->put_UnderlineColor(0x00FF00); },
+        {"put_UnderlineColor",
+         [](Span* f, TxioDocument*) { return f->put_UnderlineColor(0x00FF00); },
          {{"get_UnderlineColor", "65280"}}},
-        {"put_Highlight", [](Span* f, TxioDocument*) { return f->put_Highlight(0x00FFFF07); },
+        {"put_Highlight",
+         [](Span* f, TxioDocument*) { return f->put_Highlight(0x00FFFF07); },
          {{"get_Highlight", "7"}}},  // the ico index, the setter's low byte
         {"put_Border", [](Span* f, TxioDocument*) { return f->put_Border(kBorder); }, {{"get_Border", kBorderRead}}},
-        {"put_Border", [](Span* f, TxioDocument*) { return f->put_Border(kNoBorder); },
+        {"put_Border",
+         [](Span* f, TxioDocument*) { return f->put_Border(kNoBorder); },
          {{"get_Border", kNoBorderRead}}},
         {"put_CharaterSpace", value(&Span::put_CharaterSpace, -20), {{"get_CharaterSpace", "-20"}}},
         {"put_SpanPosition", value(&Span::put_SpanPosition, -6), {{"get_SpanPosition", "-6"}}},
@@ -244,33 +256,43 @@ std::vector<RoundTrip<Span>> SpanRows() {
         {"put_CharaterSnapToGrid", value(&Span::put_CharaterSnapToGrid, 0x80), {{"get_CharaterSnapToGrid", "1"}}},
         {"put_TextAnimation", value(&Span::put_TextAnimation, 2), {{"get_TextAnimation", "2"}}},
         {"put_RevisionMarkDelete", value(&Span::put_RevisionMarkDelete, 5), {{"get_RevisionMarkDelete", "1"}}},
-        {"put_RevisionMarkDeleteAuthorId", value(&Span::put_RevisionMarkDeleteAuthorId, 3),
+        {"put_RevisionMarkDeleteAuthorId",
+         value(&Span::put_RevisionMarkDeleteAuthorId, 3),
          {{"get_RevisionMarkDeleteAuthorId", "3"}}},
         {"put_RevisionMarkDeleteDateTime",
          [](Span* f, TxioDocument*) { return f->put_RevisionMarkDeleteDateTime(test::kMarch15); },
          {{"get_RevisionMarkDeleteDateTime", kMarch15Read}}},
         {"put_RevisionMark", value(&Span::put_RevisionMark, 1), {{"get_RevisionMark", "1"}}},
-        {"put_RevisionMarkAuthorId", value(&Span::put_RevisionMarkAuthorId, 0xFFFF),
+        {"put_RevisionMarkAuthorId",
+         value(&Span::put_RevisionMarkAuthorId, 0xFFFF),
          {{"get_RevisionMarkAuthorId", "65535"}}},
-        {"put_RevisionMarkDateTime", [](Span* f, TxioDocument*) { return f->put_RevisionMarkDateTime(test::kMarch15); },
+        {"put_RevisionMarkDateTime",
+         [](Span* f, TxioDocument*) { return f->put_RevisionMarkDateTime(test::kMarch15); },
          {{"get_RevisionMarkDateTime", kMarch15Read}}},
         {"put_Fill", [](Span* f, TxioDocument*) { return f->put_Fill(kShading); }, {{"get_Fill", kShadingRead}}},
         {"put_AsciiFont", value(&Span::put_AsciiFont, 2), {{"get_AsciiFont", "2"}}},
         {"put_FarEastFont", value(&Span::put_FarEastFont, 3), {{"get_FarEastFont", "3"}}},
         {"put_OtherFont", value(&Span::put_OtherFont, 4), {{"get_OtherFont", "4"}}},
-        {"put_SSScript", [](Span* f, TxioDocument*) { return f->put_SSScript(static_cast<TxioSSSubscript>(2)); },
+        {"put_SSScript",
+         [](Span* f, TxioDocument*) { return f->put_SSScript(static_cast<TxioSSSubscript>(2)); },
          {{"get_SSScript", "2"}}},
         // The languages have no getter: not read back.
         {"put_NonFarEastLanguageID",
-         [](Span* f, TxioDocument*) { return f->put_NonFarEastLanguageID(static_cast<TxioLanguageID>(0x0409)); }, {}},
+         [](Span* f, TxioDocument*) { return f->put_NonFarEastLanguageID(static_cast<TxioLanguageID>(0x0409)); },
+         {}},
         {"put_FarEastLanguageID",
-         [](Span* f, TxioDocument*) { return f->put_FarEastLanguageID(static_cast<TxioLanguageID>(0x0804)); }, {}},
-        {"put_Emphasize", [](Span* f, TxioDocument*) { return f->put_Emphasize(static_cast<TxioEmphasisMark>(2)); },
+         [](Span* f, TxioDocument*) { return f->put_FarEastLanguageID(static_cast<TxioLanguageID>(0x0804)); },
+         {}},
+        {"put_Emphasize",
+         [](Span* f, TxioDocument*) { return f->put_Emphasize(static_cast<TxioEmphasisMark>(2)); },
          {{"get_Emphasize", "2"}}},
         {"put_Kerning", value(&Span::put_Kerning, -4), {{"get_Kerning", "-4"}}},
         {"put_UseFarEastFont", value(&Span::put_UseFarEastFont, 1), {{"get_UseFarEastFont", "1"}}},
         // The layout id is not kept: it reads 0.
-        {"put_AsianLoyout", [](Span* f, TxioDocument*) { return f->put_AsianLoyout({1, 2, 1, 7}); },
+        {"put_AsianLoyout",
+         [](Span* f, TxioDocument*) {
+             return f->put_AsianLoyout({1, 2, 1, 7});
+         },
          {{"get_AsianLoyout", "1/2/1/0"}}},
         {"put_Symbol", [symbol](Span* f, TxioDocument*) { return f->put_Symbol(symbol); }, {{"get_Symbol", "3/65"}}},
         {"put_ShortKey", [](Span* f, TxioDocument*) { return f->put_ShortKey(0x0201); }, {{"get_ShortKey", "513"}}},
@@ -367,8 +389,9 @@ Getters<ParaRo> ParaGetters() {
 }
 
 // What an empty paragraph list answers where it is not E_FAIL.
-const std::map<std::string, std::string> kParaEmpty = {
-    {"get_StyleId", "0"}, {"get_SpacingContext", "E_NOTIMPL"}, {"get_NumRMMark", "0"}};
+const std::map<std::string, std::string> kParaEmpty = {{"get_StyleId", "0"},
+                                                       {"get_SpacingContext", "E_NOTIMPL"},
+                                                       {"get_NumRMMark", "0"}};
 
 std::vector<RoundTrip<Para>> ParaRows() {
     auto value = [](HRESULT (STDMETHODCALLTYPE Para::*put)(LONG), LONG v) {
@@ -379,41 +402,53 @@ std::vector<RoundTrip<Para>> ParaRows() {
     };
     return {
         {"put_FirstLineIndent", value(&Para::put_FirstLineIndent, -360), {{"get_FirstLineIndent", "-360"}}},
-        {"put_CharacterUnitFirstLineIndent", value(&Para::put_CharacterUnitFirstLineIndent, 200),
+        {"put_CharacterUnitFirstLineIndent",
+         value(&Para::put_CharacterUnitFirstLineIndent, 200),
          {{"get_CharacterUnitFirstLineIndent", "200"}}},
         {"put_LeftIndent", value(&Para::put_LeftIndent, 720), {{"get_LeftIndent", "720"}}},
-        {"put_CharacterUnitLeftIndent", value(&Para::put_CharacterUnitLeftIndent, 200),
+        {"put_CharacterUnitLeftIndent",
+         value(&Para::put_CharacterUnitLeftIndent, 200),
          {{"get_CharacterUnitLeftIndent", "200"}}},
         {"put_RightIndent", value(&Para::put_RightIndent, 360), {{"get_RightIndent", "360"}}},
-        {"put_CharacterUnitRightIndent", value(&Para::put_CharacterUnitRightIndent, 100),
+        {"put_CharacterUnitRightIndent",
+         value(&Para::put_CharacterUnitRightIndent, 100),
          {{"get_CharacterUnitRightIndent", "100"}}},
         {"put_BorderTop", border(&Para::put_BorderTop), {{"get_BorderTop", kBorderRead}}},
         {"put_BorderBottom", border(&Para::put_BorderBottom), {{"get_BorderBottom", kBorderRead}}},
         {"put_BorderLeft", border(&Para::put_BorderLeft), {{"get_BorderLeft", kBorderRead}}},
         {"put_BorderRight", border(&Para::put_BorderRight), {{"get_BorderRight", kBorderRead}}},
-        {"put_BorderBetween", [](Para* f, TxioDocument*) { return f->put_BorderBetween(kNoBorder); },
+        {"put_BorderBetween",
+         [](Para* f, TxioDocument*) { return f->put_BorderBetween(kNoBorder); },
          {{"get_BorderBetween", kNoBorderRead}}},
         {"put_ParagraphAlignment",
          [](Para* f, TxioDocument*) { return f->put_ParagraphAlignment(static_cast<TxioParagraphAlignment>(3)); },
          {{"get_ParagraphAlignment", "3"}}},
-        {"put_TextAlignment", [](Para* f, TxioDocument*) { return f->put_TextAlignment(static_cast<TextAlignment>(1)); },
+        {"put_TextAlignment",
+         [](Para* f, TxioDocument*) { return f->put_TextAlignment(static_cast<TextAlignment>(1)); },
          {{"get_TextAlignment", "1"}}},
         {"put_SpacingBefore", value(&Para::put_SpacingBefore, 240), {{"get_SpacingBefore", "240"}}},
-        {"put_CharacterUnitSpacingBefore", value(&Para::put_CharacterUnitSpacingBefore, 50),
+        {"put_CharacterUnitSpacingBefore",
+         value(&Para::put_CharacterUnitSpacingBefore, 50),
          {{"get_CharacterUnitSpacingBefore", "50"}}},
         {"put_SpacingBeforeAuto", value(&Para::put_SpacingBeforeAuto, 1), {{"get_SpacingBeforeAuto", "1"}}},
         {"put_SpacingAfter", value(&Para::put_SpacingAfter, 120), {{"get_SpacingAfter", "120"}}},
-        {"put_CharacterUnitSpacingAfter", value(&Para::put_CharacterUnitSpacingAfter, 25),
+        {"put_CharacterUnitSpacingAfter",
+         value(&Para::put_CharacterUnitSpacingAfter, 25),
          {{"get_CharacterUnitSpacingAfter", "25"}}},
         {"put_SpacingAfterAuto", value(&Para::put_SpacingAfterAuto, 1), {{"get_SpacingAfterAuto", "1"}}},
         // Contextual spacing is written for readers of the file; its getter never answers.
         {"put_SpacingContext", value(&Para::put_SpacingContext, 1), {}},
-        {"put_LineSpacing", [](Para* f, TxioDocument*) { return f->put_LineSpacing({360, 1}); },
+        {"put_LineSpacing",
+         [](Para* f, TxioDocument*) {
+             return f->put_LineSpacing({360, 1});
+         },
          {{"get_LineSpacing", "360/1"}}},
         {"put_SnapToGrid", value(&Para::put_SnapToGrid, 0), {{"get_SnapToGrid", "0"}}},
-        {"put_AddSpaceBetweenFarEastAndDigit", value(&Para::put_AddSpaceBetweenFarEastAndDigit, 1),
+        {"put_AddSpaceBetweenFarEastAndDigit",
+         value(&Para::put_AddSpaceBetweenFarEastAndDigit, 1),
          {{"get_AddSpaceBetweenFarEastAndDigit", "1"}}},
-        {"put_AddSpaceBetweenFarEastAndAlpha", value(&Para::put_AddSpaceBetweenFarEastAndAlpha, 1),
+        {"put_AddSpaceBetweenFarEastAndAlpha",
+         value(&Para::put_AddSpaceBetweenFarEastAndAlpha, 1),
          {{"get_AddSpaceBetweenFarEastAndAlpha", "1"}}},
         {"put_WidowControl", value(&Para::put_WidowControl, 1), {{"get_WidowControl", "1"}}},
         {"put_KeepFollow", value(&Para::put_KeepFollow, 1), {{"get_KeepFollow", "1"}}},
@@ -452,7 +487,8 @@ std::vector<RoundTrip<Para>> ParaRows() {
          {{"get_ListFormatOverrideId", "*"}}},
         {"put_ListFormatOverrideId", value(&Para::put_ListFormatOverrideId, 5), {{"get_ListFormatOverrideId", "5"}}},
         {"put_ListLevel", [](Para* f, TxioDocument*) { return f->put_ListLevel(2); }, {{"get_ListLevel", "2"}}},
-        {"put_Around", [](Para* f, TxioDocument*) { return f->put_Around(static_cast<enumWrapCode>(2)); },
+        {"put_Around",
+         [](Para* f, TxioDocument*) { return f->put_Around(static_cast<enumWrapCode>(2)); },
          {{"get_Around", "2"}}},
         {"put_RelativePosition",
          [](Para* f, TxioDocument*) {
@@ -487,7 +523,8 @@ std::vector<RoundTrip<Para>> ParaRows() {
          {{"get_DropCap", "7/31"}}},
         // The diagonal separator and the short-cut key travel in the private paragraph sprm, not read back.
         {"put_DiagonalSep", value(&Para::put_DiagonalSep, 1), {}},
-        {"put_NumRMData", [](Para* f, TxioDocument*) { return f->put_NumRMData(5, test::kMarch15); },
+        {"put_NumRMData",
+         [](Para* f, TxioDocument*) { return f->put_NumRMData(5, test::kMarch15); },
          {{"get_NumRMMark", "1"},
           {"get_NumRMIns", "1"},
           {"get_NumRMfNumRM", "0"},
@@ -534,19 +571,45 @@ TEST_F(ReadOnlyFormats, IndentAndSpacingRules) {
         bool styleIndent;  // read under a style whose left indent is 200 character units
         std::map<std::string, std::string> reads;
     } cases[] = {
-        {"twips", [](Para* f) { f->put_LeftIndent(720); }, false,
+        {"twips",
+         [](Para* f) { f->put_LeftIndent(720); },
+         false,
          {{"get_LeftIndent", "720"}, {"get_CharacterUnitLeftIndent", "E_FAIL"}}},
-        {"both", [](Para* f) { f->put_LeftIndent(720); f->put_CharacterUnitLeftIndent(200); }, false,
+        {"both",
+         [](Para* f) {
+             f->put_LeftIndent(720);
+             f->put_CharacterUnitLeftIndent(200);
+         },
+         false,
          {{"get_LeftIndent", "E_FAIL"}, {"get_CharacterUnitLeftIndent", "200"}}},
-        {"zero units", [](Para* f) { f->put_LeftIndent(720); f->put_CharacterUnitLeftIndent(0); }, false,
+        {"zero units",
+         [](Para* f) {
+             f->put_LeftIndent(720);
+             f->put_CharacterUnitLeftIndent(0);
+         },
+         false,
          {{"get_LeftIndent", "720"}, {"get_CharacterUnitLeftIndent", "E_FAIL"}}},
-        {"twips under the style", [](Para* f) { f->put_LeftIndent(720); }, true,
+        {"twips under the style",
+         [](Para* f) { f->put_LeftIndent(720); },
+         true,
          {{"get_LeftIndent", "E_FAIL"}, {"get_CharacterUnitLeftIndent", "E_FAIL"}}},
-        {"zero units under the style", [](Para* f) { f->put_CharacterUnitLeftIndent(0); }, true,
+        {"zero units under the style",
+         [](Para* f) { f->put_CharacterUnitLeftIndent(0); },
+         true,
          {{"get_LeftIndent", "E_FAIL"}, {"get_CharacterUnitLeftIndent", "0"}}},
-        {"automatic spacing", [](Para* f) { f->put_SpacingBefore(240); f->put_SpacingBeforeAuto(1); }, false,
+        {"automatic spacing",
+         [](Para* f) {
+             f->put_SpacingBefore(240);
+             f->put_SpacingBeforeAuto(1);
+         },
+         false,
          {{"get_SpacingBefore", "E_FAIL"}, {"get_SpacingBeforeAuto", "1"}}},
-        {"zero lines", [](Para* f) { f->put_SpacingBefore(240); f->put_CharacterUnitSpacingBefore(0); }, false,
+        {"zero lines",
+         [](Para* f) {
+             f->put_SpacingBefore(240);
+             f->put_CharacterUnitSpacingBefore(0);
+         },
+         false,
          {{"get_SpacingBefore", "240"}, {"get_CharacterUnitSpacingBefore", "E_FAIL"}}},
     };
     PapRecord styleRecord;
@@ -586,8 +649,7 @@ using SectRo = TxioSectionFormatRo;
 
 Getters<SectRo> SectGetters() {
     using Ro = SectRo;
-    Getters<SectRo> g = {
-        // clang-format off
+    Getters<SectRo> g = {// clang-format off
         GETTER(get_EvenlySpaced), GETTER(get_Columns), GETTER(get_ColumnsWidth), GETTER(get_LineBetween),
         GETTER(get_PageWidth), GETTER(get_PageHeight), GETTER(get_LeftMargin), GETTER(get_RightMargin),
         GETTER(get_TopMargin), GETTER(get_BottomMargin), GETTER(get_HeaderDistance), GETTER(get_FooterDistance),
@@ -602,7 +664,7 @@ Getters<SectRo> SectGetters() {
         GETTER(get_PageTopBorder), GETTER(get_PageBottomBorder), GETTER(get_PageBorderProp),
         GETTER(get_fLtoRTtoB0E90WTextFlow), GETTER(get_DxaColumns), GETTER(get_SeparateLineWidth),
         GETTER(get_SeparateLineHeight), GETTER(get_SeparateLinePosition), GETTER(get_SeparateLineColor)};
-        // clang-format on
+    // clang-format on
     for (LONG icol : {0, 1, 89, 90, -1}) {
         g.push_back({"get_ColumnWidth(" + std::to_string(icol) + ")", [icol](SectRo* r) {
                          LONG v = 99;
@@ -618,10 +680,11 @@ Getters<SectRo> SectGetters() {
     return g;
 }
 
-const std::map<std::string, std::string> kSectEmpty = {
-    {"get_OddAndEvenPagesHeaderFooter", "0"},   {"get_ColumnWidth(90)", "E_INVALIDARG"},
-    {"get_ColumnWidth(-1)", "E_INVALIDARG"},    {"get_ColumnSpaceAfter(90)", "E_INVALIDARG"},
-    {"get_ColumnSpaceAfter(-1)", "E_INVALIDARG"}};
+const std::map<std::string, std::string> kSectEmpty = {{"get_OddAndEvenPagesHeaderFooter", "0"},
+                                                       {"get_ColumnWidth(90)", "E_INVALIDARG"},
+                                                       {"get_ColumnWidth(-1)", "E_INVALIDARG"},
+                                                       {"get_ColumnSpaceAfter(90)", "E_INVALIDARG"},
+                                                       {"get_ColumnSpaceAfter(-1)", "E_INVALIDARG"}};
 
 std::vector<RoundTrip<Sect>> SectRows() {
     auto value = [](HRESULT (STDMETHODCALLTYPE Sect::*put)(LONG), LONG v) {
@@ -630,7 +693,7 @@ std::vector<RoundTrip<Sect>> SectRows() {
     auto border = [](HRESULT (STDMETHODCALLTYPE Sect::*put)(TxioBorder), const TxioBorder& b) {
         return [put, b](Sect* f, TxioDocument*) { return (f->*put)(b); };
     };
-#define SECT_ENUM(NAME, TYPE, V)     [](Sect* f, TxioDocument*) { return f->NAME(static_cast<TYPE>(V)); }
+#define SECT_ENUM(NAME, TYPE, V) [](Sect* f, TxioDocument*) { return f->NAME(static_cast<TYPE>(V)); }
     TxioOperandManuscript manuscript;
     manuscript.Width = 11906;
     manuscript.Height = 16838;
@@ -644,14 +707,20 @@ std::vector<RoundTrip<Sect>> SectRows() {
         {"put_EvenlySpaced", value(&Sect::put_EvenlySpaced, 0), {{"get_EvenlySpaced", "0"}}},
         {"put_Columns", value(&Sect::put_Columns, 3), {{"get_Columns", "3"}}},
         {"put_Columns", value(&Sect::put_Columns, 0), {{"get_Columns", "0"}}},
-        {"put_ColumnWidth", [](Sect* f, TxioDocument*) { return f->put_ColumnWidth(1, 4320); },
+        {"put_ColumnWidth",
+         [](Sect* f, TxioDocument*) { return f->put_ColumnWidth(1, 4320); },
          {{"get_ColumnWidth(1)", "4320"}}},
         // Columns beyond the 90 the record keeps are not read back.
         {"put_ColumnWidth", [](Sect* f, TxioDocument*) { return f->put_ColumnWidth(200, 100); }, {}},
-        {"put_ColumnSpaceAfter", [](Sect* f, TxioDocument*) { return f->put_ColumnSpaceAfter(89, 720); },
+        {"put_ColumnSpaceAfter",
+         [](Sect* f, TxioDocument*) { return f->put_ColumnSpaceAfter(89, 720); },
          {{"get_ColumnSpaceAfter(89)", "720"}}},
         {"put_LineBetween", value(&Sect::put_LineBetween, 1), {{"get_LineBetween", "1"}}},
-        {"put_PageWidth", [](Sect* f, TxioDocument*) { f->put_PageWidth(0x3DE0); return f->put_PageWidth(12240); },
+        {"put_PageWidth",
+         [](Sect* f, TxioDocument*) {
+             f->put_PageWidth(0x3DE0);
+             return f->put_PageWidth(12240);
+         },
          {{"get_PageWidth", "12240"}}},
         {"put_PageHeight", value(&Sect::put_PageHeight, 16838), {{"get_PageHeight", "16838"}}},
         {"put_LeftMargin", value(&Sect::put_LeftMargin, -1), {{"get_LeftMargin", "65535"}}},
@@ -662,7 +731,8 @@ std::vector<RoundTrip<Sect>> SectRows() {
         {"put_FooterDistance", value(&Sect::put_FooterDistance, 650), {{"get_FooterDistance", "650"}}},
         {"put_Gutter", value(&Sect::put_Gutter, 720), {{"get_Gutter", "720"}}},
         {"put_GutterPos", SECT_ENUM(put_GutterPos, TxioGutterStyle, 0), {{"get_GutterPos", "0"}}},
-        {"put_DifferentFirstPageHeaderFooter", value(&Sect::put_DifferentFirstPageHeaderFooter, 1),
+        {"put_DifferentFirstPageHeaderFooter",
+         value(&Sect::put_DifferentFirstPageHeaderFooter, 1),
          {{"get_DifferentFirstPageHeaderFooter", "1"}}},
         // The getter reads the document's setting, not the section's.
         {"put_OddAndEvenPagesHeaderFooter", value(&Sect::put_OddAndEvenPagesHeaderFooter, 1), {}},
@@ -671,47 +741,61 @@ std::vector<RoundTrip<Sect>> SectRows() {
         {"put_CharSpace", value(&Sect::put_CharSpace, 0x12345), {{"get_CharSpace", "74565"}}},
         {"put_TextOrientation", SECT_ENUM(put_TextOrientation, TxioTextOrientation, 1), {{"get_TextOrientation", "1"}}},
         {"put_PageNumberStart", value(&Sect::put_PageNumberStart, 5), {{"get_PageNumberStart", "5"}}},
-        {"put_ChapterPageSeparator", SECT_ENUM(put_ChapterPageSeparator, TxioSeparatorType, 2),
+        {"put_ChapterPageSeparator",
+         SECT_ENUM(put_ChapterPageSeparator, TxioSeparatorType, 2),
          {{"get_ChapterPageSeparator", "2"}}},
-        {"put_HeadingLevelForChapter", value(&Sect::put_HeadingLevelForChapter, 2),
+        {"put_HeadingLevelForChapter",
+         value(&Sect::put_HeadingLevelForChapter, 2),
          {{"get_HeadingLevelForChapter", "2"}}},
         {"put_PageNumberFormat", SECT_ENUM(put_PageNumberFormat, TxioNumberFormat, 4), {{"get_PageNumberFormat", "4"}}},
         {"put_PageNumberRestart", value(&Sect::put_PageNumberRestart, 1), {{"get_PageNumberRestart", "1"}}},
         {"put_FootNoteNumberStart", value(&Sect::put_FootNoteNumberStart, 2), {{"get_FootNoteNumberStart", "2"}}},
-        {"put_FootNoteLocation", SECT_ENUM(put_FootNoteLocation, TxioFootnoteLocation, 0),
+        {"put_FootNoteLocation",
+         SECT_ENUM(put_FootNoteLocation, TxioFootnoteLocation, 0),
          {{"get_FootNoteLocation", "0"}}},
-        {"put_FootNoteNumberingRule", SECT_ENUM(put_FootNoteNumberingRule, txioNumberingRule, 1),
+        {"put_FootNoteNumberingRule",
+         SECT_ENUM(put_FootNoteNumberingRule, txioNumberingRule, 1),
          {{"get_FootNoteNumberingRule", "1"}}},
-        {"put_FootNoteNumberStyle", SECT_ENUM(put_FootNoteNumberStyle, TxioNoteNumberStyle, 0x0102),
+        {"put_FootNoteNumberStyle",
+         SECT_ENUM(put_FootNoteNumberStyle, TxioNoteNumberStyle, 0x0102),
          {{"get_FootNoteNumberStyle", "2"}}},
         {"put_EndNoteNumberStart", value(&Sect::put_EndNoteNumberStart, 3), {{"get_EndNoteNumberStart", "3"}}},
-        {"put_EndNoteNumberingRule", SECT_ENUM(put_EndNoteNumberingRule, txioNumberingRule, 2),
+        {"put_EndNoteNumberingRule",
+         SECT_ENUM(put_EndNoteNumberingRule, txioNumberingRule, 2),
          {{"get_EndNoteNumberingRule", "2"}}},
-        {"put_EndNoteNumberStyle", SECT_ENUM(put_EndNoteNumberStyle, TxioNoteNumberStyle, 4),
+        {"put_EndNoteNumberStyle",
+         SECT_ENUM(put_EndNoteNumberStyle, TxioNoteNumberStyle, 4),
          {{"get_EndNoteNumberStyle", "4"}}},
         {"put_FirstPageTray", SECT_ENUM(put_FirstPageTray, TxioPaperTray, 1), {{"get_FirstPageTray", "1"}}},
         {"put_OtherPagesTray", SECT_ENUM(put_OtherPagesTray, TxioPaperTray, 2), {{"get_OtherPagesTray", "2"}}},
         {"put_Break", SECT_ENUM(put_Break, TxioSectionBreakCode, 0), {{"get_Break", "0"}}},
         {"put_PageOrientation", SECT_ENUM(put_PageOrientation, TxioOrientation, 2), {{"get_PageOrientation", "2"}}},
-        {"put_ManuScript", [manuscript](Sect* f, TxioDocument*) { return f->put_ManuScript(manuscript); },
+        {"put_ManuScript",
+         [manuscript](Sect* f, TxioDocument*) { return f->put_ManuScript(manuscript); },
          {{"get_ManuScript", "11906/16838/1/40/30/2/65280/7"}}},
         {"put_PageLeftBorderEX", border(&Sect::put_PageLeftBorderEX, kBorder), {{"get_PageLeftBorder", kBorderRead}}},
-        {"put_PageRightBorderEX", border(&Sect::put_PageRightBorderEX, kBorder),
+        {"put_PageRightBorderEX",
+         border(&Sect::put_PageRightBorderEX, kBorder),
          {{"get_PageRightBorder", kBorderRead}}},
         {"put_PageTopBorderEX", border(&Sect::put_PageTopBorderEX, kNoBorder), {{"get_PageTopBorder", kNoBorderRead}}},
-        {"put_PageBottomBorderEX", border(&Sect::put_PageBottomBorderEX, kBorder),
+        {"put_PageBottomBorderEX",
+         border(&Sect::put_PageBottomBorderEX, kBorder),
          {{"get_PageBottomBorder", kBorderRead}}},
-        {"put_PageBorderProp", [](Sect* f, TxioDocument*) { return f->put_PageBorderProp({0x0123}); },
+        {"put_PageBorderProp",
+         [](Sect* f, TxioDocument*) { return f->put_PageBorderProp({0x0123}); },
          {{"get_PageBorderProp", "35"}}},
-        {"put_fLtoRTtoB0E90WTextFlow", value(&Sect::put_fLtoRTtoB0E90WTextFlow, 5),
+        {"put_fLtoRTtoB0E90WTextFlow",
+         value(&Sect::put_fLtoRTtoB0E90WTextFlow, 5),
          {{"get_fLtoRTtoB0E90WTextFlow", "1"}}},
         {"put_DxaColumns", value(&Sect::put_DxaColumns, -1), {{"get_DxaColumns", "-1"}}},
         {"put_SeparateLineWidth", value(&Sect::put_SeparateLineWidth, 300), {{"get_SeparateLineWidth", "44"}}},
         {"put_SeparateLineWidth", value(&Sect::put_SeparateLineWidth, -5), {{"get_SeparateLineWidth", "0"}}},
         {"put_SeparateLineHeight", value(&Sect::put_SeparateLineHeight, 50), {{"get_SeparateLineHeight", "50"}}},
-        {"put_SeparateLinePosition", SECT_ENUM(put_SeparateLinePosition, TxioSeparatorLinePosition, txioSeparatorLineBottom),
+        {"put_SeparateLinePosition",
+         SECT_ENUM(put_SeparateLinePosition, TxioSeparatorLinePosition, txioSeparatorLineBottom),
          {{"get_SeparateLinePosition", Str(txioSeparatorLineBottom)}}},
-        {"put_SeparateLineColor", [](Sect* f, TxioDocument*) { return f->put_SeparateLineColor(0xFF); },
+        {"put_SeparateLineColor",
+         [](Sect* f, TxioDocument*) { return f->put_SeparateLineColor(0xFF); },
          {{"get_SeparateLineColor", "255"}}},
     };
 #undef SECT_ENUM

@@ -49,17 +49,28 @@ std::vector<std::pair<std::string, HRESULT>> AllRowGetters(TxioRowFormatRo* ro) 
     TxioPreferredWidthType t;
     TxioRowAlignment a;
     TxioFrameSizeRule r;
-    return {{"PreferredWidth", ro->get_PreferredWidth(&l)},   {"PreferredType", ro->get_PreferredType(&t)},
-            {"Alignment", ro->get_Alignment(&a)},             {"Spacing", ro->get_Spacing(&l)},
-            {"LeftIndent", ro->get_LeftIndent(&l)},           {"TopPadding", ro->get_TopPadding(&l)},
-            {"BottomPadding", ro->get_BottomPadding(&l)},     {"LeftPadding", ro->get_LeftPadding(&l)},
-            {"RightPadding", ro->get_RightPadding(&l)},       {"BorderTop", ro->get_BorderTop(&b)},
-            {"BorderLeft", ro->get_BorderLeft(&b)},           {"BorderBottom", ro->get_BorderBottom(&b)},
-            {"BorderRight", ro->get_BorderRight(&b)},         {"BorderHorizontal", ro->get_BorderHorizontal(&b)},
-            {"BorderVertical", ro->get_BorderVertical(&b)},   {"Shading", ro->get_Shading(&s)},
-            {"FixedLayout", ro->get_FixedLayout(&l)},         {"CantSplit", ro->get_CantSplit(&l)},
-            {"Header", ro->get_Header(&l)},                   {"PreferredCellWidthType", ro->get_PreferredCellWidthType(&t)},
-            {"HeightRule", ro->get_HeightRule(&r)},           {"Height", ro->get_Height(&l)},
+    return {{"PreferredWidth", ro->get_PreferredWidth(&l)},
+            {"PreferredType", ro->get_PreferredType(&t)},
+            {"Alignment", ro->get_Alignment(&a)},
+            {"Spacing", ro->get_Spacing(&l)},
+            {"LeftIndent", ro->get_LeftIndent(&l)},
+            {"TopPadding", ro->get_TopPadding(&l)},
+            {"BottomPadding", ro->get_BottomPadding(&l)},
+            {"LeftPadding", ro->get_LeftPadding(&l)},
+            {"RightPadding", ro->get_RightPadding(&l)},
+            {"BorderTop", ro->get_BorderTop(&b)},
+            {"BorderLeft", ro->get_BorderLeft(&b)},
+            {"BorderBottom", ro->get_BorderBottom(&b)},
+            {"BorderRight", ro->get_BorderRight(&b)},
+            {"BorderHorizontal", ro->get_BorderHorizontal(&b)},
+            {"BorderVertical", ro->get_BorderVertical(&b)},
+            {"Shading", ro->get_Shading(&s)},
+            {"FixedLayout", ro->get_FixedLayout(&l)},
+            {"CantSplit", ro->get_CantSplit(&l)},
+            {"Header", ro->get_Header(&l)},
+            {"PreferredCellWidthType", ro->get_PreferredCellWidthType(&t)},
+            {"HeightRule", ro->get_HeightRule(&r)},
+            {"Height", ro->get_Height(&l)},
             {"TableIndent", ro->get_TableIndent(&l)}};
 }
 
@@ -112,7 +123,7 @@ TEST_F(TableFormatViews, BorderStates) {
     EXPECT_EQ(b.dptLineWidth, 12u);
     EXPECT_EQ(b.dptSpace, 3u);
     EXPECT_EQ(b.fShadow, 1);
-    EXPECT_EQ(rowRo->get_BorderBottom(&b), E_FAIL);      // never set
+    EXPECT_EQ(rowRo->get_BorderBottom(&b), E_FAIL);         // never set
     EXPECT_EQ(cellRo->get_BorderDiagonalDown(&b), E_FAIL);  // a none diagonal stores no line
     EXPECT_EQ(cellRo->get_BorderTop(&b), E_FAIL);
 }

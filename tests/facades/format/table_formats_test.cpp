@@ -225,7 +225,8 @@ TEST_F(TableFormats, LaterPositionPutWinsInTheFileAndTheView) {
         const auto put = [&](LONG v) { return c.vertical ? p->put_VerticalPosition(v) : p->put_HorizontalPosition(v); };
         put(c.first);
         put(c.second);
-        SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical " : "horizontal ") << c.first << " then " << c.second);
+        SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical " : "horizontal ") << c.first << " then "
+                                        << c.second);
 
         Owned<TxioTablePositionRo> view;
         ASSERT_EQ(p->get_TxioTablePositionRo(&view.p), S_OK);
@@ -249,7 +250,9 @@ TEST(TablePositionDecoding, LaterPositionSprmWins) {
     const struct {
         uint16_t sprm;
         int16_t first, second;
-    } cases[] = {{txio::sprmTDxaAbs, -8, 1440}, {txio::sprmTDxaAbs, 1440, -8}, {txio::sprmTDyaAbs, -20, 720},
+    } cases[] = {{txio::sprmTDxaAbs, -8, 1440},
+                 {txio::sprmTDxaAbs, 1440, -8},
+                 {txio::sprmTDyaAbs, -20, 720},
                  {txio::sprmTDyaAbs, 720, -4}};
     for (const auto& c : cases) {
         txio::GrpprlWriter w;
@@ -260,7 +263,8 @@ TEST(TablePositionDecoding, LaterPositionSprmWins) {
         Owned<TxioTablePositionRo> view;
         view.p = txio::NewTablePositionRo(&rec, nullptr);
         LONG shown = 0;
-        EXPECT_EQ(c.sprm == txio::sprmTDyaAbs ? view->get_VerticalPosition(&shown) : view->get_HorizontalPosition(&shown),
+        EXPECT_EQ(c.sprm == txio::sprmTDyaAbs ? view->get_VerticalPosition(&shown)
+                                              : view->get_HorizontalPosition(&shown),
                   S_OK);
         EXPECT_EQ(shown, c.second) << c.first << " then " << c.second;
     }

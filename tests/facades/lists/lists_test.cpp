@@ -138,7 +138,8 @@ TEST_F(Lists, OverridesAndTheirCopies) {
     TxioList* originBack = nullptr;
     ASSERT_EQ(ov->get_OriginList(&originBack), S_OK);
     EXPECT_EQ(ListRecordOf(originBack), ListRecordOf(l));
-    for (IUnknown* p : std::initializer_list<IUnknown*>{copy, copy2, c0, originBack, origin0, again, ov, l}) p->Release();
+    for (IUnknown* p : std::initializer_list<IUnknown*>{copy, copy2, c0, originBack, origin0, again, ov, l})
+        p->Release();
 }
 
 TEST_F(Lists, NumberTextPatterns) {
@@ -222,7 +223,8 @@ TEST_F(Lists, LevelPropertiesAndTheirFields) {
     const std::vector<uint8_t>& chpx = GetPrivateRecord<GrpprlWriter>(span)->main();
     const std::vector<uint8_t>& papx = GetPrivateRecord<GrpprlWriter>(para)->main();
     ASSERT_EQ(papx.size(), rec.cbPapx() + 2u);
-    EXPECT_EQ(std::vector<uint8_t>(rec.papx, rec.papx + rec.cbPapx()), std::vector<uint8_t>(papx.begin() + 2, papx.end()));
+    EXPECT_EQ(std::vector<uint8_t>(rec.papx, rec.papx + rec.cbPapx()),
+              std::vector<uint8_t>(papx.begin() + 2, papx.end()));
     EXPECT_EQ(std::vector<uint8_t>(rec.chpx, rec.chpx + rec.cbChpx()), chpx);
     EXPECT_EQ(lv->get_LinkedStyle(&v), S_OK);
     EXPECT_EQ(v, 0xFFF);
@@ -237,7 +239,8 @@ TEST_F(Lists, LevelPropertiesAndTheirFields) {
     for (int i = 0; i < 90; ++i) span->put_Italic(1);
     EXPECT_EQ(chpx.size(), 255u);
     EXPECT_EQ(lv->put_SpanFormat(span), S_OK);
-    EXPECT_EQ(std::vector<uint8_t>(rec.chpx, rec.chpx + rec.cbChpx()), std::vector<uint8_t>(chpx.begin(), chpx.begin() + rec.cbChpx()));
+    EXPECT_EQ(std::vector<uint8_t>(rec.chpx, rec.chpx + rec.cbChpx()),
+              std::vector<uint8_t>(chpx.begin(), chpx.begin() + rec.cbChpx()));
     EXPECT_EQ(lv->put_PictureBullet(nullptr), E_INVALIDARG);
     DgioBlip* blip = nullptr;
     EXPECT_EQ(lv->get_PictureBullet(&blip), E_FAIL);
@@ -265,15 +268,15 @@ TEST_F(Lists, LinkedStyleAndTrailingCharacterTakeWhatTheFormatKnows) {
         HRESULT hr;
         uint16_t kept;
     } linked[] = {
-        {2, S_OK, 2},                 // heading 2
-        {15, TXIO_E_LIMIT, 2},        // past the last slot
+        {2, S_OK, 2},           // heading 2
+        {15, TXIO_E_LIMIT, 2},  // past the last slot
         {300, TXIO_E_LIMIT, 2},
-        {-1, TXIO_E_LIMIT, 2},        // 0xFFFF
-        {1, E_ACCESSDENIED, 2},       // an empty slot
+        {-1, TXIO_E_LIMIT, 2},   // 0xFFFF
+        {1, E_ACCESSDENIED, 2},  // an empty slot
         {13, E_ACCESSDENIED, 2},
-        {0xFFF, S_OK, 0xFFF},         // none
-        {0, S_OK, 0},                 // Normal
-        {0x10002, S_OK, 2},           // 16 bits kept
+        {0xFFF, S_OK, 0xFFF},  // none
+        {0, S_OK, 0},          // Normal
+        {0x10002, S_OK, 2},    // 16 bits kept
     };
     for (const auto& c : linked) {
         EXPECT_EQ(lv->put_LinkedStyle(c.value), c.hr) << c.value;
@@ -283,8 +286,9 @@ TEST_F(Lists, LinkedStyleAndTrailingCharacterTakeWhatTheFormatKnows) {
         int value;
         HRESULT hr;
         uint8_t kept;
-    } follow[] = {{txioTrailingSpace, S_OK, 1}, {3, E_INVALIDARG, 1},  {7, E_INVALIDARG, 1}, {-1, E_INVALIDARG, 1},
-                  {0x100, E_INVALIDARG, 1},     {txioTrailingNone, S_OK, 2}, {txioTrailingTab, S_OK, 0}};
+    } follow[] = {{txioTrailingSpace, S_OK, 1}, {3, E_INVALIDARG, 1},     {7, E_INVALIDARG, 1},
+                  {-1, E_INVALIDARG, 1},        {0x100, E_INVALIDARG, 1}, {txioTrailingNone, S_OK, 2},
+                  {txioTrailingTab, S_OK, 0}};
     for (const auto& c : follow) {
         EXPECT_EQ(lv->put_TrailingCharacter(TxioTrailingCharacterType(c.value)), c.hr) << c.value;
         EXPECT_EQ(rec.Get(lvlf::kIxchFollow), c.kept) << c.value;
@@ -346,11 +350,33 @@ TEST_F(Lists, LevelParagraphListsDropTheStyleIndexWhereverTheFormatHasOne) {
         Setup setup;
         bool leadsWithIstd;
     } cases[] = {
-        {"style index 0x400", [](TxioParagraphFormat* p) { p->put_StyleId(0x400); p->put_LeftIndent(720); }, true},
-        {"style index 0xFFF", [](TxioParagraphFormat* p) { p->put_StyleId(0xFFF); p->put_RightIndent(360); }, true},
-        {"style index 0x1C00", [](TxioParagraphFormat* p) { p->Reset(); p->put_StyleId(0x1C00); p->put_LeftIndent(1); }, true},
+        {"style index 0x400",
+         [](TxioParagraphFormat* p) {
+             p->put_StyleId(0x400);
+             p->put_LeftIndent(720);
+         },
+         true},
+        {"style index 0xFFF",
+         [](TxioParagraphFormat* p) {
+             p->put_StyleId(0xFFF);
+             p->put_RightIndent(360);
+         },
+         true},
+        {"style index 0x1C00",
+         [](TxioParagraphFormat* p) {
+             p->Reset();
+             p->put_StyleId(0x1C00);
+             p->put_LeftIndent(1);
+         },
+         true},
         {"style index alone", [](TxioParagraphFormat* p) { p->put_StyleId(0x123); }, true},
-        {"cleared", [](TxioParagraphFormat* p) { p->Clear(); p->put_LeftIndent(720); p->put_KeepFollow(1); }, false},
+        {"cleared",
+         [](TxioParagraphFormat* p) {
+             p->Clear();
+             p->put_LeftIndent(720);
+             p->put_KeepFollow(1);
+         },
+         false},
         {"cleared and empty", [](TxioParagraphFormat* p) { p->Clear(); }, false},
     };
     TxioList* l = NewList();

@@ -104,9 +104,12 @@ TEST_F(Settings, PutsAreCutToTheirFields) {
     const Case cases[] = {
         {"zoom 250", &TxioDocumentSettings::put_ZoomPercentage, &TxioDocumentSettingsRo::get_ZoomPercentage, 250, 200},
         {"zoom 99", &TxioDocumentSettings::put_ZoomPercentage, &TxioDocumentSettingsRo::get_ZoomPercentage, 99, 0},
-        {"tab stop", &TxioDocumentSettings::put_DefaultTabStop, &TxioDocumentSettingsRo::get_DefaultTabStop, 0x12345, 0x2345},
-        {"grid -1", &TxioDocumentSettings::put_GridDistanceHorizontal, &TxioDocumentSettingsRo::get_GridDistanceHorizontal, -1, -1},
-        {"grid y", &TxioDocumentSettings::put_GridOriginVertical, &TxioDocumentSettingsRo::get_GridOriginVertical, 0x18000, -0x8000},
+        {"tab stop", &TxioDocumentSettings::put_DefaultTabStop, &TxioDocumentSettingsRo::get_DefaultTabStop, 0x12345,
+         0x2345},
+        {"grid -1", &TxioDocumentSettings::put_GridDistanceHorizontal,
+         &TxioDocumentSettingsRo::get_GridDistanceHorizontal, -1, -1},
+        {"grid y", &TxioDocumentSettings::put_GridOriginVertical, &TxioDocumentSettingsRo::get_GridOriginVertical,
+         0x18000, -0x8000},
         {"display 200", &TxioDocumentSettings::put_GridSpaceBetweenHorizontalLines,
          &TxioDocumentSettingsRo::get_GridSpaceBetweenHorizontalLines, 200, 72},
         {"track 3", &TxioDocumentSettings::put_TrackRevisions, &TxioDocumentSettingsRo::get_TrackRevisions, 3, 1},
@@ -189,8 +192,9 @@ TEST_F(Settings, PunctuationIsCutAndSetsTheKinsokuLevel) {
     EXPECT_EQ(set->put_PunctuateRuleAfter(sixty.c_str()), S_OK);
     EXPECT_EQ(Bstr(&TxioDocumentSettingsRo::get_PunctuateRuleAfter), sixty.substr(0, 51));
     EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 94), 51);
-    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 90), 0x0113);  // (0x0003 & 0x27) | 0x110: iLevelOfKinsoku 2, iCustomKsu 2
-    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 400), 0);      // the array ends before the grid
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 90),
+              0x0113);                                       // (0x0003 & 0x27) | 0x110: iLevelOfKinsoku 2, iCustomKsu 2
+    EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 400), 0);  // the array ends before the grid
 
     EXPECT_EQ(set->put_PunctuateRuleBefore(u"!?"), S_OK);
     EXPECT_EQ(txio::le::LoadU16(model.dop.bytes + 92), 2);

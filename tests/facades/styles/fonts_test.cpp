@@ -56,9 +56,7 @@ TEST_F(FontsTest, SeededFonts) {
     EXPECT_EQ(f1.signature.fsUsb[1], 0x080E0000u);
     EXPECT_EQ(f1.signature.fsCsb[0], 0x00040001u);
 
-    const struct {
-        LONG id, charset;
-    } charsets[] = {{0, 0}, {1, 134}, {2, -1}, {-1, -1}, {0x7FFFFFFF, -1}};
+    const struct { LONG id, charset; } charsets[] = {{0, 0}, {1, 134}, {2, -1}, {-1, -1}, {0x7FFFFFFF, -1}};
     for (const auto& c : charsets) {
         LONG v = 7;
         EXPECT_EQ(fonts->get_Charset(c.id, &v), S_OK);
@@ -120,8 +118,8 @@ TEST_F(FontsTest, LongNamesStayInsideTheRecord) {
     // Record length = 40 + 2 x (units of the names with their terminators), at most 256 bytes.
     const struct {
         size_t name, alt;
-        uint32_t size;       // expected record length
-        size_t nameKept;     // units of the name read back
+        uint32_t size;    // expected record length
+        size_t nameKept;  // units of the name read back
         bool altKept;
     } cases[] = {
         {107, 0, 256, 107, false},  // the longest name that fits

@@ -88,7 +88,7 @@ TEST_F(StyleSheetTest, ItemErrors) {
     const struct {
         LONG index;
         HRESULT hr;
-    } cases[] = {{1, E_ACCESSDENIED}, {12, E_ACCESSDENIED}, {13, E_ACCESSDENIED}, {14, E_ACCESSDENIED},
+    } cases[] = {{1, E_ACCESSDENIED}, {12, E_ACCESSDENIED}, {13, E_ACCESSDENIED},      {14, E_ACCESSDENIED},
                  {15, TXIO_E_LIMIT},  {-1, TXIO_E_LIMIT},   {0x7FFFFFFF, TXIO_E_LIMIT}};
     for (const auto& c : cases) {
         TxioStyle* sentinel = reinterpret_cast<TxioStyle*>(0x10);
@@ -132,8 +132,11 @@ TEST_F(StyleSheetTest, AddPlacesFixedStylesInTheirSlotsAndAppendsOthers) {
     const struct {
         TxioBuiltinStyle sti;
         LONG slot;
-    } fixed[] = {{txioStyleHeading1, 1}, {static_cast<TxioBuiltinStyle>(9), 9}, {static_cast<TxioBuiltinStyle>(65), 10},
-                 {txioStyleNormalTable, 11}, {txioStyleNoList, 12}};
+    } fixed[] = {{txioStyleHeading1, 1},
+                 {static_cast<TxioBuiltinStyle>(9), 9},
+                 {static_cast<TxioBuiltinStyle>(65), 10},
+                 {txioStyleNormalTable, 11},
+                 {txioStyleNoList, 12}};
     for (const auto& c : fixed) {
         TxioStyle* s = Add((u"fixed " + std::u16string(1, char16_t(u'a' + c.slot))).c_str(), txioParagraphStyle, c.sti);
         EXPECT_EQ(Index(s), c.slot);
@@ -199,10 +202,10 @@ TEST_F(StyleSheetTest, AddRefusesStylesTheSheetCannotHold) {
         {u"Odd", -1, txioStyleUser, E_INVALIDARG},
         {u"twin", txioParagraphStyle, txioStyleUser, S_OK},  // names compare exactly
         {u"Twins", txioListStyle, txioStyleUser, S_OK},
-        {u"Twin2,Twin", txioTextTableStyle, txioStyleUser, S_OK},  // only primary names count
-        {u"Normal", txioParagraphStyle, txioStyleNormal, S_OK},  // replaces the style of that name
-        {u"Body", txioParagraphStyle, txioStyleNormal, S_OK},    // replaces Normal in slot 0 again
-        {u"Normal", txioParagraphStyle, txioStyleUser, S_OK},    // a name its replaced style gave up
+        {u"Twin2,Twin", txioTextTableStyle, txioStyleUser, S_OK},    // only primary names count
+        {u"Normal", txioParagraphStyle, txioStyleNormal, S_OK},      // replaces the style of that name
+        {u"Body", txioParagraphStyle, txioStyleNormal, S_OK},        // replaces Normal in slot 0 again
+        {u"Normal", txioParagraphStyle, txioStyleUser, S_OK},        // a name its replaced style gave up
         {u"Body", txioCharacterStyle, txioStyleUser, E_INVALIDARG},  // now taken by slot 0
     };
     for (const auto& c : cases) {
@@ -325,15 +328,15 @@ TEST_F(StyleSheetTest, BaseStylesNeverFormACycle) {
         HRESULT hr;
         LONG after;
     } steps[] = {
-        {0, 16, S_OK, 16},            // A on B
+        {0, 16, S_OK, 16},             // A on B
         {1, 15, E_INVALIDARG, 0xFFF},  // B on A: A is on B
-        {1, 17, S_OK, 17},            // B on C
+        {1, 17, S_OK, 17},             // B on C
         {2, 15, E_INVALIDARG, 0xFFF},  // C on A: A, B, C
         {2, 16, E_INVALIDARG, 0xFFF},  // C on B
         {2, 17, S_OK, 0xFFF},          // C on itself: none
         {2, 0, S_OK, 0},
-        {0, 0, S_OK, 0},               // A on Normal
-        {2, 15, S_OK, 15},             // now C on A is a chain C, A, Normal
+        {0, 0, S_OK, 0},    // A on Normal
+        {2, 15, S_OK, 15},  // now C on A is a chain C, A, Normal
         {0, 0xFFF, S_OK, 0xFFF},
         {0, 17, E_INVALIDARG, 0xFFF},  // A on C: C is on A
     };
@@ -351,9 +354,9 @@ TEST_F(StyleSheetTest, BaseStylesNeverFormACycle) {
 // paragraph properties only (a frame format's are); the character list takes character properties only.
 TEST_F(StyleSheetTest, PutFormatKeepsTheStylesOwnIndexAndItsKindOfProperties) {
     using Bytes = std::vector<uint8_t>;
-    TxioStyle* quote = Add(u"Quote", txioParagraphStyle);                      // 15
+    TxioStyle* quote = Add(u"Quote", txioParagraphStyle);                             // 15
     TxioStyle* heading = Add(u"heading 3", txioParagraphStyle, TxioBuiltinStyle(3));  // slot 3
-    TxioParagraphFormat* para = NewParagraphFormat();                          // style index 0
+    TxioParagraphFormat* para = NewParagraphFormat();                                 // style index 0
     para->put_KeepFollow(1);
     TxioParagraphFormat* other = NewParagraphFormat();
     other->put_StyleId(0x123);
@@ -407,7 +410,8 @@ TEST_F(StyleSheetTest, PutFormatKeepsTheStylesOwnIndexAndItsKindOfProperties) {
     EXPECT_EQ(model.styles.StyleChpx(15)->cb, 0u);
     EXPECT_EQ(quote->put_format(2, span), S_OK);
     EXPECT_EQ(model.styles.StyleChpx(15)->cb, 3u);
-    for (IUnknown* p : std::initializer_list<IUnknown*>{quote, heading, para, other, cleared, empty, frame, span, section})
+    for (IUnknown* p :
+         std::initializer_list<IUnknown*>{quote, heading, para, other, cleared, empty, frame, span, section})
         p->Release();
 }
 
@@ -431,7 +435,7 @@ TEST_F(StyleSheetTest, PutFormatStoresEachKindAndReplacesIt) {
     TxioParagraphFormat* para = NewParagraphFormat();
     EXPECT_EQ(s->put_format(1, para), S_OK);
     EXPECT_EQ(model.styles.StylePapx(15)->cb, 2u);  // the format's leading style index
-    EXPECT_EQ(s->put_format(3, bold), S_OK);  // no table-property list: the empty block
+    EXPECT_EQ(s->put_format(3, bold), S_OK);        // no table-property list: the empty block
     EXPECT_EQ(model.styles.styles[15]->tapx->cb, 0u);
     EXPECT_EQ(s->put_format(4, bold), E_INVALIDARG);
 
@@ -559,7 +563,9 @@ TEST_F(StyleSheetTest, NamesAndPropertyListsStayWithinTheStylesEntry) {
     const struct {
         TxioStyleType type;
         uint32_t longestName;
-    } types[] = {{txioParagraphStyle, 16370}, {txioCharacterStyle, 16371}, {txioTextTableStyle, 16369},
+    } types[] = {{txioParagraphStyle, 16370},
+                 {txioCharacterStyle, 16371},
+                 {txioTextTableStyle, 16369},
                  {txioListStyle, 16371}};
     for (const auto& t : types) {
         const LONG before = Count();
@@ -653,14 +659,22 @@ TEST(StyleSheetLifetime, StylesKeptPastTheModelAnswerAFailure) {
         const char* call;
         HRESULT hr;
     } calls[] = {
-        {"get_type", s->get_type(&type)},           {"get_BuiltinStyle", s->get_BuiltinStyle(&sti)},
-        {"put_BaseStyle", s->put_BaseStyle(0)},     {"put_NextStyle", s->put_NextStyle(0)},
-        {"put_LinkStyle", s->put_LinkStyle(0)},     {"put_HiddenUI", s->put_HiddenUI(1)},
-        {"put_SemiHidden", s->put_SemiHidden(1)},   {"put_AutoRedefine", s->put_AutoRedefine(1)},
-        {"put_format", s->put_format(2, span)},     {"get_BaseStyle", s->get_BaseStyle(&v)},
-        {"get_NextStyle", s->get_NextStyle(&v)},    {"get_LinkStyle", s->get_LinkStyle(&v)},
-        {"get_HiddenUI", s->get_HiddenUI(&v)},      {"get_SemiHidden", s->get_SemiHidden(&v)},
-        {"get_AutoRedefine", s->get_AutoRedefine(&v)}, {"get_format", s->get_format(2, &f)},
+        {"get_type", s->get_type(&type)},
+        {"get_BuiltinStyle", s->get_BuiltinStyle(&sti)},
+        {"put_BaseStyle", s->put_BaseStyle(0)},
+        {"put_NextStyle", s->put_NextStyle(0)},
+        {"put_LinkStyle", s->put_LinkStyle(0)},
+        {"put_HiddenUI", s->put_HiddenUI(1)},
+        {"put_SemiHidden", s->put_SemiHidden(1)},
+        {"put_AutoRedefine", s->put_AutoRedefine(1)},
+        {"put_format", s->put_format(2, span)},
+        {"get_BaseStyle", s->get_BaseStyle(&v)},
+        {"get_NextStyle", s->get_NextStyle(&v)},
+        {"get_LinkStyle", s->get_LinkStyle(&v)},
+        {"get_HiddenUI", s->get_HiddenUI(&v)},
+        {"get_SemiHidden", s->get_SemiHidden(&v)},
+        {"get_AutoRedefine", s->get_AutoRedefine(&v)},
+        {"get_format", s->get_format(2, &f)},
         {"get_StyleName", s->get_StyleName(&b)},
     };
     for (const auto& c : calls) EXPECT_EQ(c.hr, E_ACCESSDENIED) << c.call;

@@ -153,7 +153,7 @@ TEST(PapDecoder, StoresEachRule) {
 
     // Two tab changes: the second replaces the first.
     const PapRecord tabs = Pap({0x0D, 0xC6, 0x05, 0x00, 0x01, 0xD0, 0x02, 0x09,  // add 720, centre dots
-                                0x0D, 0xC6, 0x04, 0x01, 0x68, 0x01, 0x00});  // delete 360
+                                0x0D, 0xC6, 0x04, 0x01, 0x68, 0x01, 0x00});      // delete 360
     EXPECT_EQ(tabs.tabs.deleteCount, 1);
     EXPECT_EQ(tabs.tabs.deleted[0], 360);
     EXPECT_EQ(tabs.tabs.addCount, 0);
@@ -204,7 +204,8 @@ TEST(PapDecoder, ListLevelRule) {
     ListTable& lists = model.lists;
     ListRecord* list = lists.NewList(9);
     // Level 1: left 720, first line -360, one tab at 1080.
-    const Bytes levelPapx = {0x5E, 0x84, 0xD0, 0x02, 0x60, 0x84, 0x98, 0xFE, 0x0D, 0xC6, 0x05, 0x00, 0x01, 0x38, 0x04, 0x00};
+    const Bytes levelPapx = {0x5E, 0x84, 0xD0, 0x02, 0x60, 0x84, 0x98, 0xFE,
+                             0x0D, 0xC6, 0x05, 0x00, 0x01, 0x38, 0x04, 0x00};
     list->levels()[1].papx = levelPapx.data();
     list->levels()[1].Set(lvlf::kCbGrpprlPapx, uint32_t(levelPapx.size()));
     lists.NewOverride(list, nullptr);
@@ -271,19 +272,19 @@ TEST(SepDecoder, StoresEachRule) {
 // build checks the reads) and sets only what a whole sprm sets.
 TEST(PropertyDecoders, HostileLists) {
     const Bytes lists[] = {
-        {0x35},                                     // half a code
-        {0x35, 0x08},                               // a code without its operand
-        {0x72, 0xCA, 0x02, 0x01, 0x02},             // a border of 2 bytes
-        {0x71, 0xCA, 0x08, 1, 2, 3, 4, 5, 6, 7, 8}, // a shading of 8 bytes
-        {0x72, 0xCA, 0xFF, 0x01},                   // a count beyond the list
-        {0xFF, 0xD1, 0x00},                         // a private sprm without its sub-type
-        {0xFF, 0xD1, 0x01, 0x04},                   // a manuscript without its bytes
-        {0xFF, 0xD1, 0x02, 0x0C, 0x01},             // a colour of 1 byte
-        {0xFF, 0xC9, 0x02, 0x00, 0x01},             // a short-cut key of 1 byte
-        {0x78, 0xCA, 0x01, 0x01},                   // an East Asian layout of 1 byte
-        {0x08, 0xD6, 0x00, 0x00},                   // a table definition whose count is 0
-        {0x00, 0x00, 0x00, 0x00, 0x00},             // zero codes, then a cut one
-        {0x03, 0xF2, 0x05},                         // a column width cut
+        {0x35},                                      // half a code
+        {0x35, 0x08},                                // a code without its operand
+        {0x72, 0xCA, 0x02, 0x01, 0x02},              // a border of 2 bytes
+        {0x71, 0xCA, 0x08, 1, 2, 3, 4, 5, 6, 7, 8},  // a shading of 8 bytes
+        {0x72, 0xCA, 0xFF, 0x01},                    // a count beyond the list
+        {0xFF, 0xD1, 0x00},                          // a private sprm without its sub-type
+        {0xFF, 0xD1, 0x01, 0x04},                    // a manuscript without its bytes
+        {0xFF, 0xD1, 0x02, 0x0C, 0x01},              // a colour of 1 byte
+        {0xFF, 0xC9, 0x02, 0x00, 0x01},              // a short-cut key of 1 byte
+        {0x78, 0xCA, 0x01, 0x01},                    // an East Asian layout of 1 byte
+        {0x08, 0xD6, 0x00, 0x00},                    // a table definition whose count is 0
+        {0x00, 0x00, 0x00, 0x00, 0x00},              // zero codes, then a cut one
+        {0x03, 0xF2, 0x05},                          // a column width cut
     };
     for (const Bytes& list : lists) {
         ChpRecord chp = Chp(list);

@@ -35,22 +35,30 @@ TEST(SprmIterator, MeasuresEveryOperandFormAndStopsAtACutTail) {
         {"byte",
          {0x35, 0x08,  // sprmCFBold (spra 0)
           0x01},       // operand
-         0, {{0x0835, 0, 3, 2, 1}}, 3},
+         0,
+         {{0x0835, 0, 3, 2, 1}},
+         3},
         {"word, long and three bytes",
-         {0x43, 0x4A, 0x15, 0x00,  // sprmCHps (spra 2), 21
-          0x70, 0x68, 1, 2, 3, 4,  // sprmCCv (spra 3), a COLORREF
+         {0x43, 0x4A, 0x15, 0x00,         // sprmCHps (spra 2), 21
+          0x70, 0x68, 1, 2, 3, 4,         // sprmCCv (spra 3), a COLORREF
           0x03, 0xF2, 0x01, 0xE0, 0x10},  // sprmSDxaColWidth (spra 7), {column 1, width 0x10E0}
-         0, {{0x4A43, 0, 4, 2, 2}, {0x6870, 4, 6, 6, 4}, {0xF203, 10, 5, 12, 3}}, 15},
+         0,
+         {{0x4A43, 0, 4, 2, 2}, {0x6870, 4, 6, 6, 4}, {0xF203, 10, 5, 12, 3}},
+         15},
         {"count byte",
          {0xFF, 0xC5,  // sprmPPrivate (spra 6)
           0x01,        // count 1
           0x00},       // sub-type 0
-         0, {{0xC5FF, 0, 4, 3, 1}}, 4},
+         0,
+         {{0xC5FF, 0, 4, 3, 1}},
+         4},
         {"table definition",
          {0x08, 0xD6,  // sprmTDefTable
           0x03, 0x00,  // 16-bit count 3: two bytes follow
           0xAA, 0xBB},
-         0, {{0xD608, 0, 6, 4, 2}}, 6},
+         0,
+         {{0xD608, 0, 6, 4, 2}},
+         6},
         {"tab change with count 255",
          {0x15, 0xC6,  // sprmPChgTabs
           0xFF,        // count 255: the operand's own counts give its length
@@ -58,21 +66,29 @@ TEST(SprmIterator, MeasuresEveryOperandFormAndStopsAtACutTail) {
           1, 2, 3, 4,  // its position and tolerance
           0x01,        // one addition
           5, 6, 7},    // its position and descriptor
-         0, {{0xC615, 0, 12, 3, 9}}, 12},
+         0,
+         {{0xC615, 0, 12, 3, 9}},
+         12},
         {"tab change with a plain count",
-         {0x15, 0xC6,  // sprmPChgTabs
-          0x02,        // count 2
-          0x00, 0x00}, // no deletions, no additions
-         0, {{0xC615, 0, 5, 3, 2}}, 5},
+         {0x15, 0xC6,   // sprmPChgTabs
+          0x02,         // count 2
+          0x00, 0x00},  // no deletions, no additions
+         0,
+         {{0xC615, 0, 5, 3, 2}},
+         5},
         {"from behind a style index",
          {0x05, 0x00,         // istd 5
           0x0A, 0x26, 0x01},  // sprmPIlvl 1
-         2, {{0x260A, 2, 3, 4, 1}}, 5},
+         2,
+         {{0x260A, 2, 3, 4, 1}},
+         5},
         {"cut operand",
          {0x35, 0x08, 0x01,  // sprmCFBold 1
           0x43, 0x4A,        // sprmCHps
           0x18},             // one byte of its two
-         0, {{0x0835, 0, 3, 2, 1}}, 3},
+         0,
+         {{0x0835, 0, 3, 2, 1}},
+         3},
         {"cut count", {0xFF, 0xC5 /* sprmPPrivate */, 0x05 /* count 5 */, 0x02}, 0, {}, 0},
         {"missing count", {0xFF, 0xC5 /* sprmPPrivate, no count byte */}, 0, {}, 0},
         {"cut 16-bit count", {0x08, 0xD6 /* sprmTDefTable */, 0x03 /* low byte only */}, 0, {}, 0},
@@ -82,7 +98,9 @@ TEST(SprmIterator, MeasuresEveryOperandFormAndStopsAtACutTail) {
           0xFF,         // count 255
           0x02,         // two deletions
           1, 2, 3, 4},  // of their eight bytes, four, and no addition count
-         0, {}, 0},
+         0,
+         {},
+         0},
         {"tab change without its deletion count", {0x15, 0xC6 /* sprmPChgTabs */, 0xFF /* count 255 */}, 0, {}, 0},
     };
     for (const WalkCase& c : cases) {

@@ -21,13 +21,13 @@ TEST(WordValues, IcoFromColor) {
         uint32_t color;
         int ico;
     } cases[] = {
-        {0x00FF0000, 2},  // blue
-        {0x00000001, 1},  // black, distance 1
-        {0x00000040, 1},  // as far from black as from dark red: the lower ico wins
-        {0x00000041, 13}, // nearer to dark red
-        {0x01000006, 6},  // index colour: the low byte is the ico
-        {0xFF000000, 0},  // automatic
-        {0x00FEFEFE, 8},  // near white
+        {0x00FF0000, 2},   // blue
+        {0x00000001, 1},   // black, distance 1
+        {0x00000040, 1},   // as far from black as from dark red: the lower ico wins
+        {0x00000041, 13},  // nearer to dark red
+        {0x01000006, 6},   // index colour: the low byte is the ico
+        {0xFF000000, 0},   // automatic
+        {0x00FEFEFE, 8},   // near white
     };
     for (const auto& c : cases) EXPECT_EQ(IcoFromColor(c.color), c.ico) << std::hex << c.color;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(IcoFromColor(kIcoPalette[i]), i + 1) << i;

@@ -60,12 +60,26 @@ struct StyleMerge : ::testing::Test {
 TEST_F(StyleMerge, ThreeStyleChainNearestStyleWins) {
     // Normal (0): 10.5 points, justified (older alignment only, not read). Base: bold, 12 points, left
     // indent 720, space after 120. Middle: italic, 14 points, left indent 360. Top: bold toggled, alignment.
-    const LONG base = AddStyle(u"Base", 0, [](TxioSpanFormat* f) { f->put_Bold(1); f->put_FontSize(24); },
-                               [](TxioParagraphFormat* f) { f->put_LeftIndent(720); f->put_SpacingAfter(120); });
-    const LONG middle = AddStyle(u"Middle", base, [](TxioSpanFormat* f) { f->put_Italic(1); f->put_FontSize(28); },
-                                 [](TxioParagraphFormat* f) { f->put_LeftIndent(360); });
-    const LONG top = AddStyle(u"Top", middle, [](TxioSpanFormat* f) { f->put_Bold(0x81); },
-                              [](TxioParagraphFormat* f) { f->put_ParagraphAlignment(txioAlignCenter); });
+    const LONG base = AddStyle(
+        u"Base", 0,
+        [](TxioSpanFormat* f) {
+            f->put_Bold(1);
+            f->put_FontSize(24);
+        },
+        [](TxioParagraphFormat* f) {
+            f->put_LeftIndent(720);
+            f->put_SpacingAfter(120);
+        });
+    const LONG middle = AddStyle(
+        u"Middle", base,
+        [](TxioSpanFormat* f) {
+            f->put_Italic(1);
+            f->put_FontSize(28);
+        },
+        [](TxioParagraphFormat* f) { f->put_LeftIndent(360); });
+    const LONG top = AddStyle(
+        u"Top", middle, [](TxioSpanFormat* f) { f->put_Bold(0x81); },
+        [](TxioParagraphFormat* f) { f->put_ParagraphAlignment(txioAlignCenter); });
 
     TxioSpanFormatRo* chp = nullptr;
     ASSERT_EQ(sheet->get_MergedChpxAtPStyle(&chp, top), S_OK);
@@ -108,9 +122,15 @@ TEST_F(StyleMerge, ThreeStyleChainNearestStyleWins) {
 }
 
 TEST_F(StyleMerge, CharacterStylesOverParagraphStyles) {
-    const LONG para = AddStyle(u"Para", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(1); }, nullptr);
-    const LONG emphasis = AddStyle(u"Emphasis", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(0x81); f->put_Italic(1); },
-                                   nullptr, txioCharacterStyle);
+    const LONG para = AddStyle(
+        u"Para", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(1); }, nullptr);
+    const LONG emphasis = AddStyle(
+        u"Emphasis", kNoStyle,
+        [](TxioSpanFormat* f) {
+            f->put_Bold(0x81);
+            f->put_Italic(1);
+        },
+        nullptr, txioCharacterStyle);
     struct Case {
         const char* name;
         std::function<HRESULT(TxioSpanFormatRo**)> get;
@@ -170,11 +190,13 @@ TEST_F(StyleMerge, LaterChangesShowAtTheNextRequest) {
     list.Indent(500);
 
     // Top, on Base, names level 1 of the list; Emphasis is a character style of its own.
-    const LONG base = AddStyle(u"Base", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(1); },
-                               [](TxioParagraphFormat* f) { f->put_SpacingAfter(120); });
-    const LONG top = AddStyle(u"Top", base, [](TxioSpanFormat* f) { f->put_Italic(1); }, nullptr);
-    const LONG emphasis = AddStyle(u"Emphasis", kNoStyle, [](TxioSpanFormat* f) { f->put_Caps(1); }, nullptr,
-                                   txioCharacterStyle);
+    const LONG base = AddStyle(
+        u"Base", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(1); },
+        [](TxioParagraphFormat* f) { f->put_SpacingAfter(120); });
+    const LONG top = AddStyle(
+        u"Top", base, [](TxioSpanFormat* f) { f->put_Italic(1); }, nullptr);
+    const LONG emphasis = AddStyle(
+        u"Emphasis", kNoStyle, [](TxioSpanFormat* f) { f->put_Caps(1); }, nullptr, txioCharacterStyle);
     TxioStyle* b = nullptr;
     TxioStyle* t = nullptr;
     TxioStyle* e = nullptr;
@@ -223,11 +245,13 @@ TEST_F(StyleMerge, LaterChangesShowAtTheNextRequest) {
 // A style without properties of its own has those of its base chain: the getters hand out an object that
 // shows them (the defaults at the chain's end), and a style based on it inherits through it.
 TEST_F(StyleMerge, StyleWithoutPropertiesOfItsOwnHasItsChains) {
-    const LONG strong = AddStyle(u"Strong", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(1); },
-                                 [](TxioParagraphFormat* f) { f->put_LeftIndent(720); });
+    const LONG strong = AddStyle(
+        u"Strong", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(1); },
+        [](TxioParagraphFormat* f) { f->put_LeftIndent(720); });
     const LONG plain = AddStyle(u"Plain", strong, nullptr, nullptr);
-    const LONG over = AddStyle(u"Over", plain, [](TxioSpanFormat* f) { f->put_Italic(1); },
-                               [](TxioParagraphFormat* f) { f->put_SpacingAfter(120); });
+    const LONG over = AddStyle(
+        u"Over", plain, [](TxioSpanFormat* f) { f->put_Italic(1); },
+        [](TxioParagraphFormat* f) { f->put_SpacingAfter(120); });
     const LONG alone = AddStyle(u"Alone", kNoStyle, nullptr, nullptr);
     const struct {
         LONG istd;
@@ -256,10 +280,13 @@ TEST_F(StyleMerge, StyleWithoutPropertiesOfItsOwnHasItsChains) {
 // Base chains the style sheet itself refuses to make, written into the records directly: a cycle merges
 // each style once and ends on the default record; a base that names an empty slot merges on the default.
 TEST_F(StyleMerge, CyclesAndMissingBasesEndOnTheDefaults) {
-    const LONG a = AddStyle(u"A", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(0x81); }, nullptr);
-    const LONG b = AddStyle(u"B", a, [](TxioSpanFormat* f) { f->put_Italic(1); }, nullptr);
+    const LONG a = AddStyle(
+        u"A", kNoStyle, [](TxioSpanFormat* f) { f->put_Bold(0x81); }, nullptr);
+    const LONG b = AddStyle(
+        u"B", a, [](TxioSpanFormat* f) { f->put_Italic(1); }, nullptr);
     model.styles.styles[a]->SetIstdBase(uint16_t(b));
-    const LONG orphan = AddStyle(u"Orphan", kNoStyle, [](TxioSpanFormat* f) { f->put_Caps(1); }, nullptr);
+    const LONG orphan = AddStyle(
+        u"Orphan", kNoStyle, [](TxioSpanFormat* f) { f->put_Caps(1); }, nullptr);
     model.styles.styles[orphan]->SetIstdBase(13);  // an empty fixed slot
 
     StyleMergeCache cache(&model.styles, &model.lists);

@@ -52,8 +52,8 @@ TEST(ByteOrder, LoadAtRefusesValuesPastTheEnd) {
         size_t size, at;
         bool ok;
     } cases[] = {
-        {5, 0, true},  {5, 1, true},  {5, 2, false}, {5, 5, false}, {5, 6, false},
-        {4, 0, true},  {3, 0, false}, {0, 0, false}, {5, SIZE_MAX, false}, {5, SIZE_MAX - 2, false},
+        {5, 0, true}, {5, 1, true},  {5, 2, false}, {5, 5, false},        {5, 6, false},
+        {4, 0, true}, {3, 0, false}, {0, 0, false}, {5, SIZE_MAX, false}, {5, SIZE_MAX - 2, false},
     };
     for (const auto& c : cases) {
         uint32_t v = 0xCAFEF00D;

@@ -35,7 +35,8 @@ void BuildTree(IStorage* root, size_t bigSize) {
     WriteStream(root, "\x05SummaryInformation", Pattern(300, 4));
     WriteStream(root, "\xc3\xa9t\xc3\xa9", Pattern(64, 5));  // "été"
     WriteStream(root, "ETA", Pattern(65, 6));
-    for (int i = 0; i < 20; ++i) WriteStream(root, "s" + std::to_string(i * 7), Pattern(static_cast<size_t>(i) * 450, 10 + i));
+    for (int i = 0; i < 20; ++i)
+        WriteStream(root, "s" + std::to_string(i * 7), Pattern(static_cast<size_t>(i) * 450, 10 + i));
     Ref<IStorage> empty, nested, inner;
     ASSERT_EQ(root->CreateStorage(u"EmptyStorage", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, empty.out()), S_OK);
     ASSERT_EQ(root->CreateStorage(u"Nested", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, nested.out()), S_OK);
@@ -144,7 +145,8 @@ TEST(CompoundInterop, MemoryFileMatchesFileOnDisk) {
     WriteFileBytes(dir.Path("mem.cfb"), bytes);
     auto listing = OlefileListing(dir.Path("mem.cfb"));
     Ref<IStorage> reopened;
-    ASSERT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, reopened.out()),
+    ASSERT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                         reopened.out()),
               S_OK);
     EXPECT_EQ(ListTree(reopened.get()), listing);
 }
@@ -163,7 +165,8 @@ TEST(CompoundInterop, LibreOfficeDocumentListsLikeOlefile) {
                       "' >/dev/null 2>&1";
     RunCommand(cmd, &status);
     struct stat st;
-    if (stat(dir.Path("in.doc").c_str(), &st) != 0) GTEST_SKIP() << "soffice made no document (status " << status << ")";
+    if (stat(dir.Path("in.doc").c_str(), &st) != 0)
+        GTEST_SKIP() << "soffice made no document (status " << status << ")";
 
     Ref<IStorage> root;
     ASSERT_EQ(StgIsStorageFile(dir.WPath("in.doc").c_str()), S_OK);
@@ -181,8 +184,8 @@ TEST(CompoundInterop, LibreOfficeDocumentListsLikeOlefile) {
 TEST(CompoundInterop, ReadsVersion4Files) {
     ScratchDir dir;
     int status = 0;
-    std::string out = RunCommand("/usr/bin/python3 " + std::string(TXIO_SOURCE_DIR) + "/tests/platform/storage/make_v4.py '" +
-                                     dir.Path("v4.cfb") + "' 2>&1",
+    std::string out = RunCommand("/usr/bin/python3 " + std::string(TXIO_SOURCE_DIR) +
+                                     "/tests/platform/storage/make_v4.py '" + dir.Path("v4.cfb") + "' 2>&1",
                                  &status);
     ASSERT_EQ(status, 0) << out;
     Ref<IStorage> root;

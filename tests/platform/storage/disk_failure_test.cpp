@@ -302,7 +302,8 @@ TEST(FileReplacement, MountPointIsWrittenInPlace) {
     MakeDocument(path, 3000);
     WriteFileBytes(dir.Path("mounted.cfb"), {});
     RunInChild([&] {
-        std::string refused = MountPrivately(dir.Path("doc.cfb").c_str(), dir.Path("mounted.cfb"), nullptr, MS_BIND, "");
+        std::string refused = MountPrivately(dir.Path("doc.cfb").c_str(), dir.Path("mounted.cfb"), nullptr, MS_BIND,
+                                             "");
         if (!refused.empty()) GTEST_SKIP() << refused;
         EXPECT_EQ(AddAndCommit(dir.WPath("mounted.cfb"), 500), S_OK);
         Ref<IStorage> root;

@@ -56,12 +56,17 @@ TEST(HostileInput, DamagedStructuresAreRefused) {
         {"byte order", [](std::vector<uint8_t>* b) { (*b)[0x1C] = 0xFF; }, STG_E_INVALIDHEADER},
         {"absurd sector shift", [](std::vector<uint8_t>* b) { (*b)[0x1E] = 30; }, STG_E_INVALIDHEADER},
         {"mini sector shift", [](std::vector<uint8_t>* b) { (*b)[0x20] = 9; }, STG_E_INVALIDHEADER},
-        {"FAT count beyond the file", [](std::vector<uint8_t>* b) { Put32(b, 0x2C, 0x7FFFFFFF); }, STG_E_DOCFILECORRUPT},
+        {"FAT count beyond the file", [](std::vector<uint8_t>* b) { Put32(b, 0x2C, 0x7FFFFFFF); },
+         STG_E_DOCFILECORRUPT},
         {"FAT sector outside the file", [](std::vector<uint8_t>* b) { Put32(b, 0x4C, 5000000); }, STG_E_DOCFILECORRUPT},
         {"directory outside the file", [](std::vector<uint8_t>* b) { Put32(b, 0x30, 123456); }, STG_E_DOCFILECORRUPT},
         {"directory chain loops", [](std::vector<uint8_t>* b) { Put32(b, 512 + 4 * 2, 1); }, STG_E_DOCFILECORRUPT},
         {"directory chain into the FAT", [](std::vector<uint8_t>* b) { Put32(b, 0x30, 0); }, STG_E_DOCFILECORRUPT},
-        {"sibling cycle", [](std::vector<uint8_t>* b) { Put32(b, DirEntry(1) + 0x48, 2); Put32(b, DirEntry(2) + 0x44, 1); },
+        {"sibling cycle",
+         [](std::vector<uint8_t>* b) {
+             Put32(b, DirEntry(1) + 0x48, 2);
+             Put32(b, DirEntry(2) + 0x44, 1);
+         },
          STG_E_DOCFILECORRUPT},
         {"child is the root", [](std::vector<uint8_t>* b) { Put32(b, DirEntry(2) + 0x4C, 0); }, STG_E_DOCFILECORRUPT},
         {"sibling beyond the directory", [](std::vector<uint8_t>* b) { Put32(b, DirEntry(3) + 0x44, 999); },
@@ -77,7 +82,8 @@ TEST(HostileInput, DamagedStructuresAreRefused) {
          STG_E_DOCFILECORRUPT},
         {"mini stream larger than the file", [](std::vector<uint8_t>* b) { Put32(b, DirEntry(0) + 0x78, 0x7FFFFFF0); },
          STG_E_DOCFILECORRUPT},
-        {"root entry of the wrong type", [](std::vector<uint8_t>* b) { (*b)[DirEntry(0) + 0x42] = 1; }, STG_E_DOCFILECORRUPT},
+        {"root entry of the wrong type", [](std::vector<uint8_t>* b) { (*b)[DirEntry(0) + 0x42] = 1; },
+         STG_E_DOCFILECORRUPT},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -231,8 +237,8 @@ TEST(HostileInput, SparseStreamOfTwoGiBCostsItsFatNotItsSize) {
         long start = PeakResidentSinceLastCall();
         if (start == 0) GTEST_SKIP() << "the peak memory of a process cannot be read here";
         Ref<IStorage> root;
-        ASSERT_EQ(StgOpenStorage(dir.WPath("sparse.cfb").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr,
-                                 0, root.out()),
+        ASSERT_EQ(StgOpenStorage(dir.WPath("sparse.cfb").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                 root.out()),
                   S_OK);
         EXPECT_LT(PeakResidentSinceLastCall() - start, 16 * 1024);
         Ref<IStream> big;

@@ -70,10 +70,10 @@ TEST(PropertySet, SummaryStreamHasTheExactBytes) {
     }
     EXPECT_EQ(ReadStream(root.get(), "\x05SummaryInformation"),
               Hex("FEFF 0000 06000200 00000000000000000000000000000000 01000000"  // order, version, os, clsid, sets
-                  "E0859FF2F94F6810AB9108002B27B3D9 30000000"                       // format id, offset
-                  "30000000 02000000 01000000 18000000 02000000 20000000"           // size, count, ids and offsets
-                  "0200 0000 B004 0000"                                             // code page 1200 (VT_I2)
-                  "1F00 0000 03000000 6100 6200 0000 0000"));                       // VT_LPWSTR "ab", padded
+                  "E0859FF2F94F6810AB9108002B27B3D9 30000000"                     // format id, offset
+                  "30000000 02000000 01000000 18000000 02000000 20000000"         // size, count, ids and offsets
+                  "0200 0000 B004 0000"                                           // code page 1200 (VT_I2)
+                  "1F00 0000 03000000 6100 6200 0000 0000"));                     // VT_LPWSTR "ab", padded
 }
 
 TEST(PropertySet, NamedPropertiesGoToTheDictionaryAndMatchWithoutCase) {
@@ -93,7 +93,9 @@ TEST(PropertySet, NamedPropertiesGoToTheDictionaryAndMatchWithoutCase) {
         EXPECT_EQ(v.vt, VT_I4);
         EXPECT_EQ(v.lVal, 7);
     }
-    std::vector<uint8_t> bytes = ReadStream(root.get(), "\x05" "DocumentSummaryInformation");
+    std::vector<uint8_t> bytes = ReadStream(root.get(),
+                                            "\x05"
+                                            "DocumentSummaryInformation");
     // Two sections: an empty document-summary one (code page only, 24 bytes at 68), then the user-defined.
     ASSERT_EQ(bytes.size(), 68u + 24u + 68u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 24, bytes.begin() + 68),
@@ -102,8 +104,8 @@ TEST(PropertySet, NamedPropertiesGoToTheDictionaryAndMatchWithoutCase) {
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 92, bytes.end()),
               Hex("44000000 03000000 00000000 20000000 01000000 34000000 02000000 3C000000"
                   "01000000 02000000 03000000 4100 6200 0000 0000"  // dictionary: id 2, "Ab"
-                  "0200 0000 B004 0000"                              // code page
-                  "0300 0000 07000000"));                            // VT_I4 7
+                  "0200 0000 B004 0000"                             // code page
+                  "0300 0000 07000000"));                           // VT_I4 7
 }
 
 // Every type a caller can store comes back the same after the file is closed and opened again.
@@ -131,7 +133,8 @@ TEST(PropertySet, EveryStoredTypeSurvivesAReopen) {
     add(VT_BOOL, [](PROPVARIANT& v) { v.boolVal = VARIANT_TRUE; });
     add(VT_R8, [](PROPVARIANT& v) { v.dblVal = 2.5; });
     add(VT_DATE, [](PROPVARIANT& v) { v.date = 40242.25; });
-    add(VT_FILETIME, [](PROPVARIANT& v) { v.filetime.dwLowDateTime = 0x89ABCDEFu, v.filetime.dwHighDateTime = 0x01CABC12u; });
+    add(VT_FILETIME,
+        [](PROPVARIANT& v) { v.filetime.dwLowDateTime = 0x89ABCDEFu, v.filetime.dwHighDateTime = 0x01CABC12u; });
     add(VT_BLOB, [](PROPVARIANT& v) { v.blob.cbSize = sizeof kBlob, v.blob.pBlobData = const_cast<BYTE*>(kBlob); });
     add(VT_CLSID, [](PROPVARIANT& v) { v.puuid = const_cast<CLSID*>(&kClass); });
     std::vector<PROPSPEC> specs;
@@ -146,25 +149,32 @@ TEST(PropertySet, EveryStoredTypeSurvivesAReopen) {
         ASSERT_EQ(ps->WriteMultiple(n, specs.data(), values.data(), 2), S_OK);
     }
     Ref<IStorage> root;
-    ASSERT_EQ(StgOpenStorage(dir.WPath("t.cfb").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.out()), S_OK);
+    ASSERT_EQ(StgOpenStorage(dir.WPath("t.cfb").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                             root.out()),
+              S_OK);
     Ref<IPropertyStorage> ps;
     Ref<IPropertySetStorage> holder;
-    ASSERT_EQ(SetsOf(root.get(), holder)->Open(FMTID_SummaryInformation, STGM_READ | STGM_SHARE_EXCLUSIVE, ps.out()), S_OK);
+    ASSERT_EQ(SetsOf(root.get(), holder)->Open(FMTID_SummaryInformation, STGM_READ | STGM_SHARE_EXCLUSIVE, ps.out()),
+              S_OK);
     std::vector<PROPVARIANT> got(values.size());
     ASSERT_EQ(ps->ReadMultiple(n, specs.data(), got.data()), S_OK);
     for (size_t i = 0; i < values.size(); ++i) {
         const PROPVARIANT &w = values[i], &g = got[i];
         ASSERT_EQ(g.vt, w.vt) << i;
         switch (w.vt) {
-        case VT_LPWSTR: EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(g.pwszVal)), reinterpret_cast<const char16_t*>(w.pwszVal)) << i; break;
-        case VT_BSTR: EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(g.bstrVal)), kName); break;
-        case VT_LPSTR: EXPECT_STREQ(g.pszVal, w.pszVal); break;
-        case VT_BLOB:
-            ASSERT_EQ(g.blob.cbSize, w.blob.cbSize);
-            EXPECT_EQ(std::memcmp(g.blob.pBlobData, kBlob, sizeof kBlob), 0);
-            break;
-        case VT_CLSID: EXPECT_TRUE(IsEqualGUID(*g.puuid, kClass)); break;
-        default: EXPECT_EQ(std::memcmp(&g.hVal, &w.hVal, sizeof w.hVal), 0) << i;
+            case VT_LPWSTR:
+                EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(g.pwszVal)),
+                          reinterpret_cast<const char16_t*>(w.pwszVal))
+                    << i;
+                break;
+            case VT_BSTR: EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(g.bstrVal)), kName); break;
+            case VT_LPSTR: EXPECT_STREQ(g.pszVal, w.pszVal); break;
+            case VT_BLOB:
+                ASSERT_EQ(g.blob.cbSize, w.blob.cbSize);
+                EXPECT_EQ(std::memcmp(g.blob.pBlobData, kBlob, sizeof kBlob), 0);
+                break;
+            case VT_CLSID: EXPECT_TRUE(IsEqualGUID(*g.puuid, kClass)); break;
+            default: EXPECT_EQ(std::memcmp(&g.hVal, &w.hVal, sizeof w.hVal), 0) << i;
         }
         PropVariantClear(&got[i]);
     }
@@ -239,8 +249,11 @@ TEST(PropertySet, WritesAfterTheRootIsReleasedReachTheFile) {
     ASSERT_EQ(Put(ps.get(), ById(PIDSI_TITLE), Text(u"Late")), S_OK);
     ps.reset();
     int status = 0;
-    std::string out = RunCommand("/usr/bin/python3 -c \"import olefile,sys; m=olefile.OleFileIO(sys.argv[1]).get_metadata();"
-                                 " print(m.title.rstrip(chr(0)))\" '" + dir.Path("late.cfb") + "' 2>&1", &status);
+    std::string out = RunCommand(
+        "/usr/bin/python3 -c \"import olefile,sys; m=olefile.OleFileIO(sys.argv[1]).get_metadata();"
+        " print(m.title.rstrip(chr(0)))\" '" +
+            dir.Path("late.cfb") + "' 2>&1",
+        &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "Late\n");
 }
@@ -276,7 +289,8 @@ TEST(PropertySet, OlefileReadsSummaryAndDocumentSummary) {
         "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); m=o.get_metadata();"
         " d=lambda b: (b if isinstance(b, str) else b.decode('utf-8')).rstrip(chr(0));"
         " print(d(m.title), d(m.author), m.create_time, m.num_pages, d(m.company), d(m.category), m.codepage, sep='|');"
-        " print(len(o.getproperties(['\\x05DocumentSummaryInformation'])))\" '" + dir.Path("meta.cfb") + "' 2>&1",
+        " print(len(o.getproperties(['\\x05DocumentSummaryInformation'])))\" '" +
+            dir.Path("meta.cfb") + "' 2>&1",
         &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "Quarterly \xc3\xa9|Li Lei|2010-03-05 14:30:00|3|ACME|Memo|1200\n3\n");
@@ -298,9 +312,9 @@ TEST(PropertySet, Utf8SetsKeepTheirCodePageAndStrings) {
     ASSERT_EQ(bytes.size(), 48u + 0x4C);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 48, bytes.end()),
               Hex("4C000000 03000000 00000000 20000000 01000000 34000000 02000000 3C000000"  // size, count, ids
-                  "01000000 02000000 08000000 46C3A46C6C696700"                            // dictionary, unpadded name
-                  "0200 0000 E9FD 0000"                                                    // code page 65001
-                  "1E00 0000 06000000 C3A974C3A900 0000"));                                // VT_LPSTR in UTF-8
+                  "01000000 02000000 08000000 46C3A46C6C696700"  // dictionary, unpadded name
+                  "0200 0000 E9FD 0000"                          // code page 65001
+                  "1E00 0000 06000000 C3A974C3A900 0000"));      // VT_LPSTR in UTF-8
 
     Ref<ILockBytes> lb;
     Ref<IStorage> root;
@@ -363,7 +377,10 @@ TEST(PropertySet, EightBitSetsKeepTheirCodePageAndBytes) {
         Ref<ILockBytes> lb;
         Ref<IStorage> root;
         NewMemoryFile(lb, root);
-        WriteStream(root.get(), "\x05" "DocumentSummaryInformation", txio::storage::SerializePropertySet(set));
+        WriteStream(root.get(),
+                    "\x05"
+                    "DocumentSummaryInformation",
+                    txio::storage::SerializePropertySet(set));
         Ref<IPropertySetStorage> holder;
         {
             Ref<IPropertyStorage> ps;
@@ -390,7 +407,9 @@ TEST(PropertySet, EightBitSetsKeepTheirCodePageAndBytes) {
             }
             ASSERT_EQ(Put(ps.get(), ById(4), Long(9)), S_OK);
         }
-        const std::vector<uint8_t> bytes = ReadStream(root.get(), "\x05" "DocumentSummaryInformation");
+        const std::vector<uint8_t> bytes = ReadStream(root.get(),
+                                                      "\x05"
+                                                      "DocumentSummaryInformation");
         txio::storage::PropertySetStream back;
         ASSERT_TRUE(txio::storage::ParsePropertySet(bytes.data(), bytes.size(), &back));
         ASSERT_EQ(back.sections.size(), 2u);
@@ -421,10 +440,12 @@ TEST(PropertySet, DamagedStreamsAreRejected) {
         uint32_t value;  // a 32-bit value put at `at`; size_t(-1): cut the stream at value
     };
     const Case cases[] = {
-        {"byte order", 0, 0x0000FFFF}, {"no section", 24, 0},          {"many sections", 24, 1000},
-        {"section offset", 44, 5000},  {"section size", 48, 0xFFFFFFF0}, {"property count", 52, 0x10000000},
-        {"value offset", 60, 0x7FFF},  {"dictionary count", 80, 50},    {"name length", 88, 0x40000000},
-        {"string length", 108, 0x7FFFFFFF}, {"cut", size_t(-1), 100},
+        {"byte order", 0, 0x0000FFFF},    {"no section", 24, 0},
+        {"many sections", 24, 1000},      {"section offset", 44, 5000},
+        {"section size", 48, 0xFFFFFFF0}, {"property count", 52, 0x10000000},
+        {"value offset", 60, 0x7FFF},     {"dictionary count", 80, 50},
+        {"name length", 88, 0x40000000},  {"string length", 108, 0x7FFFFFFF},
+        {"cut", size_t(-1), 100},
     };
     txio::storage::PropertySetStream parsed;
     ASSERT_TRUE(txio::storage::ParsePropertySet(good.data(), good.size(), &parsed));
@@ -442,7 +463,8 @@ TEST(PropertySet, DamagedStreamsAreRejected) {
         Ref<IPropertySetStorage> holder;
         WriteStream(root.get(), "\x05SummaryInformation", bad);
         Ref<IPropertyStorage> ps;
-        EXPECT_EQ(SetsOf(root.get(), holder)->Open(FMTID_SummaryInformation, kOpen, ps.out()), STG_E_INVALIDHEADER) << c.what;
+        EXPECT_EQ(SetsOf(root.get(), holder)->Open(FMTID_SummaryInformation, kOpen, ps.out()), STG_E_INVALIDHEADER)
+            << c.what;
     }
 }
 

@@ -546,8 +546,8 @@ TEST(StorageCommit, TransactedCreateKeepsAnExistingFileUntilACommit) {
             }
         }
         if (c.end == End::kRelease) {
-            EXPECT_EQ(DirectoryNames(dir.Path("")), c.existing ? std::vector<std::string>{"t.cfb"}
-                                                               : std::vector<std::string>{})
+            EXPECT_EQ(DirectoryNames(dir.Path("")),
+                      c.existing ? std::vector<std::string>{"t.cfb"} : std::vector<std::string>{})
                 << c.what;
             if (c.existing) {
                 EXPECT_EQ(ReadFileBytes(dir.Path("t.cfb")), before) << c.what;

@@ -44,7 +44,8 @@ std::u16string U16(const std::string& s) {
             cp = c & 0x07;
             n = 4;
         }
-        for (size_t k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (size_t k = 1; k < n && i + k < s.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         i += n;
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -293,8 +294,8 @@ bool ReportResults(const std::string& text) {
         plain = "in the child process: " + plain;
         if (kind == "S") {
             skipped = true;
-            ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, file.c_str(), number, plain.c_str()) =
-                ::testing::Message();
+            ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, file.c_str(), number,
+                                              plain.c_str()) = ::testing::Message();
         } else {
             ADD_FAILURE_AT(file.c_str(), number) << plain;
         }

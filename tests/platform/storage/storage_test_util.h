@@ -85,7 +85,7 @@ struct MemoryLockBytes : ILockBytes {
     int64_t budget = -1;             // bytes that may still be written; -1 without limit
     uint64_t bytesRead = 0;          // by ReadAt
     int readCalls = 0;
-    bool failReads = false;          // ReadAt answers STG_E_READFAULT
+    bool failReads = false;  // ReadAt answers STG_E_READFAULT
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }

@@ -89,7 +89,8 @@ void ChangeCopyAndCommit(const uint8_t* data, size_t size) {
         ILockBytes* to = nullptr;
         IStorage* copy = nullptr;
         if (SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &to)) &&
-            SUCCEEDED(StgCreateDocfileOnILockBytes(to, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &copy))) {
+            SUCCEEDED(
+                StgCreateDocfileOnILockBytes(to, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &copy))) {
             root->CopyTo(0, nullptr, nullptr, copy);
             copy->Release();
         }

@@ -43,25 +43,37 @@ constexpr uint8_t kEntry = 1;
 struct CallKind {
     long nr;
     const char* name;
-    bool data;      // puts data on the disk
-    bool onFd;      // its first argument is a descriptor
-    int flagsArg;   // for the opens: the argument that holds the flags (counted only when they create)
+    bool data;     // puts data on the disk
+    bool onFd;     // its first argument is a descriptor
+    int flagsArg;  // for the opens: the argument that holds the flags (counted only when they create)
 };
 
 const CallKind kCalls[] = {
-    {SYS_pwrite64, "pwrite64", true, true, -1},   {SYS_pwritev, "pwritev", true, true, -1},
-    {SYS_pwritev2, "pwritev2", true, true, -1},   {SYS_ftruncate, "ftruncate", true, true, -1},
-    {SYS_truncate, "truncate", true, false, -1},  {SYS_fallocate, "fallocate", true, true, -1},
-    {SYS_fsync, "fsync", true, true, -1},         {SYS_fdatasync, "fdatasync", true, true, -1},
+    {SYS_pwrite64, "pwrite64", true, true, -1},
+    {SYS_pwritev, "pwritev", true, true, -1},
+    {SYS_pwritev2, "pwritev2", true, true, -1},
+    {SYS_ftruncate, "ftruncate", true, true, -1},
+    {SYS_truncate, "truncate", true, false, -1},
+    {SYS_fallocate, "fallocate", true, true, -1},
+    {SYS_fsync, "fsync", true, true, -1},
+    {SYS_fdatasync, "fdatasync", true, true, -1},
     {SYS_sync_file_range, "sync_file_range", true, true, -1},
-    {SYS_open, "open", false, false, 1},          {SYS_openat, "openat", false, false, 2},
-    {SYS_creat, "creat", false, false, -1},       {SYS_link, "link", false, false, -1},
-    {SYS_linkat, "linkat", false, false, -1},     {SYS_rename, "rename", false, false, -1},
-    {SYS_renameat, "renameat", false, false, -1}, {SYS_renameat2, "renameat2", false, false, -1},
-    {SYS_unlink, "unlink", false, false, -1},     {SYS_unlinkat, "unlinkat", false, false, -1},
-    {SYS_fchmod, "fchmod", false, true, -1},      {SYS_fchmodat, "fchmodat", false, false, -1},
-    {SYS_chmod, "chmod", false, false, -1},       {SYS_fchown, "fchown", false, true, -1},
-    {SYS_fchownat, "fchownat", false, false, -1}, {SYS_chown, "chown", false, false, -1},
+    {SYS_open, "open", false, false, 1},
+    {SYS_openat, "openat", false, false, 2},
+    {SYS_creat, "creat", false, false, -1},
+    {SYS_link, "link", false, false, -1},
+    {SYS_linkat, "linkat", false, false, -1},
+    {SYS_rename, "rename", false, false, -1},
+    {SYS_renameat, "renameat", false, false, -1},
+    {SYS_renameat2, "renameat2", false, false, -1},
+    {SYS_unlink, "unlink", false, false, -1},
+    {SYS_unlinkat, "unlinkat", false, false, -1},
+    {SYS_fchmod, "fchmod", false, true, -1},
+    {SYS_fchmodat, "fchmodat", false, false, -1},
+    {SYS_chmod, "chmod", false, false, -1},
+    {SYS_fchown, "fchown", false, true, -1},
+    {SYS_fchownat, "fchownat", false, false, -1},
+    {SYS_chown, "chown", false, false, -1},
 };
 
 const CallKind* Counted(const SyscallInfo& info, Calls calls) {

@@ -221,9 +221,10 @@ TEST_F(Files, ZlibOutputInflatesWithPython) {
     std::string plain = write("plain.bin", input);
     _XGblUnlock(h);
     _XGblFree(h);
-    std::string cmd = "/usr/bin/python3 -c \"import sys,zlib; d=open(sys.argv[1],'rb').read(); "
-                      "sys.exit(0 if zlib.decompress(d)==open(sys.argv[2],'rb').read() else 1)\" '" +
-                      packed + "' '" + plain + "'";
+    std::string cmd =
+        "/usr/bin/python3 -c \"import sys,zlib; d=open(sys.argv[1],'rb').read(); "
+        "sys.exit(0 if zlib.decompress(d)==open(sys.argv[2],'rb').read() else 1)\" '" +
+        packed + "' '" + plain + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 

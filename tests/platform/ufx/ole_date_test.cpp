@@ -74,8 +74,12 @@ TEST(OleDate, RoundTripAndExactSeconds) {
 
 TEST(OleDate, Rejections) {
     ufx::XTm tm{};
-    const DATE bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                        -std::numeric_limits<double>::infinity(), -657435.0, 2958466.0, 1e300};
+    const DATE bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        -657435.0,
+                        2958466.0,
+                        1e300};
     for (DATE d : bad) EXPECT_LT(_XTmFromDate(d, &tm), 0) << d;
     EXPECT_LT(_XTmFromDate(0.0, nullptr), 0);
 

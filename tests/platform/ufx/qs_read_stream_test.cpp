@@ -26,10 +26,14 @@ TEST(QSReadStream, SeeksStayWithinTheSize) {
         HRESULT hr;
         uint32_t position;  // afterwards
     } cases[] = {
-        {4, 10, STREAM_SEEK_SET, S_OK, 10},          {4, 11, STREAM_SEEK_SET, E_ACCESSDENIED, 4},
-        {0, -1, STREAM_SEEK_CUR, E_ACCESSDENIED, 0}, {4, 3, STREAM_SEEK_CUR, S_OK, 7},
-        {4, -10, STREAM_SEEK_END, S_OK, 0},          {4, 1, STREAM_SEEK_END, E_ACCESSDENIED, 4},
-        {4, 0, 3, E_INVALIDARG, 4},                  {4, 0x100000002LL, STREAM_SEEK_SET, S_OK, 2},  // low 32 bits
+        {4, 10, STREAM_SEEK_SET, S_OK, 10},
+        {4, 11, STREAM_SEEK_SET, E_ACCESSDENIED, 4},
+        {0, -1, STREAM_SEEK_CUR, E_ACCESSDENIED, 0},
+        {4, 3, STREAM_SEEK_CUR, S_OK, 7},
+        {4, -10, STREAM_SEEK_END, S_OK, 0},
+        {4, 1, STREAM_SEEK_END, E_ACCESSDENIED, 4},
+        {4, 0, 3, E_INVALIDARG, 4},
+        {4, 0x100000002LL, STREAM_SEEK_SET, S_OK, 2},  // low 32 bits
     };
     for (const Case& c : cases) {
         ufx::QSReadStream s(bytes, sizeof bytes);

@@ -12,7 +12,8 @@ std::string to_bytes(UINT cp, const std::u16string& s, BOOL* usedDefault = nullp
     int n = WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, usedDefault);
     std::string out(static_cast<size_t>(n), '\0');
     if (n > 0) {
-        EXPECT_EQ(WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, usedDefault), n);
+        EXPECT_EQ(WideCharToMultiByte(cp, 0, s.data(), static_cast<int>(s.size()), &out[0], n, nullptr, usedDefault),
+                  n);
     }
     return out;
 }
@@ -69,10 +70,10 @@ TEST(CodePage, Utf8OfPairsSurrogatesOnlyInOrder) {
         {u"", ""},
         {u"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC"},
         {u"\U0001F600", smile},
-        {std::u16string{u'a', 0xD83D}, "a" + bad},                  // high at the end
-        {std::u16string{0xDE00, 0xD83D}, bad + bad},                // low before high
-        {std::u16string{0xD83D, 0xD83D, 0xDE00}, bad + smile},      // a high, then a pair
-        {std::u16string{0xD83D, u'b', 0xDE00}, bad + "b" + bad},    // split by a character
+        {std::u16string{u'a', 0xD83D}, "a" + bad},                // high at the end
+        {std::u16string{0xDE00, 0xD83D}, bad + bad},              // low before high
+        {std::u16string{0xD83D, 0xD83D, 0xDE00}, bad + smile},    // a high, then a pair
+        {std::u16string{0xD83D, u'b', 0xDE00}, bad + "b" + bad},  // split by a character
     };
     for (const Case& c : cases) EXPECT_EQ(txio::Utf8Of(c.wide), c.utf8) << c.utf8;
 }
@@ -83,9 +84,14 @@ TEST(CodePage, Utf8WithSurrogatePairs) {
     EXPECT_EQ(to_bytes(CP_UTF8, wide), utf8);
     EXPECT_EQ(to_wide(CP_UTF8, utf8), wide);
     // An unpaired surrogate or an invalid byte becomes U+FFFD; with MB_ERR_INVALID_CHARS it fails.
-    EXPECT_EQ(to_bytes(CP_UTF8, std::u16string{u'a', 0xD800, u'b'}), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(to_bytes(CP_UTF8, std::u16string{u'a', 0xD800, u'b'}),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(to_bytes(CP_UTF8, std::u16string{u'a', 0xDC00}), "a\xEF\xBF\xBD");
-    EXPECT_EQ(to_wide(CP_UTF8, "a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(to_wide(CP_UTF8,
+                      "a\xFF"
+                      "b"),
+              u"a\uFFFDb");
     WCHAR w[8];
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xFF", 2, w, 8), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
@@ -124,27 +130,27 @@ TEST(CodePage, EveryServedPageRoundTrips) {
         std::u16string wide;
     };
     const Case cases[] = {
-        {1250, "\x8A\xE8", u"\u0160\u010D"},                   // Central European
+        {1250, "\x8A\xE8", u"\u0160\u010D"},  // Central European
         {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", u"\u041F\u0440\u0438\u0432\u0435\u0442"},
-        {1253, "\xC1\xE8", u"\u0391\u03B8"},                   // Greek
-        {1254, "\xD0\xFD", u"\u011E\u0131"},                   // Turkish
+        {1253, "\xC1\xE8", u"\u0391\u03B8"},  // Greek
+        {1254, "\xD0\xFD", u"\u011E\u0131"},  // Turkish
         {1255, "\xF9\xEC\xE5\xED", u"\u05E9\u05DC\u05D5\u05DD"},
-        {1256, "\xC7\xE1", u"\u0627\u0644"},                   // Arabic
-        {1257, "\xC0\xE6", u"\u0104\u0119"},                   // Baltic
-        {1258, "\xC3\xFD", u"\u0102\u01B0"},                   // Vietnamese
-        {874, "\xA1\xD2", u"\u0E01\u0E32"},                    // Thai
+        {1256, "\xC7\xE1", u"\u0627\u0644"},  // Arabic
+        {1257, "\xC0\xE6", u"\u0104\u0119"},  // Baltic
+        {1258, "\xC3\xFD", u"\u0102\u01B0"},  // Vietnamese
+        {874, "\xA1\xD2", u"\u0E01\u0E32"},   // Thai
         {932, "\x93\xFA\x96\x7B\x8C\xEA", u"\u65E5\u672C\u8A9E"},
         {936, "\xD6\xD0\xCE\xC4\x80", u"\u4E2D\u6587\u20AC"},  // GBK, with the euro sign of 936
         {949, "\xC7\xD1\xB1\xB9", u"\uD55C\uAD6D"},
         {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
         {54936, "\x81\x30\x81\x30", u"\u0080"},
-        {10000, "Caf\x8E \xA5", u"Caf\u00E9 \u2022"},          // Mac Roman
-        {10007, "\x8F\xF0", u"\u041F\u0440"},                  // Mac Cyrillic
+        {10000, "Caf\x8E \xA5", u"Caf\u00E9 \u2022"},  // Mac Roman
+        {10007, "\x8F\xF0", u"\u041F\u0440"},          // Mac Cyrillic
         {437, "\x82\xB0", u"\u00E9\u2591"},
         {866, "\x8F\xE0", u"\u041F\u0440"},
-        {20866, "\xF0\xD2", u"\u041F\u0440"},                  // KOI8-R
-        {28595, "\xBF\xE0", u"\u041F\u0440"},                  // ISO 8859-5
-        {28605, "\xA4", u"\u20AC"},                            // ISO 8859-15
+        {20866, "\xF0\xD2", u"\u041F\u0440"},  // KOI8-R
+        {28595, "\xBF\xE0", u"\u041F\u0440"},  // ISO 8859-5
+        {28605, "\xA4", u"\u20AC"},            // ISO 8859-15
         {20127, "plain", u"plain"},
     };
     for (const Case& c : cases) {
@@ -170,7 +176,10 @@ TEST(CodePage, WhatAPageCannotHoldOrRead) {
     EXPECT_EQ(to_wide(1258, "\xC3"), u"\u0102");
     // A sequence a double-byte page cannot read is U+FFFD, or a failure when asked for.
     EXPECT_EQ(to_wide(932, "a\x81"), u"a\uFFFD");  // a lead byte with nothing after it
-    EXPECT_EQ(to_wide(936, "\xFF" "b"), u"\uFFFDb");
+    EXPECT_EQ(to_wide(936,
+                      "\xFF"
+                      "b"),
+              u"\uFFFDb");
     WCHAR w[8];
     SetLastError(0);
     EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x81", 2, w, 8), 0);

@@ -42,8 +42,8 @@ TEST(SystemTime, RejectsImpossibleTimes) {
     FILETIME ft;
     const SYSTEMTIME bad[] = {
         {2021, 2, 0, 29, 0, 0, 0, 0},  // not a leap year
-        {2021, 13, 0, 1, 0, 0, 0, 0}, {1600, 12, 0, 31, 0, 0, 0, 0}, {2021, 1, 0, 1, 24, 0, 0, 0},
-        {2021, 1, 0, 1, 0, 60, 0, 0},  {2021, 1, 0, 1, 0, 0, 0, 1000},
+        {2021, 13, 0, 1, 0, 0, 0, 0}, {1600, 12, 0, 31, 0, 0, 0, 0},  {2021, 1, 0, 1, 24, 0, 0, 0},
+        {2021, 1, 0, 1, 0, 60, 0, 0}, {2021, 1, 0, 1, 0, 0, 0, 1000},
     };
     for (const auto& st : bad) EXPECT_FALSE(SystemTimeToFileTime(&st, &ft)) << st.wMonth << "/" << st.wDay;
     FILETIME huge = {0xFFFFFFFFu, 0x80000000u};

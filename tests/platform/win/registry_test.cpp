@@ -77,11 +77,12 @@ TEST_F(Registry, DeleteRefusesMissingKeysAndKeysWithChildren) {
         const WCHAR* key;
         LONG expected;
     };
-    const Case cases[] = {{u"A", ERROR_ACCESS_DENIED},      {u"A\\C", ERROR_FILE_NOT_FOUND},
-                          {u"A\\\\B", ERROR_INVALID_PARAMETER}, {u"", ERROR_INVALID_PARAMETER},
-                          {u"a\\b", ERROR_SUCCESS},            {u"A\\B", ERROR_FILE_NOT_FOUND},
-                          {u"A", ERROR_SUCCESS}};
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, cases[i].key), cases[i].expected) << "case " << i;
+    const Case cases[] = {
+        {u"A", ERROR_ACCESS_DENIED},    {u"A\\C", ERROR_FILE_NOT_FOUND}, {u"A\\\\B", ERROR_INVALID_PARAMETER},
+        {u"", ERROR_INVALID_PARAMETER}, {u"a\\b", ERROR_SUCCESS},        {u"A\\B", ERROR_FILE_NOT_FOUND},
+        {u"A", ERROR_SUCCESS}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, cases[i].key), cases[i].expected) << "case " << i;
     // The handle of a deleted key serves no more.
     EXPECT_EQ(RegSetValueW(key, nullptr, REG_SZ, u"x", 0), ERROR_KEY_DELETED);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
@@ -130,8 +131,10 @@ TEST_F(Registry, TheDefaultStoreLiesInTheUsersConfigurationDirectory) {
     TxioPlatformSetRegistryFile(nullptr);
     EXPECT_EQ(RegSetValueW(HKEY_CLASSES_ROOT, u"K", REG_SZ, u"v", 0), ERROR_SUCCESS);
     EXPECT_NE(ReadAll(dir.file("config/txioapi/registry")).find("HKEY_CLASSES_ROOT\\K\tv\n"), std::string::npos);
-    if (saved != nullptr) setenv("XDG_CONFIG_HOME", before.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (saved != nullptr)
+        setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 uint32_t U32At(const Bytes& b, size_t at) {
-    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 | uint32_t(b.at(at + 3)) << 24;
+    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 |
+           uint32_t(b.at(at + 3)) << 24;
 }
 
 class DataBlocks : public ::testing::Test {
@@ -115,11 +116,11 @@ TEST_F(DataBlocks, FormFieldsByType) {
     FormFieldRecord other;
     other.type = 3;
 
-    model().formFields.push_back({Referrer(11), &text});  // cp 5
-    model().formFields.push_back({Referrer(12), &other});  // cp 6: not written
+    model().formFields.push_back({Referrer(11), &text});    // cp 5
+    model().formFields.push_back({Referrer(12), &other});   // cp 6: not written
     model().formFields.push_back({Referrer(13), nullptr});  // cp 7: no data
-    model().formFields.push_back({Referrer(14), &check});  // cp 8
-    model().formFields.push_back({Referrer(15), &drop});  // cp 9
+    model().formFields.push_back({Referrer(14), &check});   // cp 8
+    model().formFields.push_back({Referrer(15), &drop});    // cp 9
     Save();
 
     const auto head = [](uint16_t bits) { return Expect().U32(0).U16(0x44).Zeros(62).U32(0xFFFFFFFF).U16(bits); };
@@ -129,15 +130,32 @@ TEST_F(DataBlocks, FormFieldsByType) {
         return b;
     };
     const Bytes textEntry = sized(head(0x1234)
-                                .U16(20).U16(0)
-                                .Xstz(u"Name").Xstz(u"dflt").Xstz(u"").Xstz(u"help").Xstz(u"")
-                                .Xstz(u"in").Xstz(u"out").Xstz(u"8th").b);
-    const Bytes checkEntry = sized(head(0x0001)
-                                 .U16(0).U16(20).Xstz(u"Chk").U16(1).Zeros(4)
-                                 .Xstz(u"h").Xstz(u"").Xstz(u"").Xstz(u"").b);
+                                      .U16(20)
+                                      .U16(0)
+                                      .Xstz(u"Name")
+                                      .Xstz(u"dflt")
+                                      .Xstz(u"")
+                                      .Xstz(u"help")
+                                      .Xstz(u"")
+                                      .Xstz(u"in")
+                                      .Xstz(u"out")
+                                      .Xstz(u"8th")
+                                      .b);
+    const Bytes checkEntry = sized(
+        head(0x0001).U16(0).U16(20).Xstz(u"Chk").U16(1).Zeros(4).Xstz(u"h").Xstz(u"").Xstz(u"").Xstz(u"").b);
     const Bytes dropEntry = sized(head(0x0002)
-                                .U32(0).Xstz(u"Dd").U16(3).U16(0xBEEF).U16(0)
-                                .Xstz(u"").Xstz(u"").Xstz(u"").Xstz(u"x").U16(0xFFFF).Raw({1, 2, 3}).b);
+                                      .U32(0)
+                                      .Xstz(u"Dd")
+                                      .U16(3)
+                                      .U16(0xBEEF)
+                                      .U16(0)
+                                      .Xstz(u"")
+                                      .Xstz(u"")
+                                      .Xstz(u"")
+                                      .Xstz(u"x")
+                                      .U16(0xFFFF)
+                                      .Raw({1, 2, 3})
+                                      .b);
     EXPECT_EQ(textEntry.size(), 78u + 12 + 12 + 4 + 12 + 4 + 8 + 10 + 10);
     EXPECT_EQ(data, Expect().Raw(textEntry).Raw(checkEntry).Raw(dropEntry).b);
     EXPECT_EQ(PictureLocationAt(5), 0u);
@@ -242,21 +260,28 @@ TEST_F(DataBlocks, ProtectionBookmarksAndUsers) {
     const uint32_t closing = ccpText + ccpFtn + 1;
     // By start: B (5, end index 1), A (10, end index 0), F (ccpText, end index 2).
     EXPECT_EQ(Entry(fib::kSttbfBkmkProt), Expect()
-                                              .U16(0xFFFF).U32(3).U16(8)
-                                              .U16(0).U16(0xFFFF).U32(1).U16(0)
-                                              .U16(0).U16(2).U32(1).U16(0)
-                                              .U16(0).U16(1).U32(1).U16(0)
+                                              .U16(0xFFFF)
+                                              .U32(3)
+                                              .U16(8)
+                                              .U16(0)
+                                              .U16(0xFFFF)
+                                              .U32(1)
+                                              .U16(0)
+                                              .U16(0)
+                                              .U16(2)
+                                              .U32(1)
+                                              .U16(0)
+                                              .U16(0)
+                                              .U16(1)
+                                              .U32(1)
+                                              .U16(0)
                                               .b);
-    EXPECT_EQ(Entry(fib::kPlcfBkfProt), Expect()
-                                            .U32(5).U32(10).U32(ccpText).U32(closing)
-                                            .U16(1).U32(0).U16(0).U32(0).U16(2).U32(0)
-                                            .b);
+    EXPECT_EQ(Entry(fib::kPlcfBkfProt),
+              Expect().U32(5).U32(10).U32(ccpText).U32(closing).U16(1).U32(0).U16(0).U32(0).U16(2).U32(0).b);
     EXPECT_EQ(Entry(fib::kPlcfBklProt), Expect().U32(20).U32(30).U32(ccpText + 3).U32(closing).b);
-    EXPECT_EQ(Entry(fib::kSttbProtUser), Expect()
-                                             .U16(0xFFFF).U16(2).U16(2)
-                                             .U16(3).U16('A').U16('n').U16('n').U16(0)
-                                             .U16(2).U16('B').U16('o').U16(0)
-                                             .b);
+    EXPECT_EQ(
+        Entry(fib::kSttbProtUser),
+        Expect().U16(0xFFFF).U16(2).U16(2).U16(3).U16('A').U16('n').U16('n').U16(0).U16(2).U16('B').U16('o').U16(0).b);
 }
 #else
 // The in-process server's earlier FIB has no pairs for protection bookmarks and users: a save with both

@@ -33,7 +33,8 @@ void U32(Bytes& b, uint32_t v) {
     U16(b, v >> 16);
 }
 uint32_t ReadU32(const Bytes& b, size_t at) {
-    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 | uint32_t(b.at(at + 3)) << 24;
+    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 |
+           uint32_t(b.at(at + 3)) << 24;
 }
 
 struct SavedTables : ::testing::Test {
@@ -62,7 +63,9 @@ struct SavedTables : ::testing::Test {
         SetUp();
     }
     DocumentModel& model() { return writer->model(); }
-    void Text(const std::u16string& s) { ASSERT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(s.data()), UINT(s.size())), S_OK); }
+    void Text(const std::u16string& s) {
+        ASSERT_EQ(doc->AddText(reinterpret_cast<const WCHAR*>(s.data()), UINT(s.size())), S_OK);
+    }
     void Save() {
         ASSERT_EQ(writer->Save(), S_OK);
         table = storage->bytes(u"0Table");
@@ -108,7 +111,7 @@ TEST_F(SavedTables, DocumentPropertiesTakeTheNoteNumberFormatsOfTheFirstSection)
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> sections;  // footnote and endnote style of each NewSection, -1 unset
-        bool textFirst;                              // text before the first section
+        bool textFirst;                             // text before the first section
         uint32_t footnote, endnote, footnote1, endnote1;
     };
     const Case cases[] = {
@@ -175,8 +178,8 @@ TEST_F(SavedTables, ListsLevelsAndOverrides) {
     ASSERT_EQ(doc->get_StyleSheet(&sheet), S_OK);
     for (int sti : {3, 7}) {
         TxioStyle* heading = nullptr;
-        ASSERT_EQ(sheet->Add(&heading, (u"heading " + std::u16string(1, char16_t(u'0' + sti))).c_str(), txioParagraphStyle,
-                             TxioBuiltinStyle(sti)),
+        ASSERT_EQ(sheet->Add(&heading, (u"heading " + std::u16string(1, char16_t(u'0' + sti))).c_str(),
+                             txioParagraphStyle, TxioBuiltinStyle(sti)),
                   S_OK);
         heading->Release();
     }
@@ -191,7 +194,8 @@ TEST_F(SavedTables, ListsLevelsAndOverrides) {
     ASSERT_EQ(a->get_Level(1, &a1), S_OK);
     ASSERT_EQ(a1->put_ParaFormat(para), S_OK);
     ASSERT_EQ(a1->put_LinkedStyle(3), S_OK);
-    const Bytes papx(GetPrivateRecord<GrpprlWriter>(para)->main().begin() + 2, GetPrivateRecord<GrpprlWriter>(para)->main().end());
+    const Bytes papx(GetPrivateRecord<GrpprlWriter>(para)->main().begin() + 2,
+                     GetPrivateRecord<GrpprlWriter>(para)->main().end());
     TxioListFormatOverride *oa = nullptr, *ob = nullptr, *oc = nullptr;
     ASSERT_EQ(lists->NewListFormatOverride(a, &oa), S_OK);
     ASSERT_EQ(lists->NewListFormatOverride(b, &ob), S_OK);
@@ -201,7 +205,8 @@ TEST_F(SavedTables, ListsLevelsAndOverrides) {
     TxioLevel* copy0 = nullptr;
     ASSERT_EQ(copy->get_Level(0, &copy0), S_OK);
     ASSERT_EQ(copy0->put_StartAt(3), S_OK);
-    for (IUnknown* p : std::initializer_list<IUnknown*>{a, b, c, unused, a0, a1, para, oa, ob, oc, copy, copy0}) p->Release();
+    for (IUnknown* p : std::initializer_list<IUnknown*>{a, b, c, unused, a0, a1, para, oa, ob, oc, copy, copy0})
+        p->Release();
     Text(u"Body\r");
     Save();
 
@@ -230,7 +235,8 @@ TEST_F(SavedTables, ListsLevelsAndOverrides) {
     Bytes level0 = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     U16(level0, 2), U16(level0, 0), U16(level0, u'.');  // "%1." as {2; 0, '.'}
     EXPECT_EQ(Bytes(table.begin() + lvlStart, table.begin() + lvlStart + level0.size()), level0);
-    Bytes level1 = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(papx.size()), 0, 0};
+    Bytes level1 = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(papx.size()),
+                    0, 0};
     level1.insert(level1.end(), papx.begin(), papx.end());
     U16(level1, 0);  // no number text
     const size_t at1 = lvlStart + level0.size();
@@ -334,8 +340,7 @@ TEST(SavedListsBeyondTheFormat, FailTheSave) {
              list->name = ArenaCopyString(m.arena, name.c_str(), uint32_t(name.size()));
          },
          true},
-        {"a list within the limits",
-         [](DocumentModel& m) { m.lists.NewOverride(m.lists.NewList(9), nullptr); }, false},
+        {"a list within the limits", [](DocumentModel& m) { m.lists.NewOverride(m.lists.NewList(9), nullptr); }, false},
     };
     for (const auto& c : cases) {
         auto* storage = new MemoryStorage;
@@ -396,7 +401,8 @@ TEST_F(SavedTables, SectionsAndTheirPropertiesBehindThePages) {
     const size_t end = fc1 + sepx.size();
     EXPECT_EQ(parsed.fib.cbMac, std::max<size_t>(end, 4096));
     EXPECT_EQ(wordDocument.size(), parsed.fib.cbMac);
-    EXPECT_TRUE(std::all_of(wordDocument.begin() + std::ptrdiff_t(end), wordDocument.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(wordDocument.begin() + std::ptrdiff_t(end), wordDocument.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_EQ(Pair(fib::kPlcfHdd).lcb, 0u);  // no header positions recorded
 }
 
@@ -451,7 +457,8 @@ TEST(HeaderCpArray, ResizesKeepsAndCloses) {
     SectionTable t;
     t.entries = {{0, &kEmptyPropertyBlock}, {5, &kEmptyPropertyBlock}};
     t.headerPositions.assign(30, 7);  // more than 2 x 6 + 8: cut
-    EXPECT_EQ(HeaderCpArray(t, SectionsToSave(t, 10), 9), (std::vector<uint32_t>{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 12}));
+    EXPECT_EQ(HeaderCpArray(t, SectionsToSave(t, 10), 9),
+              (std::vector<uint32_t>{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 12}));
     t.headerPositions = {1, 2};
     const std::vector<uint32_t> cps = HeaderCpArray(t, SectionsToSave(t, 10), 9);
     EXPECT_EQ(cps.size(), 20u);
@@ -463,7 +470,9 @@ TEST(HeaderCpArray, ResizesKeepsAndCloses) {
 }
 
 TEST_F(SavedTables, FootnotePlexes) {
-    Text(u"ab\x02" u"cd\x02\r");
+    Text(
+        u"ab\x02"
+        u"cd\x02\r");
     DocumentModel& m = model();
     m.SwitchStory(kFootnoteStory);
     m.AddText(u"\x02n1\r\x02n2\r", 8);

@@ -49,10 +49,12 @@ TEST(ProtectedRanges, SavedAsXmlInTheDataStore) {
         odd += char16_t(0xD800);
         odd += u'b';
         odd += std::u16string(300, u'z');
-        ASSERT_EQ(doc->NewProtRange(reinterpret_cast<const WCHAR*>(odd.c_str()), 5, 20, &hiddenUnprinted, nullptr), S_OK);
+        ASSERT_EQ(doc->NewProtRange(reinterpret_cast<const WCHAR*>(odd.c_str()), 5, 20, &hiddenUnprinted, nullptr),
+                  S_OK);
         // A range of the header story counts from the end of the main text (no notes here).
         DocumentModel& m = writer->model();
-        m.protRanges->AddProtRange(ArenaCopyString(m.arena, reinterpret_cast<const WCHAR*>(u"hdr")), 3, 8, &readOnly, 2);
+        m.protRanges->AddProtRange(ArenaCopyString(m.arena, reinterpret_cast<const WCHAR*>(u"hdr")), 3, 8, &readOnly,
+                                   2);
         ASSERT_EQ(writer->Save(), S_OK);
         doc->Release();
         writer->Release();
@@ -62,14 +64,18 @@ TEST(ProtectedRanges, SavedAsXmlInTheDataStore) {
     ASSERT_EQ(status, 0) << out;
     const std::string attrs = "['name', 'gcp', 'ccp'] 1 ";
     const std::string oddName = "'a<&\"\\'>\\ufffd\\ufffdb" + std::string(259 - 9, 'z') + "'";
-    EXPECT_EQ(out, "protectranges\n"
-                   "protectrange " + oddName + " 5 15 " + attrs +
-                       "[('readonly', 'false'), ('hiden', 'true'), ('unprint', 'true')]\n"
-                   "protectrange 'late' 10 40 " + attrs +
-                       "[('readonly', 'true'), ('hiden', 'false'), ('unprint', 'false')]\n"
-                   "protectrange 'hdr' 103 5 " + attrs +
-                       "[('readonly', 'true'), ('hiden', 'false'), ('unprint', 'false')]\n"
-                   "0\n");
+    EXPECT_EQ(out,
+              "protectranges\n"
+              "protectrange " +
+                  oddName + " 5 15 " + attrs +
+                  "[('readonly', 'false'), ('hiden', 'true'), ('unprint', 'true')]\n"
+                  "protectrange 'late' 10 40 " +
+                  attrs +
+                  "[('readonly', 'true'), ('hiden', 'false'), ('unprint', 'false')]\n"
+                  "protectrange 'hdr' 103 5 " +
+                  attrs +
+                  "[('readonly', 'true'), ('hiden', 'false'), ('unprint', 'false')]\n"
+                  "0\n");
 }
 
 }  // namespace

@@ -49,12 +49,12 @@ TEST_F(StoryTables, EveryStoryTable) {
     revisions->Add(reinterpret_cast<LPCWSTR>(u"Rev"), reinterpret_cast<LPCWSTR>(u"R"), &id);
 
     ASSERT_EQ(doc->NewNormalSection(), S_OK);
-    Header(txioOddHeader, u"Head1");   // header story 0..5, mark at 5
-    Header(txioOddFooter, u"Foot1");   // 6..11
-    Text(u"Alpha ");                    // main 0..5
+    Header(txioOddHeader, u"Head1");                            // header story 0..5, mark at 5
+    Header(txioOddFooter, u"Foot1");                            // 6..11
+    Text(u"Alpha ");                                            // main 0..5
     ASSERT_EQ(doc->MarkFieldBegin(txioFltHyperlink, 0), S_OK);  // 6
     Text(u"I");
-    Field(txioFltPages, u"", u"1");  // 8, 9, 11
+    Field(txioFltPages, u"", u"1");              // 8, 9, 11
     ASSERT_EQ(doc->MarkFieldSeparator(), S_OK);  // 12
     Text(u"R");
     ASSERT_EQ(doc->MarkFieldEnd(), S_OK);  // 14
@@ -84,7 +84,7 @@ TEST_F(StoryTables, EveryStoryTable) {
     Field(txioFltPages, u"", u"1");  // header story 13, 14, 16
     ASSERT_EQ(doc->LeaveHeaderFooter(), S_OK);
     Header(txioFirstFooter, u"");  // two marks, 18 and 19
-    Text(u"Gamma\r");  // main text of 34
+    Text(u"Gamma\r");              // main text of 34
     ASSERT_EQ(doc->NewBookmark(reinterpret_cast<LPCWSTR>(u"Outer"), 0, 25, nullptr), S_OK);
     ASSERT_EQ(doc->NewBookmark(reinterpret_cast<LPCWSTR>(u"Inner"), 6, 15, nullptr), S_OK);
 #ifndef TXIO_INPROC_SERVER  // the in-process server has no protected ranges
@@ -97,7 +97,9 @@ TEST_F(StoryTables, EveryStoryTable) {
     const uint32_t total = 75;
     ASSERT_EQ(parsed.fib.ccp[0], 34u);
     ASSERT_EQ(parsed.text.size(), total);
-    EXPECT_EQ(parsed.story[2], u"Head1\rFoot1\rP\x13\x14" u"1\x15\r\r\r\r");
+    EXPECT_EQ(parsed.story[2],
+              u"Head1\rFoot1\rP\x13\x14"
+              u"1\x15\r\r\r\r");
 
     struct Case {
         const char* name;
@@ -113,21 +115,38 @@ TEST_F(StoryTables, EveryStoryTable) {
         {"PlcfendRef", fib::kPlcfendRef, Expect().Cps({19, total}).U16(1).b},
         {"PlcfendTxt", fib::kPlcfendTxt, Expect().Cps({0, 4, 7}).b},
         {"GrpXstAtnOwners", fib::kGrpXstAtnOwners, Expect().Str(u"Alice").Str(u"Bob").b},
-        {"PlcfandRef", fib::kPlcfandRef, [&] {
+        {"PlcfandRef", fib::kPlcfandRef,
+         [&] {
              Expect e;
              e.Cps({25, 26, total});
-             for (const Bytes& atrd : {Atrd(u'A', 0, 1), Atrd(u'B', 1, 0xFFFFFFFF)}) e.b.insert(e.b.end(), atrd.begin(), atrd.end());
+             for (const Bytes& atrd : {Atrd(u'A', 0, 1), Atrd(u'B', 1, 0xFFFFFFFF)})
+                 e.b.insert(e.b.end(), atrd.begin(), atrd.end());
              return e.b;
          }()},
         {"AtrdExtra", fib::kAtrdExtra, Expect().U32(dttm).Zeros(14).U32(dttm).Zeros(14).b},
         {"PlcfandTxt", fib::kPlcfandTxt, Expect().Cps({0, 2, 4, 7}).b},
         {"SttbfAtnBkmk", fib::kSttbfAtnBkmk,
-         Expect().U16(0xFFFF).U16(2).U16(10).U16(0).U16(0x0100).U32(1).U32(0xFFFFFFFF).U16(0).U16(0x0100).U32(2).U32(0xFFFFFFFF).b},
+         Expect()
+             .U16(0xFFFF)
+             .U16(2)
+             .U16(10)
+             .U16(0)
+             .U16(0x0100)
+             .U32(1)
+             .U32(0xFFFFFFFF)
+             .U16(0)
+             .U16(0x0100)
+             .U32(2)
+             .U32(0xFFFFFFFF)
+             .b},
         {"PlcfAtnBkf", fib::kPlcfAtnBkf, Expect().Cps({21, 26, 36}).U16(0).U16(0).U16(1).U16(0).b},
         {"PlcfAtnBkl", fib::kPlcfAtnBkl, Expect().Cps({25, 26, 36}).b},
         {"SttbfRMark", fib::kSttbfRMark, Expect().U16(0xFFFF).U16(1).U16(0).Str(u"Rev").b},
         {"PlcfFldMom", fib::kPlcfFldMom,
-         Expect().Cps({6, 8, 9, 11, 12, 14, total}).Raw({0x13, 88, 0x13, 33, 0x94, 0xFF, 0x95, 0xC0, 0x94, 0xFF, 0x95, 0x80}).b},
+         Expect()
+             .Cps({6, 8, 9, 11, 12, 14, total})
+             .Raw({0x13, 88, 0x13, 33, 0x94, 0xFF, 0x95, 0xC0, 0x94, 0xFF, 0x95, 0x80})
+             .b},
         {"PlcfFldHdr", fib::kPlcfFldHdr, Expect().Cps({13, 14, 16, total}).Raw({0x13, 33, 0x94, 0xFF, 0x95, 0x80}).b},
         {"PlcfFldFtn", fib::kPlcfFldFtn, {}},
         {"SttbfBkmk", fib::kSttbfBkmk, Expect().U16(0xFFFF).U16(2).U16(0).Str(u"Outer").Str(u"Inner").b},

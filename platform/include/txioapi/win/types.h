@@ -193,7 +193,6 @@ inline bool operator!=(const GUID& a, const GUID& b) { return !IsEqualGUID(a, b)
 #define ERROR_PROC_NOT_FOUND 127
 #define ERROR_NO_UNICODE_TRANSLATION 1113
 /* A Windows error code as an HRESULT (facility 7), as Windows defines it. */
-#define HRESULT_FROM_WIN32(x) \
-    ((HRESULT)(x) <= 0 ? (HRESULT)(x) : TXIO_HR(((uint32_t)(x) & 0x0000FFFFu) | 0x80070000u))
+#define HRESULT_FROM_WIN32(x) ((HRESULT)(x) <= 0 ? (HRESULT)(x) : TXIO_HR(((uint32_t)(x)&0x0000FFFFu) | 0x80070000u))
 
 #endif
