@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the library and runs the whole test suite three times: built as the
-# project's developers build it (RelWithDebInfo), as users and packagers usually build it (Release, where
-# the optimiser is most aggressive), and with AddressSanitizer and UndefinedBehaviorSanitizer (leaks fail
-# the run); then a fourth time in the in-process server configuration (Release). Between them the
-# concurrency tests run in a small ThreadSanitizer build. Every build treats warnings as errors. This is
-# what CI runs.
+# Sets up the machine, checks that the sources follow .clang-format, builds the library and runs the whole
+# test suite three times: built as the project's developers build it (RelWithDebInfo), as users and packagers
+# usually build it (Release, where the optimiser is most aggressive), and with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leaks fail the run); then a fourth time in the in-process server configuration
+# (Release). Between them the concurrency tests run in a small ThreadSanitizer build. Every build treats
+# warnings as errors. This is what CI runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 jobs=$(nproc)
+
+# The style check comes before the builds, so that a source that differs from .clang-format fails in seconds.
+bash "$top/scripts/format.sh" --check
 
 bash "$top/scripts/build.sh" "$top/build/relwithdebinfo" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd "$top/build/relwithdebinfo" && ctest --output-on-failure -j"$jobs")
