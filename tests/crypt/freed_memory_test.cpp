@@ -2,6 +2,11 @@
 // are searched, while a test watches, for bytes of a password, of a hashed password or of a block key. The
 // replaced operators new and delete (over malloc, and posix_memalign for over-aligned types) serve this
 // executable alone.
+
+// The replaced operators pair malloc with free themselves; inlined into their callers, the standard library's
+// included below among them, they look mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <malloc.h>
 
 #include <gtest/gtest.h>
@@ -15,9 +20,6 @@
 #include "crypt/crypt_context.h"
 #include "crypt/save_encryption.h"
 #include "crypt/word_crypter.h"
-
-// The replaced operators pair malloc with free themselves; inlined into their callers they look mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
 
