@@ -282,6 +282,19 @@ TEST(Metas, LoadedDatesAreTheNearestMidnight) {
     for (size_t i = 0; i < std::size(dates); ++i) EXPECT_EQ(loaded[dates[i].name], dates[i].loaded) << i;
 }
 
+// A new file at path that holds the two property-set streams, as another program wrote them.
+void WritePropertySets(const std::u16string& path, const txio::storage::PropertySetStream& summary,
+                       const txio::storage::PropertySetStream& docSummary) {
+    IStorage* stg = nullptr;
+    ASSERT_EQ(StgCreateDocfile(W(path.c_str()), kCreate, 0, &stg), S_OK);
+    WriteStream(stg, "\x05SummaryInformation", txio::storage::SerializePropertySet(summary));
+    WriteStream(stg,
+                "\x05"
+                "DocumentSummaryInformation",
+                txio::storage::SerializePropertySet(docSummary));
+    stg->Release();
+}
+
 // Property sets of code page 65001 (as LibreOffice writes them): their 8-bit strings reach the facade as
 // the text they hold, characters outside the default code page included.
 TEST(Metas, Utf8StringsOfOtherWritersReadAsTheirText) {
@@ -300,16 +313,7 @@ TEST(Metas, Utf8StringsOfOtherWritersReadAsTheirText) {
     docSummary.sections[1].names[2] = u"Pr\u00e9";
     ScratchDir dir;
     std::u16string path = dir.WPath("u.doc");
-    {
-        IStorage* stg = nullptr;
-        ASSERT_EQ(StgCreateDocfile(W(path.c_str()), kCreate, 0, &stg), S_OK);
-        WriteStream(stg, "\x05SummaryInformation", txio::storage::SerializePropertySet(summary));
-        WriteStream(stg,
-                    "\x05"
-                    "DocumentSummaryInformation",
-                    txio::storage::SerializePropertySet(docSummary));
-        stg->Release();
-    }
+    WritePropertySets(path, summary, docSummary);
     Doc d(&path, true);
     TxioMetas* metas = nullptr;
     ASSERT_EQ(d.doc->get_Metas(&metas), S_OK);
@@ -364,14 +368,7 @@ void WriteSetsOfPage(const std::u16string& path, uint16_t page, const std::strin
         dsi.values[PIDDSI_COMPANY] = Stored(value);
         docSummary.sections = {dsi};
     }
-    IStorage* stg = nullptr;
-    ASSERT_EQ(StgCreateDocfile(W(path.c_str()), kCreate, 0, &stg), S_OK);
-    WriteStream(stg, "\x05SummaryInformation", txio::storage::SerializePropertySet(summary));
-    WriteStream(stg,
-                "\x05"
-                "DocumentSummaryInformation",
-                txio::storage::SerializePropertySet(docSummary));
-    stg->Release();
+    WritePropertySets(path, summary, docSummary);
 }
 
 // The sections of a property-set stream of the file.
