@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <memory>
@@ -499,6 +500,11 @@ private:
         HRESULT hr = into == nullptr ? E_OUTOFMEMORY : write(into, false, staging);
         if (into != nullptr) into->Release();
         if (FAILED(hr)) return hr;
+        // The chunks written behind the content's making are part of it: a failed one fails the commit.
+        if (int err = staging->Drain()) {
+            KeepPrivate(staging->fd());
+            return WriteResult(err);
+        }
         // The file's permissions and owner as they are now, given to the new file just before it takes
         // the name; where they cannot be given, the file is written in place.
         if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
@@ -637,6 +643,14 @@ StagingFile::StagingFile(int fd, int lockFd, std::string dir, std::string path, 
     : fd_(fd), lockFd_(lockFd), dir_(std::move(dir)), path_(std::move(path)), end_(reserve) {}
 
 StagingFile::~StagingFile() {
+    if (writer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        writer_.join();
+    }
     JoinFlusher();
     if (!sealed_ && !path_.empty()) unlink(path_.c_str());
     if (lockFd_ >= 0) close(lockFd_);
@@ -665,6 +679,16 @@ bool StagingFile::Allocate(uint64_t n, uint64_t* offset) {
 }
 
 bool StagingFile::ReadAt(uint64_t offset, void* dst, size_t n) const {
+    Drain();
+    {
+        // A chunk whose write failed is read from memory; a read lies inside one chunk.
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const Behind& b : failedChunks_)
+            if (offset >= b.offset && offset + n <= b.offset + b.n) {
+                std::memcpy(dst, b.chunk.get() + (offset - b.offset), n);
+                return true;
+            }
+    }
     size_t done = 0;
     while (done < n) {
         ssize_t got = pread(fd_, static_cast<uint8_t*>(dst) + done, n - done, static_cast<off_t>(offset + done));
@@ -675,17 +699,89 @@ bool StagingFile::ReadAt(uint64_t offset, void* dst, size_t n) const {
     return true;
 }
 
-bool StagingFile::WriteAt(uint64_t offset, const void* src, size_t n) {
-    if (sealed_) return false;
+bool StagingFile::Put(uint64_t offset, const void* src, size_t n) {
     size_t done = 0;
     while (done < n) {
         ssize_t put = pwrite(fd_, static_cast<const uint8_t*>(src) + done, n - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
+        if (put < 0) return false;
+        if (put == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         done += static_cast<size_t>(put);
     }
     FlushBehind(offset, n);
     return true;
+}
+
+bool StagingFile::WriteAt(uint64_t offset, const void* src, size_t n) {
+    // After the chunks behind the caller, which may lie under these bytes.
+    if (sealed_ || Drain() != 0) return false;
+    return Put(offset, src, n);
+}
+
+bool StagingFile::WriteChunk(uint64_t offset, std::unique_ptr<uint8_t[]>& chunk, size_t n) {
+    if (sealed()) return false;
+    if (!writer_.joinable() && !noWriter_) {
+        noWriter_ = std::thread::hardware_concurrency() < 2;
+        if (!noWriter_) {
+            try {
+                // Room for every chunk that may fail, kept without an allocation where one fails.
+                failedChunks_.reserve(kChunksBehind);
+                writer_ = std::thread([this] { WriteBehind(); });
+            } catch (const std::exception&) {
+                noWriter_ = true;
+            }
+        }
+    }
+    if (noWriter_) return ChunkFile::WriteChunk(offset, chunk, n);
+    try {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return pending_ < kChunksBehind; });
+        if (writeError_ != 0) return false;
+        // The entry is made before the chunk moves into it, so that a failure leaves the chunk the caller's.
+        queue_.emplace_back();
+        queue_.back() = Behind{offset, n, std::move(chunk)};
+        ++pending_;
+    } catch (const std::bad_alloc&) {
+        return false;  // the chunk was not moved: it stays the caller's
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void StagingFile::WriteBehind() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        changed_.wait(hold, [this] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopped, with nothing left
+        Behind b = std::move(queue_.front());
+        queue_.pop_front();
+        const bool failedBefore = writeError_ != 0;
+        hold.unlock();
+        int err = 0;
+        if (failedBefore) {
+            err = ECANCELED;
+        } else if (!Put(b.offset, b.chunk.get(), b.n)) {
+            err = errno != 0 ? errno : EIO;
+        }
+        if (err == 0) ByteStore::RecycleChunk(std::move(b.chunk));  // outside the lock
+        hold.lock();
+        if (err != 0) {
+            if (writeError_ == 0) writeError_ = err;
+            failed_.store(true, std::memory_order_release);
+            failedChunks_.push_back(std::move(b));  // within the room reserved
+        }
+        --pending_;
+        changed_.notify_all();
+    }
+}
+
+int StagingFile::Drain() const {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return pending_ == 0; });
+    return writeError_;
 }
 
 void StagingFile::FlushBehind(uint64_t offset, size_t n) {
@@ -720,10 +816,11 @@ void StagingFile::JoinFlusher() {
 }
 
 int StagingFile::Sync() {
+    const int written = Drain();
     JoinFlusher();
     int err = fsync(fd_) != 0 ? errno : 0;
     int behind = flushError_.load();
-    return behind != 0 ? behind : err;
+    return written != 0 ? written : behind != 0 ? behind : err;
 }
 
 std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve) {

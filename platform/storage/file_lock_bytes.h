@@ -4,11 +4,15 @@
 #define TXIO_PLATFORM_STORAGE_FILE_LOCK_BYTES_H
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/storage/byte_store.h"
 #include "txioapi/win/storage.h"
@@ -73,9 +77,19 @@ public:
     uint64_t end() const override { return end_; }
     bool ReadAt(uint64_t offset, void* dst, size_t n) const override;
     bool WriteAt(uint64_t offset, const void* src, size_t n) override;
-    bool sealed() const override { return sealed_; }
+    // Full chunks are written behind the caller, on a thread of the file's own (where the machine has more
+    // than one processor), a few at a time: the caller goes on making the content while the file takes it.
+    bool WriteChunk(uint64_t offset, std::unique_ptr<uint8_t[]>& chunk, size_t n) override;
+    // Sealed by the commit that gave it the file's name, or failed: either way its chunks are only read.
+    bool sealed() const override { return sealed_ || failed(); }
+    // A write behind the caller failed: the file takes no more writes, and a commit into it fails.
+    bool failed() const { return failed_.load(std::memory_order_acquire); }
 
-    int fd() const { return fd_; }
+    // The descriptor, once every write behind the caller is done.
+    int fd() const {
+        Drain();
+        return fd_;
+    }
     const std::string& path() const { return path_; }
     // Gives a file without a name a new one in its directory: 0, or the errno of the failure.
     int Link();
@@ -88,6 +102,8 @@ public:
         return lock;
     }
     void Seal() { sealed_ = true; }
+    // Waits for the writes behind the caller: 0, or the errno of the first that failed.
+    int Drain() const;
     // Makes everything written into the file reach the disk, the flush behind the writes included: 0, or
     // the errno of the first failure.
     int Sync();
@@ -95,8 +111,17 @@ public:
 private:
     // The writes since the last flush behind span this many bytes: the disk is asked to take them.
     static constexpr uint64_t kFlushBehind = 1 << 20;
+    // At most this many chunks wait for the writer or are being written.
+    static constexpr size_t kChunksBehind = 16;
+    struct Behind {
+        uint64_t offset;
+        size_t n;
+        std::unique_ptr<uint8_t[]> chunk;
+    };
+    bool Put(uint64_t offset, const void* src, size_t n);
     void FlushBehind(uint64_t offset, size_t n);
     void JoinFlusher();
+    void WriteBehind();
 
     int fd_;
     int lockFd_;
@@ -108,10 +133,25 @@ private:
     uint64_t behindFrom_ = UINT64_MAX;  // the span written since the last flush behind
     uint64_t behindTo_ = 0;
     // Started and joined only by the file's user, one call at a time like every storage object; the thread
-    // itself touches only the descriptor and the two atomics.
+    // itself touches only the descriptor and the two atomics. While the writer runs, only the writer starts
+    // and joins it; the user does once Drain saw the writer idle.
     std::thread flusher_;
     std::atomic<bool> flushing_{false};
     std::atomic<int> flushError_{0};  // the first failure of a flush behind, for Sync to report
+
+    // The writer of the chunks behind the caller: started with the first chunk, stopped with the file.
+    // Under lock_: the queue, the count of chunks not yet done (queued or being written), the chunks whose
+    // write failed (read from memory from then on), the first error and the writer's stop.
+    std::thread writer_;
+    bool noWriter_ = false;  // one processor, or no thread could be had: chunks are written in the call
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    std::deque<Behind> queue_;
+    size_t pending_ = 0;
+    std::vector<Behind> failedChunks_;
+    int writeError_ = 0;
+    bool stop_ = false;
+    std::atomic<bool> failed_{false};
 };
 
 // A staging file for lb, with room reserved before its first allocation. Null where lb is not file lock

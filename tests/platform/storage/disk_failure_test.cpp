@@ -96,6 +96,36 @@ TEST(DiskFailures, FileSizeLimitFailsTheCommitAndKeepsTheFile) {
     EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
 }
 
+// The chunks of a large stream go into the file beside behind the writes, and a size limit makes those
+// writes fail: the stream still reads back whole, the commit fails and keeps the file, and once the limit
+// is raised the next commit writes everything.
+TEST(DiskFailures, ChunksWhoseWriteBehindFailsStayReadableAndTheNextCommitWritesThem) {
+    ScratchDir dir;
+    MakeDocument(dir.WPath("doc.cfb"), 5000);
+    const auto before = ReadFileBytes(dir.Path("doc.cfb"));
+    const auto big = Pattern(3 << 20, 5);
+    RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {1 << 20, RLIM_INFINITY};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(dir.WPath("doc.cfb").c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
+        WriteStream(root.get(), "big", big);
+        EXPECT_EQ(ReadStream(root.get(), "big"), big);
+        EXPECT_EQ(root->Commit(STGC_DEFAULT), STG_E_MEDIUMFULL);
+        EXPECT_EQ(ReadFileBytes(dir.Path("doc.cfb")), before);
+        EXPECT_EQ(ReadStream(root.get(), "big"), big);
+        limit.rlim_cur = RLIM_INFINITY;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        root.reset();
+        ASSERT_EQ(StgOpenStorage(dir.WPath("doc.cfb").c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
+        EXPECT_EQ(ReadStream(root.get(), "big"), big);
+        EXPECT_EQ(ReadStream(root.get(), "doc"), Pattern(5000, 1));
+    });
+    EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
+}
+
 // A file system that fills up: the same, and once there is room again the commit succeeds.
 TEST(DiskFailures, FullFileSystemFailsTheCommitAndKeepsTheFile) {
     ScratchDir dir;
