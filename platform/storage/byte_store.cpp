@@ -13,6 +13,7 @@ namespace {
 constexpr size_t kKeptChunks = 32;
 
 struct ChunkMemory {
+    ChunkMemory() { kept.reserve(kKeptChunks); }  // a chunk is kept without an allocation
     std::mutex lock;
     std::vector<std::unique_ptr<uint8_t[]>> kept;
 };
@@ -41,14 +42,8 @@ void ByteStore::RecycleChunk(std::unique_ptr<uint8_t[]> chunk) {
     if (!chunk) return;
     ChunkMemory& memory = Memory();
     std::lock_guard<std::mutex> hold(memory.lock);
-    if (memory.kept.size() < kKeptChunks) {
-        try {
-            memory.kept.push_back(std::move(chunk));
-        } catch (const std::bad_alloc&) {
-            // freed below
-        }
-    }
-    // what was not kept is freed here
+    if (memory.kept.size() < kKeptChunks) memory.kept.push_back(std::move(chunk));
+    // a chunk not kept is freed on return
 }
 
 uint8_t* ByteStore::EnsureChunk(size_t index, size_t needed, bool* fresh) {
