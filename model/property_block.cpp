@@ -178,6 +178,13 @@ const PropertyBlock* PropertyBlockPool::InternParagraphList(const GrpprlWriter& 
     return InternImage(second, arena);
 }
 
+const PropertyBlock* PropertyBlockPool::InternJoined(const PropertyBlock* block, const PropertyBlock* second,
+                                                     DocumentArena& arena) {
+    if (second == nullptr) return block;
+    image_.assign(block->bytes(), block->bytes() + block->cb);
+    return InternImage(second, arena);
+}
+
 const ArenaString* ArenaCopyString(DocumentArena& arena, const WCHAR* units, uint32_t count) {
     const uint32_t cb = count * 2;
     size_t size = std::max<size_t>(sizeof(ArenaString), sizeof(uint32_t) + static_cast<size_t>(cb));

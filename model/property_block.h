@@ -129,6 +129,9 @@ public:
     // is taken as style 0, so that every paragraph block starts with one.
     const PropertyBlock* InternParagraphList(const GrpprlWriter& writer, const PropertyBlock* second,
                                              DocumentArena& arena);
+    // block itself when second is null, else the block of their concatenation (AppendPropertyBlock's
+    // bytes): every paragraph of a table cell or a frame shares one block.
+    const PropertyBlock* InternJoined(const PropertyBlock* block, const PropertyBlock* second, DocumentArena& arena);
     // Forgets the blocks, and their numbers.
     void Clear();
     // Distinct blocks held.

@@ -61,7 +61,7 @@ void DocumentModel::ApplyParaFormat(const GrpprlWriter& writer) {
 }
 
 void DocumentModel::ApplyParaProps(const PropertyBlock* block) {
-    SetParaProps(AppendPropertyBlock(block, FrameProps(), arena));
+    SetParaProps(blockPool.InternJoined(block, FrameProps(), arena));
 }
 
 HRESULT DocumentModel::SetParaProps(const PropertyBlock* block) {

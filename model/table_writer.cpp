@@ -41,7 +41,7 @@ void SetTableParaProps(DocumentModel& m, SubDocumentStore& story, const Property
 
 // The same for block followed by the story's frame properties.
 void ApplyTableParaProps(DocumentModel& m, SubDocumentStore& story, const PropertyBlock* block) {
-    SetTableParaProps(m, story, AppendPropertyBlock(block, story.frame, m.arena));
+    SetTableParaProps(m, story, m.blockPool.InternJoined(block, story.frame, m.arena));
 }
 
 // A nested cell's own last paragraph, whose mark lies just before end in paragraph run `run`, becomes the

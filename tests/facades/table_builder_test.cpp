@@ -666,4 +666,52 @@ TEST_F(Tables, EachRowEndsWithItsOwnPropertiesAndRowsAlikeShareThem) {
     }
 }
 
+// Paragraphs started alike in a table's cells, or in a frame, share one block: a document of many rows holds
+// as many distinct blocks as one of a few, and the pages' bytes are those of each paragraph's own list.
+TEST_F(Tables, ParagraphsStartedAlikeInCellsAndFramesShareOneBlock) {
+    TxioFrameFormat* frame = nullptr;
+    TheTxioFactory()->get_FrameFormat(&frame);
+    ASSERT_EQ(frame->put_Width(2000), S_OK);
+    const auto rows = [&](int n) {
+        for (int r = 0; r < n; ++r) {
+            ASSERT_EQ(doc->NewRow(row), S_OK);
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_EQ(doc->NewCell(cell), S_OK);
+                ASSERT_EQ(doc->NewNormalParagraph(), S_OK);
+                Add(u"cell\r");
+            }
+        }
+    };
+    ASSERT_EQ(doc->StartTable(nullptr, 0), S_OK);
+    rows(2);
+    const size_t blocksOfTwoRows = model.blockPool.size();
+    rows(40);
+    ASSERT_EQ(doc->EndTable(), S_OK);
+    EXPECT_EQ(model.blockPool.size(), blocksOfTwoRows);
+    ASSERT_EQ(doc->EnterFrame(frame), S_OK);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(doc->NewNormalParagraph(), S_OK);
+        Add(u"framed\r");
+    }
+    ASSERT_EQ(doc->LeaveFrame(), S_OK);
+    frame->Release();
+
+    const auto& runs = model.main()->paragraphs;
+    const std::u16string text = Text();
+    const txio::PropertyBlock* firstCell = runs.props()[size_t(runs.RunAt(0))];
+    EXPECT_EQ(ParaAt(0), Concat({{0x00, 0x00}, kInTable1}));
+    const uint32_t framed = uint32_t(text.find(u"framed"));
+    const txio::PropertyBlock* firstFramed = runs.props()[size_t(runs.RunAt(framed))];
+    EXPECT_NE(firstFramed, firstCell);
+    for (uint32_t cp = 0; cp < text.size(); ++cp) {
+        if (cp != 0 && text[cp - 1] != u'\r' && text[cp - 1] != 0x07) continue;
+        const txio::PropertyBlock* b = runs.props()[size_t(runs.RunAt(cp))];
+        if (text.compare(cp, 4, u"cell") == 0) {
+            EXPECT_EQ(b, firstCell) << cp;
+        } else if (text.compare(cp, 6, u"framed") == 0) {
+            EXPECT_EQ(b, firstFramed) << cp;
+        }
+    }
+}
+
 }  // namespace
