@@ -47,14 +47,28 @@ public:
     bool obfuscated() const { return c_->method == kMethodXor; }
     // The save's own context (keyed, with its fresh salt).
     CryptContext* context() const { return c_; }
+    // Whether host would key this save as it keyed it: the same method, password, provider, algorithms, key
+    // length and property flags as when Make read it (a host may change its context after an encryption
+    // was keyed ahead of its save).
+    bool KeyedAs(const CryptContext* host) const;
 
 private:
     WordSaveEncryption(CryptContext* c, IStorage* propertySets);
+    // What Make read of the host's context: its password is kept as a copy, wiped with the encryption.
+    struct HostKeying {
+        int method = 0;
+        std::vector<OLECHAR> password, provider;
+        DWORD providerType = 0, keyBits = 0, headerFlags = 0;
+        ALG_ID hashAlg = 0, cipherAlg = 0;
+        bool hasPassword = false;
+    };
+    static HostKeying KeyingOf(const CryptContext* host);
 
     CryptContext* c_;
     IStorage* propertySets_;
     std::vector<BYTE> header_;
     uint32_t fibKey_ = 0;
+    HostKeying keying_;
     std::unique_ptr<StreamCipher> ciphers_[3];
 };
 

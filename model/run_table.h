@@ -107,6 +107,8 @@ public:
             if (++run == pageEnd) {
                 run = *++page;
                 pageEnd = run + kPageRuns;
+                // The pages lie apart in the slab: the one after next is fetched while this one is read.
+                if (left > 2 * kPageRuns) Prefetch(page[2]);
             }
             f(current.start, run->start, *numbers[current.number]);
         }
@@ -124,6 +126,10 @@ private:
     static constexpr uint32_t kPageShift = 6;
     static_assert(kPageRuns == 1u << kPageShift, "a page of runs is one slab block");
 
+    static void Prefetch(const Run* page) {
+        for (uint32_t line = 0; line < SlabPool::kBlockSize; line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(page) + line);
+    }
     const Run& RunRef(size_t i) const { return pages_[i >> kPageShift][i & (kPageRuns - 1)]; }
     Run& RunRef(size_t i) { return pages_[i >> kPageShift][i & (kPageRuns - 1)]; }
     // Appends the run {start, number}, which becomes the last run.

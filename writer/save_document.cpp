@@ -4,44 +4,21 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "model/document_model.h"
 #include "model/property_block.h"
 #include "platform/binary/byte_order.h"
 #include "writer/fkp_builder.h"
 #include "writer/file_writer.h"
+#include "writer/paragraph_marks.h"
 #include "writer/save_sequence.h"
+#include "writer/text_ahead.h"
 #include "writer/text_close.h"
 
 namespace txio {
 
 namespace {
 
-constexpr WCHAR kParagraphEnd = 0x0D;
 constexpr WCHAR kSectionMark = 0x0C;
-constexpr WCHAR kCellMark = 0x07;
-
-// Whether any of the four 16-bit lanes of v holds a unit below 0x0E, where both marks lie: exact for
-// a limit up to 0x8000, so a group without such a unit is passed with one test.
-inline bool AnyUnitBelowShiftOut(uint64_t v) { return ((v - 0x000E000E000E000Eull) & ~v & 0x8000800080008000ull) != 0; }
-static_assert(kParagraphEnd < 0x0E && kCellMark < 0x0E, "the group test passes over both marks only below 0x0E");
-
-#if defined(__SSE2__)
-// One bit for each of the sixteen units from units on that lies below 0x0E (bit 2 k for unit k).
-inline uint32_t UnitsBelowShiftOut(const WCHAR* units) {
-    // A saturating subtraction of 0x0D leaves zero exactly for the units up to 0x0D, whatever the top bit.
-    const __m128i limit = _mm_set1_epi16(0x0D);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a = _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)), limit);
-    const __m128i b = _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8)), limit);
-    const uint32_t low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)));
-    const uint32_t high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(b, zero)));
-    return (low | high << 16) & 0x55555555u;
-}
-#endif
 
 // Every run of a story's character table, the last one up to end: the loop of the save over the most
 // numerous runs, kept apart so that the feed's step is compiled into it.
@@ -53,7 +30,8 @@ void FeedCharacterRuns(const RunTable& table, uint32_t end, FkpBuilder::Characte
 
 class ModelSaveSource : public SaveSource {
 public:
-    explicit ModelSaveSource(DocumentModel& model) : m_(model) {}
+    // placed: the chunks of WordDocument that hold the main text already, and its marks there.
+    ModelSaveSource(DocumentModel& model, PlacedText& placed) : m_(model), placed_(placed) {}
 
     DocumentModel* model() const override { return &m_; }
     bool writeReservation() const override { return m_.writeReservation != 0; }
@@ -66,8 +44,33 @@ public:
         const uint32_t count = text.count();
         // The marks are found in each page just written, where the text is read anyway.
         const bool findMarks = !endsFound_[story];
-        for (uint32_t p = 0; p < count; p += StoryTextBuffer::kPageUnits) {
-            uint32_t n = count - p < StoryTextBuffer::kPageUnits ? count - p : StoryTextBuffer::kPageUnits;
+        uint32_t p = 0;
+        const std::vector<uint64_t>& tickets = placed_.tickets;
+        const uint32_t placedEnd = TextAhead::ChunkStart(static_cast<uint32_t>(tickets.size()) + 1);
+        if (story == kMainStory && !tickets.empty() && count >= placedEnd) {
+            // The chunks placed ahead are taken as they are, behind the text before them, and the marks
+            // found in them then are the story's up to their end.
+            WritePages(story, 0, TextAhead::kUnitsBeforeChunk1, w, false);
+            if (w.AdoptPlacedChunks(tickets.data(), static_cast<uint32_t>(tickets.size()))) {
+                if (findMarks) ends_[story] = std::move(placed_.marks);
+                p = placedEnd;
+            } else {
+                if (findMarks)
+                    for (; p < TextAhead::kUnitsBeforeChunk1; p += StoryTextBuffer::kPageUnits)
+                        FindMarksOfPage(story, p);
+                p = TextAhead::kUnitsBeforeChunk1;
+            }
+        }
+        WritePages(story, p, count, w, findMarks);
+        if (findMarks) EndsFound(story);
+        return count;
+    }
+
+    // Writes the text of a story from unit `from` (at a page's start) to `to`.
+    void WritePages(uint32_t story, uint32_t from, uint32_t to, BufferedStreamWriter& w, bool findMarks) {
+        const StoryTextBuffer& text = m_.stories[story]->text;
+        for (uint32_t p = from; p < to; p += StoryTextBuffer::kPageUnits) {
+            const uint32_t n = to - p < StoryTextBuffer::kPageUnits ? to - p : StoryTextBuffer::kPageUnits;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
             w.Write(text.UnitAddress(p), 2 * n);  // a page of UTF-16 units is already little-endian
 #else
@@ -75,8 +78,6 @@ public:
 #endif
             if (findMarks) FindMarksOfPage(story, p);
         }
-        if (findMarks) EndsFound(story);
-        return count;
     }
 
     void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) override {
@@ -145,31 +146,9 @@ private:
 
     // Adds the paragraph and cell marks of the text page at p to the story's ends.
     void FindMarksOfPage(uint32_t story, uint32_t p) {
-        std::vector<uint32_t>& ends = ends_[story];
         const StoryTextBuffer& text = m_.stories[story]->text;
-        const uint32_t n = std::min(text.count() - p, StoryTextBuffer::kPageUnits);
-        const WCHAR* units = text.UnitAddress(p);
-        uint32_t i = 0;
-#if defined(__SSE2__)
-        // Sixteen units at a time: most groups hold no control character and are passed with one test,
-        // and in the others only the units below 0x0E are looked at.
-        for (; i + 16 <= n; i += 16)
-            for (uint32_t m = UnitsBelowShiftOut(units + i); m != 0; m &= m - 1) {
-                const uint32_t k = i + static_cast<uint32_t>(__builtin_ctz(m)) / 2;
-                if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
-            }
-#else
-        // Eight units at a time: most groups hold no control character and are passed with one test.
-        for (; i + 8 <= n; i += 8) {
-            uint64_t group[2];
-            std::memcpy(group, units + i, sizeof group);
-            if (!AnyUnitBelowShiftOut(group[0]) && !AnyUnitBelowShiftOut(group[1])) continue;
-            for (uint32_t k = i; k < i + 8; ++k)
-                if (units[k] == kParagraphEnd || units[k] == kCellMark) ends.push_back(p + k);
-        }
-#endif
-        for (; i < n; ++i)
-            if (units[i] == kParagraphEnd || units[i] == kCellMark) ends.push_back(p + i);
+        AppendParagraphMarks(text.UnitAddress(p), std::min(text.count() - p, StoryTextBuffer::kPageUnits), p,
+                             ends_[story]);
     }
 
     // Completes the ends of a story whose every page was looked at: the section marks of the main text.
@@ -192,6 +171,7 @@ private:
     }
 
     DocumentModel& m_;
+    PlacedText& placed_;
     std::vector<uint32_t> ends_[kStoryCount];
     bool endsFound_[kStoryCount] = {};
     std::vector<uint8_t> restyled_;
@@ -205,8 +185,13 @@ HRESULT SaveDocument(DocumentModel& model, SaveContext& save, int documentKind) 
     if (target == nullptr) return E_ACCESSDENIED;
     const HRESULT closed = CloseTextForSave(model);
     if (FAILED(closed)) return closed;
+    if (save.ahead != nullptr) {
+        // The text is closed: what was written ahead of it is final.
+        save.placed = save.ahead->Finish();
+        save.encryption = save.ahead->TakeEncryption();
+    }
     save.streams.AttachStorage(target);
-    ModelSaveSource source(model);
+    ModelSaveSource source(model, save.placed);
     return RunSaveSequence(source, save, documentKind);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/storage/cfb_writer.h"
 #include "platform/storage/file_lock_bytes.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -18,7 +19,8 @@ public:
     explicit Spill(ILockBytes* lb) : lb_(lb) { lb_->AddRef(); }
     ~Spill() override { lb_->Release(); }
 
-    std::shared_ptr<ChunkFile> Current() override {
+    std::shared_ptr<ChunkFile> Current() override { return CurrentStaging(); }
+    std::shared_ptr<StagingFile> CurrentStaging() {
         if (stopped_) return nullptr;
         if (staging_ && staging_->failed()) {
             // A write behind failed: the disk is failing or full, and the chunks stay in memory.
@@ -66,6 +68,54 @@ CompoundFile::~CompoundFile() {
 }
 
 std::shared_ptr<ChunkSpill> CompoundFile::spill() const { return spill_; }
+
+HRESULT CompoundFile::BeginPlacing() {
+    if (placeFile_ && !placeFile_->sealed()) return S_OK;
+    placeFile_ = spill_ ? spill_->CurrentStaging() : nullptr;
+    return placeFile_ ? S_OK : E_FAIL;
+}
+
+HRESULT CompoundFile::PlaceChunk(std::unique_ptr<uint8_t[]>& chunk, uint64_t* ticket) {
+    if (!placeFile_) return E_FAIL;
+    {
+        // The entry's room first: a chunk the file took is then always kept.
+        std::lock_guard<std::mutex> hold(placedLock_);
+        if (placed_.size() >= 0xFFFFFFFFu) return E_FAIL;
+        try {
+            if (placed_.size() == placed_.capacity()) placed_.reserve(std::max<size_t>(64, 2 * placed_.size()));
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    uint64_t at = 0;
+    if (!placeFile_->Allocate(ByteStore::kChunk, &at) || !placeFile_->WriteChunk(at, chunk, ByteStore::kChunk))
+        return E_FAIL;
+    std::lock_guard<std::mutex> hold(placedLock_);
+    *ticket = uint64_t{placedDrops_} << 32 | placed_.size();
+    placed_.push_back(at);
+    return S_OK;
+}
+
+bool CompoundFile::PlacedChunk(uint64_t ticket, std::shared_ptr<ChunkFile>* file, uint64_t* offset) const {
+    std::lock_guard<std::mutex> hold(placedLock_);
+    const uint64_t index = ticket & 0xFFFFFFFFu;
+    if (ticket >> 32 != placedDrops_ || index >= placed_.size()) return false;
+    *file = placeFile_;
+    *offset = placed_[index];
+    return true;
+}
+
+void CompoundFile::DropPlaced() {
+    if (!placeFile_) return;
+    {
+        std::lock_guard<std::mutex> hold(placedLock_);
+        placed_.clear();
+        placed_.shrink_to_fit();
+        ++placedDrops_;
+    }
+    placeFile_.reset();
+    if (spill_) spill_->Drop();
+}
 
 void CompoundFile::NewEmptyTree() {
     root_ = std::make_shared<Node>();

@@ -672,6 +672,7 @@ void StagingFile::Unlink() {
 }
 
 bool StagingFile::Allocate(uint64_t n, uint64_t* offset) {
+    std::lock_guard<std::mutex> hold(allocLock_);
     if (end_ > static_cast<uint64_t>(INT64_MAX) - n) return false;
     *offset = end_;
     end_ += n;
@@ -723,15 +724,18 @@ bool StagingFile::WriteAt(uint64_t offset, const void* src, size_t n) {
 
 bool StagingFile::WriteChunk(uint64_t offset, std::unique_ptr<uint8_t[]>& chunk, size_t n) {
     if (sealed()) return false;
-    if (!writer_.joinable() && !noWriter_) {
-        noWriter_ = std::thread::hardware_concurrency() < 2;
-        if (!noWriter_) {
-            try {
-                // Room for every chunk that may fail, kept without an allocation where one fails.
-                failedChunks_.reserve(kChunksBehind);
-                writer_ = std::thread([this] { WriteBehind(); });
-            } catch (const std::exception&) {
-                noWriter_ = true;
+    {
+        std::lock_guard<std::mutex> hold(startLock_);
+        if (!writer_.joinable() && !noWriter_) {
+            noWriter_ = std::thread::hardware_concurrency() < 2;
+            if (!noWriter_) {
+                try {
+                    // Room for every chunk that may fail, kept without an allocation where one fails.
+                    failedChunks_.reserve(kChunksBehind);
+                    writer_ = std::thread([this] { WriteBehind(); });
+                } catch (const std::exception&) {
+                    noWriter_ = true;
+                }
             }
         }
     }
@@ -785,6 +789,7 @@ int StagingFile::Drain() const {
 }
 
 void StagingFile::FlushBehind(uint64_t offset, size_t n) {
+    std::lock_guard<std::mutex> hold(flushLock_);
     behindFrom_ = std::min(behindFrom_, offset);
     behindTo_ = std::max(behindTo_, offset + n);
     if (behindTo_ - behindFrom_ < kFlushBehind) return;
@@ -812,6 +817,7 @@ void StagingFile::FlushBehind(uint64_t offset, size_t n) {
 }
 
 void StagingFile::JoinFlusher() {
+    std::lock_guard<std::mutex> hold(flushLock_);
     if (flusher_.joinable()) flusher_.join();
 }
 

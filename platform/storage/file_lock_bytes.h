@@ -74,11 +74,17 @@ public:
     StagingFile& operator=(const StagingFile&) = delete;
 
     bool Allocate(uint64_t n, uint64_t* offset) override;
-    uint64_t end() const override { return end_; }
+    uint64_t end() const override {
+        std::lock_guard<std::mutex> hold(allocLock_);
+        return end_;
+    }
     bool ReadAt(uint64_t offset, void* dst, size_t n) const override;
     bool WriteAt(uint64_t offset, const void* src, size_t n) override;
     // Full chunks are written behind the caller, on a thread of the file's own (where the machine has more
     // than one processor), a few at a time: the caller goes on making the content while the file takes it.
+    // Allocate and WriteChunk may also be called from a second thread while the file is used (a chunk
+    // placed ahead of its stream), which is why the allocation, the start of the writer and the flush
+    // behind have locks of their own.
     bool WriteChunk(uint64_t offset, std::unique_ptr<uint8_t[]>& chunk, size_t n) override;
     // Sealed by the commit that gave it the file's name, or failed: either way its chunks are only read.
     bool sealed() const override { return sealed_ || failed(); }
@@ -127,14 +133,16 @@ private:
     int lockFd_;
     std::string dir_;
     std::string path_;
-    bool linked_ = false;  // the name is one that Link gave
+    bool linked_ = false;           // the name is one that Link gave
+    mutable std::mutex allocLock_;  // for end_
     uint64_t end_;
     bool sealed_ = false;
+    // The flush behind is started by the writes of every thread: under flushLock_.
+    std::mutex flushLock_;
     uint64_t behindFrom_ = UINT64_MAX;  // the span written since the last flush behind
     uint64_t behindTo_ = 0;
-    // Started and joined only by the file's user, one call at a time like every storage object; the thread
-    // itself touches only the descriptor and the two atomics. While the writer runs, only the writer starts
-    // and joins it; the user does once Drain saw the writer idle.
+    // Started and joined under flushLock_ by the thread whose write asks for it, or by Sync and the
+    // destructor; the thread itself touches only the descriptor and the two atomics.
     std::thread flusher_;
     std::atomic<bool> flushing_{false};
     std::atomic<int> flushError_{0};  // the first failure of a flush behind, for Sync to report
@@ -142,6 +150,7 @@ private:
     // The writer of the chunks behind the caller: started with the first chunk, stopped with the file.
     // Under lock_: the queue, the count of chunks not yet done (queued or being written), the chunks whose
     // write failed (read from memory from then on), the first error and the writer's stop.
+    std::mutex startLock_;  // for the start of the writer
     std::thread writer_;
     bool noWriter_ = false;  // one processor, or no thread could be had: chunks are written in the call
     mutable std::mutex lock_;

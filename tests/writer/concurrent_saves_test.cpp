@@ -238,6 +238,7 @@ TEST_P(ConcurrentSaves, EveryFileHoldsWhatItsThreadBuilt) {
 const SaveKind kSaveKinds[] = {
     {"Clear", false},
     {"Encrypted", true},
+    {"ClearLong", false, true},
     {"EncryptedLong", true, true},
 };
 

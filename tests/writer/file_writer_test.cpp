@@ -740,15 +740,11 @@ TEST_F(RealFiles, FailedEncryptedSaveLeavesTheTargetAsItWas) {
 // the target's name (linked under a name of its own, not yet renamed over the target): the target is whole
 // then and the new file complete.
 TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
-    // Large enough for the new file to take chunks while the document is written; the encrypted save's
-    // text is kept short, since its encryption rewrites the streams in small pieces, each a write.
-    auto paragraphs = [](size_t units) {
-        std::u16string t;
-        for (int i = 0; t.size() < units; ++i)
-            t += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r";
-        return t;
-    };
-    const std::u16string text = paragraphs(150000), shortText = paragraphs(10000);
+    // Large enough for the new file to take chunks while the document is written, and its main text while
+    // it is built (plain and encrypted).
+    std::u16string text;
+    for (int i = 0; text.size() < 150000; ++i)
+        text += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r";
     TxioCryptContext* crypt = nullptr;
     ASSERT_EQ(CreateDefaultCryptoApiContext(&crypt), 1);
     ASSERT_EQ(SetContextPassword(crypt, u"secret"), 1);
@@ -761,10 +757,7 @@ TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
         const Target& c = r.c;
         const auto before = PrepareTarget(c, path8(), path16());
         auto body = [&] {
-            return SaveText(path16(), c.mode, r.encrypted ? shortText : text, r.encrypted ? crypt : nullptr).save ==
-                           S_OK
-                       ? 0
-                       : 1;
+            return SaveText(path16(), c.mode, text, r.encrypted ? crypt : nullptr).save == S_OK ? 0 : 1;
         };
         ASSERT_EQ(body(), 0) << c.what;
         auto listing = [&](const std::u16string& path) { return Listing(path, !r.encrypted); };
