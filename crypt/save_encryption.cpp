@@ -474,29 +474,12 @@ HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
     e->fibKey_ = FibKeyFromEncryption(c);
     e->keying_ = KeyingOf(context);
 
-    const uint64_t clearBelow[3] = {kWordClearPrefix, 0, 0};
     // Only WordDocument's writer hands its cipher calls long enough to share.
     helpers = helpers == kAvailableHelpers ? HelperThreadsAvailable(kMaxHelpers) : std::min(helpers, kMaxHelpers);
-    const unsigned helpersOf[3] = {helpers, 0, 0};
     for (int i = 0; i < 3; ++i) {
-        switch (c->method) {
-            case kMethodXor:
-                if (c->xorCodec == nullptr) return E_INVALIDARG;
-                e->ciphers_[i].reset(new (std::nothrow) XorCipher(c->xorCodec, clearBelow[i]));
-                break;
-            case kMethodStandard: {
-                auto* cipher = new (std::nothrow) StandardCipher(c, clearBelow[i]);
-                e->ciphers_[i].reset(cipher);
-                if (cipher != nullptr && !cipher->ok()) return E_INVALIDARG;
-                break;
-            }
-            default: {
-                auto* cipher = new (std::nothrow) CryptoApiRc4Cipher(c, clearBelow[i], helpersOf[i]);
-                e->ciphers_[i].reset(cipher);
-                if (cipher != nullptr && !cipher->ok()) return E_ACCESSDENIED;
-            }
-        }
-        if (e->ciphers_[i] == nullptr) return E_OUTOFMEMORY;
+        const SavedStream stream = static_cast<SavedStream>(i);
+        hr = MakeCipher(c, stream, stream == SavedStream::kWordDocument ? helpers : 0, &e->ciphers_[i]);
+        if (FAILED(hr)) return hr;
     }
     *out = std::move(e);
     return S_OK;
@@ -510,6 +493,37 @@ HRESULT WordSaveEncryption::WriteTableHeader(IStream* table, uint32_t* size) {
 }
 
 StreamCipher* WordSaveEncryption::Cipher(SavedStream stream) { return ciphers_[static_cast<int>(stream)].get(); }
+
+HRESULT WordSaveEncryption::MakeCipher(CryptContext* c, SavedStream stream, unsigned helpers,
+                                       std::unique_ptr<StreamCipher>* out) {
+    // The FIB's first bytes stay clear.
+    const uint64_t clearBelow = stream == SavedStream::kWordDocument ? kWordClearPrefix : 0;
+    switch (c->method) {
+        case kMethodXor:
+            if (c->xorCodec == nullptr) return E_INVALIDARG;
+            out->reset(new (std::nothrow) XorCipher(c->xorCodec, clearBelow));
+            break;
+        case kMethodStandard: {
+            auto* cipher = new (std::nothrow) StandardCipher(c, clearBelow);
+            out->reset(cipher);
+            if (cipher != nullptr && !cipher->ok()) return E_INVALIDARG;
+            break;
+        }
+        default: {
+            auto* cipher = new (std::nothrow) CryptoApiRc4Cipher(c, clearBelow, helpers);
+            out->reset(cipher);
+            if (cipher != nullptr && !cipher->ok()) return E_ACCESSDENIED;
+        }
+    }
+    return *out == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
+std::unique_ptr<StreamCipher> WordSaveEncryption::NewCipher(SavedStream stream) const {
+    std::unique_ptr<StreamCipher> cipher;
+    // The XOR cipher moves its codec's offset, which is the encryption's own: it has no second.
+    if (c_->method == kMethodXor || FAILED(MakeCipher(c_, stream, 0, &cipher))) return nullptr;
+    return cipher;
+}
 
 HRESULT WordSaveEncryption::Finish(IStorage* storage) {
     if (storage == nullptr) return E_INVALIDARG;

@@ -40,6 +40,10 @@ public:
 
     HRESULT WriteTableHeader(IStream* table, uint32_t* size) override;
     StreamCipher* Cipher(SavedStream stream) override;
+    // A cipher of its own for a stream, as Cipher's but sharing nothing with it (no helper threads), for a
+    // thread that enciphers parts of the stream beside others; null where the method has none (XOR
+    // obfuscation, whose one codec Cipher's cipher uses) or none can be made.
+    std::unique_ptr<StreamCipher> NewCipher(SavedStream stream) const;
     HRESULT Finish(IStorage* storage) override;
 
     // The FIB's lKey and fObfuscated for this save.
@@ -63,6 +67,9 @@ private:
         bool hasPassword = false;
     };
     static HostKeying KeyingOf(const CryptContext* host);
+    // The cipher of a stream under the keyed context c; the failure of a context it cannot cipher with.
+    static HRESULT MakeCipher(CryptContext* c, SavedStream stream, unsigned helpers,
+                              std::unique_ptr<StreamCipher>* out);
 
     CryptContext* c_;
     IStorage* propertySets_;

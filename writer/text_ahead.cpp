@@ -25,8 +25,8 @@ std::unique_ptr<TextAhead> TextAhead::Start(IStorage* storage, StoryTextBuffer& 
         p->Release();
         return nullptr;
     }
-    // The first chunk goes as soon as it is whole, so that the disk starts early; then a few at a time.
-    mainText.Listen(ahead.get(), ChunkStart(2) + kSettledUnits);
+    // The first chunks go together, then a few at a time.
+    mainText.Listen(ahead.get(), ChunkStart(1 + kFirstChunks) + kSettledUnits);
     return ahead;
 }
 
@@ -50,21 +50,43 @@ bool TextAhead::Begin() {
     begun_ = true;
     stopped_ = true;  // until everything is had
     if (FAILED(placement_->BeginPlacing())) return false;
+    StreamCipher* shared = nullptr;
+    unsigned workers = 1;
     if (crypt_ != nullptr) {
-        // The save's own encryption, keyed now: the chunks are enciphered as the save enciphers the rest.
+        // The save's own encryption, keyed now: the chunks are enciphered as the save enciphers the rest,
+        // each worker with a cipher of its own where the method has one, else with the encryption's.
         if (FAILED(crypt::WordSaveEncryption::Make(crypt_, propertySets_, &encryption_))) return false;
-        cipher_ = encryption_->Cipher(SavedStream::kWordDocument);
-        sealed_.reset(new (std::nothrow) BYTE[2 * kCipherBatch * kChunkBytes]);
-        if (cipher_ == nullptr || sealed_ == nullptr) {
+        const unsigned cpus = std::thread::hardware_concurrency();
+        workers = cpus > 3 ? std::min(kMostCipherWorkers, cpus - 3) : 1;
+        try {
+            for (unsigned i = 0; i < workers; ++i) {
+                std::unique_ptr<StreamCipher> own = encryption_->NewCipher(SavedStream::kWordDocument);
+                if (own == nullptr) break;
+                ciphers_.push_back(std::move(own));
+            }
+        } catch (const std::bad_alloc&) {
+        }
+        if (ciphers_.empty()) {
+            shared = encryption_->Cipher(SavedStream::kWordDocument);
+            workers = 1;
+        } else {
+            workers = static_cast<unsigned>(ciphers_.size());
+        }
+        if (shared == nullptr && ciphers_.empty()) {
             encryption_.reset();  // the save keys its own
             return false;
         }
     }
     try {
-        worker_ = std::thread([this] { Work(); });
-    } catch (const std::exception&) {  // no thread: the save writes the text
-        encryption_.reset();
-        return false;
+        for (unsigned i = 0; i < workers; ++i) {
+            StreamCipher* cipher = crypt_ == nullptr ? nullptr : shared != nullptr ? shared : ciphers_[i].get();
+            workers_.emplace_back([this, cipher] { Work(cipher); });
+        }
+    } catch (const std::exception&) {  // no thread: the ones there are do the work, or the save does it
+        if (workers_.empty()) {
+            encryption_.reset();
+            return false;
+        }
     }
     stopped_ = false;
     return true;
@@ -98,66 +120,41 @@ void TextAhead::HandOut(StoryTextBuffer& text) {
                 stopped_ = true;
                 break;
             }
-        wake = idle_ && written_ < jobs_.size();
+        wake = idle_ != 0 && claimed_ < taken_ + jobs_.size();
     }
-    // A worker at work goes on to the new jobs by itself.
+    // Workers at work go on to the new jobs by themselves.
     if (wake) changed_.notify_all();
 }
 
-void TextAhead::Work() {
-    // An encrypted save's chunks go through its cipher several at a time (a long call, which the cipher
-    // shares out to its helpers), and one batch is enciphered while the batch before is written.
-    const size_t most = cipher_ != nullptr ? kCipherBatch : kChunksPerHandout;
-    Batch ciphered;  // a batch whose cipher was started, not yet written
-    Batch next;
+void TextAhead::Work(StreamCipher* cipher) {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-        idle_ = true;
-        const size_t taken = ciphered.n;
-        changed_.wait(hold, [&] { return stop_ || failed_ || written_ + taken < jobs_.size() || taken != 0; });
-        idle_ = false;
-        if (stop_ || failed_) break;
-        // The jobs stay where they are: only written jobs are taken from the front.
-        next.n = std::min(jobs_.size() - written_ - taken, most);
-        for (size_t i = 0; i < next.n; ++i) next.jobs[i] = &jobs_[written_ + taken + i];
+        ++idle_;
+        changed_.wait(hold, [this] { return stop_ || failed_ || claimed_ < taken_ + jobs_.size(); });
+        --idle_;
+        if (stop_ || failed_) return;
+        // The job stays where it is: only the first jobs, once done, are taken from the front.
+        Job& job = jobs_[static_cast<size_t>(claimed_++ - taken_)];
         hold.unlock();
-        bool done = true;
-        if (next.n != 0) {
-            if (cipher_ != nullptr)
-                next.bytes = ciphered.bytes == sealed_.get() ? sealed_.get() + kCipherBatch * kChunkBytes
-                                                             : sealed_.get();
-            done = Prepare(next);
-        }
-        if (done && ciphered.n != 0) done = cipher_->FinishEncipher();
-        const Batch written = ciphered;
-        ciphered = Batch{};
-        // The next batch's cipher starts before the batch before is written; a batch with nothing to
-        // encipher is written behind it.
-        const bool enciphered = done && next.n != 0 && cipher_ != nullptr && next.chunks != 0;
-        if (enciphered) {
-            done = cipher_->StartEncipher(uint64_t{next.jobs[next.n - next.chunks]->chunk} * kChunkBytes, next.bytes,
-                                          static_cast<uint32_t>(next.chunks * kChunkBytes));
-            if (done) ciphered = next;
-        }
-        size_t placed = 0;
-        if (done && written.n != 0) {
-            done = Place(written);
-            placed += written.n;
-        }
-        if (done && !enciphered && next.n != 0) {
-            done = Place(next);
-            placed += next.n;
-        }
+        const bool done = Do(job, cipher);
         hold.lock();
-        written_ += placed;
+        job.done = done;
         if (!done) failed_ = true;
+        // The marks of the jobs done in order join the text's, here: beside the building, not on its thread.
+        for (; done_ < jobs_.size() && jobs_[done_].done; ++done_) {
+            std::vector<uint32_t>& marks = jobs_[done_].marks;
+            try {
+                marks_.insert(marks_.end(), marks.begin(), marks.end());
+            } catch (const std::bad_alloc&) {
+                failed_ = true;
+            }
+            std::vector<uint32_t>().swap(marks);
+        }
         changed_.notify_all();
     }
-    hold.unlock();
-    if (ciphered.n != 0) cipher_->FinishEncipher();  // nothing of it runs any more
 }
 
-void TextAhead::CopyAndFindMarks(const Job& job, BYTE* out) {
+void TextAhead::CopyAndFindMarks(const Job& job, BYTE* out, std::vector<uint32_t>& marks) {
     const uint32_t pages = PagesOf(job.chunk);
     const uint32_t start = FirstUnitOf(job.chunk);
     constexpr uint32_t kAhead = 16;  // pages fetched before they are read: they were written on another core
@@ -177,64 +174,44 @@ void TextAhead::CopyAndFindMarks(const Job& job, BYTE* out) {
             }
 #endif
         }
-        AppendParagraphMarks(page, StoryTextBuffer::kPageUnits, start + i * StoryTextBuffer::kPageUnits, marks_);
+        AppendParagraphMarks(page, StoryTextBuffer::kPageUnits, start + i * StoryTextBuffer::kPageUnits, marks);
     }
 }
 
-bool TextAhead::Prepare(Batch& batch) {
-    // Chunk 0 is only searched; the chunks follow it in order. A clear save's chunks are copied and
-    // searched as they are written (Place).
-    batch.chunks = batch.n - (batch.jobs[0]->chunk == 0 ? 1 : 0);
+bool TextAhead::Do(Job& job, StreamCipher* cipher) {
+    BYTE* chunk = job.chunk == 0 ? nullptr : placement_->NewChunk();
+    if (job.chunk != 0 && chunk == nullptr) return false;
     try {
-        if (batch.chunks != batch.n) CopyAndFindMarks(*batch.jobs[0], nullptr);
-        if (cipher_ != nullptr)
-            for (size_t k = 0; k < batch.chunks; ++k)
-                CopyAndFindMarks(*batch.jobs[batch.n - batch.chunks + k], batch.bytes + k * kChunkBytes);
+        job.marks.reserve(kChunkUnits / 32);
+        CopyAndFindMarks(job, chunk, job.marks);
     } catch (const std::bad_alloc&) {
+        if (chunk != nullptr) placement_->FreeChunk(chunk);
         return false;
     }
-    return true;
-}
-
-bool TextAhead::Place(const Batch& batch) {
-    for (size_t k = 0; k < batch.chunks; ++k) {
-        Job& job = *batch.jobs[batch.n - batch.chunks + k];
-        BYTE* chunk = placement_->NewChunk();
-        if (chunk == nullptr) return false;
-        try {
-            if (cipher_ != nullptr) {
-                std::memcpy(chunk, batch.bytes + k * kChunkBytes, kChunkBytes);
-            } else {
-                CopyAndFindMarks(job, chunk);
-            }
-        } catch (const std::bad_alloc&) {
-            placement_->FreeChunk(chunk);
-            return false;
-        }
-        if (FAILED(placement_->PlaceChunk(chunk, &job.ticket))) {
-            placement_->FreeChunk(chunk);
-            return false;
-        }
+    if (chunk == nullptr) return true;
+    bool placed = cipher == nullptr || cipher->Encipher(uint64_t{job.chunk} * kChunkBytes, chunk, kChunkBytes);
+    if (placed) {
+        std::lock_guard<std::mutex> one(placing_);
+        placed = SUCCEEDED(placement_->PlaceChunk(chunk, &job.ticket));
     }
-    return true;
+    if (!placed) placement_->FreeChunk(chunk);
+    return placed;
 }
 
 void TextAhead::TakeWritten(bool wait) {
     std::unique_lock<std::mutex> hold(lock_);
-    if (wait) changed_.wait(hold, [this] { return failed_ || written_ == jobs_.size(); });
-    for (; written_ > 0; --written_) {
-        if (jobs_.front().chunk == 0) {
-            jobs_.pop_front();
-            continue;
-        }
-        if (!failed_ && !stopped_) {
+    if (wait) changed_.wait(hold, [this] { return failed_ || done_ == jobs_.size(); });
+    for (; done_ > 0; --done_) {
+        Job& job = jobs_.front();
+        if (!failed_ && !stopped_ && job.chunk != 0) {
             try {
-                tickets_.push_back(jobs_.front().ticket);
+                tickets_.push_back(job.ticket);
             } catch (const std::bad_alloc&) {  // written, but not taken: the commit clears it
                 stopped_ = true;
             }
         }
         jobs_.pop_front();
+        ++taken_;
     }
     if (failed_) stopped_ = true;
 }
@@ -243,7 +220,7 @@ void TextAhead::TextChanging(uint32_t position) {
     // The text let go of this listener: nothing more is taken from it, and what the worker still writes
     // is waited for before the units change.
     TakeWritten(true);
-    StopWorker();
+    StopWorkers();
     text_ = nullptr;
     stopped_ = true;
     // The chunks before the change stay; a change before chunk 1 leaves none, for the marks found there
@@ -256,7 +233,7 @@ PlacedText TextAhead::Finish() {
     if (finished_) return {};
     finished_ = true;
     TakeWritten(true);
-    StopWorker();
+    StopWorkers();
     // A write behind that failed already fails the commit into that file, and a host that changed its
     // context since the text went ahead wants the save keyed anew: the save writes the text itself.
     const bool rekeyed = encryption_ != nullptr && !encryption_->KeyedAs(crypt_);
@@ -283,7 +260,7 @@ PlacedText TextAhead::Finish() {
 void TextAhead::Abandon() {
     if (finished_) return;
     finished_ = true;
-    StopWorker();
+    StopWorkers();
     if (text_ != nullptr) {
         text_->Listen(nullptr, 0);
         text_ = nullptr;
@@ -292,17 +269,18 @@ void TextAhead::Abandon() {
     tickets_.clear();
 }
 
-void TextAhead::StopWorker() {
-    if (worker_.joinable()) {
+void TextAhead::StopWorkers() {
+    if (!workers_.empty()) {
         {
             std::lock_guard<std::mutex> hold(lock_);
             stop_ = true;
         }
         changed_.notify_all();
-        worker_.join();
+        for (std::thread& worker : workers_) worker.join();
+        workers_.clear();
     }
     jobs_.clear();
-    written_ = 0;
+    done_ = 0;
 }
 
 }  // namespace txio

@@ -4,8 +4,9 @@
 // the units [32768 c - 1024, 32768 c + 31744) of the text are the stream's 64 KiB chunk c, for every c from
 // 1 on. Once the text has grown a page past such a chunk, the chunk's bytes are final unless the host's
 // building changes a unit there, which the text tells before it happens (TextListener). The building
-// thread hands such chunks, a few at a time, to a worker thread, which writes each one from the text's
-// pages (enciphered first, for an encrypted save) into the file of the storage's next commit
+// thread hands such chunks, a few at a time, to a worker thread (to a few of them for an encrypted save,
+// each with a cipher of its own), which copies each one from the text's pages into a chunk of the
+// storage's, enciphers it for an encrypted save, and places it into the file of the storage's next commit
 // (TxioChunkPlacement). The save takes the placed chunks as those bytes of WordDocument: the disk took them
 // while the host was building.
 //
@@ -39,9 +40,11 @@ public:
     static constexpr uint32_t kUnitsBeforeChunk1 = kChunkUnits - 0x800 / 2;
     // How far the text grows past a chunk before the chunk is taken: changes come at the text's end.
     static constexpr uint32_t kSettledUnits = StoryTextBuffer::kPageUnits;
-    // Chunks handed to the worker at a time, and enciphered by it at a time.
+    // Chunks handed to the workers at a time, the chunks a text holds whole before its first go (a text
+    // shorter than half a megabyte is written by the save alone), and the most workers of an encrypted save.
     static constexpr uint32_t kChunksPerHandout = 4;
-    static constexpr uint32_t kCipherBatch = 16;
+    static constexpr uint32_t kFirstChunks = 8;
+    static constexpr unsigned kMostCipherWorkers = 4;
 
     // Follows mainText for a save into storage, which must answer TxioChunkPlacement; null where it does
     // not or the machine has a single processor. crypt is the encryption context of an encrypted save
@@ -80,63 +83,57 @@ private:
     uint32_t TextReached(StoryTextBuffer& text) override;
     void TextChanging(uint32_t position) override;
 
-    // A chunk handed to the worker: the pages whose marks it finds and that it writes, then its ticket.
-    // Chunk 0, the text before chunk 1, is only searched for marks.
+    // A chunk handed to the workers: the pages whose marks a worker finds and that it writes, then the
+    // marks and the chunk's ticket. Chunk 0, the text before chunk 1, is only searched for marks.
     struct Job {
         uint32_t chunk;
         const WCHAR* pages[kPagesPerChunk];
+        std::vector<uint32_t> marks;
         ULONGLONG ticket = 0;
+        bool done = false;
     };
-    // The first handout: the file, the encryption and the worker. False when any of them cannot be had.
+    // The first handout: the file, the encryption and the workers. False when any of them cannot be had.
     bool Begin();
-    // Hands the chunks that the text holds whole to the worker.
+    // Hands the chunks that the text holds whole to the workers.
     void HandOut(StoryTextBuffer& text);
-    // Takes the tickets of the chunks the worker wrote, in order; with wait, once it wrote them all.
+    // Takes the tickets of the jobs done, in order; with wait, once they are all done.
     void TakeWritten(bool wait);
-    // Stops the worker; the text is no longer read.
-    void StopWorker();
-    void Work();
-    // Jobs the worker does together: n of them in order, the last `chunks` of them chunks to write (the
-    // first may be chunk 0), and for an encrypted save the memory they are enciphered in.
-    struct Batch {
-        Job* jobs[kCipherBatch];
-        size_t n = 0;
-        size_t chunks = 0;
-        BYTE* bytes = nullptr;
-    };
-    // Finds the marks of a job's pages and copies them to out (null: nowhere) as the stream's bytes. Raises
-    // std::bad_alloc when the marks find no memory.
-    void CopyAndFindMarks(const Job& job, BYTE* out);
-    // Readies a batch: the marks of chunk 0 and, for an encrypted save, its chunks copied into its memory
-    // with their marks. False when there is no memory for the marks.
-    bool Prepare(Batch& batch);
-    // Writes the chunks of a batch (enciphered already, or copied now with their marks) and takes their
-    // tickets: false when a write failed or memory could not be had.
-    bool Place(const Batch& batch);
+    // Stops the workers; the text is no longer read.
+    void StopWorkers();
+    void Work(StreamCipher* cipher);
+    // A worker's job: false when memory could not be had, or the cipher or the placement failed.
+    bool Do(Job& job, StreamCipher* cipher);
+    // Finds the marks of a job's pages (into marks) and copies them to out (null: nowhere) as the stream's
+    // bytes. Raises std::bad_alloc when the marks find no memory.
+    static void CopyAndFindMarks(const Job& job, BYTE* out, std::vector<uint32_t>& marks);
 
     TxioChunkPlacement* placement_;
     StoryTextBuffer* text_;  // null once let go of
     CryptContext* crypt_;
     IStorage* propertySets_;
     std::unique_ptr<crypt::WordSaveEncryption> encryption_;
-    StreamCipher* cipher_ = nullptr;
-    std::unique_ptr<BYTE[]> sealed_;  // two batches of chunks for the worker to encipher in
-    uint32_t nextChunk_ = 1;          // the next chunk to hand out
+    uint32_t nextChunk_ = 1;  // the next chunk to hand out
     bool begun_ = false;
     bool stopped_ = false;           // no more chunks are handed out
     bool finished_ = false;          // Finish or Abandon ran
     std::vector<uint64_t> tickets_;  // of chunks 1, 2, ... written so far
-    std::vector<uint32_t> marks_;    // the worker's: the marks of the jobs it did, in order
 
-    // The worker, started with the first handout. Under lock_: the jobs in chunk order (the written ones
-    // first), how many are written, whether a write failed, whether the worker waits, its stop.
-    std::thread worker_;
+    // The workers, started with the first handout, each with its cipher (or the encryption's own, or none).
+    // Under lock_: the jobs in chunk order, the count of them given to a worker (claimed_, counted from the
+    // first job ever) and of the first ones done (done_, in jobs_), whose marks are in marks_, a failure,
+    // how many workers wait, the stop.
+    std::vector<std::thread> workers_;
+    std::vector<std::unique_ptr<StreamCipher>> ciphers_;
+    std::mutex placing_;  // one placement at a time
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;
-    size_t written_ = 0;
+    uint64_t taken_ = 0;  // jobs taken from the front of jobs_ so far
+    uint64_t claimed_ = 0;
+    size_t done_ = 0;
+    std::vector<uint32_t> marks_;
+    unsigned idle_ = 0;
     bool failed_ = false;
-    bool idle_ = false;
     bool stop_ = false;
 };
 

@@ -72,7 +72,11 @@ std::shared_ptr<ChunkSpill> CompoundFile::spill() const { return spill_; }
 HRESULT CompoundFile::BeginPlacing() {
     if (placeFile_ && !placeFile_->sealed()) return S_OK;
     placeFile_ = spill_ ? spill_->CurrentStaging() : nullptr;
-    return placeFile_ ? S_OK : E_FAIL;
+    if (!placeFile_) return E_FAIL;
+    // The chunks of a large text go at offsets of whole chunks, which the file system writes faster; the
+    // sectors passed over are cleared by the commit.
+    placeFile_->AlignEnd(ByteStore::kChunk);
+    return S_OK;
 }
 
 HRESULT CompoundFile::PlaceChunk(std::unique_ptr<uint8_t[]>& chunk, uint64_t* ticket) {

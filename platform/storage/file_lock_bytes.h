@@ -74,6 +74,11 @@ public:
     StagingFile& operator=(const StagingFile&) = delete;
 
     bool Allocate(uint64_t n, uint64_t* offset) override;
+    // The next allocation begins at a multiple of alignment (a power of two).
+    void AlignEnd(uint64_t alignment) {
+        std::lock_guard<std::mutex> hold(allocLock_);
+        end_ = (end_ + alignment - 1) & ~(alignment - 1);
+    }
     uint64_t end() const override {
         std::lock_guard<std::mutex> hold(allocLock_);
         return end_;

@@ -24,9 +24,9 @@ using namespace txio::interop;
 
 // Long enough for a save into a file to write the text into it while the document is built: "Omega" lies
 // in a chunk that went ahead of the save.
-const std::u16string kLong(120000, u'x');
+const std::u16string kLong(320000, u'x');
 
-// Builds "Alpha", 120 000 x "x", "Omega" and filler, saves it and releases the writer.
+// Builds "Alpha", 320 000 x "x", "Omega" and filler, saves it and releases the writer.
 void SaveText(CTxioFileWriter* writer) {
     TxioDocument* doc = nullptr;
     ASSERT_EQ(writer->get_data(&doc), S_OK);

@@ -743,7 +743,7 @@ TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
     // Large enough for the new file to take chunks while the document is written, and its main text while
     // it is built (plain and encrypted).
     std::u16string text;
-    for (int i = 0; text.size() < 150000; ++i)
+    for (int i = 0; text.size() < 320000; ++i)
         text += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r";
     TxioCryptContext* crypt = nullptr;
     ASSERT_EQ(CreateDefaultCryptoApiContext(&crypt), 1);

@@ -127,6 +127,7 @@ void SetUnit(CTxioFileWriter& writer, uint32_t p, WCHAR unit) { writer.model().m
 
 TEST(TextAhead, FileSavesHoldTheStreamsOfMemorySaves) {
     const uint32_t chunk5 = TextAhead::ChunkStart(5);
+    const uint32_t firstGo = TextAhead::ChunkStart(1 + TextAhead::kFirstChunks);  // the end of the first chunks
     struct Case {
         const char* name;
         Build build;
@@ -140,7 +141,10 @@ TEST(TextAhead, FileSavesHoldTheStreamsOfMemorySaves) {
              doc->NewNormalParagraph();
              Add(doc, text);
          }},
-        {"no chunk whole", [](CTxioFileWriter&, TxioDocument* doc) { Paragraphs(doc, TextAhead::ChunkStart(2)); }},
+        {"too short to go ahead",
+         [](CTxioFileWriter&, TxioDocument* doc) {
+             Paragraphs(doc, TextAhead::ChunkStart(1 + TextAhead::kFirstChunks));
+         }},
         {"stories, tables and sections",
          [](CTxioFileWriter&, TxioDocument* doc) {
              TxioRowFormat* row = nullptr;
@@ -188,11 +192,11 @@ TEST(TextAhead, FileSavesHoldTheStreamsOfMemorySaves) {
              Paragraphs(doc, 400000);
              SetUnit(writer, 100, u'\r');
          }},
-        {"a mark changed at the last chunk's end",
+        {"a mark changed at the end of the last chunk that went",
          [=](CTxioFileWriter& writer, TxioDocument* doc) {
-             Paragraphs(doc, chunk5 + TextAhead::kSettledUnits + 1);
-             SetUnit(writer, chunk5 - 1, 0x07);
-             Paragraphs(doc, 300000);
+             Paragraphs(doc, firstGo + TextAhead::kSettledUnits + 1);
+             SetUnit(writer, firstGo - 1, 0x07);
+             Paragraphs(doc, 600000);
          }},
     };
     ScratchDir dir;
