@@ -109,36 +109,48 @@ const PropertyBlock* PropertyBlockPool::Intern(const uint8_t* bytes, uint32_t cb
     if (cb == 0) return &kEmptyPropertyBlock;
     // Hosts mostly apply the same few formats over and over: the last answer is tried first.
     if (last_ != nullptr && last_->cb == cb && SameListBytes(last_->bytes(), bytes, cb)) return last_;
-    if (slots_.empty()) slots_.assign(64, Slot{0, nullptr});
+    if (slots_.empty()) {
+        slots_.assign(64, Slot{0, 0});
+        tags_.assign(64, 0);
+    }
     const uint64_t hash = HashBytes(bytes, cb);
+    const uint8_t tag = TagOf(hash);
+    const uint32_t low = static_cast<uint32_t>(hash);
     const size_t mask = slots_.size() - 1;
     size_t i = static_cast<size_t>(hash) & mask;
-    for (; slots_[i].block != nullptr; i = (i + 1) & mask) {
-        const PropertyBlock* b = slots_[i].block;
-        if (slots_[i].hash == hash && b->cb == cb && std::memcmp(b->bytes(), bytes, cb) == 0) return last_ = b;
+    // The tags are probed first: a list not held yet (most lookups of a host with many formats) is known
+    // from them alone, a small array that stays in the cache where the slots would not.
+    for (; tags_[i] != 0; i = (i + 1) & mask) {
+        if (tags_[i] != tag || slots_[i].hash != low) continue;
+        const PropertyBlock* b = numbers[slots_[i].number];
+        if (b->cb == cb && std::memcmp(b->bytes(), bytes, cb) == 0) return last_ = b;
     }
     PropertyBlock* block = AllocatePropertyBlock(arena, cb);
     std::memcpy(block->bytes(), bytes, cb);
-    numbers.NumberOf(block);
-    slots_[i] = Slot{hash, block};
+    slots_[i] = Slot{low, numbers.NumberOf(block)};
+    tags_[i] = tag;
     if (++count_ * 2 > slots_.size()) Grow();
     return last_ = block;
 }
 
 void PropertyBlockPool::Grow() {
-    std::vector<Slot> old(slots_.size() * 2, Slot{0, nullptr});
+    std::vector<Slot> old(slots_.size() * 2, Slot{0, 0});
+    std::vector<uint8_t> oldTags(old.size(), 0);
     old.swap(slots_);
+    oldTags.swap(tags_);
     const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-        if (s.block == nullptr) continue;
-        size_t i = static_cast<size_t>(s.hash) & mask;
-        while (slots_[i].block != nullptr) i = (i + 1) & mask;
-        slots_[i] = s;
+    for (size_t k = 0; k < old.size(); ++k) {
+        if (oldTags[k] == 0) continue;
+        size_t i = old[k].hash & mask;
+        while (tags_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = old[k];
+        tags_[i] = oldTags[k];
     }
 }
 
 void PropertyBlockPool::Clear() {
     slots_.clear();
+    tags_.clear();
     count_ = 0;
     last_ = nullptr;
     numbers.Clear();

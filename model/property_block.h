@@ -142,15 +142,20 @@ public:
 
 private:
     const PropertyBlock* InternListAnew(const GrpprlWriter& writer, DocumentArena& arena);
+    // A block held: the low half of its hash and its number (numbers names it).
     struct Slot {
-        uint64_t hash;
-        const PropertyBlock* block;
+        uint32_t hash;
+        uint32_t number;
     };
     void Grow();
     // The block of the bytes in image_ followed by second's (when given).
     const PropertyBlock* InternImage(const PropertyBlock* second, DocumentArena& arena);
 
-    std::vector<Slot> slots_;  // open addressing; a power of two, at most half full
+    // The top seven bits of a hash with the eighth set: never 0, which marks a free slot.
+    static uint8_t TagOf(uint64_t hash) { return static_cast<uint8_t>(hash >> 57 | 0x80); }
+
+    std::vector<Slot> slots_;    // open addressing; a power of two, at most half full
+    std::vector<uint8_t> tags_;  // per slot: 0 when it is free, else the tag of its block's hash
     size_t count_ = 0;
     const PropertyBlock* last_ = nullptr;  // the last block Intern answered
     std::vector<uint8_t> image_;           // the bytes of the block being looked up
