@@ -71,6 +71,8 @@ std::shared_ptr<ChunkSpill> CompoundFile::spill() const { return spill_; }
 
 HRESULT CompoundFile::BeginPlacing() {
     if (placeFile_ && !placeFile_->sealed()) return S_OK;
+    // Chunks placed into a file no commit writes into any more are forgotten with it.
+    if (placeFile_) DropPlaced();
     placeFile_ = spill_ ? spill_->CurrentStaging() : nullptr;
     if (!placeFile_) return E_FAIL;
     // The chunks of a large text go at offsets of whole chunks, which the file system writes faster; the

@@ -480,8 +480,8 @@ TEST(StorageCommit, LargeStreamsAreWrittenAheadOfTheCommitOnlyBesideTheFile) {
 
 // Chunks placed into the file of the next commit before their stream is written, from another thread, are
 // taken by a stream at a chunk's boundary as its next bytes: it reads them, the commit keeps them, a later
-// write into them reads back. A ticket dropped or never given, a stream not at a chunk's boundary, and a
-// storage in memory take none.
+// write into them reads back. A ticket never given or given before the file was committed, a stream not at
+// a chunk's boundary, and a storage in memory take none.
 TEST(StorageCommit, ChunksPlacedAheadAreTakenByTheirStream) {
     ScratchDir dir;
     const auto path = dir.WPath("placed.cfb");
@@ -527,8 +527,9 @@ TEST(StorageCommit, ChunksPlacedAheadAreTakenByTheirStream) {
     s.reset();
     adoption.reset();
     ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
-    // Dropped: the tickets name nothing any more.
-    placement->DropPlaced();
+    // The commit sealed the file the chunks went into: placing begins again in a new one, and the tickets
+    // name nothing any more.
+    ASSERT_EQ(placement->BeginPlacing(), S_OK);
     Ref<IStream> other;
     ASSERT_EQ(root->CreateStream(u"other", kCreate, 0, 0, other.out()), S_OK);
     Ref<TxioChunkAdoption> otherAdoption;
