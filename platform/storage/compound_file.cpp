@@ -19,8 +19,9 @@ public:
     explicit Spill(ILockBytes* lb) : lb_(lb) { lb_->AddRef(); }
     ~Spill() override { lb_->Release(); }
 
-    std::shared_ptr<ChunkFile> Current() override { return CurrentStaging(); }
-    std::shared_ptr<StagingFile> CurrentStaging() {
+    std::shared_ptr<ChunkFile> Current() override { return CurrentStaging(false); }
+    // With unnamedOnly, null (and nothing made) where the file would have a name of its own.
+    std::shared_ptr<StagingFile> CurrentStaging(bool unnamedOnly) {
         if (stopped_) return nullptr;
         if (staging_ && staging_->failed()) {
             // A write behind failed: the disk is failing or full, and the chunks stay in memory.
@@ -28,10 +29,10 @@ public:
             return nullptr;
         }
         if (!staging_ || staging_->sealed()) {
-            staging_ = NewStagingFile(lb_, cfb::kHeaderSize);
-            if (!staging_) stopped_ = true;
+            staging_ = NewStagingFile(lb_, cfb::kHeaderSize, unnamedOnly);
+            if (!staging_ && !unnamedOnly) stopped_ = true;
         }
-        return staging_;
+        return unnamedOnly && staging_ && !staging_->unnamed() ? nullptr : staging_;
     }
     void Stop() override { stopped_ = true; }
     // The file chunks go to, as long as a commit may still write into it.
@@ -73,7 +74,8 @@ HRESULT CompoundFile::BeginPlacing() {
     if (placeFile_ && !placeFile_->sealed()) return S_OK;
     // Chunks placed into a file no commit writes into any more are forgotten with it.
     if (placeFile_) DropPlaced();
-    placeFile_ = spill_ ? spill_->CurrentStaging() : nullptr;
+    // Only into a file without a name: a process killed while the host builds leaves nothing of it.
+    placeFile_ = spill_ ? spill_->CurrentStaging(true) : nullptr;
     if (!placeFile_) return E_FAIL;
     // The chunks of a large text go at offsets of whole chunks, which the file system writes faster; the
     // sectors passed over are cleared by the commit.

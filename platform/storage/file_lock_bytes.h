@@ -102,6 +102,8 @@ public:
         return fd_;
     }
     const std::string& path() const { return path_; }
+    // The file has no name in its directory (yet).
+    bool unnamed() const { return path_.empty(); }
     // Gives a file without a name a new one in its directory: 0, or the errno of the failure.
     int Link();
     // Takes the name away again from a file that Link named.
@@ -169,8 +171,9 @@ private:
 };
 
 // A staging file for lb, with room reserved before its first allocation. Null where lb is not file lock
-// bytes from OpenFileLockBytes, or where its file is written in place (see ReplaceContent).
-std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve);
+// bytes from OpenFileLockBytes, or where its file is written in place (see ReplaceContent); with
+// unnamedOnly also where the file system makes no file without a name.
+std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve, bool unnamedOnly = false);
 
 // Writes the whole content of the backing: write(into, ordered, holds) fills `into` from offset 0 and sets
 // its size; with `ordered` it must flush `into` at the points that keep a half-written backing from looking
