@@ -1,9 +1,10 @@
 // The encryption of one save of a Word document. Each save keys a context of its own from the host's
 // (same method, password, provider, algorithms, key length and property flags) with a fresh salt and
 // verifier, so that no two saves share a key stream, and the host's context is only read. The streams
-// are enciphered as the writer's buffers leave memory: RC4 with MD5 and the cryptographic services with
-// the key of each 512-byte block, XOR obfuscation by the position in its 16-byte array. The FIB's first
-// bytes and the encryption header stay clear, as the format keeps them.
+// are enciphered as the writer's buffers leave memory, and the chunks of the main text written ahead of
+// the save as they go to the file (by ciphers of their own, NewCipher): RC4 with MD5 and the
+// cryptographic services with the key of each 512-byte block, XOR obfuscation by the position in its
+// 16-byte array. The FIB's first bytes and the encryption header stay clear, as the format keeps them.
 //
 // The document's property sets of an encrypted save are kept in a storage in memory until the save
 // ends: Finish then writes them into the target, in the encrypted summary stream when the context asks
