@@ -1,13 +1,63 @@
 #include "streams/buffered_stream_writer.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/binary/byte_order.h"
 #include "platform/storage/chunk_placement.h"
 #include "streams/ufx_exception.h"
 
 namespace txio {
+
+namespace {
+
+// The large buffers of an overlapped writer (UseBlockSize) are kept when it goes, a few of them, for the
+// next writer: fresh, such a buffer costs a page fault for each of its pages at every save. Enough are
+// kept for two writers at once; buffers below kKeepFrom come from the heap each time.
+constexpr uint32_t kKeepFrom = 64 * 1024;
+constexpr size_t kKeptBuffers = 4;
+
+struct KeptBuffers {
+    KeptBuffers() { kept.reserve(kKeptBuffers); }  // a buffer is kept without an allocation
+    std::mutex lock;
+    std::vector<std::pair<uint32_t, uint8_t*>> kept;  // size, buffer
+};
+
+KeptBuffers& Kept() {
+    static KeptBuffers* kept = new KeptBuffers;  // never destroyed: writers may go at exit
+    return *kept;
+}
+
+uint8_t* NewBuffer(uint32_t size) {
+    if (size >= kKeepFrom) {
+        KeptBuffers& k = Kept();
+        std::lock_guard<std::mutex> hold(k.lock);
+        for (auto it = k.kept.begin(); it != k.kept.end(); ++it) {
+            if (it->first != size) continue;
+            uint8_t* buffer = it->second;
+            k.kept.erase(it);
+            return buffer;
+        }
+    }
+    return new (std::nothrow) uint8_t[size];
+}
+
+void FreeBuffer(uint8_t* buffer, uint32_t size) {
+    if (buffer == nullptr) return;
+    if (size >= kKeepFrom) {
+        KeptBuffers& k = Kept();
+        std::lock_guard<std::mutex> hold(k.lock);
+        if (k.kept.size() < kKeptBuffers) {
+            k.kept.emplace_back(size, buffer);
+            return;
+        }
+    }
+    delete[] buffer;
+}
+
+}  // namespace
 
 void WriteAllOrRaise(IStream* stream, const void* bytes, uint32_t count) {
     if (stream == nullptr) throw UfxException(STG_E_INVALIDPOINTER);
@@ -24,7 +74,11 @@ BufferedStreamWriter::BufferedStreamWriter(IStream* stream, uint32_t blockSize, 
     }
     blockSize_ = blockSize;
     ownsBuffer_ = buffer == nullptr;
-    buffer_ = ownsBuffer_ ? new uint8_t[blockSize] : buffer;
+    buffer_ = buffer;
+    if (ownsBuffer_) {
+        buffer_ = NewBuffer(blockSize);
+        if (buffer_ == nullptr) throw std::bad_alloc();
+    }
     stream_ = stream;
     if (stream_ != nullptr) stream_->AddRef();
     writePos_ = buffer_;
@@ -40,8 +94,8 @@ BufferedStreamWriter::~BufferedStreamWriter() {
         stream_->Release();
     }
     DropPending();
-    if (ownsBuffer_) delete[] buffer_;
-    delete[] spare_;
+    if (ownsBuffer_) FreeBuffer(buffer_, blockSize_);
+    FreeBuffer(spare_, blockSize_);
 }
 
 void BufferedStreamWriter::Emit(uint8_t* bytes, uint32_t n) {
@@ -205,15 +259,15 @@ void BufferedStreamWriter::SetCipher(StreamCipher* cipher) {
 void BufferedStreamWriter::UseBlockSize(uint32_t blockSize, bool overlap) {
     if (writePos_ != buffer_ || pending_ != 0 || blockSize < kMinBlockSize) return;
     if (ownsBuffer_ && blockSize == blockSize_ && overlap == (spare_ != nullptr)) return;
-    auto* buffer = new (std::nothrow) uint8_t[blockSize];
-    auto* spare = overlap ? new (std::nothrow) uint8_t[blockSize] : nullptr;
+    uint8_t* buffer = NewBuffer(blockSize);
+    uint8_t* spare = overlap ? NewBuffer(blockSize) : nullptr;
     if (buffer == nullptr || (overlap && spare == nullptr)) {  // the buffer held serves, in smaller blocks
-        delete[] buffer;
-        delete[] spare;
+        FreeBuffer(buffer, blockSize);
+        FreeBuffer(spare, blockSize);
         return;
     }
-    if (ownsBuffer_) delete[] buffer_;
-    delete[] spare_;
+    if (ownsBuffer_) FreeBuffer(buffer_, blockSize_);
+    FreeBuffer(spare_, blockSize_);
     buffer_ = buffer;
     spare_ = spare;
     ownsBuffer_ = true;

@@ -76,7 +76,8 @@ public:
     // While nothing is buffered, owned buffers of blockSize bytes (512 or more) replace the one held, so
     // that the stream receives blocks of that size from then on: two when overlap is true, for a cipher's
     // work to overlap the writer's. Does nothing while bytes are buffered, and keeps the buffer held when
-    // there is no memory for the new ones.
+    // there is no memory for the new ones. Buffers of 64 KiB or more are kept, a few, when the writer
+    // goes, for the next writers of their size.
     void UseBlockSize(uint32_t blockSize, bool overlap = false);
 
     IStream* stream() const { return stream_; }

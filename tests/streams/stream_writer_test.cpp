@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -264,6 +266,41 @@ TEST(BufferedStreamWriter, CipherEnciphersEveryByteByItsPositionBeforeItLeaves) 
         for (size_t i = 0; i < s->bytes().size(); ++i)
             EXPECT_EQ(s->bytes()[i], static_cast<uint8_t>(bytes[i] ^ (i + 1))) << i;
         s->Release();
+    }
+}
+
+// The large buffers of writers with two buffers outlive them for the next writers: writers of two sizes,
+// two at a time, each stream only the bytes its own writer was given.
+TEST(BufferedStreamWriter, LargeBuffersServeTheNextWritersOfTheirSize) {
+    struct Open {
+        MemoryStream* stream = new MemoryStream;
+        PositionCipher cipher;
+        std::unique_ptr<BufferedStreamWriter> writer;
+        std::vector<uint8_t> bytes;
+        void Close() {
+            writer.reset();
+            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(bytes[i] ^ (i + 1));
+            EXPECT_EQ(stream->bytes(), bytes);
+            stream->Release();
+        }
+    };
+    // Two writers at once, the second gone first, so that the next two find a buffer of another size first.
+    const uint32_t rounds[][2] = {{64 * 1024, 128 * 1024}, {64 * 1024, 128 * 1024}, {128 * 1024, 64 * 1024}};
+    for (size_t r = 0; r < std::size(rounds); ++r) {
+        std::unique_ptr<Open> open[2];
+        for (size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(2 * r + k);
+            const uint32_t size = rounds[r][k];
+            open[k] = std::make_unique<Open>();
+            open[k]->writer = std::make_unique<BufferedStreamWriter>(open[k]->stream, 4096);
+            open[k]->writer->UseBlockSize(size, true);
+            open[k]->writer->SetCipher(&open[k]->cipher);
+            // Less than the last writer of this size left in its buffers, and not a whole buffer.
+            open[k]->bytes = Pattern(size + 1000 - 300 * r, static_cast<uint8_t>(2 * r + k));
+            open[k]->writer->Write(open[k]->bytes.data(), static_cast<uint32_t>(open[k]->bytes.size()));
+        }
+        open[1]->Close();
+        open[0]->Close();
     }
 }
 
