@@ -1,6 +1,7 @@
 #include "tests/interop/interop.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -30,7 +31,10 @@ namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kJavaDir = "/usr/share/java";
-constexpr Seconds kReaderTimeout(120);
+// The time limits only end a reader that hangs: they leave room for a slow or busy machine, and grow with
+// the number of files one call reads.
+constexpr Seconds kReaderTimeout(300);
+Seconds batch_timeout(std::size_t files) { return Seconds(300 + 60 * static_cast<Seconds::rep>(files)); }
 
 std::string absolute_path(const std::string& path) {
     std::error_code ec;
@@ -100,6 +104,17 @@ std::string tail(std::string_view s, std::size_t max = 2000) {
     std::string t(s.size() > max ? s.substr(s.size() - max) : s);
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
     return t;
+}
+
+// The program a name without '/' stands for, looked up in PATH; the name itself when none is found.
+std::string find_program(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path_env = std::getenv("PATH");
+    for (std::string_view dir : split(path_env ? path_env : "/usr/bin:/bin", ':')) {
+        std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
 }
 
 bool missing_file(const std::string& file, std::string_view tool, std::string* error) {
@@ -270,17 +285,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, Seconds timeout,
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    std::string exe = argv[0];
-    if (exe.find('/') == std::string::npos) {
-        const char* path_env = std::getenv("PATH");
-        for (std::string_view dir : split(path_env ? path_env : "/usr/bin:/bin", ':')) {
-            std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + exe;
-            if (access(candidate.c_str(), X_OK) == 0) {
-                exe = candidate;
-                break;
-            }
-        }
-    }
+    const std::string exe = find_program(argv[0]);
     int in_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -344,6 +349,149 @@ ProcessResult run_process(const std::vector<std::string>& argv, Seconds timeout,
     return r;
 }
 
+// ---- the record of reader outputs ---------------------------------------------------------------------
+
+namespace {
+
+std::string record_dir() {
+    const char* dir = std::getenv(kReaderRecordVariable);
+    return dir && *dir ? dir : "";
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
+        throw std::runtime_error("SHA-256 of the reader record failed");
+    }
+    static const char hex[] = "0123456789abcdef";
+    std::string r;
+    for (unsigned int i = 0; i < size; ++i) {
+        r += hex[digest[i] >> 4];
+        r += hex[digest[i] & 15];
+    }
+    return r;
+}
+
+// A file's real path, size and time of change: what tells one installed version of a program, a script
+// interpreter or a library of classes from another.
+std::string file_stamp(const std::string& path) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    struct stat st {};
+    if (ec || stat(real.c_str(), &st) != 0) return "unknown " + path;
+    return real.string() + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// A file a reader reads is its name and the digest of its bytes, wherever it lies (the tests' directories
+// are new in every run); empty when it cannot be read.
+std::string file_identity(const std::string& path) {
+    const BytesResult b = read_file(path);
+    if (!b.ok) return {};
+    return "file " + fs::path(path).filename().string() + " " +
+           sha256_hex(std::string_view(reinterpret_cast<const char*>(b.bytes.data()), b.bytes.size()));
+}
+
+// An argument of a reader: a file by its identity, a search path of files (a class path) by their stamps,
+// anything else as it is.
+std::string argument_identity(const std::string& arg) {
+    std::error_code ec;
+    if (fs::is_regular_file(arg, ec)) {
+        std::string identity = file_identity(arg);
+        if (!identity.empty()) return identity;
+    }
+    std::string r = "arg " + arg;
+    if (arg.find(':') != std::string::npos) {
+        for (std::string_view piece : split(arg, ':')) {
+            if (fs::is_regular_file(std::string(piece), ec)) r += "\n" + file_stamp(std::string(piece));
+        }
+    }
+    return r;
+}
+
+// The digest of the parts, each behind its length, so that no two lists of parts give the same text.
+std::string record_key(const std::vector<std::string>& parts) {
+    std::string all = "txio reader record 1";
+    for (const std::string& part : parts) {
+        all += '\n' + std::to_string(part.size()) + ':' + part;
+    }
+    return sha256_hex(all);
+}
+
+std::string record_entry(const std::string& dir, const std::string& key) {
+    return dir + "/" + key.substr(0, 2) + "/" + key;
+}
+
+// One line for each use of the record, "<test program>\t<reader>\t<hit|miss>", appended in one write.
+void note_use(const std::string& dir, std::string_view tool, bool hit) {
+    std::error_code ec;
+    const std::string line = fs::read_symlink("/proc/self/exe", ec).string() + "\t" + std::string(tool) + "\t" +
+                             (hit ? "hit" : "miss") + "\n";
+    const int fd = open((dir + "/uses.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (write(fd, line.data(), line.size()) < 0) {
+        // The log only counts the uses; the record serves without it.
+    }
+    close(fd);
+}
+
+bool record_load(const std::string& dir, const std::string& key, std::string_view tool, std::string* bytes) {
+    const BytesResult kept = read_file(record_entry(dir, key));
+    note_use(dir, tool, kept.ok);
+    if (kept.ok) bytes->assign(kept.bytes.begin(), kept.bytes.end());
+    return kept.ok;
+}
+
+// An entry is written beside its place and renamed into it, so that another test process that reads the
+// record at the same moment finds the whole entry or none.
+void record_store(const std::string& dir, const std::string& key, std::string_view bytes) {
+    const std::string entry = record_entry(dir, key);
+    std::error_code ec;
+    fs::create_directories(fs::path(entry).parent_path(), ec);
+    std::string temp = entry + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return;
+    bool whole = true;
+    for (std::size_t done = 0; whole && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        whole = n > 0;
+        if (whole) done += static_cast<std::size_t>(n);
+    }
+    whole = close(fd) == 0 && whole;
+    if (!whole || std::rename(temp.c_str(), entry.c_str()) != 0) fs::remove(temp, ec);
+}
+
+// Runs a reader on the files among its arguments (run_process), or gives the output that the record holds
+// for the same program run with the same arguments on the same bytes. Only a run that succeeded is kept:
+// one that failed, timed out or was killed runs again the next time.
+ProcessResult run_reader(const std::vector<std::string>& argv, Seconds timeout, std::string_view tool) {
+    const std::string dir = record_dir();
+    if (dir.empty() || argv.empty()) return run_process(argv, timeout);
+    std::vector<std::string> parts = {"run", file_stamp(find_program(argv[0]))};
+    for (std::size_t i = 1; i < argv.size(); ++i) parts.push_back(argument_identity(argv[i]));
+    const std::string key = record_key(parts);
+    std::string kept;
+    if (record_load(dir, key, tool, &kept)) {
+        // "<size of stdout>\n<stdout><stderr>"
+        const std::size_t newline = kept.find('\n');
+        const std::size_t out_size = std::strtoull(kept.c_str(), nullptr, 10);
+        if (newline != std::string::npos && out_size <= kept.size() - newline - 1) {
+            ProcessResult r;
+            r.started = true;
+            r.exit_code = 0;
+            r.out = kept.substr(newline + 1, out_size);
+            r.err = kept.substr(newline + 1 + out_size);
+            return r;
+        }
+    }
+    ProcessResult r = run_process(argv, timeout);
+    if (r.succeeded()) record_store(dir, key, std::to_string(r.out.size()) + "\n" + r.out + r.err);
+    return r;
+}
+
+}  // namespace
+
 // ---- LibreOffice --------------------------------------------------------------------------------------
 
 ConvertResult soffice_convert(const std::vector<std::string>& files, const std::string& format,
@@ -367,6 +515,7 @@ ConvertResult soffice_convert(const std::vector<std::string>& files, const std::
             "--nolockcheck", "--nodefault"};
     if (!infilter.empty()) argv.push_back("--infilter=" + infilter);
     argv.insert(argv.end(), {"--convert-to", format, "--outdir", outdir});
+    const std::size_t options = argv.size();
     std::vector<std::string> missing;
     for (const std::string& f : files) {
         Converted c;
@@ -383,11 +532,42 @@ ConvertResult soffice_convert(const std::vector<std::string>& files, const std::
         }
         if (!fs::is_regular_file(c.source, ec)) missing.push_back(c.source);
         fs::remove(c.output, ec);  // a stale output must not pass for a fresh one
-        argv.push_back(c.source);
         r.files.push_back(c);
     }
 
-    ProcessResult p = run_process(argv, timeout, profile.path());
+    // The outputs the record holds for inputs of the same bytes are written out; LibreOffice converts the
+    // others, in one start, and the record keeps what it made of each.
+    const std::string dir = record_dir();
+    std::vector<std::string> keys(r.files.size());  // of the inputs LibreOffice converts, where kept
+    for (std::size_t i = 0; i < r.files.size(); ++i) {
+        const Converted& c = r.files[i];
+        const std::string identity = dir.empty() ? std::string() : file_identity(c.source);
+        if (!identity.empty()) {
+            keys[i] = record_key({"soffice", file_stamp(find_program("soffice")), format, infilter, identity});
+            std::string kept;
+            if (record_load(dir, keys[i], "LibreOffice", &kept) && !kept.empty()) {
+                std::ofstream out(c.output, std::ios::binary | std::ios::trunc);
+                out.write(kept.data(), static_cast<std::streamsize>(kept.size()));
+                if (out.flush()) {
+                    keys[i].clear();
+                    continue;
+                }
+            }
+        }
+        argv.push_back(c.source);
+    }
+    ProcessResult p;
+    if (argv.size() > options) {
+        p = run_process(argv, timeout.count() > 0 ? timeout : batch_timeout(argv.size() - options), profile.path());
+        for (std::size_t i = 0; i < r.files.size(); ++i) {
+            if (keys[i].empty() || p.timed_out) continue;
+            const BytesResult made = read_file(r.files[i].output);
+            if (made.ok && !made.bytes.empty()) {
+                record_store(dir, keys[i],
+                             std::string_view(reinterpret_cast<const char*>(made.bytes.data()), made.bytes.size()));
+            }
+        }
+    }
     bool all = true;
     for (Converted& c : r.files) {
         c.ok = fs::is_regular_file(c.output, ec) && fs::file_size(c.output, ec) > 0;
@@ -448,7 +628,7 @@ TextResult reader_output(const char* tool, std::vector<std::string> argv, const 
     TextResult r;
     if (missing_file(file, tool, &r.error)) return r;
     argv.push_back(absolute_path(file));
-    return text_from(run_process(argv, kReaderTimeout), tool);
+    return text_from(run_reader(argv, kReaderTimeout, tool), tool);
 }
 
 }  // namespace
@@ -495,8 +675,8 @@ TextResult antiword_docbook(const std::string& file) {
 CfbListing olefile_list(const std::string& file) {
     CfbListing r;
     if (missing_file(file, "olefile", &r.error)) return r;
-    ProcessResult p = run_process({kPython, interop_dir() + "/olefile_tool.py", "list", absolute_path(file)},
-                                  kReaderTimeout);
+    ProcessResult p = run_reader({kPython, interop_dir() + "/olefile_tool.py", "list", absolute_path(file)},
+                                 kReaderTimeout, "olefile");
     if (!p.succeeded()) {
         r.error = p.describe("olefile list");
         return r;
@@ -532,9 +712,9 @@ bool with_nfib(const std::string& file, unsigned nfib, const std::string& out, s
 BytesResult olefile_read(const std::string& file, const std::string& stream_path) {
     BytesResult r;
     if (missing_file(file, "olefile", &r.error)) return r;
-    ProcessResult p = run_process({kPython, interop_dir() + "/olefile_tool.py", "read", absolute_path(file),
-                                   stream_path},
-                                  kReaderTimeout);
+    ProcessResult p = run_reader({kPython, interop_dir() + "/olefile_tool.py", "read", absolute_path(file),
+                                  stream_path},
+                                 kReaderTimeout, "olefile");
     if (!p.succeeded()) {
         r.error = p.describe("olefile read " + stream_path);
         return r;
@@ -547,7 +727,7 @@ BytesResult olefile_read(const std::string& file, const std::string& stream_path
 CfbListing gsf_list(const std::string& file) {
     CfbListing r;
     if (missing_file(file, "gsf", &r.error)) return r;
-    ProcessResult p = run_process({"gsf", "list", absolute_path(file)}, kReaderTimeout);
+    ProcessResult p = run_reader({"gsf", "list", absolute_path(file)}, kReaderTimeout, "gsf");
     // gsf reports some failures on stderr with exit status 0.
     if (!p.succeeded() || p.out.find("*root*") == std::string::npos) {
         r.error = p.describe("gsf list") + (p.succeeded() ? " (no listing produced)" : "");
@@ -583,7 +763,7 @@ CfbListing gsf_list(const std::string& file) {
 BytesResult gsf_cat(const std::string& file, const std::string& stream_path) {
     BytesResult r;
     if (missing_file(file, "gsf", &r.error)) return r;
-    ProcessResult p = run_process({"gsf", "cat", absolute_path(file), stream_path}, kReaderTimeout);
+    ProcessResult p = run_reader({"gsf", "cat", absolute_path(file), stream_path}, kReaderTimeout, "gsf");
     if (!p.succeeded() || !p.err.empty()) {
         r.error = p.describe("gsf cat " + stream_path);
         return r;
@@ -595,37 +775,17 @@ BytesResult gsf_cat(const std::string& file, const std::string& stream_path) {
 
 // ---- Apache POI ---------------------------------------------------------------------------------------
 
-std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
-    std::vector<PoiDocument> docs(files.size());
-    if (files.empty()) return docs;
-    std::vector<std::string> argv = {
-        "java",          "-Djava.awt.headless=true",      "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-cp",
-        poi_classpath(), interop_dir() + "/PoiProbe.java"};
-    for (const std::string& f : files) argv.push_back(absolute_path(f));
-    ProcessResult p = run_process(argv, Seconds(180));
-    if (!p.succeeded()) {
-        for (PoiDocument& d : docs) d.error = p.describe("POI (java PoiProbe.java)");
-        return docs;
-    }
-    std::vector<bool> seen(files.size(), false);
-    std::size_t index = 0;
-    bool started = false;
-    for (std::string_view line : lines(p.out)) {
+namespace {
+
+// Fills a document from PoiProbe's records of one file: its "file" line and the lines up to the next one.
+void read_poi_records(std::string_view records, const std::string& err, PoiDocument& d) {
+    d.ok = true;
+    for (std::string_view line : lines(records)) {
         std::vector<std::string_view> f = split(line, '\t');
-        if (f[0] == "file") {
-            index = started ? index + 1 : 0;
-            started = true;
-            if (index >= docs.size()) break;
-            seen[index] = true;
-            docs[index].ok = true;
-            continue;
-        }
-        if (!started || index >= docs.size()) continue;
-        PoiDocument& d = docs[index];
         if (f[0] == "error" && f.size() >= 2) {
             d.ok = false;
             d.error = "POI HWPFDocument: " + unescape(f[1]);
-            if (!tail(p.err).empty()) d.error += "; stderr: " + tail(p.err);
+            if (!tail(err).empty()) d.error += "; stderr: " + tail(err);
         } else if (f[0] == "text" && f.size() >= 2) {
             d.text = unescape(f[1]);
         } else if (f[0] == "counts" && f.size() >= 4) {
@@ -691,9 +851,77 @@ std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
             d.run_list.back().ico24 = std::atoi(std::string(f[3]).c_str());
         }
     }
+}
+
+// PoiProbe's output cut before each "file" line: the records of each file in turn.
+std::vector<std::string> poi_records_by_file(const std::string& out) {
+    std::vector<std::string> files;
+    for (std::string_view line : lines(out)) {
+        if (line.substr(0, 5) == "file\t") {
+            files.emplace_back();
+        } else if (files.empty()) {
+            continue;
+        }
+        files.back().append(line).push_back('\n');
+    }
+    return files;
+}
+
+}  // namespace
+
+std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
+    std::vector<PoiDocument> docs(files.size());
+    if (files.empty()) return docs;
+    std::vector<std::string> argv = {
+        "java",          "-Djava.awt.headless=true",      "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-cp",
+        poi_classpath(), interop_dir() + "/PoiProbe.java"};
+    // The records the record holds for files of the same bytes are read from there; one JVM reads the
+    // others, and the record keeps the records of each file that opened.
+    const std::string dir = record_dir();
+    std::vector<std::string> probe = {"POI"};
+    if (!dir.empty()) {
+        probe.push_back(file_stamp(find_program(argv[0])));
+        for (std::size_t i = 1; i < argv.size(); ++i) probe.push_back(argument_identity(argv[i]));
+    }
+    std::vector<std::string> records(files.size()), keys(files.size());
+    std::vector<bool> have(files.size(), false);
+    std::vector<std::size_t> asked;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = absolute_path(files[i]);
+        const std::string identity = dir.empty() ? std::string() : file_identity(path);
+        if (!identity.empty()) {
+            std::vector<std::string> parts = probe;
+            parts.push_back(identity);
+            keys[i] = record_key(parts);
+            if (record_load(dir, keys[i], "POI", &records[i]) && !records[i].empty()) {
+                have[i] = true;
+                continue;
+            }
+        }
+        argv.push_back(path);
+        asked.push_back(i);
+    }
+    ProcessResult p;
+    if (!asked.empty()) {
+        p = run_process(argv, batch_timeout(asked.size()));
+        if (!p.succeeded()) {
+            for (std::size_t i : asked) docs[i].error = p.describe("POI (java PoiProbe.java)");
+            asked.clear();
+        }
+        const std::vector<std::string> made = poi_records_by_file(p.out);
+        for (std::size_t k = 0; k < asked.size() && k < made.size(); ++k) {
+            const std::size_t i = asked[k];
+            records[i] = made[k];
+            have[i] = true;
+            if (!keys[i].empty() && made[k].find("\nerror\t") == std::string::npos) {
+                record_store(dir, keys[i], made[k]);
+            }
+        }
+    }
     for (std::size_t i = 0; i < docs.size(); ++i) {
-        if (!seen[i]) {
-            docs[i].ok = false;
+        if (have[i]) {
+            read_poi_records(records[i], p.err, docs[i]);
+        } else if (docs[i].error.empty()) {
             docs[i].error = p.describe("POI (java PoiProbe.java)") + " (no result for " + files[i] + ")";
         }
     }

@@ -6,6 +6,19 @@
 // `error` names the tool, its exit status and its stderr when `ok` is false. Use them from GoogleTest as
 //   auto r = txio::interop::antiword_text(path);
 //   ASSERT_TRUE(r.ok) << r.error;
+// The time limits only end a tool that hangs: they leave room for a slow or busy machine and grow with the
+// number of files a call reads.
+//
+// The record of reader outputs. What a reader makes of a file depends only on the file's bytes, the reader
+// and how it is called. When the environment variable TXIO_READER_RECORD names a directory, every reader
+// call below that succeeds (LibreOffice's conversions, wvWare, antiword, olefile, gsf and POI, each file
+// of a batch on its own) keeps its output there under the digest of the three, and a later call on a file
+// of the same bytes, from another test process or from a build of another configuration that saved the
+// same document, takes the output from there instead of running the reader: equal bytes, equal verdict.
+// A file that differs by one byte, or another reader, version of a reader or way of calling it, runs the
+// reader; a failure is never kept, so it runs again. scripts/test.sh names one directory, new at each of
+// its runs, for all of its builds. Each use of the record adds the line
+// "<test program>\t<reader>\t<hit|miss>" to uses.log in the directory.
 #ifndef TXIO_TESTS_INTEROP_INTEROP_H
 #define TXIO_TESTS_INTEROP_INTEROP_H
 
@@ -20,6 +33,9 @@
 namespace txio::interop {
 
 using Seconds = std::chrono::seconds;
+
+// The environment variable that names the directory of the record of reader outputs (above).
+inline constexpr const char* kReaderRecordVariable = "TXIO_READER_RECORD";
 
 // A fresh directory (mkdtemp under $TMPDIR or /tmp), removed with its contents when the object dies.
 class TempDir {
@@ -109,10 +125,11 @@ struct ConvertResult {
 // `soffice --headless --convert-to <format> --outdir <outdir> <files...>` in one LibreOffice start, with a
 // private profile removed afterwards. `format` is "doc", "fodt", "txt:Text (encoded):UTF8", ...; the
 // output extension is the part before the first ':'. `infilter` (e.g. "MS Word 97") forces the import
-// filter. Inputs with the same file stem would overwrite each other and are refused.
+// filter. Inputs with the same file stem would overwrite each other and are refused. A timeout of 0 is
+// the limit that the number of files to convert gives.
 ConvertResult soffice_convert(const std::vector<std::string>& files, const std::string& format,
                               const std::string& outdir, const std::string& infilter = {},
-                              Seconds timeout = Seconds(180));
+                              Seconds timeout = Seconds(0));
 
 // The import filter for Word 97-2003 binary files, for `infilter` above.
 inline constexpr const char* kWord97Filter = "MS Word 97";

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/interop/flat_odt.h"
 #include "tests/interop/interop.h"
@@ -187,6 +191,122 @@ TEST_F(InteropTest, BothCompoundFileReadersListAndReadTheStreams) {
     EXPECT_FALSE(none.ok);
     EXPECT_NE(none.error.find("NoSuchStream"), std::string::npos) << none.error;
     EXPECT_FALSE(gsf_cat(sample_doc(), "NoSuchStream").ok);
+}
+
+// The record of reader outputs for the length of a test: TXIO_READER_RECORD names a fresh directory, and
+// what it named before comes back at the end.
+class RecordedReaders {
+public:
+    RecordedReaders() : record_("txio-reader-record") {
+        const char* before = std::getenv(kReaderRecordVariable);
+        had_ = before != nullptr;
+        if (had_) before_ = before;
+        setenv(kReaderRecordVariable, record_.path().c_str(), 1);
+    }
+    ~RecordedReaders() {
+        if (had_) {
+            setenv(kReaderRecordVariable, before_.c_str(), 1);
+        } else {
+            unsetenv(kReaderRecordVariable);
+        }
+    }
+    // The uses since the last call, "<reader> <hit|miss>" each.
+    std::vector<std::string> Uses() {
+        std::string log = read_text_file(record_.file("uses.log"));
+        std::vector<std::string> uses;
+        std::istringstream in(log.substr(std::min(seen_, log.size())));
+        seen_ = log.size();
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t tool = line.find('\t');
+            uses.push_back(line.substr(tool + 1));
+            uses.back()[uses.back().find('\t')] = ' ';
+        }
+        return uses;
+    }
+
+private:
+    TempDir record_;
+    bool had_ = false;
+    std::string before_;
+    std::size_t seen_ = 0;
+};
+
+// A copy of a file under another directory, with every `from` in its bytes made `to` (of the same length).
+std::string copy_changed(const std::string& file, const std::string& copy, std::string_view from = {},
+                         std::string_view to = {}) {
+    std::string bytes = read_text_file(file);
+    for (std::size_t at = from.empty() ? std::string::npos : bytes.find(from); at != std::string::npos;
+         at = bytes.find(from, at + 1)) {
+        bytes.replace(at, to.size(), to);
+    }
+    write_text_file(copy, bytes);
+    return copy;
+}
+
+// Equal bytes get the output that the record kept, wherever the file lies; a changed byte, another reader
+// or another way of calling one runs the reader, and so does a call that failed before. In a batch, each
+// file is found or read on its own.
+TEST_F(InteropTest, RecordedOutputsServeEqualBytesOnly) {
+    const std::string kLine = std::string("L\0i\0n\0e\0 \0003\0009\0", 14);
+    const std::string kChanged = std::string("L\0i\0m\0e\0 \0003\0009\0", 14);
+    TempDir a, b, c;
+    const std::string first = copy_changed(sample_doc(), a.file("letter.doc"));
+    const std::string same = copy_changed(sample_doc(), b.file("letter.doc"));
+    const std::string changed = copy_changed(sample_doc(), c.file("letter.doc"), kLine, kChanged);
+    const std::string renamed = copy_changed(changed, c.file("notes.doc"));
+    const std::string garbage = a.file("garbage.doc");
+    write_text_file(garbage, std::string(4096, 'x'));
+    const std::string expected = normalize_text(sample_text());
+    std::string expected_changed = expected;
+    expected_changed.replace(expected_changed.find("Line 39"), 7, "Lime 39");
+
+    RecordedReaders record;
+    struct Step {
+        const char* what;
+        std::function<std::string()> text;
+        std::vector<std::string> uses;
+        std::string expected;
+    };
+    auto antiword = [](const std::string& f) { return [f] { return normalize_text(antiword_text(f).text); }; };
+    auto libreoffice = [](std::vector<std::string> files) {
+        return [files] {
+            std::string all;
+            for (const TextResult& t : libreoffice_texts(files)) all += normalize_text(t.text) + "|";
+            return all;
+        };
+    };
+    auto poi = [](std::vector<std::string> files) {
+        return [files] {
+            std::string all;
+            for (const PoiDocument& d : poi_read_all(files)) all += normalize_text(d.text) + "|";
+            return all;
+        };
+    };
+    const Step steps[] = {
+        {"antiword runs", antiword(first), {"antiword miss"}, expected},
+        {"equal bytes elsewhere", antiword(same), {"antiword hit"}, expected},
+        {"a changed byte", antiword(changed), {"antiword miss"}, expected_changed},
+        {"another reader", [&] { return normalize_text(wvware_text(same).text); }, {"wvWare miss"}, expected},
+        {"another call of it",
+         [&] { return antiword_docbook(same).ok ? expected : std::string(); },
+         {"antiword miss"},
+         expected},
+        {"a failure", [&] { return antiword_text(garbage).ok ? "read" : std::string(); }, {"antiword miss"}, ""},
+        {"runs again", [&] { return antiword_text(garbage).ok ? "read" : std::string(); }, {"antiword miss"}, ""},
+        {"LibreOffice runs", libreoffice({first}), {"LibreOffice miss"}, expected + "|"},
+        {"LibreOffice on a changed byte", libreoffice({changed}), {"LibreOffice miss"}, expected_changed + "|"},
+        {"found and read in one batch",
+         libreoffice({renamed, same}),
+         {"LibreOffice miss", "LibreOffice hit"},
+         expected_changed + "|" + expected + "|"},
+        {"POI runs", poi({same}), {"POI miss"}, expected + "|"},
+        {"POI found and read", poi({first, changed}), {"POI hit", "POI miss"}, expected + "|" + expected_changed + "|"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.text(), step.expected);
+        EXPECT_EQ(record.Uses(), step.uses);
+    }
 }
 
 TEST(InteropCompoundFile, NestedStoragesListAndReadAlike) {
