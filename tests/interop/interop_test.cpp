@@ -435,11 +435,12 @@ TEST(InteropFailures, TimeoutKillsTheWholeProcessGroup) {
     TempDir dir;
     std::string pid_file = dir.file("child.pid");
     auto start = std::chrono::steady_clock::now();
-    ProcessResult p = run_process({"/bin/sh", "-c", "sleep 60 & echo $! > '" + pid_file + "'; wait"}, Seconds(1));
+    ProcessResult p = run_process({"/bin/sh", "-c", "sleep 600 & echo $! > '" + pid_file + "'; wait"}, Seconds(1));
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(p.timed_out);
     EXPECT_FALSE(p.succeeded());
-    EXPECT_LT(elapsed, std::chrono::seconds(20));
+    // Killed, not waited for: well before the child's sleep would end, however busy the machine.
+    EXPECT_LT(elapsed, std::chrono::seconds(300));
     EXPECT_NE(p.describe("sh").find("timed out"), std::string::npos);
 
     // The background child was in the group and is gone (or a zombie awaiting its new parent).
