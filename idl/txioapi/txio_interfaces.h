@@ -719,10 +719,10 @@ struct TxioRowFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Spacing(LONG prop) = 0;  // twips between the cells
     // Twips from the margin to the left edge of the first cell; put_TableIndent sets the same value.
     virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;
-    // The paddings of the cells that give none of their own, twips. A side never given is saved without a unit,
-    // which readers take as Word's default (108 left and right, 0 above and below). In a row of percent cell widths
-    // the left padding of the first cell and the right padding of the last (their own, or the row's) add to the
-    // width the cells share.
+    // The paddings of the cells that give none of their own, twips. A side never given is saved as Word's default,
+    // 108 left and right and 0 above and below, which every reader then shows. In a row of percent cell widths
+    // the left padding of the first cell and the right padding of the last (their own, or the row's, as given: a
+    // side never given adds nothing) add to the width the cells share.
     virtual HRESULT STDMETHODCALLTYPE put_TopPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BottomPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LeftPadding(LONG prop) = 0;

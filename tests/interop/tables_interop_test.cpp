@@ -1,6 +1,6 @@
 // Tables built through the public interfaces, as LibreOffice, Apache POI, wvWare and antiword show them:
 // the structure, cell texts, column widths, repeated header rows, a shaded cell, a nested table, vertically
-// and horizontally merged cells.
+// and horizontally merged cells and the cells' default padding.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -204,7 +204,8 @@ TEST_F(TablesInterop, TextReadersGiveTheCellsInReadingOrder) {
 }
 
 // A header row whose middle cells are merged across (Site | Instrument, over two columns | Drift) above rows
-// of four cells of the same widths. LibreOffice reads the document once for all its tests.
+// of four cells of the same widths. No row gives a padding but the last, whose cells start 288 twips from
+// their left edge. LibreOffice reads the document once for all its tests.
 struct MergedAcrossInLibreOffice : ::testing::Test {
     static void SetUpTestSuite() {
         dir = new TempDir("txio-merged");
@@ -295,6 +296,29 @@ TEST_F(MergedAcrossInLibreOffice, FourColumnsWithTheMergedCellOverTwo) {
     EXPECT_EQ(grid, (std::vector<std::vector<std::string>>{{"Site", "Instrument x2", "(covered)", "Drift"},
                                                            {"a1", "b1", "c1", "d1"},
                                                            {"a2", "b2", "c2", "d2"}}));
+}
+
+// Paddings never given are Word's default, 108 twips left and right and none above and below; the left padding
+// the last row gives stays.
+TEST_F(MergedAcrossInLibreOffice, CellsGivenNoPaddingHaveWordsDefault) {
+    pugi::xml_node styles = root.child("office:automatic-styles");
+    auto padding = [&](pugi::xml_node c, const char* side) {
+        pugi::xml_node p =
+            styles.find_child_by_attribute("style:style", "style:name", c.attribute("table:style-name").value())
+                .child("style:table-cell-properties");
+        pugi::xml_attribute a = p.attribute((std::string("fo:padding-") + side).c_str());
+        return Inches(a ? a.value() : p.attribute("fo:padding").value()) * 1440;
+    };
+    const std::vector<pugi::xml_node> firstCells = FirstCells();
+    ASSERT_EQ(firstCells.size(), 3u);
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_NEAR(padding(firstCells[r], "left"), 108, 1) << "row " << r;
+        EXPECT_NEAR(padding(firstCells[r], "right"), 108, 1) << "row " << r;
+        EXPECT_NEAR(padding(firstCells[r], "top"), 0, 1) << "row " << r;
+        EXPECT_NEAR(padding(firstCells[r], "bottom"), 0, 1) << "row " << r;
+    }
+    EXPECT_NEAR(padding(firstCells[2], "left"), 288, 1);
+    EXPECT_NEAR(padding(firstCells[2], "right"), 108, 1);
 }
 
 }  // namespace
