@@ -359,7 +359,8 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* prop) = 0;
     // The override's 1-based index (its get_Index); 0 for none.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverrideId(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;  // list level, 0 (level 1) to 8
+    // The list level, 0 (level 1) to 8; E_INVALIDARG, adding nothing, for a higher one.
+    virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;
     // The paragraph as a frame (TxioFrameFormat builds the same properties for EnterFrame): the text wrapping
     // around it (one byte); what its position counts from (tagPositionCode); the position in twips from there, or
     // Word's special positions as TxioFrameFormat takes them; whether its anchor is locked (on/off); its width and
