@@ -595,12 +595,13 @@ BytesResult gsf_cat(const std::string& file, const std::string& stream_path) {
 
 // ---- Apache POI ---------------------------------------------------------------------------------------
 
-std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
+std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files, const std::string& password) {
     std::vector<PoiDocument> docs(files.size());
     if (files.empty()) return docs;
     std::vector<std::string> argv = {
         "java",          "-Djava.awt.headless=true",      "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-cp",
         poi_classpath(), interop_dir() + "/PoiProbe.java"};
+    if (!password.empty()) argv.push_back("--password=" + password);
     for (const std::string& f : files) argv.push_back(absolute_path(f));
     ProcessResult p = run_process(argv, Seconds(180));
     if (!p.succeeded()) {

@@ -233,8 +233,9 @@ struct PoiDocument {
     std::vector<Style> styles;
 };
 
-// Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source).
-std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files);
+// Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source); with a
+// password, each as an encrypted file with it.
+std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files, const std::string& password = "");
 PoiDocument poi_read(const std::string& file);
 
 // The first two bytes of a WordDocument stream as a little-endian number (0xA5EC for a Word 97 FIB), or
