@@ -486,6 +486,12 @@ TextResult wvware_html(const std::string& file) {
     return reader_output("wvWare", {"wvWare", "-x", "/usr/share/wv/wvHtml.xml"}, file);
 }
 
+TextResult wvware_html_with_images(const std::string& file, const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    return reader_output("wvWare", {"wvWare", "-x", "/usr/share/wv/wvHtml.xml", "-d", absolute_path(dir)}, file);
+}
+
 TextResult antiword_docbook(const std::string& file) {
     return antiword_output({"antiword", "-x", "db", "-m", "UTF-8.txt"}, file);
 }

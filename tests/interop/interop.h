@@ -139,6 +139,8 @@ TextResult wvware_text(const std::string& file);
 TextResult antiword_text(const std::string& file);
 // wvWare's HTML output (`-x /usr/share/wv/wvHtml.xml`): shows bold, italic and the ico colour of runs.
 TextResult wvware_html(const std::string& file);
+// The same, with the image files wvWare writes for the pictures put into `dir` (`-d dir`, made if missing).
+TextResult wvware_html_with_images(const std::string& file, const std::string& dir);
 // antiword's DocBook output (`-x db`): shows bold and italic as emphasis elements.
 TextResult antiword_docbook(const std::string& file);
 
