@@ -35,28 +35,26 @@ ULONG STDMETHODCALLTYPE CTxioDocument::Release() {
     if (owner_ != nullptr) {
         // The owner's own hold is never given up through the interface.
         if (count_ > 1) --count_;
-        const ULONG left = count_;
-        if (!Held()) owner_->FacadeUnheld();
-        return left;
+        const ULONG kept = count_ - 1 + holds_;
+        if (kept == 0 && owner_->FacadeUnheld()) return 0;  // freed with its owner
+        return kept + (owner_->OwnerHeld() ? 1 : 0);
     }
     if (count_ == 0 || count_ == kCountInDestruction) return 0;
     const ULONG left = --count_;
-    if (left == 0 && holds_ == 0) {
-        count_ = kCountInDestruction;
-        delete this;
-    }
-    return left;
+    if (left != 0 || holds_ != 0) return left + holds_;  // the views the host holds keep it
+    count_ = kCountInDestruction;
+    delete this;
+    return 0;
 }
 
-void CTxioDocument::Unhold() {
-    if (holds_ == 0) return;
+bool CTxioDocument::Unhold() {
+    if (holds_ == 0) return false;
     --holds_;
-    if (owner_ != nullptr) {
-        if (!Held()) owner_->FacadeUnheld();
-    } else if (holds_ == 0 && count_ == 0) {
-        count_ = kCountInDestruction;
-        delete this;
-    }
+    if (owner_ != nullptr) return !Held() && owner_->FacadeUnheld();
+    if (holds_ != 0 || count_ != 0) return false;
+    count_ = kCountInDestruction;
+    delete this;
+    return true;
 }
 
 TxioSubDocumentType CTxioDocument::get_CurSubdocType() {

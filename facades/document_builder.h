@@ -31,8 +31,10 @@ public:
     class Owner {
     public:
         // Nothing but the owner holds the facade any more: the host released its references and every
-        // story view is gone. The owner may delete itself (and so the facade) in this call.
-        virtual void FacadeUnheld() = 0;
+        // story view is gone. The owner may delete itself (and so the facade) in this call: true when it did.
+        virtual bool FacadeUnheld() = 0;
+        // Whether the owner has references of its own (the host's on the writer), which keep the facade.
+        virtual bool OwnerHeld() const = 0;
 
     protected:
         ~Owner() = default;
@@ -44,11 +46,14 @@ public:
     explicit CTxioDocument(DocumentModel* model, Owner* owner = nullptr);
     ~CTxioDocument() override;
 
+    // The count left: the host's references, the story views' holds and, for an embedded facade, one for
+    // an owner that has references of its own; 0 only from the release that frees the facade.
     ULONG STDMETHODCALLTYPE Release() override;
     // The hold of a story view that a host holds, apart from the host's count (so that a host's unbalanced
     // release of the document cannot take it away): the facade stays while any such view holds it.
     void Hold() { ++holds_; }
-    void Unhold();
+    // True when the facade went with this hold (and, embedded, its owner with it).
+    bool Unhold();
     // Whether anything but the owner holds an embedded facade.
     bool Held() const { return count_ > 1 || holds_ > 0; }
 

@@ -34,7 +34,7 @@ ULONG STDMETHODCALLTYPE CTxioSubDocument::Release() {
     const ULONG left = --count_;
     if (left == 1) {
         // Last: the document, and the writer it lives in, may go with this hold, and this view with them.
-        document_->Unhold();
+        if (document_->Unhold()) return 0;
     } else if (left == 0) {
         count_ = kCountInDestruction;
         delete this;

@@ -33,16 +33,24 @@ void SetStorageFunctions(const StorageFunctions* functions) { g_storage = functi
 
 CTxioFileWriter::CTxioFileWriter() : facade_(&model_, this) { RegisterDrawingFactory(); }
 
+// The count left: the host's references on the writer, and one for the document while the host or a story
+// view holds it (the document keeps the writer); 0 only from the release that frees the writer.
 ULONG STDMETHODCALLTYPE CTxioFileWriter::Release() {
-    if (count_ == 0 || count_ == kCountInDestruction) return 0;
+    if (count_ == kCountInDestruction) return 0;
+    if (count_ == 0) return facade_.Held() ? 1 : 0;  // a release the host does not hold
     const ULONG left = --count_;
-    if (left == 0 && !facade_.Held()) Destroy();
+    if (facade_.Held()) return left + 1;
+    if (left == 0) Destroy();
     return left;
 }
 
-void CTxioFileWriter::FacadeUnheld() {
-    if (count_ == 0) Destroy();
+bool CTxioFileWriter::FacadeUnheld() {
+    if (count_ != 0) return false;
+    Destroy();
+    return true;
 }
+
+bool CTxioFileWriter::OwnerHeld() const { return count_ != 0 && count_ != kCountInDestruction; }
 
 void CTxioFileWriter::Destroy() {
     count_ = kCountInDestruction;

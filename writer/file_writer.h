@@ -87,7 +87,8 @@ private:
     // the streams raised, the encryption's failure, or the commit's failure.
     HRESULT CloseTarget(HRESULT hr, SaveContext* save);
     // The document is held by nothing but the writer: a writer the host released goes now.
-    void FacadeUnheld() override;
+    bool FacadeUnheld() override;
+    bool OwnerHeld() const override;
     void Destroy();
 
     DocumentModel model_;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "facades/format/txio_format.h"
+#include "model/lists/list_table.h"
 #include "platform/binary/byte_order.h"
 
 namespace txio {
@@ -103,7 +104,12 @@ public:
         return Append([&] { writer_.AddSprm(ROW("put_ListFormatOverride").code, uint32_t(index)); });
     }
     TXIO_VALUE_SETTER(kParagraphSprms, put_ListFormatOverrideId, LONG)
-    TXIO_VALUE_SETTER(kParagraphSprms, put_ListLevel, UINT)
+    // A list has levels 0 to 8: a higher level names none of them, so readers would show the paragraph
+    // outside its list. It is refused, and nothing is added.
+    HRESULT STDMETHODCALLTYPE put_ListLevel(UINT v) override {
+        if (v >= kMaxListLevels) return E_INVALIDARG;
+        return Append([&] { AppendValue(writer_, ROW("put_ListLevel"), v); });
+    }
     TXIO_VALUE_SETTER(kParagraphSprms, put_Around, enumWrapCode)
     // Position code: the two line-border flags in bits 0-1, pcVert in bits 4-5, pcHorz in bits 6-7.
     HRESULT STDMETHODCALLTYPE put_RelativePosition(tagPositionCode v) override {

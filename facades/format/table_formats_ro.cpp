@@ -49,9 +49,6 @@ HRESULT ReportBorder(TxioBorder* out, bool present, const Brc& brc) {
 // A width in twips; any other unit gives the default.
 LONG Twips(const FtsValue& w, LONG fallback) { return w.fts == 3 ? LONG(w.value) : fallback; }
 
-// The default of each padding side: Word's 108 twips left and right, none above and below.
-constexpr LONG kPaddingDefault[4] = {0, 108, 0, 108};
-
 // The outer borders have the same index in a row's borders and in a cell's.
 static_assert(int(kRowTop) == int(kCellTop) && int(kRowLeft) == int(kCellLeft) && int(kRowBottom) == int(kCellBottom) &&
               int(kRowRight) == int(kCellRight));
@@ -85,7 +82,7 @@ private:
         const Record& rec = this->rec_;
         if (out == nullptr) return E_INVALIDARG;
         if (!rec.Has(Record::Field::paddings, unsigned(side))) return E_FAIL;
-        *out = Twips(rec.values.paddings[side], kPaddingDefault[side]);
+        *out = Twips(rec.values.paddings[side], kDefaultPadding[side]);
         return S_OK;
     }
 };

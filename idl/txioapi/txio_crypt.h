@@ -80,7 +80,8 @@ TXIO_BEGIN_EXTERN_C
 TXIO_EXPORT void EnumerateStandardContexts(TxioCryptContextCollector* collector, int fileKind);
 TXIO_EXPORT void EnumerateCryptoApiContexts(TxioCryptContextCollector* collector, int fileKind);
 /* A Word context over the default provider (RC4, its default key length, a random salt, no password); 1 when
- * made, 0 for a null out or without the default provider. */
+ * made, 0 for a null out or without the default provider. The default provider keys with 40 bits, which
+ * LibreOffice does not open: README.md, "Saving encrypted", picks a 128-bit context that every reader opens. */
 TXIO_EXPORT int CreateDefaultCryptoApiContext(TxioCryptContext** out);
 /* A context with the format's built-in password: kind 1 a workbook, kind 2 a presentation; 1 when made, 0 for
  * a null out, another kind, or (kind 2) without the default provider. */

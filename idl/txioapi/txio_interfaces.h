@@ -359,7 +359,8 @@ struct TxioParagraphFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverride(TxioListFormatOverride* prop) = 0;
     // The override's 1-based index (its get_Index); 0 for none.
     virtual HRESULT STDMETHODCALLTYPE put_ListFormatOverrideId(LONG prop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;  // list level, 0 (level 1) to 8
+    // The list level, 0 (level 1) to 8; E_INVALIDARG, adding nothing, for a higher one.
+    virtual HRESULT STDMETHODCALLTYPE put_ListLevel(UINT prop) = 0;
     // The paragraph as a frame (TxioFrameFormat builds the same properties for EnterFrame): the text wrapping
     // around it (one byte); what its position counts from (tagPositionCode); the position in twips from there, or
     // Word's special positions as TxioFrameFormat takes them; whether its anchor is locked (on/off); its width and
@@ -719,10 +720,10 @@ struct TxioRowFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_Spacing(LONG prop) = 0;  // twips between the cells
     // Twips from the margin to the left edge of the first cell; put_TableIndent sets the same value.
     virtual HRESULT STDMETHODCALLTYPE put_LeftIndent(LONG prop) = 0;
-    // The paddings of the cells that give none of their own, twips. A side never given is saved without a unit,
-    // which readers take as Word's default (108 left and right, 0 above and below). In a row of percent cell widths
-    // the left padding of the first cell and the right padding of the last (their own, or the row's) add to the
-    // width the cells share.
+    // The paddings of the cells that give none of their own, twips. A side never given is saved as Word's default,
+    // 108 left and right and 0 above and below, which every reader then shows. In a row of percent cell widths
+    // the left padding of the first cell and the right padding of the last (their own, or the row's, as given: a
+    // side never given adds nothing) add to the width the cells share.
     virtual HRESULT STDMETHODCALLTYPE put_TopPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_BottomPadding(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_LeftPadding(LONG prop) = 0;
@@ -1086,6 +1087,10 @@ struct TxioDocument : TxioBase {
     // instruction, MarkFieldSeparator the separator (20), the host the field's result, MarkFieldEnd the end mark
     // (21). The marks take the current character properties. Fields nest up to 32 deep (E_FAIL beyond); a separator
     // or an end with no field open answers E_FAIL. flt is kept in a byte; bit 0 of fLock locks the field's result.
+    // A hyperlink is a txioFltHyperlink field (there is no other kind) whose instruction the host writes between
+    // the begin and the separator: u" HYPERLINK \"https://example.com/\" ", or u" HYPERLINK \\l \"Mark\" " for
+    // the bookmark Mark; the text shown goes between the separator and the end. A page number is txioFltPages with
+    // u" PAGE ", the page count txioFltNumPages with u" NUMPAGES ".
     virtual HRESULT STDMETHODCALLTYPE MarkFieldBegin(TxioFieldType flt = txioFltBookmark, LONG fLock = 0) = 0;
     // The type of the innermost open field; with none open, of the last field ended; 0 for a story with no field.
     virtual HRESULT STDMETHODCALLTYPE GetCurrentFieldType(TxioFieldType* flt) = 0;
@@ -1146,8 +1151,9 @@ struct TxioDocument : TxioBase {
     // Ends the comment's tables left open, goes back to the main text and writes the comment's reference mark (5)
     // at its end; E_ACCESSDENIED with no comment open.
     virtual HRESULT STDMETHODCALLTYPE LeaveAnnotation() = 0;
-    // 12 page, 14 column or 11 text-wrapping break, with no character properties; any other value adds nothing but
-    // still resets the character format.
+    // txioPageBreak (0) writes a page break, the character 12; txioColumnBreak (1) a column break, 14;
+    // txioTextWrappingBreak (2) a text-wrapping break, 11; each with no character properties. Any other value (12
+    // among them) adds nothing and answers S_OK, but still resets the character format.
     virtual HRESULT STDMETHODCALLTYPE InsertBreak(TxioBreakType breaktype) = 0;
     // The read-only view of one story, counted; the document keeps one view per story and hands it out again.
     // E_FAIL for a story the document has not entered yet (or a type outside TxioSubDocumentType).
@@ -1195,11 +1201,13 @@ struct TxioStyleSheet : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Item(LONG Index, TxioStyle** prop) = 0;
     // Style: the built-in id, or txioStyleUser for a style of the host's own. E_INVALIDARG for a type other than
     // the four, an empty name, or a name another style has (the part before the first comma counts; the style a
-    // built-in id replaces does not). A built-in id gives the style its name and id, so readers know it as that
-    // style, but no look: a heading added so has no size and no bold until put_format gives it its formats. The ids
-    // of the fixed slots (txioStyleNormal, the headings, txioStyleDefaultParagraphFont, txioStyleNormalTable,
-    // txioStyleNoList) replace the style in their slot; every other id adds a style behind the last. TXIO_E_LIMIT,
-    // adding nothing, when the sheet holds 4093 slots or the name makes the style's saved entry pass 32767 bytes.
+    // built-in id replaces does not). A built-in id gives the style that id, so readers know it as that style,
+    // and the style keeps StyleName as given (LibreOffice shows such a style under its own name for the id, POI
+    // under StyleName); it gives no look: a heading added so has no size and no bold until put_format gives it its
+    // formats. The ids of the fixed slots (txioStyleNormal, the headings, txioStyleDefaultParagraphFont,
+    // txioStyleNormalTable, txioStyleNoList) replace the style in their slot; every other id adds a style behind the
+    // last. TXIO_E_LIMIT, adding nothing, when the sheet holds 4093 slots or the name makes the style's saved entry
+    // pass 32767 bytes.
     virtual HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType,
                                           TxioBuiltinStyle Style = txioStyleUser) = 0;
     // The merged getters give read-only copies of the properties a style has with its base styles: a style's own
@@ -1345,7 +1353,8 @@ struct TxioDocumentSettings : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE put_GridOriginVertical(LONG prop) = 0;    // twips
     virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenHorizontalLines(LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_GridSpaceBetweenVerticalLines(LONG prop) = 0;
-    // A value other than 0 sets the option, 0 clears it; E_NOTIMPL for a type outside 0 to 47.
+    // A value other than 0 sets the option, 0 clears it; E_NOTIMPL for a type outside 0 to 47. All are clear in a
+    // new document (see TxioCompatibility for the names that read the other way round).
     virtual HRESULT STDMETHODCALLTYPE put_Compatibility(TxioCompatibility type, LONG prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_GutterPos(TxioGutterStyle prop) = 0;  // the gutter at the left or the top
     virtual HRESULT STDMETHODCALLTYPE put_MirrorMargins(LONG prop) = 0;         // 1: facing pages mirror their margins

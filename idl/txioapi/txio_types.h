@@ -767,14 +767,16 @@ TXIO_ENUM(TxioSubDocumentType){
     txioSubdocMax,
 } TxioSubDocumentType;
 
-/* The breaks of TxioDocument::InsertBreak: page (the character 12), column (14), text wrapping (11). */
+/* The breaks of TxioDocument::InsertBreak, which takes these values (0, 1, 2) and writes the characters given:
+ * page (the character 12), column (14), text wrapping (11). */
 TXIO_ENUM(TxioBreakType){
     txioPageBreak = 0,
     txioColumnBreak,
     txioTextWrappingBreak,
 } TxioBreakType;
 
-/* The Word field type codes (byte 1 of a field begin descriptor); 92 is not used. */
+/* The Word field type codes (byte 1 of a field begin descriptor); 92 is not used. The type goes with the
+ * instruction the host writes after the begin mark, which names the field to readers (" PAGE ", " HYPERLINK "). */
 TXIO_ENUM(TxioFieldType){
     txioFltKeyword = 1,
     txioFltBookmark,
@@ -801,14 +803,14 @@ TXIO_ENUM(TxioFieldType){
     txioFltPrintDate,
     txioFltRevNum,
     txioFltEditTime,
-    txioFltNumPages,
+    txioFltNumPages, /* 26: NUMPAGES, the document's page count */
     txioFltNumWords,
     txioFltNumChars,
     txioFltFileName,
     txioFltTemplate, /* 30 */
     txioFltDate,
     txioFltTime,
-    txioFltPages,
+    txioFltPages, /* 33: PAGE, the number of the page the field is on */
     txioFltExpression,
     txioFltQuote,
     txioFltInclude,
@@ -863,7 +865,7 @@ TXIO_ENUM(TxioFieldType){
     txioFltDocProperty,
     txioFltReserved,
     txioFltOCX,
-    txioFltHyperlink,
+    txioFltHyperlink, /* 88: HYPERLINK, every hyperlink (TxioDocument::MarkFieldBegin) */
     txioFltAutoTextList,
     txioFltListNum, /* 90 */
     txioFltHtmlCtro,
@@ -902,7 +904,10 @@ TXIO_ENUM(TxioJustificationMode){
     txioJustificationModeCompressKana,
 } TxioJustificationMode;
 
-/* Indexes of the compatibility options: option n is bit n mod 16 of word n / 16 of the options. */
+/* Indexes of the compatibility options: option n is bit n mod 16 of word n / 16 of the options. A new document
+ * has them all clear. Some names read the other way round, among them txioHTMLAutoSpace, txioSnapToGridInCell,
+ * txioWrapTextWithPunct and txioUseAsianBreakRules: setting one sets the format's "do not" option (do not use HTML
+ * paragraph auto spacing, do not snap to the grid in table cells, and so on). */
 TXIO_ENUM(TxioCompatibility){
     txioNoTabForInd = 0,
     txioNoSpaceRaiseLower,
@@ -938,7 +943,7 @@ TXIO_ENUM(TxioCompatibility){
     txioUsePrinterMetrics,
     txioShapeLayoutLikeWW8,
     txioFootnoteLayoutLikeWW8,
-    txioHTMLAutoSpace,
+    txioHTMLAutoSpace, /* 34: set, HTML paragraph auto spacing is not used (README.md, "The default document") */
     txioNoAdjustLineHeightInTable,
     txioForgetLastTabAlignment,
     txioAutoSpaceLikeWord95,

@@ -27,7 +27,9 @@ enum class TableCodec : uint8_t {
     kSpacing,          // a cell-range width over all sides of cell 0 when ftsWidth is not 0
     kIndent,           // the value of a width when ftsWidth is not 0; read back in twips
     kAlways,           // the 16-bit value, always
-    kPaddings,         // one cell-range width per side, always; read back for the sides the operand names
+    kPaddings,         // one cell-range width per side, always, a side never given as Word's default in
+                       // twips (readers take a side without a unit as no padding); read back for the sides
+                       // the operand names
     kBorders,          // the six borders in the older form and in the current one, always
     kShd,              // the ten-byte shading unless it is automatic
     kTableLook,        // the table-look bits 5-8 in the high word of the TLP (itl 0) when any is set; not read
@@ -46,6 +48,8 @@ namespace table_codec {
 
 // Side bits of the cell-range sprms (top 1, left 2, bottom 4, right 8), in padding order.
 constexpr uint8_t kSideBits[4] = {0x01, 0x02, 0x04, 0x08};
+// The ftsWidth of a width in twips.
+constexpr uint8_t kFtsTwipsUnit = 3;
 
 inline int16_t I16(const uint8_t* p) { return int16_t(le::LoadU16(p)); }
 // {ftsWidth, 16-bit value} at p.
@@ -114,7 +118,10 @@ void WriteTableField(GrpprlWriter& w, uint16_t sprm, const T& v) {
     } else if constexpr (C == TableCodec::kAlways) {
         w.AddSprm(sprm, uint32_t(v));
     } else if constexpr (C == TableCodec::kPaddings) {
-        for (int side = 0; side < 4; ++side) AddCellRangeWidth(w, sprm, 0, 1, kSideBits[side], v[side]);
+        for (int side = 0; side < 4; ++side) {
+            const FtsValue given = v[side].fts != 0 ? v[side] : FtsValue{kFtsTwipsUnit, kDefaultPadding[side]};
+            AddCellRangeWidth(w, sprm, 0, 1, kSideBits[side], given);
+        }
     } else if constexpr (C == TableCodec::kBorders) {
         WriteBorders(w, v);
     } else if constexpr (C == TableCodec::kShd) {

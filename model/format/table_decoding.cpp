@@ -46,7 +46,7 @@ void ParseCellDefinitions(const SprmRef& s, RowFormatRecord& row) {
         if (tcAt + 20 * (i + 1) > s.operandLength) continue;
         const uint8_t* tc = op + tcAt + 20 * i;
         const uint16_t grf = le::LoadU16(tc);
-        c.horizontalMerge = uint8_t(grf & 3);
+        c.horizontalMerge = HorizontalMergeOfTc80(grf);
         c.orientation = uint8_t((grf >> 2) & 7);
         c.verticalMerge = uint8_t((grf >> 5) & 3);
         c.verticalAlignment = uint8_t((grf >> 7) & 3);

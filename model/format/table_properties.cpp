@@ -40,6 +40,8 @@ void WriteCellDefinitions(GrpprlWriter& w, const RowFormatValues& r, const Build
         widths[i].preferredWidth = c.preferredWidth;
         widths[i].leftPadding = {c.paddings[kPadLeft].fts, c.paddings[kPadLeft].value};
         widths[i].rightPadding = {c.paddings[kPadRight].fts, c.paddings[kPadRight].value};
+        widths[i].firstMerged = IsFirstMergedCell(c.horizontalMerge);
+        widths[i].merged = IsMergedCell(c.horizontalMerge);
     }
     const std::vector<int16_t> bounds = CellBoundaries(row, widths);
     std::vector<uint8_t> op;

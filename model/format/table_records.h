@@ -33,6 +33,9 @@ struct FtsValue {
 
 // Sides of a row's and a cell's paddings, in this order.
 enum PaddingSide : int { kPadTop = 0, kPadLeft = 1, kPadBottom = 2, kPadRight = 3 };
+// Word's default cell padding of each side in twips: 108 left and right, none above and below. A row saves
+// it for each side the host never gave, and a padding read back in another unit reads as it.
+constexpr int16_t kDefaultPadding[4] = {0, 108, 0, 108};
 // A row's borders, in this order.
 enum RowBorder : int { kRowTop = 0, kRowLeft, kRowBottom, kRowRight, kRowInsideH, kRowInsideV };
 // A cell's borders, in this order.

@@ -1,5 +1,7 @@
 #include "model/format/table_widths.h"
 
+#include <cstddef>
+
 namespace txio {
 
 namespace {
@@ -36,6 +38,13 @@ std::vector<int16_t> CellWidthsOf(const RowWidths& row, const std::vector<CellWi
 
 std::vector<int16_t> CellBoundaries(const RowWidths& row, const std::vector<CellWidths>& cells) {
     std::vector<int16_t> widths = CellWidthsOf(row, cells);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!cells[i].firstMerged) continue;
+        for (std::size_t j = i + 1; j < cells.size() && cells[j].merged; ++j) {
+            widths[i] = int16_t(widths[i] + widths[j]);
+            widths[j] = 0;
+        }
+    }
     std::vector<int16_t> bounds;
     bounds.reserve(widths.size() + 1);
     int16_t x = int16_t(TableLeftEdge(row.leftIndent));

@@ -28,6 +28,10 @@ struct RowWidths {
 struct CellWidths {
     int32_t preferredWidth = 0;
     FtsWidth leftPadding, rightPadding;
+    // A horizontal merge: the first cell of one, or a cell it covers (a covered cell after no first cell
+    // merges into nothing and keeps its width).
+    bool firstMerged = false;
+    bool merged = false;
 };
 
 int32_t TableWidth(const FtsWidth& preferred);
@@ -36,7 +40,10 @@ int32_t TableLeftEdge(const FtsWidth& leftIndent);
 // proportion to their preferred widths; when those sum to 0 there is no proportion and each cell keeps
 // its preferred width as twips.
 std::vector<int16_t> CellWidthsOf(const RowWidths& row, const std::vector<CellWidths>& cells);
-// The n + 1 cell boundaries: the left edge, then each boundary plus the next width (16-bit).
+// The n + 1 cell boundaries: the left edge, then each boundary plus the next width (16-bit). The first cell of
+// a horizontal merge reaches over the widths of the cells it covers, which lie at its right boundary with no
+// width: readers that build a grid from the boundaries (LibreOffice) then see the merged cell span the
+// columns of the rows around it, where covered cells of their own width would add a column to the row.
 std::vector<int16_t> CellBoundaries(const RowWidths& row, const std::vector<CellWidths>& cells);
 
 }  // namespace txio

@@ -113,9 +113,9 @@ uint16_t TextFlowOfOrientationCode(uint32_t code) {
 }
 
 std::array<uint8_t, 20> EncodeTc80(const Tc80Cell& cell) {
-    uint16_t tcgrf = uint16_t((cell.horizontalMerge & 3) | TextFlowOfOrientationCode(cell.orientationCode) << 2 |
-                              (cell.verticalMerge & 3) << 5 | (cell.verticalAlignment & 3) << 7 |
-                              (cell.fitText & 1) << 12 | (cell.noWrap & 1) << 13);
+    uint16_t tcgrf = uint16_t(Tc80MergeBits(cell.horizontalMerge) |
+                              TextFlowOfOrientationCode(cell.orientationCode) << 2 | (cell.verticalMerge & 3) << 5 |
+                              (cell.verticalAlignment & 3) << 7 | (cell.fitText & 1) << 12 | (cell.noWrap & 1) << 13);
     std::array<uint8_t, 20> out{};
     le::StoreU16(out.data(), tcgrf);
     // wWidth stays 0: the widths travel in the cell boundaries of the table definition.

@@ -106,6 +106,15 @@ struct Tc80Cell {
 };
 // The 20-byte TC80.
 std::array<uint8_t, 20> EncodeTc80(const Tc80Cell& cell);
+// A cell's horizontal merge (txioTcHoriFirstMerge 3, txioTcHoriMerged 2) as the TC80's two merge bits, and
+// back. The first cell of a merge carries fFirstMerged alone: fMerged says that a cell merges into the one
+// before it, which the first cell does not. Bit 0 of the host's value marks a first cell.
+constexpr bool IsFirstMergedCell(uint32_t merge) { return (merge & 1) != 0; }
+constexpr bool IsMergedCell(uint32_t merge) { return (merge & 3) == 2; }
+constexpr uint16_t Tc80MergeBits(uint32_t merge) { return IsFirstMergedCell(merge) ? 1 : IsMergedCell(merge) ? 2 : 0; }
+constexpr uint8_t HorizontalMergeOfTc80(uint16_t tcgrf) {
+    return (tcgrf & 1) != 0 ? uint8_t(txioTcHoriFirstMerge) : (tcgrf & 2) != 0 ? uint8_t(txioTcHoriMerged) : 0;
+}
 // Text flow of a cell's stored orientation code.
 uint16_t TextFlowOfOrientationCode(uint32_t code);
 

@@ -602,13 +602,13 @@ TEST(CreateDocument, AHeldStoryViewKeepsItsFacade) {
     ASSERT_EQ(doc->AddText(u"ab\r", 3), S_OK);
     TxioSubDocument* view = nullptr;
     ASSERT_EQ(doc->get_SubDocument(txioSubdocMain, &view), S_OK);
-    EXPECT_EQ(doc->Release(), 0u);  // the host's count; the view still holds the facade
+    EXPECT_EQ(doc->Release(), 1u);  // the host's count is gone; the view still holds the facade
     UINT count = 0;
     ASSERT_EQ(view->get_count(&count), S_OK);
     EXPECT_EQ(count, 3u);
     TxioParagraphs* paragraphs = nullptr;
     ASSERT_EQ(view->get_Paragraphs(&paragraphs), S_OK);
-    EXPECT_EQ(view->Release(), 1u);  // the document's own hold of its view: both go now
+    EXPECT_EQ(view->Release(), 0u);  // the release that frees: the view and its facade go now
     TxioParagraphFormatRo* format = nullptr;
     ASSERT_EQ(paragraphs->get_data(0, &format), S_OK);  // over the model, which the caller keeps
     format->Release();

@@ -252,7 +252,8 @@ TEST_F(ReadTables, EveryRowAndCellSetterRoundTrips) {
     } cellValues[] = {
         {"WordWrap", Get([&](LONG* v) { return co->get_WordWrap(v); }), {S_OK, 0}},
         {"FitText", Get([&](LONG* v) { return co->get_FitText(v); }), {S_OK, 1}},
-        {"PreferredWidth", Get([&](LONG* v) { return co->get_PreferredWidth(v); }), {S_OK, 2000}},
+        // The first cell of a merge across reaches over the cell it covers, which lies at its right boundary.
+        {"PreferredWidth", Get([&](LONG* v) { return co->get_PreferredWidth(v); }), {S_OK, 3000}},
         {"TopPadding", Get([&](LONG* v) { return co->get_TopPadding(v); }), {S_OK, 11}},
         {"BottomPadding", Get([&](LONG* v) { return co->get_BottomPadding(v); }), {S_OK, 12}},
         {"LeftPadding", Get([&](LONG* v) { return co->get_LeftPadding(v); }), {S_OK, 13}},
@@ -270,8 +271,8 @@ TEST_F(ReadTables, EveryRowAndCellSetterRoundTrips) {
         {"Dxa", Get([&](LONG* v) { return co->get_Dxa(v); }), {S_OK, 144}},
         {"iCell", Get([&](LONG* v) { return co->get_iCell(v); }), {S_OK, 0}},
         {"colSpan", Get([&](LONG* v) { return co->get_colSpan(v); }), {S_OK, 1}},
-        {"second cell PreferredWidth", Get([&](LONG* v) { return c1->get_PreferredWidth(v); }), {S_OK, 1000}},
-        {"second cell Dxa", Get([&](LONG* v) { return c1->get_Dxa(v); }), {S_OK, 2144}},
+        {"second cell PreferredWidth", Get([&](LONG* v) { return c1->get_PreferredWidth(v); }), {S_OK, 0}},
+        {"second cell Dxa", Get([&](LONG* v) { return c1->get_Dxa(v); }), {S_OK, 3144}},
         {"second cell HorizontalMerge",
          GetAs<TxioHorizontalMergeType>([&](auto* v) { return c1->get_HorizontalMerge(v); }),
          {S_OK, 2}},

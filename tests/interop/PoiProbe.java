@@ -1,6 +1,8 @@
 // Reads Word 97-2003 files with Apache POI's HWPF for the interop tests.
 //
-//   java -cp <poi jars> PoiProbe.java FILE...
+//   java -cp <poi jars> PoiProbe.java [--password=PASSWORD] FILE...
+//
+// With --password, every file is opened as an encrypted file with that password (Biff8EncryptionKey).
 //
 // For each file, in order, prints a "file" line and then tab-separated records (backslash, TAB, CR and LF
 // in values escaped as \\, \t, \r, \n):
@@ -31,6 +33,7 @@ import java.nio.charset.StandardCharsets;
 import java.util.Date;
 import java.util.Map;
 
+import org.apache.poi.hssf.record.crypto.Biff8EncryptionKey;
 import org.apache.poi.hwpf.HWPFDocument;
 import org.apache.poi.hwpf.extractor.WordExtractor;
 import org.apache.poi.hwpf.usermodel.Bookmark;
@@ -238,6 +241,10 @@ public class PoiProbe {
     public static void main(String[] args) throws Exception {
         PrintStream out = new PrintStream(System.out, false, StandardCharsets.UTF_8);
         for (String path : args) {
+            if (path.startsWith("--password=")) {
+                Biff8EncryptionKey.setCurrentUserPassword(path.substring("--password=".length()));
+                continue;
+            }
             out.print("file\t" + esc(path) + "\n");
             probe(path, out);
         }

@@ -666,6 +666,18 @@ TextResult wvware_html(const std::string& file) {
     return reader_output("wvWare", {"wvWare", "-x", "/usr/share/wv/wvHtml.xml"}, file);
 }
 
+TextResult wvware_html_with_images(const std::string& file, const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    // The image files are what this call is for, and a record of the output would not make them: wvWare runs.
+    TextResult r;
+    if (missing_file(file, "wvWare", &r.error)) return r;
+    return text_from(run_process({"wvWare", "-x", "/usr/share/wv/wvHtml.xml", "-d", absolute_path(dir),
+                                  absolute_path(file)},
+                                 kReaderTimeout),
+                     "wvWare");
+}
+
 TextResult antiword_docbook(const std::string& file) {
     return antiword_output({"antiword", "-x", "db", "-m", "UTF-8.txt"}, file);
 }
@@ -869,12 +881,13 @@ std::vector<std::string> poi_records_by_file(const std::string& out) {
 
 }  // namespace
 
-std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files) {
+std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files, const std::string& password) {
     std::vector<PoiDocument> docs(files.size());
     if (files.empty()) return docs;
     std::vector<std::string> argv = {
         "java",          "-Djava.awt.headless=true",      "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1", "-cp",
         poi_classpath(), interop_dir() + "/PoiProbe.java"};
+    if (!password.empty()) argv.push_back("--password=" + password);
     // The records the record holds for files of the same bytes are read from there; one JVM reads the
     // others, and the record keeps the records of each file that opened.
     const std::string dir = record_dir();

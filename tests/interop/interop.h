@@ -156,6 +156,8 @@ TextResult wvware_text(const std::string& file);
 TextResult antiword_text(const std::string& file);
 // wvWare's HTML output (`-x /usr/share/wv/wvHtml.xml`): shows bold, italic and the ico colour of runs.
 TextResult wvware_html(const std::string& file);
+// The same, with the image files wvWare writes for the pictures put into `dir` (`-d dir`, made if missing).
+TextResult wvware_html_with_images(const std::string& file, const std::string& dir);
 // antiword's DocBook output (`-x db`): shows bold and italic as emphasis elements.
 TextResult antiword_docbook(const std::string& file);
 
@@ -250,8 +252,9 @@ struct PoiDocument {
     std::vector<Style> styles;
 };
 
-// Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source).
-std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files);
+// Opens each file with HWPFDocument in one JVM (tests/interop/PoiProbe.java, run from source); with a
+// password, each as an encrypted file with it.
+std::vector<PoiDocument> poi_read_all(const std::vector<std::string>& files, const std::string& password = "");
 PoiDocument poi_read(const std::string& file);
 
 // The first two bytes of a WordDocument stream as a little-endian number (0xA5EC for a Word 97 FIB), or

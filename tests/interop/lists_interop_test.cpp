@@ -19,16 +19,23 @@ using namespace txio::interop;
 
 using Built = DocumentFile;
 
+// A new nine-level list of the document, numbered "%1." in arabic at its first level, with that level.
+struct NumberedList {
+    TxioLists* lists = nullptr;
+    TxioList* list = nullptr;
+    TxioLevel* level = nullptr;
+    explicit NumberedList(Built& b) {
+        EXPECT_EQ(b.doc->get_Lists(&lists), S_OK);
+        EXPECT_EQ(lists->NewList(&list, 9), S_OK);
+        EXPECT_EQ(list->get_Level(0, &level), S_OK);
+        EXPECT_EQ(level->put_NumberFormat(TxioNumberFormat(0)), S_OK);
+        EXPECT_EQ(level->put_ListFormat(u"%1."), S_OK);
+    }
+};
+
 void BuildNumberedList(const std::string& path) {
     Built b(path);
-    TxioLists* lists = nullptr;
-    ASSERT_EQ(b.doc->get_Lists(&lists), S_OK);
-    TxioList* list = nullptr;
-    ASSERT_EQ(lists->NewList(&list, 9), S_OK);
-    TxioLevel* level = nullptr;
-    ASSERT_EQ(list->get_Level(0, &level), S_OK);
-    ASSERT_EQ(level->put_NumberFormat(TxioNumberFormat(0)), S_OK);
-    ASSERT_EQ(level->put_ListFormat(u"%1."), S_OK);
+    auto [lists, list, level] = NumberedList(b);
     ASSERT_EQ(level->put_StartAt(3), S_OK);
     TxioParagraphFormat* indent = nullptr;
     ASSERT_EQ(b.factory->get_ParagraphFormat(&indent), S_OK);
@@ -244,6 +251,50 @@ TEST_F(ListInterop, EveryDocumentOpensEverywhere) {
             }
         }
     }
+}
+
+// Numbering that starts again costs an override: the paragraphs of a second override of the list go on
+// with its numbers, those of a third, whose copy of the list starts its level at 1, count from 1 again.
+TEST(ListRestarts, EachRestartIsAnOverrideWithAStartOnItsCopy) {
+    TempDir dir("txio-list-restarts");
+    const std::string path = dir.file("restarts.doc");
+    {
+        Built b(path);
+        auto [lists, list, level] = NumberedList(b);
+        level->Release();
+        b.doc->NewNormalSection();
+        const std::u16string names[] = {u"first", u"going on", u"restarted"};
+        for (int i = 0; i < 3; ++i) {
+            TxioListFormatOverride* ovr = nullptr;
+            ASSERT_EQ(lists->NewListFormatOverride(list, &ovr), S_OK);
+            if (i == 2) {
+                TxioList* copy = nullptr;
+                ASSERT_EQ(ovr->Override(&copy), S_OK);
+                TxioLevel* first = nullptr;
+                ASSERT_EQ(copy->get_Level(0, &first), S_OK);
+                ASSERT_EQ(first->put_StartAt(1), S_OK);
+                first->Release();
+                copy->Release();
+            }
+            TxioParagraphFormat* numbered = nullptr;
+            ASSERT_EQ(b.factory->get_ParagraphFormat(&numbered), S_OK);
+            ASSERT_EQ(numbered->put_ListFormatOverride(ovr), S_OK);
+            ASSERT_EQ(numbered->put_ListLevel(0), S_OK);
+            ASSERT_EQ(b.doc->NewParagraph(numbered), S_OK);
+            b.Text(u"Item A of the " + names[i] + u" override\rItem B of the " + names[i] + u" override\r");
+            numbered->Release();
+            ovr->Release();
+            b.Plain();
+            b.Text(u"Between the lists.\r");
+        }
+        list->Release();
+        b.Save();
+    }
+    TextResult txt = libreoffice_text(path);
+    ASSERT_TRUE(txt.ok) << txt.error;
+    for (const char* item : {"1. Item A of the first", "2. Item B of the first", "3. Item A of the going on",
+                             "4. Item B of the going on", "1. Item A of the restarted", "2. Item B of the restarted"})
+        EXPECT_NE(txt.text.find(item), std::string::npos) << item << " in " << txt.text;
 }
 
 }  // namespace

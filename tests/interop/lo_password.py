@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """lo_password.py open FILE PASSWORD | save IN OUT PASSWORD: LibreOffice (through UNO, a headless office
-with its own profile) opens a password-protected document and prints its text, or saves a document as a
-Word 97 file protected with a password. Exits 0 on success, 2 when the password is refused, 1 otherwise."""
+with its own profile) opens a password-protected document and prints its text, then a line
+"properties<TAB>title=<title><TAB>author=<author>" of what it shows of the document's properties, or saves a
+document as a Word 97 file protected with a password. Exits 0 on success, 2 when the password is refused, 1 otherwise."""
 import os
 import shutil
 import subprocess
@@ -73,6 +74,8 @@ def main():
             if doc is None:
                 return 2
             print(doc.getText().getString())
+            info = doc.getDocumentProperties()
+            print("properties\ttitle=%s\tauthor=%s" % (info.Title, info.Author))
             doc.close(True)
         else:
             source, target, password = sys.argv[2:5]

@@ -1,10 +1,12 @@
 // Inline pictures saved to .doc files: LibreOffice shows a PNG, a JPEG, an EMF and a placeable WMF as
 // images with their bytes unchanged and at the sizes given; Apache POI lists them with their types and
-// bytes; wvWare and antiword open the file; the Data stream's picture entries walk clean record by record.
+// bytes; wvWare and antiword open the file, wvWare writing the metafiles out; the Data stream's picture
+// entries walk clean record by record.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,15 @@ TEST(PictureInterop, InlinePicturesShowAsBuilt) {
 
     const TextResult wv = wvware_text(file);
     EXPECT_TRUE(wv.ok) << wv.error;
+    // wvWare writes the metafiles as image files that its HTML shows. It gives up on the inline PNG and JPEG,
+    // as on the inline bitmaps of every writer: it counts a bitmap record's length short (README.md).
+    const std::string wvImages = dir.path() + "/wvware";
+    const TextResult html = wvware_html_with_images(file, wvImages);
+    ASSERT_TRUE(html.ok) << html.error;
+    for (const char* image : {"pictures0.emf", "pictures1.wmf"}) {
+        EXPECT_NE(html.text.find("src=\"" + std::string(image) + "\""), std::string::npos) << image << html.text;
+        EXPECT_TRUE(std::filesystem::is_regular_file(wvImages + "/" + image)) << image;
+    }
     const TextResult anti = antiword_text(file);
     EXPECT_TRUE(anti.ok) << anti.error;
 

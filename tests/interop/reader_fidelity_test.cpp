@@ -198,9 +198,27 @@ void BuildBreaks(const std::string& path) {
     d.Save();
 }
 
+// A document that sets txioHTMLAutoSpace, the option not to use HTML paragraph auto spacing, over paragraphs
+// with space before and after them.
+void BuildSpacing(const std::string& path) {
+    Doc d(path);
+    TxioDocumentSettings* settings = nullptr;
+    ASSERT_EQ(d.doc->get_Settings(&settings), S_OK);
+    ASSERT_EQ(settings->put_Compatibility(txioHTMLAutoSpace, 1), S_OK);
+    TxioParagraphFormat* spaced = nullptr;
+    ASSERT_EQ(d.factory->get_ParagraphFormat(&spaced), S_OK);
+    ASSERT_EQ(spaced->put_SpacingBefore(240), S_OK);
+    ASSERT_EQ(spaced->put_SpacingAfter(240), S_OK);
+    d.doc->NewNormalSection();
+    ASSERT_EQ(d.doc->NewParagraph(spaced), S_OK);
+    d.Text(Filler("Spaced"));
+    spaced->Release();
+    d.Save();
+}
+
 class ReaderFidelity : public ::testing::Test {
 protected:
-    enum DocIndex { kList, kPages, kRuns, kLarge, kBreaks, kGutters, kFlows, kDocCount };
+    enum DocIndex { kList, kPages, kRuns, kLarge, kBreaks, kGutters, kFlows, kSpacing, kDocCount };
 
     static void SetUpTestSuite() {
         dir_ = std::make_unique<TempDir>("txio-reader-fidelity");
@@ -211,6 +229,7 @@ protected:
         BuildBreaks(File(kBreaks));
         BuildGutters(File(kGutters));
         BuildFlows(File(kFlows));
+        BuildSpacing(File(kSpacing));
         std::vector<std::string> files;
         for (int i = 0; i < kDocCount; ++i) files.push_back(File(DocIndex(i)));
         // One start of LibreOffice per export, and of Java for POI.
@@ -227,7 +246,7 @@ protected:
         dir_.reset();
     }
     static std::string File(DocIndex i) {
-        static const char* const stems[] = {"list", "pages", "runs", "large", "breaks", "gutters", "flows"};
+        static const char* const stems[] = {"list", "pages", "runs", "large", "breaks", "gutters", "flows", "spacing"};
         return dir_->file(std::string(stems[i]) + ".doc");
     }
     static const FlatOdt& Odt(DocIndex i) {
@@ -353,6 +372,18 @@ TEST_F(ReaderFidelity, SectionTextFlowsReachLibreOffice) {
     EXPECT_EQ(pages[0].writing_mode, "lr-tb");
     EXPECT_EQ(pages[1].writing_mode, "tb-rl");
     EXPECT_EQ(pages[2].writing_mode, "tb-rl");
+}
+
+// In the default document HTML paragraph auto spacing is on, and LibreOffice then leaves the larger of the
+// space after a paragraph and the space before the next, not their sum; with txioHTMLAutoSpace set it adds them.
+TEST_F(ReaderFidelity, LibreOfficeAddsParagraphSpacingOnlyWithoutHtmlAutoSpacing) {
+    for (DocIndex i : {kList, kSpacing}) {
+        const Converted& c = fodt_->files.at(i);
+        ASSERT_TRUE(c.ok) << c.error;
+        const std::string added = std::string("<config:config-item config:name=\"AddParaTableSpacing\" ") +
+                                  "config:type=\"boolean\">" + (i == kSpacing ? "true" : "false") + "<";
+        EXPECT_NE(read_text_file(c.output).find(added), std::string::npos) << added;
+    }
 }
 
 // wvWare and POI read the 16-colour index, LibreOffice the 24-bit colour.

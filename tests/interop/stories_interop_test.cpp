@@ -1,10 +1,11 @@
 // A document with headers and footers in two sections, footnotes and an endnote, comments by two
-// authors, PAGE and HYPERLINK fields and bookmarks, saved to a .doc file and opened by LibreOffice,
+// authors, PAGE, NUMPAGES and HYPERLINK fields and bookmarks, saved to a .doc file and opened by LibreOffice,
 // Apache POI, wvWare and antiword: each shows every story where it was built.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,9 +74,13 @@ void Build(const std::string& path) {
     Comment(d, bob, u"more words", u"Second remark");
     d.Text(u".\rPage ");
     Field(d, txioFltPages, u" PAGE ", u"1");
+    d.Text(u" of ");
+    Field(d, txioFltNumPages, u" NUMPAGES ", u"2");
     d.Text(u" and a ");
     Field(d, txioFltHyperlink, u" HYPERLINK \"http://example.com/\" ", u"link");
-    d.Text(u" here.\r");
+    d.Text(u" here, ");
+    Field(d, txioFltHyperlink, u" HYPERLINK \\l \"Intro\" ", u"back");
+    d.Text(u" to the bookmark.\r");
     d.Text(Filler("First"));
     ASSERT_EQ(d.doc->NewNormalSection(), S_OK);
     Header(d, txioOddHeader, u"Second header");
@@ -195,11 +200,16 @@ TEST(StoriesInterop, EveryStoryInFourReaders) {
         EXPECT_EQ(covered, comments[i].covered);
     }
 
-    // PAGE as a page number, HYPERLINK as a link to its target.
+    // PAGE as a page number, NUMPAGES as the page count, HYPERLINK as a link to its target, with \l to the
+    // bookmark.
     EXPECT_TRUE(root.select_node("//text:page-number"));
+    EXPECT_TRUE(root.select_node("//text:page-count"));
     const pugi::xml_node link = root.select_node("//text:a[@xlink:href='http://example.com/']").node();
     ASSERT_TRUE(link);
     EXPECT_EQ(AllText(link), "link");
+    const pugi::xml_node back = root.select_node("//text:a[@xlink:href='#Intro']").node();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(AllText(back), "back");
 
     // Bookmarks over their text.
     for (const auto& [name, text] : {std::pair<std::string, std::string>{"Intro", "Intro"}, {"Tail", "Second"}}) {
@@ -229,7 +239,10 @@ TEST(StoriesInterop, EveryStoryInFourReaders) {
     EXPECT_NE(story("endnote").find("Endnote body"), std::string::npos);
     EXPECT_NE(story("comment").find("First remark"), std::string::npos);
     EXPECT_NE(story("comment").find("Second remark"), std::string::npos);
-    EXPECT_EQ(poi.fields, (std::vector<std::pair<std::string, int>>{{"main", 33}, {"main", 88}}));
+    std::vector<std::pair<std::string, int>> fields = poi.fields;  // POI lists them out of text order
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(fields,
+              (std::vector<std::pair<std::string, int>>{{"main", 26}, {"main", 33}, {"main", 88}, {"main", 88}}));
     ASSERT_EQ(poi.bookmarks.size(), 2u);
     EXPECT_EQ(poi.bookmarks[0].name, "Intro");
     EXPECT_EQ(poi.bookmarks[0].start, 0);

@@ -1,9 +1,10 @@
 // Tables built through the public interfaces, as LibreOffice, Apache POI, wvWare and antiword show them:
-// the structure, cell texts, column widths, repeated header rows, a shaded cell, a nested table and
-// vertically merged cells.
+// the structure, cell texts, column widths, repeated header rows, a shaded cell, a nested table, vertically
+// and horizontally merged cells and the cells' default padding.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -200,6 +201,124 @@ TEST_F(TablesInterop, TextReadersGiveTheCellsInReadingOrder) {
             at = next + 1;
         }
     }
+}
+
+// A header row whose middle cells are merged across (Site | Instrument, over two columns | Drift) above rows
+// of four cells of the same widths. No row gives a padding but the last, whose cells start 288 twips from
+// their left edge. LibreOffice reads the document once for all its tests.
+struct MergedAcrossInLibreOffice : ::testing::Test {
+    static void SetUpTestSuite() {
+        dir = new TempDir("txio-merged");
+        path = dir->file("merged.doc");
+        DocumentFile file(path);
+        TxioRowFormat *row = nullptr, *padded = nullptr;
+        TxioCellFormat *cell = nullptr, *first = nullptr, *covered = nullptr;
+        file.factory->get_RowFormat(&row);
+        file.factory->get_RowFormat(&padded);
+        file.factory->get_CellFormat(&cell);
+        file.factory->get_CellFormat(&first);
+        file.factory->get_CellFormat(&covered);
+        row->put_PreferredCellWidthType(txioPreferredWidthTwips);
+        padded->Clone(row);
+        padded->put_LeftPadding(288);
+        cell->put_PreferredWidth(1440);
+        first->Clone(cell);
+        first->put_HorizontalMerge(txioTcHoriFirstMerge);
+        covered->Clone(cell);
+        covered->put_HorizontalMerge(txioTcHoriMerged);
+        file.Plain();
+        file.Text(u"Before\r");
+        EXPECT_EQ(file.doc->StartTable(nullptr, 0), S_OK);
+        const struct {
+            TxioRowFormat* format;
+            TxioCellFormat* cells[4];
+            const char16_t* texts[4];
+        } rows[] = {{row, {cell, first, covered, cell}, {u"Site\r", u"Instrument\r", u"\r", u"Drift\r"}},
+                    {row, {cell, cell, cell, cell}, {u"a1\r", u"b1\r", u"c1\r", u"d1\r"}},
+                    {padded, {cell, cell, cell, cell}, {u"a2\r", u"b2\r", u"c2\r", u"d2\r"}}};
+        for (const auto& r : rows) {
+            EXPECT_EQ(file.doc->NewRow(r.format), S_OK);
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(file.doc->NewCell(r.cells[c]), S_OK);
+                file.Plain();
+                file.Text(r.texts[c]);
+            }
+        }
+        EXPECT_EQ(file.doc->EndTable(), S_OK);
+        file.Plain();
+        file.Text(u"After\r");
+        for (IUnknown* p : std::initializer_list<IUnknown*>{row, padded, cell, first, covered}) p->Release();
+        file.Save();
+        auto conv = libreoffice_fodt({path}, dir->path());
+        ASSERT_TRUE(conv.ok) << conv.error;
+        ASSERT_TRUE(xml.load_file(conv.files[0].output.c_str()));
+    }
+    static void TearDownTestSuite() { delete dir; }
+    void SetUp() override {
+        root = xml.document_element();
+        table = root.child("office:body").child("office:text").child("table:table");
+        ASSERT_TRUE(table);
+    }
+    // The first cell of each row.
+    std::vector<pugi::xml_node> FirstCells() const {
+        std::vector<pugi::xml_node> cells;
+        for (pugi::xml_node r : table.children("table:table-row")) cells.push_back(r.child("table:table-cell"));
+        return cells;
+    }
+    static TempDir* dir;
+    static std::string path;
+    static pugi::xml_document xml;  // LibreOffice's flat ODT of the document
+    pugi::xml_node root, table;
+};
+TempDir* MergedAcrossInLibreOffice::dir = nullptr;
+std::string MergedAcrossInLibreOffice::path;
+pugi::xml_document MergedAcrossInLibreOffice::xml;
+
+TEST_F(MergedAcrossInLibreOffice, FourColumnsWithTheMergedCellOverTwo) {
+    int columns = 0;
+    for (pugi::xml_node col : table.children("table:table-column"))
+        columns += std::max(1, col.attribute("table:number-columns-repeated").as_int());
+    EXPECT_EQ(columns, 4);
+
+    // Each row fills the four grid positions: the merged cell spans two, its covered position follows it.
+    std::vector<std::vector<std::string>> grid;
+    for (pugi::xml_node r : table.children("table:table-row")) {
+        grid.emplace_back();
+        for (pugi::xml_node c : r.children()) {
+            if (std::string(c.name()) == "table:covered-table-cell") {
+                grid.back().push_back("(covered)");
+            } else if (std::string(c.name()) == "table:table-cell") {
+                const int span = c.attribute("table:number-columns-spanned").as_int();
+                grid.back().push_back(CellText(c) + (span > 1 ? " x" + std::to_string(span) : ""));
+            }
+        }
+    }
+    EXPECT_EQ(grid, (std::vector<std::vector<std::string>>{{"Site", "Instrument x2", "(covered)", "Drift"},
+                                                           {"a1", "b1", "c1", "d1"},
+                                                           {"a2", "b2", "c2", "d2"}}));
+}
+
+// Paddings never given are Word's default, 108 twips left and right and none above and below; the left padding
+// the last row gives stays.
+TEST_F(MergedAcrossInLibreOffice, CellsGivenNoPaddingHaveWordsDefault) {
+    pugi::xml_node styles = root.child("office:automatic-styles");
+    auto padding = [&](pugi::xml_node c, const char* side) {
+        pugi::xml_node p =
+            styles.find_child_by_attribute("style:style", "style:name", c.attribute("table:style-name").value())
+                .child("style:table-cell-properties");
+        pugi::xml_attribute a = p.attribute((std::string("fo:padding-") + side).c_str());
+        return Inches(a ? a.value() : p.attribute("fo:padding").value()) * 1440;
+    };
+    const std::vector<pugi::xml_node> firstCells = FirstCells();
+    ASSERT_EQ(firstCells.size(), 3u);
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_NEAR(padding(firstCells[r], "left"), 108, 1) << "row " << r;
+        EXPECT_NEAR(padding(firstCells[r], "right"), 108, 1) << "row " << r;
+        EXPECT_NEAR(padding(firstCells[r], "top"), 0, 1) << "row " << r;
+        EXPECT_NEAR(padding(firstCells[r], "bottom"), 0, 1) << "row " << r;
+    }
+    EXPECT_NEAR(padding(firstCells[2], "left"), 288, 1);
+    EXPECT_NEAR(padding(firstCells[2], "right"), 108, 1);
 }
 
 }  // namespace

@@ -229,6 +229,37 @@ TEST_F(Writer, DataIsTheSameEmbeddedFacadeEveryTime) {
     EXPECT_EQ(writer->Release(), 1u);
 }
 
+// The writer and its document keep each other: a release answers what is left of the object (the host's
+// references, one for the other object while it is held, one per story view holding the document), and 0
+// only where it frees both.
+TEST_F(Writer, ReleasesAnswerWhatIsLeftAndZeroOnlyWhereTheyFree) {
+    enum Order { kWriterFirst, kDocumentFirst, kViewLast };
+    for (Order order : {kWriterFirst, kDocumentFirst, kViewLast}) {
+        SCOPED_TRACE(int(order));
+        TxioFileWriter* w = nullptr;
+        ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+        ASSERT_EQ(w->NewDocument(), S_OK);
+        TxioDocument* doc = nullptr;
+        ASSERT_EQ(w->get_data(&doc), S_OK);
+        EXPECT_EQ(doc->AddText(u"a\r", 2), S_OK);
+        if (order == kWriterFirst) {
+            EXPECT_EQ(w->Release(), 1u);  // the document's hold
+            EXPECT_EQ(doc->AddRef(), 3u);
+            EXPECT_EQ(doc->Release(), 1u);  // one host reference, the writer has none of its own
+            EXPECT_EQ(doc->Release(), 0u);
+        } else if (order == kDocumentFirst) {
+            EXPECT_EQ(doc->Release(), 1u);  // the writer's hold
+            EXPECT_EQ(w->Release(), 0u);
+        } else {
+            TxioSubDocument* view = nullptr;
+            ASSERT_EQ(doc->get_SubDocument(txioSubdocMain, &view), S_OK);
+            EXPECT_EQ(w->Release(), 1u);
+            EXPECT_EQ(doc->Release(), 1u);  // the view's hold
+            EXPECT_EQ(view->Release(), 0u);
+        }
+    }
+}
+
 TEST_F(Writer, NullStorageBuildsButCannotSave) {
     EXPECT_EQ(writer->NewWordDocument(nullptr), S_OK);
     TxioDocument* doc = Data();

@@ -163,6 +163,10 @@ TEST(ParagraphFormat, RefusedArgumentsChangeNothing) {
         {"put_TabStops", [](F* f) { return f->put_TabStops(nullptr, 1, nullptr, 0); }, {}, E_INVALIDARG},
         {"put_TabStops", [](F* f) { return f->put_TabStops(nullptr, 0, nullptr, 2); }, {}, E_INVALIDARG},
         {"put_TabStops", [](F* f) { return f->put_TabStops(many, 85, nullptr, 0); }, {}, E_INVALIDARG},
+        // A list has levels 0 to 8.
+        {"put_ListLevel", [](F* f) { return f->put_ListLevel(9); }, {}, E_INVALIDARG},
+        {"put_ListLevel", [](F* f) { return f->put_ListLevel(100); }, {}, E_INVALIDARG},
+        {"put_ListLevel", [](F* f) { return f->put_ListLevel(0xFFFFFFFFu); }, {}, E_INVALIDARG},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setter);
@@ -171,8 +175,13 @@ TEST(ParagraphFormat, RefusedArgumentsChangeNothing) {
         EXPECT_EQ(ListOf(f), (Bytes{0x00, 0x00}));
         f->Release();
     }
-    // The longest operand the count byte holds: 84 tab stops, 254 bytes.
+    // The last level is taken.
     F* f = NewFormat(&TxioFactory::get_ParagraphFormat);
+    EXPECT_EQ(f->put_ListLevel(8), S_OK);
+    EXPECT_EQ(ListOf(f), (Bytes{0x00, 0x00, 0x0A, 0x26, 0x08}));
+    f->Release();
+    // The longest operand the count byte holds: 84 tab stops, 254 bytes.
+    f = NewFormat(&TxioFactory::get_ParagraphFormat);
     EXPECT_EQ(f->put_TabStops(many, 84, nullptr, 0), S_OK);
     Bytes list = ListOf(f);
     ASSERT_EQ(list.size(), 2u + 3u + 254u);

@@ -138,8 +138,10 @@ TEST_F(StyleSheetTest, AddPlacesFixedStylesInTheirSlotsAndAppendsOthers) {
                  {txioStyleNormalTable, 11},
                  {txioStyleNoList, 12}};
     for (const auto& c : fixed) {
-        TxioStyle* s = Add((u"fixed " + std::u16string(1, char16_t(u'a' + c.slot))).c_str(), txioParagraphStyle, c.sti);
+        const std::u16string name = u"fixed " + std::u16string(1, char16_t(u'a' + c.slot));
+        TxioStyle* s = Add(name.c_str(), txioParagraphStyle, c.sti);
         EXPECT_EQ(Index(s), c.slot);
+        EXPECT_EQ(Name(s), name);  // kept as given, not the id's own name
         LONG next = -1;
         s->get_NextStyle(&next);
         EXPECT_EQ(next, c.slot);

@@ -105,8 +105,8 @@ TEST(WordValues, Tc80) {
     cell.top = EncodeBrc({1, 0x0000FF, 8, 0, 0, 0});
     cell.left = EncodeBrc({0, 0, 0, 0, 0, 0});
     auto tc = EncodeTc80(cell);
-    // 3 | 4 << 2 | 1 << 5 | 2 << 7 | 1 << 12 | 1 << 13
-    EXPECT_EQ(tc[0] | tc[1] << 8, 0x3133);
+    // fFirstMerged alone for the first cell of a merge across (1) | 4 << 2 | 1 << 5 | 2 << 7 | 1 << 12 | 1 << 13
+    EXPECT_EQ(tc[0] | tc[1] << 8, 0x3131);
     EXPECT_EQ(tc[2] | tc[3] << 8, 0);
     EXPECT_EQ(Bytes(tc.begin() + 4, tc.begin() + 8), (Bytes{0x08, 0x01, 0x06, 0x00}));
     EXPECT_EQ(Bytes(tc.begin() + 8, tc.begin() + 12), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
@@ -119,7 +119,23 @@ TEST(WordValues, Tc80) {
     cell.fitText = 2;
     cell.noWrap = 0;
     tc = EncodeTc80(cell);
-    EXPECT_EQ(tc[0] | tc[1] << 8, 3);
+    EXPECT_EQ(tc[0] | tc[1] << 8, 1);
+
+    // The host's merge values as the two merge bits and back: a covered cell carries fMerged alone.
+    const struct {
+        uint32_t merge;
+        uint16_t bits;
+        uint8_t readBack;
+    } merges[] = {{txioTcHoriNoneMerged, 0, 0},
+                  {txioTcHoriFirstMerge, 1, txioTcHoriFirstMerge},
+                  {txioTcHoriMerged, 2, txioTcHoriMerged}};
+    for (const auto& m : merges) {
+        cell.horizontalMerge = m.merge;
+        tc = EncodeTc80(cell);
+        EXPECT_EQ(tc[0] & 3, m.bits) << m.merge;
+        EXPECT_EQ(HorizontalMergeOfTc80(uint16_t(tc[0] | tc[1] << 8)), m.readBack) << m.merge;
+    }
+    EXPECT_EQ(HorizontalMergeOfTc80(3), txioTcHoriFirstMerge);  // both bits, as earlier files hold them
 }
 
 TEST(WordValues, TableWidths) {
@@ -157,6 +173,17 @@ TEST(WordValues, TableWidths) {
     cells[0].preferredWidth = 5;
     cells[1].preferredWidth = -5;
     EXPECT_EQ(CellBoundaries(row, cells), (std::vector<int16_t>{30, 35, 30}));
+
+    // The first cell of a merge across reaches over the cells it covers, which lie at its right boundary
+    // with no width; a covered cell after no first cell keeps its width.
+    std::vector<CellWidths> merged(5);
+    for (auto& c : merged) c.preferredWidth = 100;
+    merged[4].preferredWidth = 50;
+    merged[0].merged = true;
+    merged[1].firstMerged = true;
+    merged[2].merged = merged[3].merged = true;
+    row.preferredCellWidthType = kFtsTwips;
+    EXPECT_EQ(CellBoundaries(row, merged), (std::vector<int16_t>{30, 130, 430, 430, 430, 480}));
 
     // Products beyond 32 bits are exact.
     RowWidths wide;
