@@ -1,8 +1,6 @@
 #include "writer/file_writer.h"
 
 #include <new>
-#include <string>
-#include <vector>
 
 #include "crypt/save_encryption.h"
 #include "drawing/dgio_factory.h"
@@ -138,26 +136,6 @@ HRESULT CTxioFileWriter::NewWordDocument(IStorage* storage) {
 
 namespace {
 
-// Destroys every element of storage, so that a document written into it keeps nothing of an earlier one.
-HRESULT EmptyStorage(IStorage* storage) {
-    std::vector<std::basic_string<OLECHAR>> names;
-    IEnumSTATSTG* elements = nullptr;
-    HRESULT hr = storage->EnumElements(0, nullptr, 0, &elements);
-    if (FAILED(hr)) return hr;
-    STATSTG st;
-    ULONG fetched = 0;
-    while (elements->Next(1, &st, &fetched) == S_OK && fetched == 1) {
-        if (st.pwcsName != nullptr) names.emplace_back(st.pwcsName);
-        CoTaskMemFree(st.pwcsName);
-    }
-    elements->Release();
-    for (const auto& name : names) {
-        hr = storage->DestroyElement(name.c_str());
-        if (FAILED(hr)) return hr;
-    }
-    return S_OK;
-}
-
 // The elements of a Word document that a save writes when its document needs them and that nothing else
 // holds: the table stream under its other name (a save writes "0Table"), the Data stream, the encryption's
 // own stream. An earlier document's copies would otherwise stay beside the new one.
@@ -183,16 +161,12 @@ HRESULT CTxioFileWriter::OpenOrCreateDocfile(IStorage** out, const WCHAR* file, 
     // again when nothing is committed into it. Nothing else of the storage is seen by the host.
     grfMode |= STGM_TRANSACTED;
     if ((grfMode & STGM_CREATE) == 0) {
+        // The file is there: it is taken as it is, as a host's own storage is. The host reads through
+        // get_Metas what it holds, the save removes only what an earlier Word document left that the new
+        // one does not write again (RemoveEarlierWordElements), and a writer released unsaved commits a tree
+        // nothing changed, which leaves the file byte for byte as it was.
         HRESULT hr = Storage().openStorage(file, nullptr, grfMode, nullptr, 0, out);
-        if (SUCCEEDED(hr)) {
-            // The file is there: the new document replaces the old one, element by element.
-            hr = EmptyStorage(*out);
-            if (FAILED(hr)) {
-                (*out)->Release();
-                *out = nullptr;
-            }
-            return hr;
-        }
+        if (SUCCEEDED(hr)) return hr;
         *out = nullptr;
         // Only a missing file is created: a file that is there and does not open (not a compound file, a
         // damaged one, one open elsewhere) is never replaced unless the host asks for STGM_CREATE.

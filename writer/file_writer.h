@@ -57,9 +57,9 @@ public:
 
     // Opens (or, when that fails because the file is missing, creates) the compound file at a path,
     // without attaching it, transacted: the file stays as it was until a commit, and a file the open made
-    // goes again when the storage is released without one. An opened file is emptied of its elements: the
-    // document saved into it is the only one it holds. Any other failure of the open is returned and
-    // nothing is created.
+    // goes again when the storage is released without one. An opened file keeps its elements, as a host's
+    // storage does: Save removes only an earlier document's own streams. Any other failure of the open is
+    // returned and nothing is created.
     static HRESULT OpenOrCreateDocfile(IStorage** out, const WCHAR* file, UINT grfMode);
 
     // The opens that save encrypted: as NewWordDocfile, or attaching a storage (which may be null), with

@@ -540,22 +540,125 @@ TEST_F(RealFiles, OpenWithoutCreateNeverReplacesAnotherFile) {
     }
 }
 
-// A document saved into an existing compound file keeps nothing of the file's earlier elements.
-TEST_F(RealFiles, OpenedDocumentKeepsNoElementOfTheOldOne) {
-    {
-        Ref<IStorage> old;
-        ASSERT_EQ(StgCreateDocfile(path16().c_str(), STGM_CREATE | kExclusive, 0, old.out()), S_OK);
-        WriteStream(old.get(), "WordDocument", Pattern(9000, 1));
-        WriteStream(old.get(), "1Table", Pattern(700, 2));
-        WriteStream(old.get(), "Data", Pattern(1610, 3));
-        Ref<IStorage> pool;
-        ASSERT_EQ(old->CreateStorage(u"ObjectPool", kExclusive, 0, 0, pool.out()), S_OK);
-        WriteStream(pool.get(), "x", Pattern(10, 4));
+// The properties a host reads back: the title, the author and the user-defined entries as
+// "name=value"; {"<no properties>"} when get_Metas fails, the title and author E_FAIL when missing.
+std::vector<std::u16string> ReadProperties(TxioDocument* doc) {
+    TxioMetas* metas = nullptr;
+    if (FAILED(doc->get_Metas(&metas)) || metas == nullptr) return {u"<no properties>"};
+    std::vector<std::u16string> out;
+    auto text = [&](HRESULT hr, BSTR b) {
+        std::u16string s = FAILED(hr) ? u"E_FAIL" : b != nullptr ? std::u16string(b, SysStringLen(b)) : u"";
+        SysFreeString(b);
+        return s;
+    };
+    BSTR b = nullptr;
+    HRESULT hr = metas->get_Title(&b);
+    out.push_back(text(hr, b));
+    b = nullptr;
+    hr = metas->get_Author(&b);
+    out.push_back(text(hr, b));
+    TxioCustomMetas* customs = nullptr;
+    LONG count = 0;
+    if (SUCCEEDED(metas->get_Customs(&customs)) && SUCCEEDED(customs->count(&count))) {
+        for (LONG i = 0; i < count; ++i) {
+            BSTR name = nullptr, value = nullptr;
+            LONG type = 0;
+            if (FAILED(customs->get_Item(i, &name, &type, &value))) continue;
+            out.push_back(text(S_OK, name) + u"=" + text(S_OK, value));
+        }
     }
-    SaveResult r = SaveText(path16(), kExclusive, u"new\r");
+    return out;
+}
+
+// A document the host saved at path with a title, an author and a user-defined property, beside which
+// other programs left elements of their own (an embedded object's storage, class data) and an earlier
+// Word document its own streams (the other table stream, Data, encryption).
+void SaveDocumentWithEverything(const std::u16string& path) {
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    ASSERT_EQ(w->NewWordDocfile(path.c_str(), kExclusive | STGM_CREATE), S_OK);
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(w->get_data(&doc), S_OK);
+    TxioMetas* metas = nullptr;
+    ASSERT_EQ(doc->get_Metas(&metas), S_OK);
+    ASSERT_EQ(metas->put_Title(u"Quarterly"), S_OK);
+    ASSERT_EQ(metas->put_Author(u"Li Lei"), S_OK);
+    TxioCustomMetas* customs = nullptr;
+    ASSERT_EQ(metas->get_Customs(&customs), S_OK);
+    BSTR name = SysAllocString(u"Client"), value = SysAllocString(u"ACME");
+    EXPECT_EQ(customs->Add(name, VT_BSTR, value), S_OK);
+    SysFreeString(name);
+    SysFreeString(value);
+    doc->AddText(u"the earlier document\r", 21);
+    doc->Release();
+    ASSERT_EQ(w->Save(), S_OK);
+    ASSERT_EQ(w->Release(), 0u);
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kExclusive, nullptr, 0, root.out()), S_OK);
+    for (const char* stream : {"1Table", "Data", "encryption",
+                               "\x01"
+                               "CompObj"})
+        WriteStream(root.get(), stream, Pattern(700, 1));
+    Ref<IStorage> pool;
+    ASSERT_EQ(root->CreateStorage(u"ObjectPool", kExclusive, 0, 0, pool.out()), S_OK);
+    WriteStream(pool.get(), "x", Pattern(10, 2));
+}
+
+// A document opened at its path without STGM_CREATE is taken as it is: the host reads its properties, a
+// save keeps them and every other element beside the new document, removing only the earlier document's
+// own streams, and a writer released unsaved (plain or to save encrypted) leaves the file byte for byte
+// as it was.
+TEST_F(RealFiles, ReopenedDocumentKeepsWhatTheFileHolds) {
+    const std::vector<std::u16string> properties = {u"Quarterly", u"Li Lei", u"Client=ACME"};
+    TxioCryptContext* crypt = nullptr;
+    ASSERT_EQ(CreateDefaultCryptoApiContext(&crypt), 1);
+    ASSERT_EQ(SetContextPassword(crypt, u"secret"), 1);
+    for (bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        SaveDocumentWithEverything(path16());
+        const std::vector<uint8_t> before = ReadFileBytes(path8());
+        TxioFileWriter* w = nullptr;
+        ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+        ASSERT_EQ(encrypted ? NewWordDocfileEncrypted(w, path16().c_str(), kExclusive, crypt)
+                            : w->NewWordDocfile(path16().c_str(), kExclusive),
+                  S_OK);
+        TxioDocument* doc = nullptr;
+        ASSERT_EQ(w->get_data(&doc), S_OK);
+        EXPECT_EQ(ReadProperties(doc), properties);
+        doc->AddText(u"never saved\r", 12);
+        doc->Release();
+        EXPECT_EQ(w->Release(), 0u);
+        EXPECT_EQ(ReadFileBytes(path8()), before);
+    }
+    ReleaseCryptContext(crypt);
+
+    const SaveResult r = SaveText(path16(), kExclusive, u"the new document\r");
     EXPECT_EQ(r.open, S_OK);
     EXPECT_EQ(r.save, S_OK);
-    EXPECT_EQ(TopNames(path16()), (std::vector<std::u16string>{u"0Table", u"WordDocument"}));
+    const std::vector<std::u16string> kept = {
+        u"\x01"
+        u"CompObj",
+        u"\x05"
+        u"DocumentSummaryInformation",
+        u"\x05SummaryInformation",
+        u"0Table",
+        u"ObjectPool",
+        u"WordDocument"};
+    EXPECT_EQ(TopNames(path16()), kept);
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    ASSERT_EQ(w->NewWordDocfile(path16().c_str(), kExclusive), S_OK);
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(w->get_data(&doc), S_OK);
+    EXPECT_EQ(ReadProperties(doc), properties);
+    doc->Release();
+    EXPECT_EQ(w->Release(), 0u);
+    const txio::interop::CfbListing listing = txio::interop::olefile_list(path8());
+    ASSERT_TRUE(listing.ok) << listing.error;
+    EXPECT_NE(listing.find("ObjectPool/x"), nullptr);
+    EXPECT_EQ(listing.find("1Table"), nullptr);
+    EXPECT_EQ(listing.find("Data"), nullptr);
+    EXPECT_EQ(listing.find("encryption"), nullptr);
 }
 
 // When the disk has no room left (a full file system, or the process's file-size limit, which fails
