@@ -31,7 +31,10 @@ enum class FileOpen {
 // this process or, for an exclusive open on either side, in another one). With deleteOnRelease the file is
 // removed when the lock bytes go. A file that a create makes has no name until its first content is written
 // (where the file system allows that), so that the path never names a file that does not hold a whole
-// compound file: a process killed meanwhile leaves nothing.
+// compound file. The create of a compound file writes that first content at once, the empty compound file:
+// a process killed within the create leaves nothing, but one killed later, while the document is built,
+// leaves that empty compound file at the path (1 536 bytes, no stream). Where the file system makes no file
+// without a name, the file has the name from the open on and is empty until that first write.
 HRESULT OpenFileLockBytes(const WCHAR* path, DWORD mode, FileOpen how, bool deleteOnRelease, ILockBytes** out);
 
 // For lock bytes from OpenFileLockBytes whose open created the file: the file is removed when they go, so
