@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -855,8 +854,8 @@ TxioCryptContext* SecretContext() {
     return nullptr;
 }
 
-// A text long enough for the new file to take chunks while the document is written, and its main text
-// while it is built (plain and encrypted).
+// A text long enough for the new file to take chunks while the document is written (plain and
+// encrypted).
 std::u16string LongText() {
     std::u16string text;
     for (int i = 0; text.size() < 320000; ++i)
@@ -864,30 +863,10 @@ std::u16string LongText() {
     return text;
 }
 
-// Waits, ten seconds at most, until this process holds a file without a name in dir that has reached
-// `bytes`: the new file of the save, once the main text's chunks went into it while the host builds.
-// Whether it came within the time decides no test; it only lets the kills fall among those writes.
-bool AwaitUnnamedFile(const std::string& dir, off_t bytes) {
-    for (int tries = 0; tries < 10000; ++tries) {
-        for (int fd = 3; fd < 1024; ++fd) {
-            const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-            char link[4096];
-            const ssize_t n = readlink(proc.c_str(), link, sizeof(link) - 1);
-            if (n <= 0) continue;
-            const std::string target(link, static_cast<size_t>(n));
-            struct stat st;
-            if (target.rfind(dir + "/#", 0) == 0 && stat(proc.c_str(), &st) == 0 && st.st_size >= bytes) return true;
-        }
-        usleep(1000);
-    }
-    return false;
-}
-
-// A process killed while the host builds, at any of its changes to the disk from the open on (its main
-// text going into the file meanwhile), leaves the path as the open left it: an existing document as it
-// was, whether opened or created over; at a path that had none, nothing or the empty compound file the open
-// created (1 536 bytes, no stream: a compound file, but no Word document); and nothing else in the
-// directory.
+// A process killed while the host builds, at any of its changes to the disk from the open on, leaves the
+// path as the open left it: an existing document as it was, whether opened or created over (building
+// changes nothing on the disk); at a path that had none, nothing or the empty compound file the open created
+// (1 536 bytes, no stream: a compound file, but no Word document); and nothing else in the directory.
 TEST_F(RealFiles, KilledWhileTheHostBuildsLeavesWhatTheOpenLeft) {
     const std::u16string text = LongText();
     TxioCryptContext* crypt = SecretContext();
@@ -895,10 +874,6 @@ TEST_F(RealFiles, KilledWhileTheHostBuildsLeavesWhatTheOpenLeft) {
     for (const TargetRun& r : kTargetRuns) {
         const std::string what = std::string(r.c.what) + (r.encrypted ? " encrypted" : "");
         const auto before = PrepareTarget(r.c, path8(), path16());
-        char* real = realpath(scratch.Path("").c_str(), nullptr);
-        ASSERT_NE(real, nullptr);
-        const std::string dir = real;
-        std::free(real);
         // Opens and builds, and ends without a save or a release.
         auto body = [&] {
             TxioFileWriter* w = nullptr;
@@ -909,7 +884,7 @@ TEST_F(RealFiles, KilledWhileTheHostBuildsLeavesWhatTheOpenLeft) {
             TxioDocument* doc = nullptr;
             w->get_data(&doc);
             doc->AddText(text.c_str(), static_cast<LONG>(text.size()));
-            return AwaitUnnamedFile(dir, 3 << 16) ? 0 : 3;
+            return 0;
         };
         bool olefileRead = false;
         int n = 1;
@@ -919,30 +894,31 @@ TEST_F(RealFiles, KilledWhileTheHostBuildsLeavesWhatTheOpenLeft) {
             FaultRun run = RunWithFault(body, n, Calls::kChanges, Fault::kKill);
             if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here";
             const std::string at = what + " " + std::to_string(n) + ": " + run.call;
-            if (!run.reached) {
-                EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << at << ": " << run.exitCode;
-                break;
-            }
             const std::vector<std::string> names = DirectoryNames(scratch.Path(""));
             if (r.c.existing) {
                 EXPECT_EQ(ReadFileBytes(path8()), before) << at;
                 EXPECT_EQ(names, std::vector<std::string>{"a.doc"}) << at;
-                continue;
+            } else if (!names.empty()) {
+                EXPECT_EQ(names, std::vector<std::string>{"a.doc"}) << at;
+                EXPECT_EQ(ReadFileBytes(path8()).size(), 1536u) << at;
+                EXPECT_EQ(StgIsStorageFile(path16().c_str()), S_OK) << at;
+                EXPECT_TRUE(Listing(path16()).empty()) << at;
+                if (!olefileRead) {
+                    olefileRead = true;
+                    const txio::interop::CfbListing listing = txio::interop::olefile_list(path8());
+                    ASSERT_TRUE(listing.ok) << at << ": " << listing.error;
+                    EXPECT_TRUE(listing.entries.empty()) << at;
+                }
             }
-            if (names.empty()) continue;
-            EXPECT_EQ(names, std::vector<std::string>{"a.doc"}) << at;
-            EXPECT_EQ(ReadFileBytes(path8()).size(), 1536u) << at;
-            EXPECT_EQ(StgIsStorageFile(path16().c_str()), S_OK) << at;
-            EXPECT_TRUE(Listing(path16()).empty()) << at;
-            if (!olefileRead) {
-                olefileRead = true;
-                const txio::interop::CfbListing listing = txio::interop::olefile_list(path8());
-                ASSERT_TRUE(listing.ok) << at << ": " << listing.error;
-                EXPECT_TRUE(listing.entries.empty()) << at;
+            if (!run.reached) {
+                EXPECT_EQ(run.exitCode, 0) << at;
+                break;
             }
         }
-        // The new file the text goes into, and for a new path the open's empty file (made, written, named).
-        EXPECT_GT(n, r.c.existing ? 1 : 3) << what;
+        // An open that makes the file makes, writes and names it.
+        if (!r.c.existing) {
+            EXPECT_GT(n, 3) << what;
+        }
         EXPECT_EQ(olefileRead, !r.c.existing) << what;
     }
     ReleaseCryptContext(crypt);
