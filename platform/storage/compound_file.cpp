@@ -108,13 +108,16 @@ HRESULT CompoundFile::WriteOut(DWORD flags) {
     const bool sync = (flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0;
     HRESULT hr = ReplaceContent(
         lb_, sync,
-        [this](ILockBytes* into, bool ordered, const ChunkFile* holds) {
+        [this](ILockBytes* into, bool ordered, InPlaceStep step, const ChunkFile* holds) {
             // Written in place, the backing is about to lose what the streams still read from it.
             if (into == lb_) {
                 HRESULT read = ReadAllFromBacking();
                 if (FAILED(read)) return read;
             }
-            return WriteCompoundFile(*root_, into, ordered, holds);
+            const FilePlacement placement = step == InPlaceStep::kBeside  ? FilePlacement::kBeside
+                                            : step == InPlaceStep::kFront ? FilePlacement::kFront
+                                                                          : FilePlacement::kWhole;
+            return WriteCompoundFile(*root_, into, ordered, holds, placement);
         },
         spill_ ? spill_->staging() : nullptr);
     if (FAILED(hr)) return hr;

@@ -112,21 +112,34 @@ private:
 // bytes from OpenFileLockBytes, or where its file is written in place (see ReplaceContent).
 std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve);
 
-// Writes the whole content of the backing: write(into, ordered, holds) fills `into` from offset 0 and sets
-// its size; with `ordered` it must flush `into` at the points that keep a half-written backing from looking
-// whole. Where `holds` is not null, `into` is that file and already holds the chunks allocated in it; every
-// other byte is still to be written. Returns write's failure or the first failure of making the content
-// reach the disk.
-using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, const ChunkFile* holds)>;
+// The steps of a file written in place, each of which leaves a whole content readable at every moment.
+enum class InPlaceStep {
+    kNone,    // the whole content of `into` is replaced (a file no one reads meanwhile, or not a file)
+    kBeside,  // the content goes beside the old one, which stays the readable one until the write's last
+              // step, one write of at most 512 bytes at offset 0 that makes the new content the readable
+              // one; a failure before it leaves the old content and size
+    kFront,   // right after kBeside: the same content moves to the front, below what kBeside wrote, again
+              // made readable by one write at offset 0, and the backing is then cut to its size
+};
+
+// Writes the whole content of the backing: write(into, ordered, step, holds) fills `into` (from offset 0,
+// or as the in-place step says) and sets its size; with `ordered` it must flush `into` at the points that
+// keep a half-written backing from looking whole. Where `holds` is not null, `into` is that file and
+// already holds the chunks allocated in it; every other byte is still to be written. Returns write's
+// failure or the first failure of making the content reach the disk.
+using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, InPlaceStep step, const ChunkFile* holds)>;
 
 // Replaces the content of lb with what write produces. For file lock bytes from OpenFileLockBytes the
 // content goes to a new file in the same directory (`staging` when it is given and not sealed), which is
-// synced (unless `sync` is false) and then takes the file's name, so that the file keeps its old content on
-// any failure; where the file's name cannot be taken over by a new file with the same permissions, owner
-// and links (a file linked under several names, a directory that does not let this process create or
-// rename, a file that is a mount point), the content is written in place, ordered and synced. Other lock
-// bytes are written in place and, with `sync`, flushed. A given staging file that takes the name is sealed;
-// one that does not stays as it is.
+// synced (unless `sync` is false), given the file's permissions, owner and extended attributes (its POSIX
+// ACL among them) and then takes the file's name, so that the file keeps its old content on any failure.
+// Where the file's name cannot be taken over by a new file with the same permissions, owner, extended
+// attributes and links (a file linked under several names, a directory that does not let this process
+// create or rename, a file that is a mount point, an attribute this process may not set), the content is
+// written in place, beside the old content and then at the front (InPlaceStep), each step synced: a
+// process killed at any moment leaves the old content or the whole new one. Other lock bytes are written
+// in place and, with `sync`, flushed. A given staging file that takes the name is sealed; one that does not
+// stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
 
 // UTF-16 to UTF-8; false for unpaired surrogates.

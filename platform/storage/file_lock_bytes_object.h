@@ -148,8 +148,8 @@ private:
 
     // Writes the content into a new file beside this one (the given staging file when it can still take
     // the name) and renames it over this one. *inPlace is set, with nothing changed, where the new file
-    // cannot keep this one's permissions, owner and names or cannot take its name; the content is then to
-    // be written in place.
+    // cannot keep this one's owner, extended attributes, permissions and names or cannot take its name; the
+    // content is then to be written in place.
     HRESULT ReplaceByRename(bool sync, const ContentWriter& write, StagingFile* given, bool* inPlace);
 
     // The new file fd has taken this one's name: it becomes this object's descriptor, lockFd the lock of

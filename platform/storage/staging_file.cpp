@@ -2,16 +2,25 @@
 //
 // Replacement. A commit writes the whole file. The new content goes to a new file in the same directory,
 // made without a name and readable by its owner alone, so that a process killed at any moment leaves
-// nothing of it; it reaches the disk, takes the file's permissions and owner and this process's lock, and
-// only then gets a name (linkat), which it gives up at once for the file's (rename); the directory is
-// synced after. Until the rename the file keeps its old content, and on any failure the new file is
-// dropped, so that a commit that fails leaves the file as it was. Where the file system makes no file
-// without a name, the new file has a name of its own from the start and is removed on failure. The table
-// and the lock then follow the new file; an open in another process that locked the old file just as it
-// was replaced finds that its path names another file now, and opens again.
+// nothing of it; it reaches the disk, takes the file's owner, extended attributes (its POSIX ACL among
+// them) and permissions and this process's lock, and only then gets a name (linkat), which it gives up at
+// once for the file's (rename); the directory is synced after. Until the rename the file keeps its old
+// content, and on any failure the new file is dropped, so that a commit that fails leaves the file as it
+// was. Where the file system makes no file without a name, the new file has a name of its own from the
+// start and is removed on failure. The table and the lock then follow the new file; an open in another
+// process that locked the old file just as it was replaced finds that its path names another file now, and
+// opens again.
+//
+// Where no new file can take the file's name as the file is (a second hard link, a directory this process
+// may not write to, a mount point, an owner or an attribute it may not give), the content is written into
+// the file itself, in two steps that each leave a whole content readable: beside the old content, which
+// stays the readable one until the new content is whole, then at the front, where the old one was. The old
+// content is kept nowhere else meanwhile: in the file itself, under its own header, until the new header
+// replaces it.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <time.h>
@@ -23,6 +32,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/storage/file_lock_bytes_object.h"
 
@@ -86,17 +96,88 @@ bool CanTakeOwner(int fd, const struct stat& st) {
     return fchown(fd, own.st_uid, own.st_gid) == 0;
 }
 
-// Gives the new file fd the permissions, owner and group of the file that st describes.
-bool GiveOwnerAndPermissions(int fd, const struct stat& st) {
-    struct stat own;
-    if (fstat(fd, &own) != 0) return false;
-    if ((own.st_uid != st.st_uid || own.st_gid != st.st_gid) && fchown(fd, st.st_uid, st.st_gid) != 0) return false;
-    // After the owner: a change of owner may clear the set-id bits.
-    return fchmod(fd, st.st_mode & 07777) == 0;
+// The extended attribute that holds a file's POSIX ACL; its permission bits and the ACL are one.
+constexpr char kAclAttribute[] = "system.posix_acl_access";
+
+// The names of the extended attributes of fd; false when they cannot be listed. A file system without
+// extended attributes lists none.
+bool AttributeNames(int fd, std::vector<std::string>* names) {
+    names->clear();
+    for (;;) {
+        const ssize_t n = flistxattr(fd, nullptr, 0);
+        if (n < 0) return errno == ENOTSUP;
+        std::vector<char> list(static_cast<size_t>(n));
+        const ssize_t got = n == 0 ? 0 : flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;  // one was added meanwhile
+        if (got < 0) return false;
+        for (size_t i = 0; i < static_cast<size_t>(got);) {
+            const std::string name(&list[i]);
+            i += name.size() + 1;
+            if (!name.empty()) names->push_back(name);
+        }
+        return true;
+    }
 }
 
-// A new file that did not take the name is readable by its owner alone again.
-void KeepPrivate(int fd) { fchmod(fd, 0600); }
+// The value of fd's attribute `name`; false when it cannot be read.
+bool AttributeValue(int fd, const std::string& name, std::vector<char>* value) {
+    for (;;) {
+        const ssize_t n = fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (n < 0) return false;
+        value->assign(static_cast<size_t>(n), 0);
+        const ssize_t got = n == 0 ? 0 : fgetxattr(fd, name.c_str(), value->data(), value->size());
+        if (got < 0 && errno == ERANGE) continue;  // it grew meanwhile
+        if (got < 0) return false;
+        value->resize(static_cast<size_t>(got));
+        return true;
+    }
+}
+
+// Gives the new file `to` exactly the extended attributes of the file `from`: the ones `to` has and `from`
+// lacks go (an ACL it took from the directory's default ACL), and every one of `from` is copied, the ACL
+// last. False where one cannot be read, removed or set (an attribute this process may not set, such as
+// another's security label): the file is then written in place, which keeps them all.
+bool GiveAttributes(int from, int to) {
+    std::vector<std::string> theirs, ours;
+    if (!AttributeNames(from, &theirs) || !AttributeNames(to, &ours)) return false;
+    for (const std::string& name : ours)
+        if (std::find(theirs.begin(), theirs.end(), name) == theirs.end() && fremovexattr(to, name.c_str()) != 0)
+            return false;
+    std::stable_partition(theirs.begin(), theirs.end(), [](const std::string& n) { return n != kAclAttribute; });
+    std::vector<char> value;
+    for (const std::string& name : theirs)
+        if (!AttributeValue(from, name, &value) || fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    return true;
+}
+
+// Gives the new file `to` what decides who may use the file `from` (st): its owner and group, then its
+// extended attributes, the ACL among them, then its permissions, after the owner, whose change may clear
+// the set-id bits, and after the ACL, which the permissions' group bits (its mask) then leave as it is. At
+// no step may anyone do more with the new file than with the old: it is this process's own and readable
+// by its owner alone until then.
+bool GiveAccessOf(int from, int to, const struct stat& st) {
+    struct stat own;
+    if (fstat(to, &own) != 0) return false;
+    if ((own.st_uid != st.st_uid || own.st_gid != st.st_gid) && fchown(to, st.st_uid, st.st_gid) != 0) return false;
+    return GiveAttributes(from, to) && fchmod(to, st.st_mode & 07777) == 0;
+}
+
+// A new file that did not take the name is readable by its owner alone again: no ACL, permissions 0600.
+void KeepPrivate(int fd) {
+    fremovexattr(fd, kAclAttribute);
+    fchmod(fd, 0600);
+}
+
+// Writes the content into the file itself (see the top of this file): beside the old content, then at the
+// front. A process killed at any moment leaves the old content or the whole new one. Once the first step
+// has made the new content the readable one (and, with sync, made it reach the disk) the commit has
+// succeeded: a second step that fails leaves the new content beside the room it did not take back.
+HRESULT ReplaceInPlace(ILockBytes* file, bool sync, const ContentWriter& write) {
+    HRESULT hr = write(file, sync, InPlaceStep::kBeside, nullptr);
+    if (SUCCEEDED(hr)) write(file, sync, InPlaceStep::kFront, nullptr);
+    return hr;
+}
 
 }  // namespace
 
@@ -124,16 +205,13 @@ std::string DirectoryOfPath(const std::string& path) {
 HRESULT FileLockBytes::Replace(bool sync, const ContentWriter& write, StagingFile* staging) {
     if (unnamed_) {
         // A file no one sees yet is written in place, and takes its name only once it is whole.
-        HRESULT hr = write(this, sync, nullptr);
+        HRESULT hr = write(this, sync, InPlaceStep::kNone, nullptr);
         if (SUCCEEDED(hr) && sync) hr = Flush();
         return SUCCEEDED(hr) ? TakeName(sync) : hr;
     }
     bool inPlace = false;
     HRESULT hr = ReplaceByRename(sync, write, staging, &inPlace);
-    if (!inPlace) return hr;
-    hr = write(this, sync, nullptr);
-    if (SUCCEEDED(hr) && sync) hr = Flush();
-    return hr;
+    return inPlace ? ReplaceInPlace(this, sync, write) : hr;
 }
 
 HRESULT FileLockBytes::MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile>* out, bool* inPlace) {
@@ -216,13 +294,13 @@ HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, St
         staging = own.get();
     }
     DescriptorBytes* into = new (std::nothrow) DescriptorBytes(staging->fd());
-    HRESULT hr = into == nullptr ? E_OUTOFMEMORY : write(into, false, staging);
+    HRESULT hr = into == nullptr ? E_OUTOFMEMORY : write(into, false, InPlaceStep::kNone, staging);
     if (into != nullptr) into->Release();
     if (FAILED(hr)) return hr;
-    // The file's permissions and owner as they are now, given to the new file just before it takes
-    // the name; where they cannot be given, the file is written in place.
+    // The file's owner, extended attributes and permissions as they are now, given to the new file just
+    // before it takes the name; where one cannot be given, the file is written in place.
     if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
-    if (!GiveOwnerAndPermissions(staging->fd(), st)) {
+    if (!GiveAccessOf(fd_, staging->fd(), st)) {
         KeepPrivate(staging->fd());
         *inPlace = true;
         return S_OK;
@@ -340,7 +418,7 @@ std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve) {
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging) {
     if (lb == nullptr) return STG_E_INVALIDPOINTER;
     if (auto* file = OwnObject<FileLockBytes>(lb, kOwnFileLockBytes)) return file->Replace(sync, write, staging);
-    HRESULT hr = write(lb, false, nullptr);
+    HRESULT hr = write(lb, false, InPlaceStep::kNone, nullptr);
     if (SUCCEEDED(hr) && sync) hr = lb->Flush();
     return hr;
 }
