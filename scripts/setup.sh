@@ -12,6 +12,8 @@ packages=(
   libreoffice-dev zlib1g-dev libssl-dev libpugixml-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the tools that set and read the ACL and extended attributes of the files the tests replace
+  acl attr
   # independent readers that the tests check output with
   libreoffice-writer-nogui libreoffice-calc-nogui python3-uno wv antiword python3-olefile python3-msoffcrypto-tool libgsf-bin
   libapache-poi-java default-jre-headless default-jdk-headless

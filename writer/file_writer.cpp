@@ -1,13 +1,10 @@
 #include "writer/file_writer.h"
 
 #include <new>
-#include <string>
-#include <vector>
 
 #include "crypt/save_encryption.h"
 #include "drawing/dgio_factory.h"
 #include "txioapi/txio_crypt.h"
-#include "writer/text_ahead.h"
 
 namespace txio {
 
@@ -72,12 +69,6 @@ HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, SaveContext* save) {
     // Property sets held open would keep their streams from moving into the encrypted summary and
     // the target from being released.
     facade_.DetachMetas();
-    // Text written ahead for no save is dropped, so that the commit writes none of it (after a save that
-    // took it, nothing more happens).
-    if (ahead_ != nullptr) {
-        ahead_->Abandon();
-        ahead_.reset();
-    }
     model_.CloseDocument();
     if (save != nullptr) {
         try {
@@ -146,26 +137,6 @@ HRESULT CTxioFileWriter::NewWordDocument(IStorage* storage) {
 
 namespace {
 
-// Destroys every element of storage, so that a document written into it keeps nothing of an earlier one.
-HRESULT EmptyStorage(IStorage* storage) {
-    std::vector<std::basic_string<OLECHAR>> names;
-    IEnumSTATSTG* elements = nullptr;
-    HRESULT hr = storage->EnumElements(0, nullptr, 0, &elements);
-    if (FAILED(hr)) return hr;
-    STATSTG st;
-    ULONG fetched = 0;
-    while (elements->Next(1, &st, &fetched) == S_OK && fetched == 1) {
-        if (st.pwcsName != nullptr) names.emplace_back(st.pwcsName);
-        CoTaskMemFree(st.pwcsName);
-    }
-    elements->Release();
-    for (const auto& name : names) {
-        hr = storage->DestroyElement(name.c_str());
-        if (FAILED(hr)) return hr;
-    }
-    return S_OK;
-}
-
 // The elements of a Word document that a save writes when its document needs them and that nothing else
 // holds: the table stream under its other name (a save writes "0Table"), the Data stream, the encryption's
 // own stream. An earlier document's copies would otherwise stay beside the new one.
@@ -191,16 +162,12 @@ HRESULT CTxioFileWriter::OpenOrCreateDocfile(IStorage** out, const WCHAR* file, 
     // again when nothing is committed into it. Nothing else of the storage is seen by the host.
     grfMode |= STGM_TRANSACTED;
     if ((grfMode & STGM_CREATE) == 0) {
+        // The file is there: it is taken as it is, as a host's own storage is. The host reads through
+        // get_Metas what it holds, the save removes only what an earlier Word document left that the new
+        // one does not write again (RemoveEarlierWordElements), and a writer released unsaved commits a tree
+        // nothing changed, which leaves the file byte for byte as it was.
         HRESULT hr = Storage().openStorage(file, nullptr, grfMode, nullptr, 0, out);
-        if (SUCCEEDED(hr)) {
-            // The file is there: the new document replaces the old one, element by element.
-            hr = EmptyStorage(*out);
-            if (FAILED(hr)) {
-                (*out)->Release();
-                *out = nullptr;
-            }
-            return hr;
-        }
+        if (SUCCEEDED(hr)) return hr;
         *out = nullptr;
         // Only a missing file is created: a file that is there and does not open (not a compound file, a
         // damaged one, one open elsewhere) is never replaced unless the host asks for STGM_CREATE.
@@ -210,7 +177,7 @@ HRESULT CTxioFileWriter::OpenOrCreateDocfile(IStorage** out, const WCHAR* file, 
     return Storage().createDocfile(file, grfMode, 0, out);
 }
 
-HRESULT CTxioFileWriter::OpenDocfile(const WCHAR* file, UINT grfMode) {
+HRESULT CTxioFileWriter::NewWordDocfile(const WCHAR* file, UINT grfMode) {
     if (file == nullptr) return E_INVALIDARG;
     if (started_) return E_ACCESSDENIED;
     IStorage* storage = nullptr;
@@ -221,22 +188,9 @@ HRESULT CTxioFileWriter::OpenDocfile(const WCHAR* file, UINT grfMode) {
     return hr;
 }
 
-void CTxioFileWriter::StartTextAhead() {
-    // The file's storage is the writer's own: nothing else writes into it while the host builds.
-    if (model_.target.get() != nullptr && model_.main() != nullptr)
-        ahead_ = TextAhead::Start(model_.target.get(), model_.main()->text, crypt_, model_.propertySets.get());
-}
-
-HRESULT CTxioFileWriter::NewWordDocfile(const WCHAR* file, UINT grfMode) {
-    HRESULT hr = OpenDocfile(file, grfMode);
-    if (SUCCEEDED(hr)) StartTextAhead();
-    return hr;
-}
-
 HRESULT CTxioFileWriter::NewWordDocfileEncrypted(const WCHAR* file, UINT grfMode, CryptContext* crypt) {
-    HRESULT hr = OpenDocfile(file, grfMode);
+    HRESULT hr = NewWordDocfile(file, grfMode);
     if (SUCCEEDED(hr)) hr = UseEncryption(crypt);
-    if (SUCCEEDED(hr)) StartTextAhead();
     return hr;
 }
 
@@ -259,7 +213,6 @@ HRESULT CTxioFileWriter::Save() {
     SaveContext save;
     save.crypt = crypt_;
     save.propertySets = model_.propertySets.get();
-    save.ahead = ahead_.get();
     HRESULT hr = RemoveEarlierWordElements(model_.target.get());
     if (SUCCEEDED(hr)) {
         try {

@@ -6,6 +6,11 @@
 // place, sets the size of the backing, writes everything after the header front to back in one pass, and
 // writes the header last: until the last write the backing holds no compound file, so that a write that
 // fails leaves nothing a reader takes for a whole file.
+//
+// A file written in place over one that must stay readable (FilePlacement::kBeside, then kFront) has free
+// sectors where the old file lies instead of the held chunks: its parts go after the old file, and the
+// header, one write that a process kill cannot split, switches from the old file to the new one. The same
+// file then moves to the front, where the old one was, and a second header switches to it.
 #include "platform/storage/cfb_writer.h"
 
 #include <algorithm>
@@ -146,7 +151,10 @@ void AppendChain(std::vector<uint32_t>* table, uint32_t first, uint64_t count) {
 struct Layout {
     // Directory entries in depth-first order, with their tree links, first sectors and sizes.
     std::vector<OutEntry> entries;
-    uint64_t held = 0;         // sectors [0, held): where the chunks already in the file were allocated
+    // Sectors [0, held): where the chunks already in the file were allocated, or (with keep) where the
+    // file written beside lies, free in the new FAT and left as they are.
+    uint64_t held = 0;
+    bool keep = false;
     uint64_t miniSectors = 0;  // mini sectors of the small streams
     uint64_t bigSectors = 0;   // sectors of the large streams beyond their chunks already in the file
     uint64_t fatSectors = 0, difatSectors = 0, dirSectors = 0, miniFatSectors = 0, miniStreamSectors = 0;
@@ -208,7 +216,7 @@ HRESULT CountStreamSectors(Layout* l, const ChunkFile* holds) {
 // the DIFAT sectors too, so their counts are grown together until they cover everything.
 HRESULT PlaceParts(Layout* l, const ChunkFile* holds) {
     const bool holdsSectors = holds != nullptr && holds->end() > cfb::kHeaderSize;
-    l->held = holdsSectors ? CeilDiv(holds->end() - cfb::kHeaderSize, kSector) : 0;
+    if (!l->keep) l->held = holdsSectors ? CeilDiv(holds->end() - cfb::kHeaderSize, kSector) : 0;
     l->dirSectors = CeilDiv(l->entries.size(), kSector / cfb::kDirEntrySize);
     l->miniFatSectors = CeilDiv(l->miniSectors, kFatPerSector);
     l->miniStreamBytes = l->miniSectors * cfb::kMiniSectorSize;
@@ -280,8 +288,11 @@ void ChainSectors(Layout* l, const ChunkFile* holds) {
     l->entries[0].size = l->miniStreamBytes;
 }
 
-// The layout pass: every sector of the file decided, nothing written.
-HRESULT LayOut(const Node& root, const ChunkFile* holds, Layout* l) {
+// The layout pass: every sector of the file decided, nothing written. With keep, the parts begin at
+// sector `kept`, the sectors before being free.
+HRESULT LayOut(const Node& root, const ChunkFile* holds, Layout* l, uint64_t kept = 0, bool keep = false) {
+    l->keep = keep;
+    l->held = kept;
     HRESULT hr = ListEntries(root, &l->entries);
     if (SUCCEEDED(hr)) hr = CountStreamSectors(l, holds);
     if (SUCCEEDED(hr)) hr = PlaceParts(l, holds);
@@ -438,29 +449,85 @@ HRESULT PutStreams(Output& out, const Layout& l, const ChunkFile* holds) {
 
 // The write pass: the header's place cleared and the size set, the unused held sectors cleared, every part
 // after the header front to back in one pass (flushed when ordered), and the header last.
-HRESULT WriteLayout(const Layout& l, ILockBytes* lb, bool ordered, const ChunkFile* holds) {
-    HRESULT hr = ClearHeaderAndSize(lb, ordered, l);
-    if (SUCCEEDED(hr)) hr = ClearUnusedHeldSectors(lb, l);
-    if (FAILED(hr)) return hr;
+// Every part after the sectors the layout holds or keeps, front to back in one pass, flushed when ordered.
+HRESULT WriteParts(const Layout& l, ILockBytes* lb, bool ordered, const ChunkFile* holds) {
     Output out(lb, (1 + l.held) * kSector, (l.total - l.held) * kSector);
     PutTable(out, l.fat);
     PutDifat(out, l);
     PutDirectory(out, l);
     PutTable(out, l.miniFat);
-    hr = PutStreams(out, l, holds);
+    HRESULT hr = PutStreams(out, l, holds);
     if (FAILED(hr)) return hr;
     hr = out.Finish();
-    if (SUCCEEDED(hr) && ordered) hr = lb->Flush();
-    if (FAILED(hr)) return hr;
+    return SUCCEEDED(hr) && ordered ? lb->Flush() : hr;
+}
+
+HRESULT WriteHeader(const Layout& l, ILockBytes* lb) {
     uint8_t header[cfb::kHeaderSize] = {};
     FillHeader(l, header);
     return WriteAllAt(lb, 0, header, sizeof(header));
+}
+
+HRESULT WriteLayout(const Layout& l, ILockBytes* lb, bool ordered, const ChunkFile* holds) {
+    HRESULT hr = ClearHeaderAndSize(lb, ordered, l);
+    if (SUCCEEDED(hr)) hr = ClearUnusedHeldSectors(lb, l);
+    if (SUCCEEDED(hr)) hr = WriteParts(l, lb, ordered, holds);
+    return SUCCEEDED(hr) ? WriteHeader(l, lb) : hr;
 }
 
 HRESULT Write(const Node& root, ILockBytes* lb, bool ordered, const ChunkFile* holds) {
     Layout layout;
     HRESULT hr = LayOut(root, holds, &layout);
     return SUCCEEDED(hr) ? WriteLayout(layout, lb, ordered, holds) : hr;
+}
+
+// The parts after the sectors a layout keeps (or holds), flushed when ordered, then the header, flushed
+// too: the one write that makes the file the backing's readable one.
+HRESULT WritePartsThenHeader(const Layout& l, ILockBytes* lb, bool ordered, bool* headerWritten) {
+    *headerWritten = false;
+    HRESULT hr = WriteParts(l, lb, ordered, nullptr);
+    if (SUCCEEDED(hr)) hr = WriteHeader(l, lb);
+    if (FAILED(hr)) return hr;
+    *headerWritten = true;
+    return ordered ? lb->Flush() : S_OK;
+}
+
+// FilePlacement::kBeside: the file after the old content of lb and after the room it takes at the front.
+HRESULT WriteBeside(const Node& root, ILockBytes* lb, bool ordered) {
+    STATSTG st{};
+    HRESULT hr = lb->Stat(&st, STATFLAG_NONAME);
+    if (FAILED(hr)) return hr;
+    const uint64_t oldSize = st.cbSize.QuadPart;
+    Layout front;
+    hr = LayOut(root, nullptr, &front);
+    if (FAILED(hr)) return hr;
+    const uint64_t oldSectors = oldSize > cfb::kHeaderSize ? CeilDiv(oldSize - cfb::kHeaderSize, kSector) : 0;
+    Layout beside;
+    hr = LayOut(root, nullptr, &beside, std::max(oldSectors, front.total), true);
+    if (FAILED(hr)) return hr;
+    bool switched = false;
+    hr = WritePartsThenHeader(beside, lb, ordered, &switched);
+    if (FAILED(hr) && !switched) {
+        // The old file is still the readable one: it gets its size back.
+        ULARGE_INTEGER size;
+        size.QuadPart = oldSize;
+        lb->SetSize(size);
+    }
+    return hr;
+}
+
+// FilePlacement::kFront: the file in the sectors below the ones WriteBeside used, then lb cut to its size.
+HRESULT WriteFront(const Node& root, ILockBytes* lb, bool ordered) {
+    Layout front;
+    HRESULT hr = LayOut(root, nullptr, &front);
+    if (FAILED(hr)) return hr;
+    bool switched = false;
+    hr = WritePartsThenHeader(front, lb, ordered, &switched);
+    if (FAILED(hr)) return hr;
+    ULARGE_INTEGER size;
+    size.QuadPart = (1 + front.total) * kSector;
+    hr = lb->SetSize(size);
+    return SUCCEEDED(hr) && ordered ? lb->Flush() : hr;
 }
 
 }  // namespace
@@ -479,9 +546,15 @@ SiblingTree BuildSiblingTree(size_t count) {
     return t;
 }
 
-HRESULT WriteCompoundFile(const Node& root, ILockBytes* lb, bool ordered, const ChunkFile* holds) {
+HRESULT WriteCompoundFile(const Node& root, ILockBytes* lb, bool ordered, const ChunkFile* holds,
+                          FilePlacement placement) {
     if (lb == nullptr) return STG_E_INVALIDPOINTER;
     try {
+        switch (placement) {
+            case FilePlacement::kBeside: return WriteBeside(root, lb, ordered);
+            case FilePlacement::kFront: return WriteFront(root, lb, ordered);
+            case FilePlacement::kWhole: break;
+        }
         return Write(root, lb, ordered, holds);
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;

@@ -3,16 +3,10 @@
 #ifndef TXIO_PLATFORM_STORAGE_FILE_LOCK_BYTES_H
 #define TXIO_PLATFORM_STORAGE_FILE_LOCK_BYTES_H
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/storage/byte_store.h"
 #include "txioapi/win/storage.h"
@@ -31,7 +25,10 @@ enum class FileOpen {
 // this process or, for an exclusive open on either side, in another one). With deleteOnRelease the file is
 // removed when the lock bytes go. A file that a create makes has no name until its first content is written
 // (where the file system allows that), so that the path never names a file that does not hold a whole
-// compound file: a process killed meanwhile leaves nothing.
+// compound file. The create of a compound file writes that first content at once, the empty compound file:
+// a process killed within the create leaves nothing, but one killed later, while the document is built,
+// leaves that empty compound file at the path (1 536 bytes, no stream). Where the file system makes no file
+// without a name, the file has the name from the open on and is empty until that first write.
 HRESULT OpenFileLockBytes(const WCHAR* path, DWORD mode, FileOpen how, bool deleteOnRelease, ILockBytes** out);
 
 // For lock bytes from OpenFileLockBytes whose open created the file: the file is removed when they go, so
@@ -62,9 +59,9 @@ std::shared_ptr<BackingBytes> BackingOf(ILockBytes* lb, HRESULT* hr);
 // of its own that it loses when it goes), it is readable by its owner alone and it is this process's own:
 // a process that dies meanwhile leaves nothing of it. It takes the file's permissions and owner, and a
 // name, only at the commit that renames it; a commit that gives it the file's name seals it, and its
-// chunks are read, never written again. What is written into it starts towards the disk while the content
-// is still being made (a flush behind the writes, on a thread of its own), so that the sync of a commit
-// waits only for the last part.
+// chunks are read, never written again. What is written into it is handed to the system's write-out a
+// megabyte at a time while the content is still being made, so that the sync of a commit waits mostly for
+// the last part.
 class StagingFile final : public ChunkFile {
 public:
     // dir is the directory the file lies in; path its name there, or empty while it has none.
@@ -74,36 +71,13 @@ public:
     StagingFile& operator=(const StagingFile&) = delete;
 
     bool Allocate(uint64_t n, uint64_t* offset) override;
-    // The next allocation begins at a multiple of alignment (a power of two).
-    void AlignEnd(uint64_t alignment) {
-        std::lock_guard<std::mutex> hold(allocLock_);
-        end_ = (end_ + alignment - 1) & ~(alignment - 1);
-    }
-    uint64_t end() const override {
-        std::lock_guard<std::mutex> hold(allocLock_);
-        return end_;
-    }
+    uint64_t end() const override { return end_; }
     bool ReadAt(uint64_t offset, void* dst, size_t n) const override;
     bool WriteAt(uint64_t offset, const void* src, size_t n) override;
-    // Full chunks are written behind the caller, on a thread of the file's own (where the machine has more
-    // than one processor), a few at a time: the caller goes on making the content while the file takes it.
-    // Allocate and WriteChunk may also be called from a second thread while the file is used (a chunk
-    // placed ahead of its stream), which is why the allocation, the start of the writer and the flush
-    // behind have locks of their own.
-    bool WriteChunk(uint64_t offset, std::unique_ptr<uint8_t[]>& chunk, size_t n) override;
-    // Sealed by the commit that gave it the file's name, or failed: either way its chunks are only read.
-    bool sealed() const override { return sealed_ || failed(); }
-    // A write behind the caller failed: the file takes no more writes, and a commit into it fails.
-    bool failed() const { return failed_.load(std::memory_order_acquire); }
+    bool sealed() const override { return sealed_; }
 
-    // The descriptor, once every write behind the caller is done.
-    int fd() const {
-        Drain();
-        return fd_;
-    }
+    int fd() const { return fd_; }
     const std::string& path() const { return path_; }
-    // The file has no name in its directory (yet).
-    bool unnamed() const { return path_.empty(); }
     // Gives a file without a name a new one in its directory: 0, or the errno of the failure.
     int Link();
     // Takes the name away again from a file that Link named.
@@ -115,81 +89,57 @@ public:
         return lock;
     }
     void Seal() { sealed_ = true; }
-    // Waits for the writes behind the caller: 0, or the errno of the first that failed.
-    int Drain() const;
-    // Makes everything written into the file reach the disk, the flush behind the writes included: 0, or
-    // the errno of the first failure.
+    // Makes everything written into the file reach the disk: 0, or the errno of the failure.
     int Sync();
 
 private:
     // The writes since the last flush behind span this many bytes: the disk is asked to take them.
     static constexpr uint64_t kFlushBehind = 1 << 20;
-    // At most this many chunks wait for the writer or are being written.
-    static constexpr size_t kChunksBehind = 16;
-    struct Behind {
-        uint64_t offset;
-        size_t n;
-        std::unique_ptr<uint8_t[]> chunk;
-    };
-    bool Put(uint64_t offset, const void* src, size_t n);
     void FlushBehind(uint64_t offset, size_t n);
-    void JoinFlusher();
-    void WriteBehind();
 
     int fd_;
     int lockFd_;
     std::string dir_;
     std::string path_;
-    bool linked_ = false;           // the name is one that Link gave
-    mutable std::mutex allocLock_;  // for end_
+    bool linked_ = false;  // the name is one that Link gave
     uint64_t end_;
     bool sealed_ = false;
-    // The flush behind is started by the writes of every thread: under flushLock_.
-    std::mutex flushLock_;
     uint64_t behindFrom_ = UINT64_MAX;  // the span written since the last flush behind
     uint64_t behindTo_ = 0;
-    // Started and joined under flushLock_ by the thread whose write asks for it, or by Sync and the
-    // destructor; the thread itself touches only the descriptor and the two atomics.
-    std::thread flusher_;
-    std::atomic<bool> flushing_{false};
-    std::atomic<int> flushError_{0};  // the first failure of a flush behind, for Sync to report
-
-    // The writer of the chunks behind the caller: started with the first chunk, stopped with the file.
-    // Under lock_: the queue, the count of chunks not yet done (queued or being written), the chunks whose
-    // write failed (read from memory from then on), the first error and the writer's stop.
-    std::mutex startLock_;  // for the start of the writer
-    std::thread writer_;
-    bool noWriter_ = false;  // one processor, or no thread could be had: chunks are written in the call
-    mutable std::mutex lock_;
-    mutable std::condition_variable changed_;
-    std::deque<Behind> queue_;
-    size_t pending_ = 0;
-    std::vector<Behind> failedChunks_;
-    int writeError_ = 0;
-    bool stop_ = false;
-    std::atomic<bool> failed_{false};
 };
 
 // A staging file for lb, with room reserved before its first allocation. Null where lb is not file lock
-// bytes from OpenFileLockBytes, or where its file is written in place (see ReplaceContent); with
-// unnamedOnly also where the file system makes no file without a name.
-std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve, bool unnamedOnly = false);
+// bytes from OpenFileLockBytes, or where its file is written in place (see ReplaceContent).
+std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve);
 
-// Writes the whole content of the backing: write(into, ordered, holds) fills `into` from offset 0 and sets
-// its size; with `ordered` it must flush `into` at the points that keep a half-written backing from looking
-// whole. Where `holds` is not null, `into` is that file and already holds the chunks allocated in it; every
-// other byte is still to be written. Returns write's failure or the first failure of making the content
-// reach the disk.
-using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, const ChunkFile* holds)>;
+// The steps of a file written in place, each of which leaves a whole content readable at every moment.
+enum class InPlaceStep {
+    kNone,    // the whole content of `into` is replaced (a file no one reads meanwhile, or not a file)
+    kBeside,  // the content goes beside the old one, which stays the readable one until the write's last
+              // step, one write of at most 512 bytes at offset 0 that makes the new content the readable
+              // one; a failure before it leaves the old content and size
+    kFront,   // right after kBeside: the same content moves to the front, below what kBeside wrote, again
+              // made readable by one write at offset 0, and the backing is then cut to its size
+};
+
+// Writes the whole content of the backing: write(into, ordered, step, holds) fills `into` (from offset 0,
+// or as the in-place step says) and sets its size; with `ordered` it must flush `into` at the points that
+// keep a half-written backing from looking whole. Where `holds` is not null, `into` is that file and
+// already holds the chunks allocated in it; every other byte is still to be written. Returns write's
+// failure or the first failure of making the content reach the disk.
+using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, InPlaceStep step, const ChunkFile* holds)>;
 
 // Replaces the content of lb with what write produces. For file lock bytes from OpenFileLockBytes the
 // content goes to a new file in the same directory (`staging` when it is given and not sealed), which is
-// synced (unless `sync` is false) and then takes the file's name, so that the file keeps its old content on
-// any failure; where the file's name cannot be taken over by a new file with the same permissions, owner
-// and links (a file linked under several names, a directory that does not let this process create or
-// rename, a file that is a mount point), the content is written in place, ordered and synced. Other lock
-// bytes are written in place and, with `sync`, flushed. A given staging file that takes the name is sealed;
-// one that does not stays as it is.
+// synced (unless `sync` is false), given the file's permissions, owner and extended attributes (its POSIX
+// ACL among them) and then takes the file's name, so that the file keeps its old content on any failure.
+// Where the file's name cannot be taken over by a new file with the same permissions, owner, extended
+// attributes and links (a file linked under several names, a directory that does not let this process
+// create or rename, a file that is a mount point, an attribute this process may not set), the content is
+// written in place, beside the old content and then at the front (InPlaceStep), each step synced: a
+// process killed at any moment leaves the old content or the whole new one. Other lock bytes are written
+// in place and, with `sync`, flushed. A given staging file that takes the name is sealed; one that does not
+// stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
 
 // UTF-16 to UTF-8; false for unpaired surrogates.

@@ -80,11 +80,15 @@ bool ParseSection(const uint8_t* data, size_t size, size_t at, PropertySection* 
     std::sort(offsets.begin(), offsets.end());
     auto limitOf = [&](uint32_t off) { return *std::upper_bound(offsets.begin(), offsets.end(), off); };
 
-    // The code page first: the strings and the dictionary depend on it.
+    // The code page first: the strings and the dictionary depend on it. A section without one holds the
+    // 8-bit strings of the system's ANSI page.
+    sec->codePage = kAnsiCodePage;
+    sec->noCodePageProperty = true;
     for (const auto& e : entries) {
         if (e.first != PID_CODEPAGE) continue;
         if (limitOf(e.second) - e.second < 6 || le::LoadU16(s + e.second) != VT_I2) return false;
         sec->codePage = le::LoadU16(s + e.second + 4);
+        sec->noCodePageProperty = false;
     }
     for (const auto& e : entries) {
         const uint8_t* p = s + e.second;
@@ -198,7 +202,8 @@ std::vector<uint8_t> SerializeSection(const PropertySection& sec) {
     const uint16_t codePage = sec.codePage;
     const bool eightBit = EightBitSection(sec);
     bool dictionary = !sec.names.empty();
-    uint32_t count = static_cast<uint32_t>(sec.values.size()) + 1 + (dictionary ? 1 : 0);
+    const bool codePageEntry = !sec.noCodePageProperty || codePage != kAnsiCodePage;
+    uint32_t count = static_cast<uint32_t>(sec.values.size()) + (codePageEntry ? 1 : 0) + (dictionary ? 1 : 0);
     std::vector<uint8_t> out(8 + 8 * size_t{count}, 0);
     uint32_t slot = 0;
     auto entry = [&](PROPID id) {
@@ -222,11 +227,13 @@ std::vector<uint8_t> SerializeSection(const PropertySection& sec) {
         }
         AppendPadding(out);
     }
-    entry(PID_CODEPAGE);
-    le::AppendU16(out, VT_I2);
-    le::AppendU16(out, 0);
-    le::AppendU16(out, codePage);
-    le::AppendU16(out, 0);
+    if (codePageEntry) {
+        entry(PID_CODEPAGE);
+        le::AppendU16(out, VT_I2);
+        le::AppendU16(out, 0);
+        le::AppendU16(out, codePage);
+        le::AppendU16(out, 0);
+    }
     for (const auto& kv : sec.values) {
         entry(kv.first);
         AppendValue(out, kv.second, codePage);

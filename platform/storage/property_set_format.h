@@ -35,9 +35,16 @@ struct StoredName {
     std::u16string text;
 };
 
+// The code page of a section that names none, as older programs wrote them: the system's ANSI page, the
+// one CP_ACP converts with here (Windows-1252). Only a section that says 1200 holds UTF-16 code-page strings.
+inline constexpr uint16_t kAnsiCodePage = 1252;
+
 struct PropertySection {
     FMTID fmtid{};
     uint16_t codePage = CP_WINUNICODE;
+    // The section as read had no code-page property (its page is then kAnsiCodePage): it is written back
+    // without one for as long as its page stays that, as it was stored.
+    bool noCodePageProperty = false;
     std::map<PROPID, PropertyValue> values;  // neither the dictionary nor the code page
     std::map<PROPID, std::u16string> names;  // the dictionary
     // The names of an 8-bit section as read; a name still equal to its text is written back as its bytes.

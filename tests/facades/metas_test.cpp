@@ -499,6 +499,101 @@ TEST(Metas, AChangeKeepsTheSetsCodePage) {
     EXPECT_EQ(docSummary[1].values.at(3).text, u"\u0414\u0430");
 }
 
+// A property-set stream of one section without a code-page property, as older programs wrote them: its
+// strings are VT_LPSTRs of the system's ANSI page, laid out in the order of their ids.
+std::vector<uint8_t> SetWithoutCodePage(const FMTID& fmtid,
+                                        const std::vector<std::pair<PROPID, std::string>>& strings) {
+    std::vector<uint8_t> out;
+    auto u16 = [&](uint16_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+    auto u32 = [&](uint32_t v) {
+        out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
+    };
+    auto guid = [&](const GUID& g) {
+        u32(g.Data1);
+        u16(g.Data2);
+        u16(g.Data3);
+        out.insert(out.end(), std::begin(g.Data4), std::end(g.Data4));
+    };
+    u16(0xFFFE);      // byte order
+    u16(0);           // version
+    u32(0x00020004);  // system and version of the writer
+    guid(GUID_NULL);  // class id
+    u32(1);           // sections
+    guid(fmtid);
+    u32(48);  // the section's offset
+    const size_t section = out.size();
+    u32(0);  // the section's size, set below
+    u32(static_cast<uint32_t>(strings.size()));
+    const size_t entries = out.size();
+    out.resize(out.size() + 8 * strings.size());
+    for (size_t i = 0; i < strings.size(); ++i) {
+        const size_t at = entries + 8 * i;
+        const uint32_t offset = static_cast<uint32_t>(out.size() - section);
+        const uint32_t id = strings[i].first;
+        for (int k = 0; k < 4; ++k) {
+            out[at + k] = uint8_t(id >> (8 * k));
+            out[at + 4 + k] = uint8_t(offset >> (8 * k));
+        }
+        u16(VT_LPSTR);
+        u16(0);
+        u32(static_cast<uint32_t>(strings[i].second.size() + 1));  // bytes, the terminator included
+        out.insert(out.end(), strings[i].second.begin(), strings[i].second.end());
+        out.push_back(0);
+        while (out.size() % 4 != 0) out.push_back(0);
+    }
+    const uint32_t size = static_cast<uint32_t>(out.size() - section);
+    for (int k = 0; k < 4; ++k) out[section + k] = uint8_t(size >> (8 * k));
+    return out;
+}
+
+// A set without a code page reads its 8-bit strings in the system's ANSI page (Windows-1252 here), not as
+// UTF-16; a change writes the set back as it was stored, still without a code page, the host's string
+// among the others in that page.
+TEST(Metas, SetsWithoutACodePageReadInTheAnsiPage) {
+    ScratchDir dir;
+    const std::u16string path = dir.WPath("old.doc");
+    const std::vector<std::pair<PROPID, std::string>> summary = {{PIDSI_TITLE, "KATALYSE"},
+                                                                 {PIDSI_AUTHOR, "Preferred Customer"},
+                                                                 {PIDSI_COMMENTS, "Caf\xE9"}};
+    const std::vector<uint8_t> docSummary = SetWithoutCodePage(FMTID_DocSummaryInformation,
+                                                               {{PIDDSI_COMPANY, "Soci\xE9t\xE9"}});
+    {
+        IStorage* stg = nullptr;
+        ASSERT_EQ(StgCreateDocfile(W(path.c_str()), kCreate, 0, &stg), S_OK);
+        WriteStream(stg, "\x05SummaryInformation", SetWithoutCodePage(FMTID_SummaryInformation, summary));
+        WriteStream(stg,
+                    "\x05"
+                    "DocumentSummaryInformation",
+                    docSummary);
+        stg->Release();
+    }
+    {
+        Doc d(&path, true);
+        TxioMetas* metas = nullptr;
+        ASSERT_EQ(d.doc->get_Metas(&metas), S_OK);
+        const std::pair<StringGet, std::u16string> reads[] = {{&TxioMetas::get_Title, u"KATALYSE"},
+                                                              {&TxioMetas::get_Author, u"Preferred Customer"},
+                                                              {&TxioMetas::get_Comments, u"Caf\u00E9"},
+                                                              {&TxioMetas::get_Company, u"Soci\u00E9t\u00E9"}};
+        for (const auto& r : reads) {
+            BSTR b = nullptr;
+            ASSERT_EQ((metas->*r.first)(&b), S_OK);
+            EXPECT_EQ(Str(b), r.second);
+        }
+        ASSERT_EQ(metas->put_Subject(W(u"R\u00E9sum\u00E9")), S_OK);
+    }
+    IStorage* stg = nullptr;
+    ASSERT_EQ(StgOpenStorage(W(path.c_str()), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg), S_OK);
+    EXPECT_EQ(txio::storage_test::ReadStream(stg, "\x05SummaryInformation"),
+              SetWithoutCodePage(FMTID_SummaryInformation,
+                                 {summary[0], {PIDSI_SUBJECT, "R\xE9sum\xE9"}, summary[1], summary[2]}));
+    EXPECT_EQ(txio::storage_test::ReadStream(stg,
+                                             "\x05"
+                                             "DocumentSummaryInformation"),
+              docSummary);
+    stg->Release();
+}
+
 // Reading a document's properties writes nothing: its file stays byte for byte as it was (a
 // document-summary stream without a user-defined section gets none), and a target without property sets
 // gets none.

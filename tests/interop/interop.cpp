@@ -705,6 +705,37 @@ CfbListing olefile_list(const std::string& file) {
     return r;
 }
 
+std::vector<CfbListing> olefile_lists(const std::vector<std::string>& files) {
+    std::vector<CfbListing> out;
+    if (files.empty()) return out;
+    std::vector<std::string> argv = {kPython, interop_dir() + "/olefile_tool.py", "lists"};
+    for (const std::string& f : files) argv.push_back(absolute_path(f));
+    ProcessResult p = run_process(argv, kReaderTimeout);
+    if (!p.succeeded()) {
+        out.assign(files.size(), CfbListing{});
+        for (CfbListing& l : out) l.error = p.describe("olefile lists");
+        return out;
+    }
+    for (std::string_view line : lines(p.out)) {
+        std::vector<std::string_view> f = split(line, '\t');
+        if (f.size() == 2 && f[0] == "#FILE") {
+            out.emplace_back();
+            out.back().ok = true;
+        } else if (!out.empty() && f.size() == 2 && f[0] == "#REFUSED") {
+            out.back().ok = false;
+            out.back().error = unescape(f[1]);
+        } else if (!out.empty() && f.size() == 3) {
+            out.back().entries.push_back(
+                {unescape(f[2]), f[0] == "d", std::strtoull(std::string(f[1]).c_str(), nullptr, 10)});
+        } else if (!out.empty()) {
+            out.back().ok = false;
+            out.back().error = "olefile lists: unexpected line: " + std::string(line);
+        }
+    }
+    out.resize(files.size());
+    return out;
+}
+
 bool with_nfib(const std::string& file, unsigned nfib, const std::string& out, std::string* error) {
     ProcessResult p = run_process({kPython, "-c",
                                    "import olefile, shutil, sys\n"

@@ -165,6 +165,8 @@ TextResult antiword_docbook(const std::string& file);
 
 // olefile (tests/interop/olefile_tool.py run by /usr/bin/python3).
 CfbListing olefile_list(const std::string& file);
+// The same for many files in one run of olefile, in their order; a file olefile refuses has ok false.
+std::vector<CfbListing> olefile_lists(const std::vector<std::string>& files);
 // Copies a saved document to `out` with only the nFib of its FIB (WordDocument offset 2) made `nfib`;
 // false with the reason in `error` when that cannot be done.
 bool with_nfib(const std::string& file, unsigned nfib, const std::string& out, std::string* error);

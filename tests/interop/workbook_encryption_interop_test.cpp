@@ -123,6 +123,40 @@ Bytes WithFilePass(const Bytes& clear, CryptContext* c) {
     return out;
 }
 
+// The clear workbook of a decryption with the encrypted file's own FILEPASS record back in place of the
+// placeholder (every record keeps its offset).
+Bytes WithOriginalFilePass(const Bytes& clear, const Bytes& encrypted) {
+    Bytes out = clear;
+    for (const RecordAt& r : Records(clear))
+        if (r.type == biff::kFilePassPlaceholder)
+            std::copy(encrypted.begin() + r.offset, encrypted.begin() + r.offset + 4 + r.size, out.begin() + r.offset);
+    return out;
+}
+
+// Decrypts the workbook file with the password and encrypts the clear copy again, its FILEPASS put back,
+// with the context the decryption handed over (its password given again first, with passwordAgain):
+// EncryptWorkbook's answer, and the storage in *out.
+HRESULT EncryptAgainWithHandedOverContext(const std::string& file, const OLECHAR* password, IStorage** out,
+                                          bool passwordAgain = false) {
+    *out = nullptr;
+    IStorage* source = OpenFile(file);
+    if (source == nullptr) return E_FAIL;
+    FixedSource passwords(password);
+    IStorage* clear = nullptr;
+    EXPECT_EQ(DecryptWorkbook(source, &passwords, &clear), S_OK) << file;
+    EXPECT_EQ(passwords.handOvers, 1) << file;
+    const Bytes encrypted = StreamBytes(source, u"Workbook");
+    source->Release();
+    if (clear == nullptr || passwords.kept == nullptr) return E_FAIL;
+    PutStream(clear, u"Workbook", WithOriginalFilePass(StreamBytes(clear, u"Workbook"), encrypted));
+    if (passwordAgain) {
+        EXPECT_EQ(SetContextPassword(passwords.kept, password), 1);
+    }
+    const HRESULT hr = EncryptWorkbook(clear, passwords.kept);
+    *out = clear;
+    return hr;
+}
+
 TEST(WorkbookEncryptionInterop, LibreOfficeWorkbooksDecryptHereAndOursOpenThere) {
     TempDir dir("txio-xls");
     const std::string lo = dir.file("lo.xls"), clear = dir.file("clear.xls");
@@ -147,6 +181,13 @@ TEST(WorkbookEncryptionInterop, LibreOfficeWorkbooksDecryptHereAndOursOpenThere)
         EXPECT_EQ(after[i].type, before[i].type == biff::kFilePass ? biff::kFilePassPlaceholder : before[i].type);
     }
     SaveFile(decrypted, clear);
+    // LibreOffice encrypts with RC4 and MD5: the context handed over has no keys left, and the workbook
+    // with its own FILEPASS back does not encrypt again with it.
+    {
+        IStorage* again = nullptr;
+        EXPECT_EQ(EncryptAgainWithHandedOverContext(lo, u"lo-pass", &again), E_INVALIDARG);
+        if (again != nullptr) again->Release();
+    }
 
     struct Case {
         const char* name;
@@ -181,6 +222,20 @@ TEST(WorkbookEncryptionInterop, LibreOfficeWorkbooksDecryptHereAndOursOpenThere)
         SaveFile(storage, ours);
         storage->Release();
         if (c.libreOffice) toOpen.push_back({ours, "our-pass"});
+        // The context its decryption hands over encrypts the workbook again only for CryptoAPI, whose
+        // provider keys it keeps; an XOR or RC4-with-MD5 decryption frees its codec before the hand-over.
+        IStorage* again = nullptr;
+        const HRESULT encryptedAgain = EncryptAgainWithHandedOverContext(ours, u"our-pass", &again);
+        EXPECT_EQ(encryptedAgain, c.method == kMethodCryptoApi ? S_OK : E_INVALIDARG);
+        if (again != nullptr && encryptedAgain == S_OK) {
+            const std::string twice = dir.file(std::string("again-") + c.name + ".xls");
+            SaveFile(again, twice);
+            if (c.libreOffice) toOpen.push_back({twice, "our-pass"});
+        }
+        if (again != nullptr) again->Release();
+        // A password given to it again, even the same one, releases the provider's keys.
+        EXPECT_EQ(EncryptAgainWithHandedOverContext(ours, u"our-pass", &again, true), E_INVALIDARG);
+        if (again != nullptr) again->Release();
         if (c.msoffcrypto) {
             const std::string back = dir.file(std::string("back-") + c.name + ".xls");
             ProcessResult r = Python("msoffcrypto_decrypt.py", {"our-pass", ours, back}, 120);

@@ -5,11 +5,14 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -571,22 +574,125 @@ TEST_F(RealFiles, OpenWithoutCreateNeverReplacesAnotherFile) {
     }
 }
 
-// A document saved into an existing compound file keeps nothing of the file's earlier elements.
-TEST_F(RealFiles, OpenedDocumentKeepsNoElementOfTheOldOne) {
-    {
-        Ref<IStorage> old;
-        ASSERT_EQ(StgCreateDocfile(path16().c_str(), STGM_CREATE | kExclusive, 0, old.out()), S_OK);
-        WriteStream(old.get(), "WordDocument", Pattern(9000, 1));
-        WriteStream(old.get(), "1Table", Pattern(700, 2));
-        WriteStream(old.get(), "Data", Pattern(1610, 3));
-        Ref<IStorage> pool;
-        ASSERT_EQ(old->CreateStorage(u"ObjectPool", kExclusive, 0, 0, pool.out()), S_OK);
-        WriteStream(pool.get(), "x", Pattern(10, 4));
+// The properties a host reads back: the title, the author and the user-defined entries as
+// "name=value"; {"<no properties>"} when get_Metas fails, the title and author E_FAIL when missing.
+std::vector<std::u16string> ReadProperties(TxioDocument* doc) {
+    TxioMetas* metas = nullptr;
+    if (FAILED(doc->get_Metas(&metas)) || metas == nullptr) return {u"<no properties>"};
+    std::vector<std::u16string> out;
+    auto text = [&](HRESULT hr, BSTR b) {
+        std::u16string s = FAILED(hr) ? u"E_FAIL" : b != nullptr ? std::u16string(b, SysStringLen(b)) : u"";
+        SysFreeString(b);
+        return s;
+    };
+    BSTR b = nullptr;
+    HRESULT hr = metas->get_Title(&b);
+    out.push_back(text(hr, b));
+    b = nullptr;
+    hr = metas->get_Author(&b);
+    out.push_back(text(hr, b));
+    TxioCustomMetas* customs = nullptr;
+    LONG count = 0;
+    if (SUCCEEDED(metas->get_Customs(&customs)) && SUCCEEDED(customs->count(&count))) {
+        for (LONG i = 0; i < count; ++i) {
+            BSTR name = nullptr, value = nullptr;
+            LONG type = 0;
+            if (FAILED(customs->get_Item(i, &name, &type, &value))) continue;
+            out.push_back(text(S_OK, name) + u"=" + text(S_OK, value));
+        }
     }
-    SaveResult r = SaveText(path16(), kExclusive, u"new\r");
+    return out;
+}
+
+// A document the host saved at path with a title, an author and a user-defined property, beside which
+// other programs left elements of their own (an embedded object's storage, class data) and an earlier
+// Word document its own streams (the other table stream, Data, encryption).
+void SaveDocumentWithEverything(const std::u16string& path) {
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    ASSERT_EQ(w->NewWordDocfile(path.c_str(), kExclusive | STGM_CREATE), S_OK);
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(w->get_data(&doc), S_OK);
+    TxioMetas* metas = nullptr;
+    ASSERT_EQ(doc->get_Metas(&metas), S_OK);
+    ASSERT_EQ(metas->put_Title(u"Quarterly"), S_OK);
+    ASSERT_EQ(metas->put_Author(u"Li Lei"), S_OK);
+    TxioCustomMetas* customs = nullptr;
+    ASSERT_EQ(metas->get_Customs(&customs), S_OK);
+    BSTR name = SysAllocString(u"Client"), value = SysAllocString(u"ACME");
+    EXPECT_EQ(customs->Add(name, VT_BSTR, value), S_OK);
+    SysFreeString(name);
+    SysFreeString(value);
+    doc->AddText(u"the earlier document\r", 21);
+    doc->Release();
+    ASSERT_EQ(w->Save(), S_OK);
+    ASSERT_EQ(w->Release(), 0u);
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kExclusive, nullptr, 0, root.out()), S_OK);
+    for (const char* stream : {"1Table", "Data", "encryption",
+                               "\x01"
+                               "CompObj"})
+        WriteStream(root.get(), stream, Pattern(700, 1));
+    Ref<IStorage> pool;
+    ASSERT_EQ(root->CreateStorage(u"ObjectPool", kExclusive, 0, 0, pool.out()), S_OK);
+    WriteStream(pool.get(), "x", Pattern(10, 2));
+}
+
+// A document opened at its path without STGM_CREATE is taken as it is: the host reads its properties, a
+// save keeps them and every other element beside the new document, removing only the earlier document's
+// own streams, and a writer released unsaved (plain or to save encrypted) leaves the file byte for byte
+// as it was.
+TEST_F(RealFiles, ReopenedDocumentKeepsWhatTheFileHolds) {
+    const std::vector<std::u16string> properties = {u"Quarterly", u"Li Lei", u"Client=ACME"};
+    TxioCryptContext* crypt = nullptr;
+    ASSERT_EQ(CreateDefaultCryptoApiContext(&crypt), 1);
+    ASSERT_EQ(SetContextPassword(crypt, u"secret"), 1);
+    for (bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        SaveDocumentWithEverything(path16());
+        const std::vector<uint8_t> before = ReadFileBytes(path8());
+        TxioFileWriter* w = nullptr;
+        ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+        ASSERT_EQ(encrypted ? NewWordDocfileEncrypted(w, path16().c_str(), kExclusive, crypt)
+                            : w->NewWordDocfile(path16().c_str(), kExclusive),
+                  S_OK);
+        TxioDocument* doc = nullptr;
+        ASSERT_EQ(w->get_data(&doc), S_OK);
+        EXPECT_EQ(ReadProperties(doc), properties);
+        doc->AddText(u"never saved\r", 12);
+        doc->Release();
+        EXPECT_EQ(w->Release(), 0u);
+        EXPECT_EQ(ReadFileBytes(path8()), before);
+    }
+    ReleaseCryptContext(crypt);
+
+    const SaveResult r = SaveText(path16(), kExclusive, u"the new document\r");
     EXPECT_EQ(r.open, S_OK);
     EXPECT_EQ(r.save, S_OK);
-    EXPECT_EQ(TopNames(path16()), (std::vector<std::u16string>{u"0Table", u"WordDocument"}));
+    const std::vector<std::u16string> kept = {
+        u"\x01"
+        u"CompObj",
+        u"\x05"
+        u"DocumentSummaryInformation",
+        u"\x05SummaryInformation",
+        u"0Table",
+        u"ObjectPool",
+        u"WordDocument"};
+    EXPECT_EQ(TopNames(path16()), kept);
+    TxioFileWriter* w = nullptr;
+    ASSERT_EQ(_txio_CreateFileWriter(&w), S_OK);
+    ASSERT_EQ(w->NewWordDocfile(path16().c_str(), kExclusive), S_OK);
+    TxioDocument* doc = nullptr;
+    ASSERT_EQ(w->get_data(&doc), S_OK);
+    EXPECT_EQ(ReadProperties(doc), properties);
+    doc->Release();
+    EXPECT_EQ(w->Release(), 0u);
+    const txio::interop::CfbListing listing = txio::interop::olefile_list(path8());
+    ASSERT_TRUE(listing.ok) << listing.error;
+    EXPECT_NE(listing.find("ObjectPool/x"), nullptr);
+    EXPECT_EQ(listing.find("1Table"), nullptr);
+    EXPECT_EQ(listing.find("Data"), nullptr);
+    EXPECT_EQ(listing.find("encryption"), nullptr);
 }
 
 // When the disk has no room left (a full file system, or the process's file-size limit, which fails
@@ -764,85 +870,256 @@ TEST_F(RealFiles, FailedEncryptedSaveLeavesTheTargetAsItWas) {
     }
 }
 
-// A save killed at any of its changes to the disk, or whose disk fails at any write or sync, leaves the
-// target as it was or holding the whole new document, and nothing else in the directory: over an existing
-// document (opened, or created over) and at a new path (which may hold the empty compound file its open
-// made), plain or encrypted. The one exception is the instant between the two steps that give the new file
-// the target's name (linked under a name of its own, not yet renamed over the target): the target is whole
-// then and the new file complete.
-TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
-    // Large enough for the new file to take chunks while the document is written, and its main text while
-    // it is built (plain and encrypted).
+// The runs of the kill tests: every target plain, an existing document and a new path encrypted.
+struct TargetRun {
+    const Target& c;
+    bool encrypted;
+};
+const TargetRun kTargetRuns[] = {{kTargets[0], false}, {kTargets[1], false}, {kTargets[2], false},
+                                 {kTargets[3], false}, {kTargets[0], true},  {kTargets[3], true}};
+
+// The context of the encrypted runs: RC4 through the default provider, with a password.
+TxioCryptContext* SecretContext() {
+    TxioCryptContext* crypt = nullptr;
+    if (CreateDefaultCryptoApiContext(&crypt) != 1) return nullptr;
+    if (SetContextPassword(crypt, u"secret") == 1) return crypt;
+    ReleaseCryptContext(crypt);
+    return nullptr;
+}
+
+// A text long enough for the new file to take chunks while the document is written (plain and
+// encrypted).
+std::u16string LongText() {
     std::u16string text;
     for (int i = 0; text.size() < 320000; ++i)
         text += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r";
-    TxioCryptContext* crypt = nullptr;
-    ASSERT_EQ(CreateDefaultCryptoApiContext(&crypt), 1);
-    ASSERT_EQ(SetContextPassword(crypt, u"secret"), 1);
-    struct Run {
-        const Target& c;
-        bool encrypted;
-    } runs[] = {{kTargets[0], false}, {kTargets[1], false}, {kTargets[2], false},
-                {kTargets[3], false}, {kTargets[0], true},  {kTargets[3], true}};
-    for (const Run& r : runs) {
-        const Target& c = r.c;
-        const auto before = PrepareTarget(c, path8(), path16());
+    return text;
+}
+
+// A process killed while the host builds, at any of its changes to the disk from the open on, leaves the
+// path as the open left it: an existing document as it was, whether opened or created over (building
+// changes nothing on the disk); at a path that had none, nothing or the empty compound file the open created
+// (1 536 bytes, no stream: a compound file, but no Word document); and nothing else in the directory.
+TEST_F(RealFiles, KilledWhileTheHostBuildsLeavesWhatTheOpenLeft) {
+    const std::u16string text = LongText();
+    TxioCryptContext* crypt = SecretContext();
+    ASSERT_NE(crypt, nullptr);
+    for (const TargetRun& r : kTargetRuns) {
+        const std::string what = std::string(r.c.what) + (r.encrypted ? " encrypted" : "");
+        const auto before = PrepareTarget(r.c, path8(), path16());
+        // Opens and builds, and ends without a save or a release.
         auto body = [&] {
-            return SaveText(path16(), c.mode, text, r.encrypted ? crypt : nullptr).save == S_OK ? 0 : 1;
+            TxioFileWriter* w = nullptr;
+            if (FAILED(_txio_CreateFileWriter(&w))) return 2;
+            const HRESULT open = r.encrypted ? NewWordDocfileEncrypted(w, path16().c_str(), r.c.mode, crypt)
+                                             : w->NewWordDocfile(path16().c_str(), r.c.mode);
+            if (FAILED(open)) return 1;
+            TxioDocument* doc = nullptr;
+            w->get_data(&doc);
+            doc->AddText(text.c_str(), static_cast<LONG>(text.size()));
+            return 0;
         };
-        ASSERT_EQ(body(), 0) << c.what;
-        auto listing = [&](const std::u16string& path) { return Listing(path, !r.encrypted); };
+        bool olefileRead = false;
+        int n = 1;
+        for (;; ++n) {
+            unlink(path8().c_str());
+            if (r.c.existing) WriteFileBytes(path8(), before);
+            FaultRun run = RunWithFault(body, n, Calls::kChanges, Fault::kKill);
+            if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here";
+            const std::string at = what + " " + std::to_string(n) + ": " + run.call;
+            const std::vector<std::string> names = DirectoryNames(scratch.Path(""));
+            if (r.c.existing) {
+                EXPECT_EQ(ReadFileBytes(path8()), before) << at;
+                EXPECT_EQ(names, std::vector<std::string>{"a.doc"}) << at;
+            } else if (!names.empty()) {
+                EXPECT_EQ(names, std::vector<std::string>{"a.doc"}) << at;
+                EXPECT_EQ(ReadFileBytes(path8()).size(), 1536u) << at;
+                EXPECT_EQ(StgIsStorageFile(path16().c_str()), S_OK) << at;
+                EXPECT_TRUE(Listing(path16()).empty()) << at;
+                if (!olefileRead) {
+                    olefileRead = true;
+                    const txio::interop::CfbListing listing = txio::interop::olefile_list(path8());
+                    ASSERT_TRUE(listing.ok) << at << ": " << listing.error;
+                    EXPECT_TRUE(listing.entries.empty()) << at;
+                }
+            }
+            if (!run.reached) {
+                EXPECT_EQ(run.exitCode, 0) << at;
+                break;
+            }
+        }
+        // An open that makes the file makes, writes and names it.
+        if (!r.c.existing) {
+            EXPECT_GT(n, 3) << what;
+        }
+        EXPECT_EQ(olefileRead, !r.c.existing) << what;
+    }
+    ReleaseCryptContext(crypt);
+}
+
+// How the target of a kill test lies: under its one name, with a second hard link beside it, or in a
+// directory the saving user may not write (as nobody where the tests run as root). The last two are
+// written in place.
+enum class Layout { kOneName, kSecondLink, kClosedDirectory };
+
+// The rows "path size" of an olefile listing; {"<refused>"} when olefile did not read the file.
+std::vector<std::string> OlefileRows(const txio::interop::CfbListing& l) {
+    if (!l.ok) return {"<refused>"};
+    std::vector<std::string> rows;
+    for (const auto& e : l.entries) rows.push_back(e.path + " " + std::to_string(e.size));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A save killed at any of its changes to the disk, or whose disk fails at any write or sync, leaves the
+// target as it was or holding the whole new document, and nothing else in the directory: over an existing
+// document (opened, or created over) and at a new path (which may hold the empty compound file its open
+// made), plain or encrypted, for every layout of the target: one name, a second hard link (which keeps
+// naming the same file), a directory the user may not write. Our reader and olefile read each state the
+// kills leave, and the target keeps its extended attributes in each. Written in place, the target may hold
+// the old document with the start of the new one after it. The one exception is the instant between the
+// two steps that give a new file the target's name (linked under a name of its own, not yet renamed over
+// the target): the target is whole then and the new file complete.
+TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
+    // A desktop tag of the target's, which it keeps whatever the save leaves.
+    static constexpr char kTag[] = "user.txio.tag";
+    const std::u16string text = LongText();
+    TxioCryptContext* crypt = SecretContext();
+    ASSERT_NE(crypt, nullptr);
+    const bool root = geteuid() == 0;
+    const std::string dir = scratch.Path("");
+    const std::string link8 = scratch.Path("b.doc");
+    struct Run {
+        Layout layout;
+        TargetRun r;
+    };
+    std::vector<Run> runs;
+    for (const TargetRun& r : kTargetRuns) runs.push_back({Layout::kOneName, r});
+    for (Layout layout : {Layout::kSecondLink, Layout::kClosedDirectory})
+        for (const TargetRun& r : {kTargetRuns[0], kTargetRuns[1], kTargetRuns[4]}) runs.push_back({layout, r});
+    for (const Run& run : runs) {
+        const Target& c = run.r.c;
+        const bool encrypted = run.r.encrypted;
+        const bool inPlace = run.layout != Layout::kOneName;
+        const std::string what = std::string(c.what) + (encrypted ? " encrypted" : "") +
+                                 (run.layout == Layout::kSecondLink        ? ", second link"
+                                  : run.layout == Layout::kClosedDirectory ? ", closed directory"
+                                                                           : "");
+        const auto before = PrepareTarget(c, path8(), path16());
+        auto listing = [&](const std::u16string& path) { return Listing(path, !encrypted); };
+        const auto beforeListing = listing(path16());
+        const auto beforeRows = c.existing ? OlefileRows(txio::interop::olefile_list(path8()))
+                                           : std::vector<std::string>{};
+        auto save = [&](bool asNobody) {
+            if (asNobody && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) return 3;
+            return SaveText(path16(), c.mode, text, encrypted ? crypt : nullptr).save == S_OK ? 0 : 1;
+        };
+        ASSERT_EQ(save(false), 0) << what;
         const auto after = listing(path16());
-        ASSERT_GE(after.size(), 2u) << c.what;
+        ASSERT_GE(after.size(), 2u) << what;
+        const auto afterRows = OlefileRows(txio::interop::olefile_list(path8()));
+        // The target as the layout has it, holding what it held before.
+        auto prepare = [&] {
+            chmod(dir.c_str(), 0755);
+            unlink(path8().c_str());
+            unlink(link8.c_str());
+            if (c.existing) {
+                WriteFileBytes(path8(), before);
+                ASSERT_EQ(setxattr(path8().c_str(), kTag, "kept", 4, 0), 0);
+            }
+            if (run.layout == Layout::kSecondLink) {
+                ASSERT_EQ(link(path8().c_str(), link8.c_str()), 0);
+            } else if (run.layout == Layout::kClosedDirectory) {
+                ASSERT_EQ(root ? chown(path8().c_str(), 65534, 65534) : chmod(path8().c_str(), 0666), 0);
+                ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+            }
+        };
+        const bool nobody = run.layout == Layout::kClosedDirectory && root;
+        auto body = [&] { return save(nobody); };
+        // Each state the kills leave, once, for olefile to read at the end.
+        txio::interop::TempDir states("txio-killed-states");
+        std::set<std::string> seen;
+        std::vector<std::string> stateFiles, stateWhere;
         for (Fault fault : {Fault::kKill, Fault::kFail}) {
             int n = 1;
             for (;; ++n) {
-                unlink(path8().c_str());
-                if (c.existing) WriteFileBytes(path8(), before);
-                FaultRun run = RunWithFault(body, n, fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault,
-                                            EIO);
-                if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here";
-                const std::string at = std::string(c.what) + (r.encrypted ? " encrypted " : " ") + std::to_string(n) +
-                                       ": " + run.call;
-                std::vector<std::string> names = DirectoryNames(scratch.Path(""));
-                if (!run.reached) {
-                    EXPECT_EQ(run.exitCode, 0) << at;
+                prepare();
+                FaultRun f = RunWithFault(body, n, fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault, EIO);
+                chmod(dir.c_str(), 0755);
+                if (!f.traced) GTEST_SKIP() << "system calls cannot be traced here";
+                const std::string at = what + " " + std::to_string(n) + ": " + f.call;
+                std::vector<std::string> names = DirectoryNames(dir);
+                if (run.layout == Layout::kSecondLink) {
+                    struct stat a {
+                    }, b{};
+                    EXPECT_TRUE(stat(path8().c_str(), &a) == 0 && stat(link8.c_str(), &b) == 0 && a.st_ino == b.st_ino)
+                        << at;
+                    names.erase(std::remove(names.begin(), names.end(), "b.doc"), names.end());
+                }
+                if (!f.reached) {
+                    EXPECT_EQ(f.exitCode, 0) << at;
                     EXPECT_EQ(listing(path16()), after) << at;
                     EXPECT_EQ(names, std::vector<std::string>{"a.doc"}) << at;
                     break;
                 }
-                if (fault == Fault::kKill && run.call.rfind("rename", 0) == 0 && names.size() == 2) {
+                if (fault == Fault::kKill && f.call.rfind("rename", 0) == 0 && names.size() == 2) {
+                    EXPECT_FALSE(inPlace) << at;
                     EXPECT_EQ(names[0].rfind(".txio-", 0), 0u) << at;
                     EXPECT_EQ(listing(txio::storage_test::U16(scratch.Path(names[0]))), after) << at;
                     unlink(scratch.Path(names[0]).c_str());
                     names.erase(names.begin());
                 }
-                // As it was: the earlier document, or at a new path no file or the empty one its open made.
-                const bool asItWas = c.existing ? ReadFileBytes(path8()) == before
-                                                : names.empty() || (listing(path16()).empty() &&
-                                                                    StgIsStorageFile(path16().c_str()) == S_OK);
+                // As it was: the earlier document (written in place, maybe with more sectors after it), or
+                // at a new path no file or the empty one its open made.
+                const auto now = listing(path16());
+                const bool asItWas = c.existing
+                                         ? ReadFileBytes(path8()) == before || (inPlace && now == beforeListing)
+                                         : names.empty() || (now.empty() && StgIsStorageFile(path16().c_str()) == S_OK);
                 EXPECT_LE(names.size(), 1u) << at;
                 if (!names.empty()) {
                     EXPECT_EQ(names[0], "a.doc") << at;
                 }
-                // Only the sync of the directory failed, after the new document took the target's name:
-                // the save says so, and a file its open made goes as after any failed save.
-                const bool renamed = (run.call.rfind("fsync ", 0) == 0 || run.call.rfind("fdatasync ", 0) == 0) &&
-                                     run.call.substr(run.call.find(' ') + 1) + "/" == scratch.Path("");
+                if (c.existing) {
+                    char tag[8] = {};
+                    EXPECT_EQ(getxattr(path8().c_str(), kTag, tag, sizeof(tag)), 4) << at;
+                    EXPECT_STREQ(tag, "kept") << at;
+                }
+                if (c.existing && fault == Fault::kKill) {
+                    const std::vector<uint8_t> bytes = ReadFileBytes(path8());
+                    if (seen.insert(txio::storage_test::Sha256Hex(bytes)).second) {
+                        stateFiles.push_back(states.file("state-" + std::to_string(stateFiles.size())));
+                        stateWhere.push_back(at);
+                        WriteFileBytes(stateFiles.back(), bytes);
+                    }
+                }
+                // Only the sync of the directory failed, after the new document took the target's name: the
+                // save says so, and a file its open made goes as after any failed save. Written in place, a
+                // failed sync of the target fails the save before its new header (as it was) or after it.
+                const bool sync = f.call.rfind("fsync ", 0) == 0 || f.call.rfind("fdatasync ", 0) == 0;
+                const bool renamed = !inPlace && sync && f.call.substr(f.call.find(' ') + 1) + "/" == dir;
                 if (fault == Fault::kKill) {
-                    EXPECT_TRUE(asItWas || listing(path16()) == after) << at;
-                } else if (run.exitCode == 0) {
-                    EXPECT_EQ(listing(path16()), after) << at;
+                    EXPECT_TRUE(asItWas || now == after) << at;
+                } else if (f.exitCode == 0) {
+                    EXPECT_EQ(now, after) << at;
                 } else {
-                    EXPECT_EQ(run.exitCode, 1) << at;
+                    EXPECT_EQ(f.exitCode, 1) << at;
                     if (renamed && c.existing) {
-                        EXPECT_EQ(listing(path16()), after) << at;
+                        EXPECT_EQ(now, after) << at;
+                    } else if (inPlace && sync) {
+                        EXPECT_TRUE(asItWas || now == after) << at;
                     } else {
                         EXPECT_TRUE(c.existing ? asItWas : names.empty()) << at;
                     }
                 }
             }
-            EXPECT_GT(n, 5) << c.what;  // the writes, the syncs, the link and the rename at least
+            EXPECT_GT(n, 5) << what;  // the writes, the syncs, the link and the rename (or the header) at least
+        }
+        chmod(dir.c_str(), 0700);
+        unlink(link8.c_str());
+        const std::vector<txio::interop::CfbListing> read = txio::interop::olefile_lists(stateFiles);
+        for (size_t i = 0; i < read.size(); ++i) {
+            const auto rows = OlefileRows(read[i]);
+            EXPECT_TRUE(rows == beforeRows || rows == afterRows) << stateWhere[i] << ": " << read[i].error;
         }
     }
     ReleaseCryptContext(crypt);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -96,10 +98,10 @@ TEST(DiskFailures, FileSizeLimitFailsTheCommitAndKeepsTheFile) {
     EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
 }
 
-// The chunks of a large stream go into the file beside behind the writes, and a size limit makes those
-// writes fail: the stream still reads back whole, the commit fails and keeps the file, and once the limit
-// is raised the next commit writes everything.
-TEST(DiskFailures, ChunksWhoseWriteBehindFailsStayReadableAndTheNextCommitWritesThem) {
+// The full chunks of a large stream go into the file beside as the stream is written, and a size limit
+// makes those writes fail: the stream still reads back whole, the commit fails and keeps the file, and once
+// the limit is raised the next commit writes everything.
+TEST(DiskFailures, ChunksWhoseWriteFailsStayReadableAndTheNextCommitWritesThem) {
     ScratchDir dir;
     MakeDocument(dir.WPath("doc.cfb"), 5000);
     const auto before = ReadFileBytes(dir.Path("doc.cfb"));
@@ -322,6 +324,116 @@ TEST(FileReplacement, KeepsPermissionsLinksAndPlace) {
     });
     ASSERT_EQ(chmod(dir.Path("").c_str(), 0700), 0);
     EXPECT_EQ(DirectoryNames(dir.Path("")), (std::vector<std::string>{"alias", "doc.cfb"}));
+}
+
+// The output of a command that reads path (getfacl, getfattr), with the path's own lines left out; "" with
+// *ok false when the command failed.
+std::string ReadWith(const std::string& command, const std::string& path, bool* ok) {
+    int status = 0;
+    const std::string out = RunCommand(command + " '" + path + "' 2>&1", &status);
+    *ok = status == 0;
+    std::string kept;
+    for (const std::string& line : Lines(out))
+        if (line.rfind("# file:", 0) != 0) kept += line + "\n";
+    return kept;
+}
+
+// A replaced file keeps what decides who may use it and what the desktop knows of it: its POSIX ACL (the
+// named users and groups it lets in, the owning group it holds to reading), every extended attribute, and
+// no ACL where it had none, even in a directory whose default ACL would give the new file one. As root,
+// the users the ACL names are tried too: the one it lets read still reads, the member of the owning group
+// it holds to reading still may not write. A file with an attribute the saving user may not set on a new
+// file (a security attribute, for nobody) is written in place and keeps it.
+TEST(FileReplacement, KeepsTheAclAndEveryExtendedAttribute) {
+    int status = 0;
+    RunCommand("command -v setfacl getfacl setfattr getfattr >/dev/null 2>&1", &status);
+    if (status != 0)
+        GTEST_SKIP() << "setfacl, getfacl, setfattr or getfattr is missing (scripts/setup.sh installs acl, attr)";
+    const bool root = geteuid() == 0;
+    ScratchDir dir;
+    const std::string file = dir.Path("doc.cfb");
+    const auto path = dir.WPath("doc.cfb");
+    // The file's ACL and attributes as the system's own tools read them.
+    auto access = [&] {
+        bool aclRead = false, attributesRead = false;
+        const std::string acl = ReadWith("getfacl -c -p", file, &aclRead);
+        const std::string attributes = ReadWith("getfattr -d -e hex -m - --absolute-names", file, &attributesRead);
+        EXPECT_TRUE(aclRead && attributesRead) << acl << attributes;
+        return acl + attributes;
+    };
+    struct Case {
+        const char* what;
+        std::string setup;  // run on the file (%F) and its directory (%D) after it is made 0640
+        bool needsRoot;
+    } cases[] = {
+        {"named users and groups", "setfacl -m u:nobody:r--,g::r--,g:bin:rw-,o::--- %F && chgrp daemon %F", true},
+        {"desktop attributes", "setfattr -n user.xdg.tags -v work %F && setfattr -n user.raw -v 0x00ff10 %F", false},
+        {"no ACL under a default ACL", "setfacl -d -m u:nobody:rwx %D", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root) continue;
+        RunCommand("setfacl -b -k '" + dir.Path("") + "'", &status);
+        MakeDocument(path, 3000);
+        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        std::string setup = c.setup;
+        for (size_t at; (at = setup.find("%F")) != std::string::npos;) setup.replace(at, 2, "'" + file + "'");
+        for (size_t at; (at = setup.find("%D")) != std::string::npos;) setup.replace(at, 2, "'" + dir.Path("") + "'");
+        RunCommand(setup, &status);
+        ASSERT_EQ(status, 0) << setup;
+        const std::string before = access();
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        const ino_t inode = st.st_ino;
+        ASSERT_EQ(AddAndCommit(path, 100), S_OK);
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_NE(st.st_ino, inode);  // a new file took the name
+        EXPECT_EQ(access(), before);
+        if (c.needsRoot) {
+            ASSERT_EQ(chmod(dir.Path("").c_str(), 0755), 0);
+            RunInChild([&] {  // a member of the owning group (daemon), held to reading
+                ASSERT_EQ(setgroups(0, nullptr), 0);
+                ASSERT_EQ(setgid(1), 0);
+                ASSERT_EQ(setuid(3), 0);
+                EXPECT_LT(open(file.c_str(), O_WRONLY), 0);
+                EXPECT_EQ(errno, EACCES);
+            });
+            RunInChild([&] {  // nobody, whom the ACL lets read
+                ASSERT_EQ(setgroups(0, nullptr), 0);
+                ASSERT_EQ(setgid(65534), 0);
+                ASSERT_EQ(setuid(65534), 0);
+                const int fd = open(file.c_str(), O_RDONLY);
+                EXPECT_GE(fd, 0);
+                if (fd >= 0) close(fd);
+            });
+            ASSERT_EQ(chmod(dir.Path("").c_str(), 0700), 0);
+        }
+    }
+    RunCommand("setfacl -b -k '" + dir.Path("") + "'", &status);
+    if (!root) return;
+    // A security attribute only root may set, on nobody's file in a directory nobody may write to.
+    MakeDocument(path, 3000);
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(dir.Path("").c_str(), 0777), 0);
+    RunCommand("setfattr -n security.txio -v kept '" + file + "'", &status);
+    ASSERT_EQ(status, 0);
+    const std::string before = access();
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    const ino_t inode = st.st_ino;
+    RunInChild([&] {
+        ASSERT_EQ(setgid(65534), 0);
+        ASSERT_EQ(setuid(65534), 0);
+        EXPECT_EQ(AddAndCommit(path, 200), S_OK);
+    });
+    ASSERT_EQ(chmod(dir.Path("").c_str(), 0700), 0);
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode);  // written in place
+    EXPECT_EQ(access(), before);
+    Ref<IStorage> stg;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, stg.out()), S_OK);
+    EXPECT_EQ(ReadStream(stg.get(), "added"), Pattern(200, 2));
+    EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
 }
 
 // A file that is a mount point (a file bound into a container, say) cannot be renamed over: it is written

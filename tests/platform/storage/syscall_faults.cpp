@@ -74,6 +74,12 @@ const CallKind kCalls[] = {
     {SYS_fchown, "fchown", false, true, -1},
     {SYS_fchownat, "fchownat", false, false, -1},
     {SYS_chown, "chown", false, false, -1},
+    {SYS_fsetxattr, "fsetxattr", false, true, -1},
+    {SYS_setxattr, "setxattr", false, false, -1},
+    {SYS_lsetxattr, "lsetxattr", false, false, -1},
+    {SYS_fremovexattr, "fremovexattr", false, true, -1},
+    {SYS_removexattr, "removexattr", false, false, -1},
+    {SYS_lremovexattr, "lremovexattr", false, false, -1},
 };
 
 const CallKind* Counted(const SyscallInfo& info, Calls calls) {

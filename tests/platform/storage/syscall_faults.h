@@ -15,8 +15,8 @@ enum class Fault {
 };
 
 // Which calls count. kChanges: every call that changes a file or a directory (writes, size changes,
-// syncs, creations, links, renames, removals, permission and owner changes). kData: the calls that put
-// data on the disk (writes, size changes and syncs), as a failing disk fails them.
+// syncs, creations, links, renames, removals, permission, owner and extended-attribute changes). kData:
+// the calls that put data on the disk (writes, size changes and syncs), as a failing disk fails them.
 enum class Calls { kChanges, kData };
 
 struct FaultRun {
