@@ -417,39 +417,9 @@ WordSaveEncryption::WordSaveEncryption(CryptContext* c, IStorage* propertySets) 
 }
 
 WordSaveEncryption::~WordSaveEncryption() {
-    if (!keying_.password.empty()) OPENSSL_cleanse(keying_.password.data(), keying_.password.size() * sizeof(OLECHAR));
     for (auto& cipher : ciphers_) cipher.reset();
     ReleaseCryptContext(c_);
     if (propertySets_ != nullptr) propertySets_->Release();
-}
-
-WordSaveEncryption::HostKeying WordSaveEncryption::KeyingOf(const CryptContext* host) {
-    HostKeying k;
-    const auto copy = [](BSTR s, std::vector<OLECHAR>& out) {
-        if (s != nullptr) out.assign(s, s + SysStringLen(s));
-    };
-    k.method = host->method;
-    k.hasPassword = host->password != nullptr;
-    copy(host->password, k.password);
-    copy(host->providerName, k.provider);
-    k.providerType = host->providerType;
-    k.keyBits = host->keyBits;
-    k.headerFlags = host->headerFlags;
-    k.hashAlg = host->hashAlg;
-    k.cipherAlg = host->cipherAlg;
-    return k;
-}
-
-bool WordSaveEncryption::KeyedAs(const CryptContext* host) const {
-    if (host == nullptr) return false;
-    HostKeying now = KeyingOf(host);
-    const bool same = now.method == keying_.method && now.hasPassword == keying_.hasPassword &&
-                      now.password == keying_.password && now.provider == keying_.provider &&
-                      now.providerType == keying_.providerType && now.keyBits == keying_.keyBits &&
-                      now.headerFlags == keying_.headerFlags && now.hashAlg == keying_.hashAlg &&
-                      now.cipherAlg == keying_.cipherAlg;
-    if (!now.password.empty()) OPENSSL_cleanse(now.password.data(), now.password.size() * sizeof(OLECHAR));
-    return same;
 }
 
 HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
@@ -472,7 +442,6 @@ HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
     if (FAILED(hr)) return hr;
     if (!ReadWhole(header.get(), e->header_) || e->header_.size() != size) return E_FAIL;
     e->fibKey_ = FibKeyFromEncryption(c);
-    e->keying_ = KeyingOf(context);
 
     // Only WordDocument's writer hands its cipher calls long enough to share.
     helpers = helpers == kAvailableHelpers ? HelperThreadsAvailable(kMaxHelpers) : std::min(helpers, kMaxHelpers);
@@ -516,13 +485,6 @@ HRESULT WordSaveEncryption::MakeCipher(CryptContext* c, SavedStream stream, unsi
         }
     }
     return *out == nullptr ? E_OUTOFMEMORY : S_OK;
-}
-
-std::unique_ptr<StreamCipher> WordSaveEncryption::NewCipher(SavedStream stream) const {
-    std::unique_ptr<StreamCipher> cipher;
-    // The XOR cipher moves its codec's offset, which is the encryption's own: it has no second.
-    if (c_->method == kMethodXor || FAILED(MakeCipher(c_, stream, 0, &cipher))) return nullptr;
-    return cipher;
 }
 
 HRESULT WordSaveEncryption::Finish(IStorage* storage) {

@@ -1,10 +1,9 @@
 // The encryption of one save of a Word document. Each save keys a context of its own from the host's
 // (same method, password, provider, algorithms, key length and property flags) with a fresh salt and
 // verifier, so that no two saves share a key stream, and the host's context is only read. The streams
-// are enciphered as the writer's buffers leave memory, and the chunks of the main text written ahead of
-// the save as they go to the file (by ciphers of their own, NewCipher): RC4 with MD5 and the
-// cryptographic services with the key of each 512-byte block, XOR obfuscation by the position in its
-// 16-byte array. The FIB's first bytes and the encryption header stay clear, as the format keeps them.
+// are enciphered as the writer's buffers leave memory: RC4 with MD5 and the cryptographic services with
+// the key of each 512-byte block, XOR obfuscation by the position in its 16-byte array. The FIB's first
+// bytes and the encryption header stay clear, as the format keeps them.
 //
 // The document's property sets of an encrypted save are kept in a storage in memory until the save
 // ends: Finish then writes them into the target, in the encrypted summary stream when the context asks
@@ -41,10 +40,6 @@ public:
 
     HRESULT WriteTableHeader(IStream* table, uint32_t* size) override;
     StreamCipher* Cipher(SavedStream stream) override;
-    // A cipher of its own for a stream, as Cipher's but sharing nothing with it (no helper threads), for a
-    // thread that enciphers parts of the stream beside others; null where the method has none (XOR
-    // obfuscation, whose one codec Cipher's cipher uses) or none can be made.
-    std::unique_ptr<StreamCipher> NewCipher(SavedStream stream) const;
     HRESULT Finish(IStorage* storage) override;
 
     // The FIB's lKey and fObfuscated for this save.
@@ -52,22 +47,9 @@ public:
     bool obfuscated() const { return c_->method == kMethodXor; }
     // The save's own context (keyed, with its fresh salt).
     CryptContext* context() const { return c_; }
-    // Whether host would key this save as it keyed it: the same method, password, provider, algorithms, key
-    // length and property flags as when Make read it (a host may change its context after an encryption
-    // was keyed ahead of its save).
-    bool KeyedAs(const CryptContext* host) const;
 
 private:
     WordSaveEncryption(CryptContext* c, IStorage* propertySets);
-    // What Make read of the host's context: its password is kept as a copy, wiped with the encryption.
-    struct HostKeying {
-        int method = 0;
-        std::vector<OLECHAR> password, provider;
-        DWORD providerType = 0, keyBits = 0, headerFlags = 0;
-        ALG_ID hashAlg = 0, cipherAlg = 0;
-        bool hasPassword = false;
-    };
-    static HostKeying KeyingOf(const CryptContext* host);
     // The cipher of a stream under the keyed context c; the failure of a context it cannot cipher with.
     static HRESULT MakeCipher(CryptContext* c, SavedStream stream, unsigned helpers,
                               std::unique_ptr<StreamCipher>* out);
@@ -76,7 +58,6 @@ private:
     IStorage* propertySets_;
     std::vector<BYTE> header_;
     uint32_t fibKey_ = 0;
-    HostKeying keying_;
     std::unique_ptr<StreamCipher> ciphers_[3];
 };
 

@@ -6,7 +6,6 @@
 namespace txio {
 
 void StoryTextBuffer::NewPage() {
-    if (count_ >= listenAt_) listenAt_ = listener_->TextReached(*this);
     const uint32_t index = count_ >> kPageShift;
     ReservePageEntry(pages_, pageCapacity_, index);
     pages_[index] = pool_ != nullptr ? static_cast<WCHAR*>(pool_->Take()) : new WCHAR[kPageUnits];
@@ -42,15 +41,8 @@ void StoryTextBuffer::AppendAcrossPages(const WCHAR* units, uint32_t n) {
     }
 }
 
-void StoryTextBuffer::Changing(uint32_t p) {
-    TextListener* listener = listener_;
-    Listen(nullptr, 0);
-    listener->TextChanging(p);
-}
-
 void StoryTextBuffer::RemoveLast() {
     if (count_ == 0) return;
-    if (count_ - 1 < fence_) Changing(count_ - 1);
     --count_;
     if (total_ != nullptr) --*total_;
     --cursor_;
@@ -67,7 +59,6 @@ void StoryTextBuffer::RemoveLast() {
 }
 
 void StoryTextBuffer::Free() {
-    if (fence_ != 0) Changing(0);
     if (pages_ == nullptr) return;
     const uint32_t n = pageCount();
     for (uint32_t i = 0; i < n; ++i) FreePage(pages_[i]);

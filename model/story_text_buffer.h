@@ -1,9 +1,5 @@
 // The UTF-16 text of one story, in pages of 256 units that never move once written. The pages come from the
 // document's slab pool when the story has one (a page is one block), else from the heap.
-//
-// A listener may follow the text as it grows (the save's writer puts text that is final into the file
-// while the host still builds): it is told when the count reaches the mark it asked for, and before any
-// unit below the fence it set changes or goes, or the text is freed.
 #ifndef TXIO_MODEL_STORY_TEXT_BUFFER_H
 #define TXIO_MODEL_STORY_TEXT_BUFFER_H
 
@@ -14,21 +10,6 @@
 #include "txioapi/win/types.h"
 
 namespace txio {
-
-class StoryTextBuffer;
-
-class TextListener {
-public:
-    // The count reached at least the mark of the last answer (told as a page begins, so that the pages
-    // before are whole): returns the next mark (0xFFFFFFFF: none).
-    virtual uint32_t TextReached(StoryTextBuffer& text) = 0;
-    // The units from position on, some of them below the fence, are about to change or go: the listener lets
-    // go of them before it returns. The text forgets the listener afterwards.
-    virtual void TextChanging(uint32_t position) = 0;
-
-protected:
-    ~TextListener() = default;
-};
 
 class StoryTextBuffer {
 public:
@@ -68,26 +49,15 @@ public:
         if (total_ != nullptr) *total_ += count_;
     }
 
-    // Follows the text with listener (null: none) from the count at on; the fence starts at 0.
-    void Listen(TextListener* listener, uint32_t at) {
-        listener_ = listener;
-        listenAt_ = listener != nullptr ? at : 0xFFFFFFFF;
-        fence_ = 0;
-    }
-    // A change of a unit below fence is told to the listener first.
-    void SetFence(uint32_t fence) { fence_ = fence; }
-
     uint32_t count() const { return count_; }
     uint32_t pageCapacity() const { return pageCapacity_; }
     // Number of pages currently allocated.
     uint32_t pageCount() const { return (count_ + kPageUnits - 1) >> kPageShift; }
     // The unit at position p (p < count()).
     WCHAR At(uint32_t p) const { return pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
+    WCHAR* UnitAddress(uint32_t p) { return &pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
     const WCHAR* UnitAddress(uint32_t p) const { return &pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
-    void Set(uint32_t p, WCHAR unit) {
-        if (p < fence_) Changing(p);
-        pages_[p >> kPageShift][p & (kPageUnits - 1)] = unit;
-    }
+    void Set(uint32_t p, WCHAR unit) { *UnitAddress(p) = unit; }
     // The last unit, or 0 for an empty story.
     WCHAR Last() const { return count_ == 0 ? WCHAR(0) : At(count_ - 1); }
     // Copies n units from position p into out.
@@ -116,8 +86,6 @@ private:
     }
     void AppendAcrossPages(const WCHAR* units, uint32_t n);
     void NewPage();
-    // Tells the listener that the units from p on change, and forgets it.
-    void Changing(uint32_t p);
     void FreePage(WCHAR* page);
 
     WCHAR* cursor_ = nullptr;   // where the next unit goes, inside the last page
@@ -127,9 +95,6 @@ private:
     uint32_t pageCapacity_ = 0;
     uint64_t* total_ = nullptr;  // the running total this text counts into, or null
     SlabPool* pool_ = nullptr;   // where the pages come from, or null for the heap
-    TextListener* listener_ = nullptr;
-    uint32_t listenAt_ = 0xFFFFFFFF;  // the count the listener is told of next
-    uint32_t fence_ = 0;              // units below it are the listener's to know of before they change
 };
 
 }  // namespace txio

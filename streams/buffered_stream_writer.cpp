@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/binary/byte_order.h"
-#include "platform/storage/chunk_placement.h"
 #include "streams/ufx_exception.h"
 
 namespace txio {
@@ -216,19 +215,6 @@ void BufferedStreamWriter::SeekTo(uint64_t position) {
     writePos_ = buffer_;
     base_ = position;
     if (FAILED(hr)) throw UfxException(hr);
-}
-
-bool BufferedStreamWriter::AdoptPlacedChunks(const uint64_t* tickets, uint32_t count) {
-    Flush();
-    if (stream_ == nullptr || count == 0) return false;
-    void* adoption = nullptr;
-    if (FAILED(stream_->QueryInterface(IID_TxioChunkAdoption, &adoption)) || adoption == nullptr) return false;
-    auto* a = static_cast<TxioChunkAdoption*>(adoption);
-    const HRESULT hr = a->AdoptChunks(tickets, count);
-    a->Release();
-    if (FAILED(hr)) return false;
-    base_ += uint64_t{count} * TxioChunkPlacement::kChunkBytes;
-    return true;
 }
 
 void BufferedStreamWriter::Attach(IStream* stream) {

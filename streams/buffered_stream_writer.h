@@ -60,10 +60,6 @@ public:
     uint64_t GetPosition();
     // Flush, then seek to the absolute position; a failed seek raises.
     void SeekTo(uint64_t position);
-    // Flush, then the stream takes the count chunks placed ahead in its file under tickets as its next bytes
-    // (platform/storage/chunk_placement.h), and the position moves past them: true. False, with nothing
-    // changed but the flush, where the stream takes no placed chunks or refuses these.
-    bool AdoptPlacedChunks(const uint64_t* tickets, uint32_t count);
     // Flush, release the stream held so far, and hold the new one without AddRef (the caller's reference
     // passes to the writer), without a cipher. The new stream is held even when the flush raises.
     void Attach(IStream* stream);

@@ -1,9 +1,8 @@
 // The encryption of a save's streams as the streams see it. The encryption layer, which stands above the
 // streams, implements it; the save makes one for each encrypted save and hands it to the output streams.
-// The bytes of a stream are enciphered in the writer's buffer just before they leave memory (the chunks of
-// the main text written ahead, in the chunk that goes to the file), each by its position in the stream
-// alone: bytes written again after a seek back encipher as the first ones did, and no clear byte of an
-// encrypted document reaches the storage.
+// The bytes of a stream are enciphered in the writer's buffer just before they leave memory, each by its
+// position in the stream alone: bytes written again after a seek back encipher as the first ones did, and
+// no clear byte of an encrypted document reaches the storage.
 #ifndef TXIO_STREAMS_STREAM_ENCRYPTION_H
 #define TXIO_STREAMS_STREAM_ENCRYPTION_H
 

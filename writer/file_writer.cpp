@@ -7,7 +7,6 @@
 #include "crypt/save_encryption.h"
 #include "drawing/dgio_factory.h"
 #include "txioapi/txio_crypt.h"
-#include "writer/text_ahead.h"
 
 namespace txio {
 
@@ -64,12 +63,6 @@ HRESULT CTxioFileWriter::CloseTarget(HRESULT hr, SaveContext* save) {
     // Property sets held open would keep their streams from moving into the encrypted summary and
     // the target from being released.
     facade_.DetachMetas();
-    // Text written ahead for no save is dropped, so that the commit writes none of it (after a save that
-    // took it, nothing more happens).
-    if (ahead_ != nullptr) {
-        ahead_->Abandon();
-        ahead_.reset();
-    }
     model_.CloseDocument();
     if (save != nullptr) {
         try {
@@ -202,7 +195,7 @@ HRESULT CTxioFileWriter::OpenOrCreateDocfile(IStorage** out, const WCHAR* file, 
     return Storage().createDocfile(file, grfMode, 0, out);
 }
 
-HRESULT CTxioFileWriter::OpenDocfile(const WCHAR* file, UINT grfMode) {
+HRESULT CTxioFileWriter::NewWordDocfile(const WCHAR* file, UINT grfMode) {
     if (file == nullptr) return E_INVALIDARG;
     if (started_) return E_ACCESSDENIED;
     IStorage* storage = nullptr;
@@ -213,22 +206,9 @@ HRESULT CTxioFileWriter::OpenDocfile(const WCHAR* file, UINT grfMode) {
     return hr;
 }
 
-void CTxioFileWriter::StartTextAhead() {
-    // The file's storage is the writer's own: nothing else writes into it while the host builds.
-    if (model_.target.get() != nullptr && model_.main() != nullptr)
-        ahead_ = TextAhead::Start(model_.target.get(), model_.main()->text, crypt_, model_.propertySets.get());
-}
-
-HRESULT CTxioFileWriter::NewWordDocfile(const WCHAR* file, UINT grfMode) {
-    HRESULT hr = OpenDocfile(file, grfMode);
-    if (SUCCEEDED(hr)) StartTextAhead();
-    return hr;
-}
-
 HRESULT CTxioFileWriter::NewWordDocfileEncrypted(const WCHAR* file, UINT grfMode, CryptContext* crypt) {
-    HRESULT hr = OpenDocfile(file, grfMode);
+    HRESULT hr = NewWordDocfile(file, grfMode);
     if (SUCCEEDED(hr)) hr = UseEncryption(crypt);
-    if (SUCCEEDED(hr)) StartTextAhead();
     return hr;
 }
 
@@ -251,7 +231,6 @@ HRESULT CTxioFileWriter::Save() {
     SaveContext save;
     save.crypt = crypt_;
     save.propertySets = model_.propertySets.get();
-    save.ahead = ahead_.get();
     HRESULT hr = RemoveEarlierWordElements(model_.target.get());
     if (SUCCEEDED(hr)) {
         try {

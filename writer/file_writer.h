@@ -4,8 +4,6 @@
 #ifndef TXIO_WRITER_FILE_WRITER_H
 #define TXIO_WRITER_FILE_WRITER_H
 
-#include <memory>
-
 #include "facades/document_builder.h"
 #include "model/document_model.h"
 #include "model/object_base.h"
@@ -72,10 +70,6 @@ private:
     // The steps every open shares: attach the storage (may be null), reset the per-document members,
     // start an empty main story.
     HRESULT AttachTarget(IStorage* storage);
-    // Opens the file of NewWordDocfile and attaches it.
-    HRESULT OpenDocfile(const WCHAR* file, UINT grfMode);
-    // For a document built for a file: its main text goes into the file as it grows (TextAhead).
-    void StartTextAhead();
     // An encrypted save's open: the writer holds a reference on the context (null: a clear save, nothing
     // to do) and the document keeps its property sets in memory until the save; ReleaseEncryption gives
     // both up. A context that cannot be held leaves no target, so that the document is never saved clear.
@@ -96,8 +90,6 @@ private:
     CryptContext* crypt_ = nullptr;
     // A document was started (a successful open): one writer serves one document.
     bool started_ = false;
-    // The main text written into the file while it is built; null where it is not.
-    std::unique_ptr<TextAhead> ahead_;
 };
 
 }  // namespace txio

@@ -11,7 +11,6 @@
 #include "writer/file_writer.h"
 #include "writer/paragraph_marks.h"
 #include "writer/save_sequence.h"
-#include "writer/text_ahead.h"
 #include "writer/text_close.h"
 
 namespace txio {
@@ -30,8 +29,7 @@ void FeedCharacterRuns(const RunTable& table, uint32_t end, FkpBuilder::Characte
 
 class ModelSaveSource : public SaveSource {
 public:
-    // placed: the chunks of WordDocument that hold the main text already, and its marks there.
-    ModelSaveSource(DocumentModel& model, PlacedText& placed) : m_(model), placed_(placed) {}
+    explicit ModelSaveSource(DocumentModel& model) : m_(model) {}
 
     DocumentModel* model() const override { return &m_; }
     bool writeReservation() const override { return m_.writeReservation != 0; }
@@ -44,33 +42,8 @@ public:
         const uint32_t count = text.count();
         // The marks are found in each page just written, where the text is read anyway.
         const bool findMarks = !endsFound_[story];
-        uint32_t p = 0;
-        const std::vector<uint64_t>& tickets = placed_.tickets;
-        const uint32_t placedEnd = TextAhead::ChunkStart(static_cast<uint32_t>(tickets.size()) + 1);
-        if (story == kMainStory && !tickets.empty() && count >= placedEnd) {
-            // The chunks placed ahead are taken as they are, behind the text before them, and the marks
-            // found in them then are the story's up to their end.
-            WritePages(story, 0, TextAhead::kUnitsBeforeChunk1, w, false);
-            if (w.AdoptPlacedChunks(tickets.data(), static_cast<uint32_t>(tickets.size()))) {
-                if (findMarks) ends_[story] = std::move(placed_.marks);
-                p = placedEnd;
-            } else {
-                if (findMarks)
-                    for (; p < TextAhead::kUnitsBeforeChunk1; p += StoryTextBuffer::kPageUnits)
-                        FindMarksOfPage(story, p);
-                p = TextAhead::kUnitsBeforeChunk1;
-            }
-        }
-        WritePages(story, p, count, w, findMarks);
-        if (findMarks) EndsFound(story);
-        return count;
-    }
-
-    // Writes the text of a story from unit `from` (at a page's start) to `to`.
-    void WritePages(uint32_t story, uint32_t from, uint32_t to, BufferedStreamWriter& w, bool findMarks) {
-        const StoryTextBuffer& text = m_.stories[story]->text;
-        for (uint32_t p = from; p < to; p += StoryTextBuffer::kPageUnits) {
-            const uint32_t n = to - p < StoryTextBuffer::kPageUnits ? to - p : StoryTextBuffer::kPageUnits;
+        for (uint32_t p = 0; p < count; p += StoryTextBuffer::kPageUnits) {
+            uint32_t n = count - p < StoryTextBuffer::kPageUnits ? count - p : StoryTextBuffer::kPageUnits;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
             w.Write(text.UnitAddress(p), 2 * n);  // a page of UTF-16 units is already little-endian
 #else
@@ -78,6 +51,8 @@ public:
 #endif
             if (findMarks) FindMarksOfPage(story, p);
         }
+        if (findMarks) EndsFound(story);
+        return count;
     }
 
     void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) override {
@@ -171,7 +146,6 @@ private:
     }
 
     DocumentModel& m_;
-    PlacedText& placed_;
     std::vector<uint32_t> ends_[kStoryCount];
     bool endsFound_[kStoryCount] = {};
     std::vector<uint8_t> restyled_;
@@ -185,13 +159,8 @@ HRESULT SaveDocument(DocumentModel& model, SaveContext& save, int documentKind) 
     if (target == nullptr) return E_ACCESSDENIED;
     const HRESULT closed = CloseTextForSave(model);
     if (FAILED(closed)) return closed;
-    if (save.ahead != nullptr) {
-        // The text is closed: what was written ahead of it is final.
-        save.placed = save.ahead->Finish();
-        save.encryption = save.ahead->TakeEncryption();
-    }
     save.streams.AttachStorage(target);
-    ModelSaveSource source(model, save.placed);
+    ModelSaveSource source(model);
     return RunSaveSequence(source, save, documentKind);
 }
 

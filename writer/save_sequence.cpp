@@ -170,14 +170,11 @@ HRESULT WriteDocument(SaveState& state) {
 
 }  // namespace
 
-SaveContext::SaveContext() = default;
-SaveContext::~SaveContext() = default;
-
 HRESULT RunSaveSequence(SaveSource& source, SaveContext& save, int documentKind) {
-    // An encrypted save keys its own encryption first (unless the text written ahead keyed it): a context
-    // that cannot key fails the save before anything is written.
-    std::unique_ptr<crypt::WordSaveEncryption> encryption = std::move(save.encryption);
-    if (save.crypt != nullptr && encryption == nullptr) {
+    // An encrypted save keys its own encryption first: a context that cannot key fails the save before
+    // anything is written.
+    std::unique_ptr<crypt::WordSaveEncryption> encryption;
+    if (save.crypt != nullptr) {
         HRESULT made = crypt::WordSaveEncryption::Make(save.crypt, save.propertySets, &encryption);
         if (FAILED(made)) return made;
     }

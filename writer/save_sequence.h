@@ -12,8 +12,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <memory>
-#include <vector>
 
 #include "model/document_model.h"
 #include "streams/output_streams.h"
@@ -22,10 +20,6 @@
 namespace txio {
 
 struct CryptContext;
-class TextAhead;
-namespace crypt {
-class WordSaveEncryption;
-}
 
 enum class RunKind { kCharacter, kParagraph };
 
@@ -56,22 +50,12 @@ public:
     virtual bool noFinalParagraphMark() const = 0;
 
     virtual bool StoryExists(uint32_t story) const = 0;
-    // Writes the UTF-16 text of an existing story and returns its character count. The main text, which
-    // follows the FIB's room, may take chunks of WordDocument that were placed ahead instead of writing
-    // their bytes.
+    // Writes the UTF-16 text of an existing story and returns its character count.
     virtual uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& wordDocument) = 0;
     // Feeds every run of an existing story to the builder, at fcStart + 2 x its position.
     virtual void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) = 0;
     // The last property block of the main text (count 0 and null bytes when there is none).
     virtual PropertyBytes LastMainProps(RunKind kind) = 0;
-};
-
-// The main text written into WordDocument while the document was built (TextAhead): the tickets of the
-// stream's chunks 1, 2, ... placed with it, and the positions of the paragraph and cell marks of the main
-// text up to the end of the last of them, in order.
-struct PlacedText {
-    std::vector<uint64_t> tickets;
-    std::vector<uint32_t> marks;
 };
 
 // What one save works with besides the document it reads: the FIB's fc/lcb table, the output streams that
@@ -83,15 +67,8 @@ struct SaveContext {
     OutputStreams streams{&fibTable};
     CryptContext* crypt = nullptr;
     IStorage* propertySets = nullptr;
-    // The main text written ahead while the document was built (null: none); the save finishes it once the
-    // text is closed, and takes what was placed and, for an encrypted save, the encryption it was
-    // enciphered with, which the save goes on with.
-    TextAhead* ahead = nullptr;
-    PlacedText placed;
-    std::unique_ptr<crypt::WordSaveEncryption> encryption;
 
-    SaveContext();
-    ~SaveContext();
+    SaveContext() = default;
     SaveContext(const SaveContext&) = delete;
     SaveContext& operator=(const SaveContext&) = delete;
 

@@ -170,20 +170,6 @@ bool ByteStore::RecallTail() {
     return !InSource(last) || Recall(last);
 }
 
-bool ByteStore::AppendFileChunks(const std::shared_ptr<ChunkFile>* files, const uint64_t* offsets, size_t n) {
-    if (size_ % kChunk != 0) return false;
-    const size_t first = static_cast<size_t>(size_ / kChunk);
-    try {
-        if (extents_.size() < first + n) extents_.resize(first + n);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (size_t k = 0; k < n; ++k) extents_[first + k] = Extent{files[k], offsets[k]};
-    ++version_;
-    size_ += static_cast<uint64_t>(n) * kChunk;
-    return true;
-}
-
 void ByteStore::LoadFrom(std::shared_ptr<const ChunkSource> source, uint64_t n) {
     ++version_;
     source_ = std::move(source);

@@ -87,9 +87,6 @@ public:
     // Sets the size; new bytes read as zeros. False when memory cannot be had or a chunk cannot be read
     // back from where it lies.
     bool Resize(uint64_t n);
-    // Appends n full chunks that lie in files already (chunk k in files[k] at offsets[k]) behind the last
-    // one. False, with nothing changed, where the size is not a multiple of kChunk or memory cannot be had.
-    bool AppendFileChunks(const std::shared_ptr<ChunkFile>* files, const uint64_t* offsets, size_t n);
     // For loading into an empty store: its n bytes lie in source and are read from there when used.
     void LoadFrom(std::shared_ptr<const ChunkSource> source, uint64_t n);
     // Brings every chunk that still lies in the source into memory and lets the source go. False when

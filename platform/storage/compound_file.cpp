@@ -6,7 +6,6 @@
 #include "platform/storage/cfb_writer.h"
 #include "platform/storage/file_lock_bytes.h"
 
-#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -19,9 +18,7 @@ public:
     explicit Spill(ILockBytes* lb) : lb_(lb) { lb_->AddRef(); }
     ~Spill() override { lb_->Release(); }
 
-    std::shared_ptr<ChunkFile> Current() override { return CurrentStaging(false); }
-    // With unnamedOnly, null (and nothing made) where the file would have a name of its own.
-    std::shared_ptr<StagingFile> CurrentStaging(bool unnamedOnly) {
+    std::shared_ptr<ChunkFile> Current() override {
         if (stopped_) return nullptr;
         if (staging_ && staging_->failed()) {
             // A write behind failed: the disk is failing or full, and the chunks stay in memory.
@@ -29,10 +26,10 @@ public:
             return nullptr;
         }
         if (!staging_ || staging_->sealed()) {
-            staging_ = NewStagingFile(lb_, cfb::kHeaderSize, unnamedOnly);
-            if (!staging_ && !unnamedOnly) stopped_ = true;
+            staging_ = NewStagingFile(lb_, cfb::kHeaderSize);
+            if (!staging_) stopped_ = true;
         }
-        return unnamedOnly && staging_ && !staging_->unnamed() ? nullptr : staging_;
+        return staging_;
     }
     void Stop() override { stopped_ = true; }
     // The file chunks go to, as long as a commit may still write into it.
@@ -69,61 +66,6 @@ CompoundFile::~CompoundFile() {
 }
 
 std::shared_ptr<ChunkSpill> CompoundFile::spill() const { return spill_; }
-
-HRESULT CompoundFile::BeginPlacing() {
-    if (placeFile_ && !placeFile_->sealed()) return S_OK;
-    // Chunks placed into a file no commit writes into any more are forgotten with it.
-    if (placeFile_) DropPlaced();
-    // Only into a file without a name: a process killed while the host builds leaves nothing of it.
-    placeFile_ = spill_ ? spill_->CurrentStaging(true) : nullptr;
-    if (!placeFile_) return E_FAIL;
-    // The chunks of a large text go at offsets of whole chunks, which the file system writes faster; the
-    // sectors passed over are cleared by the commit.
-    placeFile_->AlignEnd(ByteStore::kChunk);
-    return S_OK;
-}
-
-HRESULT CompoundFile::PlaceChunk(std::unique_ptr<uint8_t[]>& chunk, uint64_t* ticket) {
-    if (!placeFile_) return E_FAIL;
-    {
-        // The entry's room first: a chunk the file took is then always kept.
-        std::lock_guard<std::mutex> hold(placedLock_);
-        if (placed_.size() >= 0xFFFFFFFFu) return E_FAIL;
-        try {
-            if (placed_.size() == placed_.capacity()) placed_.reserve(std::max<size_t>(64, 2 * placed_.size()));
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-    }
-    uint64_t at = 0;
-    if (!placeFile_->Allocate(ByteStore::kChunk, &at) || !placeFile_->WriteChunk(at, chunk, ByteStore::kChunk))
-        return E_FAIL;
-    std::lock_guard<std::mutex> hold(placedLock_);
-    *ticket = uint64_t{placedDrops_} << 32 | placed_.size();
-    placed_.push_back(at);
-    return S_OK;
-}
-
-bool CompoundFile::PlacedChunk(uint64_t ticket, std::shared_ptr<ChunkFile>* file, uint64_t* offset) const {
-    std::lock_guard<std::mutex> hold(placedLock_);
-    const uint64_t index = ticket & 0xFFFFFFFFu;
-    if (ticket >> 32 != placedDrops_ || index >= placed_.size()) return false;
-    *file = placeFile_;
-    *offset = placed_[index];
-    return true;
-}
-
-void CompoundFile::DropPlaced() {
-    if (!placeFile_) return;
-    {
-        std::lock_guard<std::mutex> hold(placedLock_);
-        placed_.clear();
-        placed_.shrink_to_fit();
-        ++placedDrops_;
-    }
-    placeFile_.reset();
-    if (spill_) spill_->Drop();
-}
 
 void CompoundFile::NewEmptyTree() {
     root_ = std::make_shared<Node>();

@@ -4,11 +4,8 @@
 #define TXIO_PLATFORM_STORAGE_COMPOUND_FILE_H
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
-#include "platform/storage/file_lock_bytes.h"
 #include "platform/storage/storage_tree.h"
 
 namespace txio::storage {
@@ -56,19 +53,6 @@ public:
     // of a writable file over its own file lock bytes; null for every other file.
     std::shared_ptr<ChunkSpill> spill() const;
 
-    // Chunks placed ahead of the stream they belong to (platform/storage/chunk_placement.h), into the
-    // staging file of the next commit. BeginPlacing makes it ready; PlaceChunk (on any thread, one at a
-    // time) takes a full chunk into it, written behind the caller, and gives its ticket; E_FAIL, with the
-    // chunk still the caller's, where the file takes no more chunks.
-    HRESULT BeginPlacing();
-    HRESULT PlaceChunk(std::unique_ptr<uint8_t[]>& chunk, uint64_t* ticket);
-    // Whether a write of a placed chunk has failed so far.
-    bool PlacedFailed() const { return placeFile_ && placeFile_->failed(); }
-    // Where the chunk of a ticket lies; false for a ticket that names none (never placed, or dropped).
-    bool PlacedChunk(uint64_t ticket, std::shared_ptr<ChunkFile>* file, uint64_t* offset) const;
-    // Forgets the placed chunks; the next commit writes into a new file.
-    void DropPlaced();
-
 private:
     class Spill;
 
@@ -84,13 +68,6 @@ private:
     std::shared_ptr<Node> root_;
     std::u16string name_;
     uint64_t generation_ = 0;
-    // The file chunks are placed into, and their offsets there by ticket: a ticket is the index under the
-    // count of drops in its top half, so that a ticket given before a drop names nothing after it. The
-    // offsets are under placedLock_, for PlaceChunk runs beside the storage's other calls.
-    std::shared_ptr<StagingFile> placeFile_;
-    mutable std::mutex placedLock_;
-    std::vector<uint64_t> placed_;
-    uint32_t placedDrops_ = 0;
     bool dirty_ = false;
     // The last committed state is the empty tree of a create, which the backing does not hold yet.
     bool emptyBase_ = false;

@@ -392,7 +392,7 @@ public:
 
     // A new file beside this one that can take its name. S_OK with *out null and *inPlace set where this
     // file is to be written in place.
-    HRESULT MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile>* out, bool* inPlace, bool unnamedOnly = false) {
+    HRESULT MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile>* out, bool* inPlace) {
         out->reset();
         *inPlace = false;
         struct stat st;
@@ -404,7 +404,6 @@ public:
         const std::string dir = DirectoryOf(target_);
         std::string name;
         int fd = OpenAnonymous(dir, 0600);
-        if (fd < 0 && errno == EOPNOTSUPP && unnamedOnly) return E_FAIL;
         if (fd < 0 && errno == EOPNOTSUPP) {
             // No file without a name here: one of its own, which goes with the staging file.
             name = dir + (dir == "/" ? "" : "/") + ".txio-XXXXXX";
@@ -830,12 +829,12 @@ int StagingFile::Sync() {
     return written != 0 ? written : behind != 0 ? behind : err;
 }
 
-std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve, bool unnamedOnly) {
+std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve) {
     auto* file = lb != nullptr ? OwnObject<FileLockBytes>(lb, kOwnFileLockBytes) : nullptr;
     if (file == nullptr) return nullptr;
     std::shared_ptr<StagingFile> staging;
     bool inPlace = false;
-    file->MakeStaging(reserve, &staging, &inPlace, unnamedOnly);
+    file->MakeStaging(reserve, &staging, &inPlace);
     return staging;
 }
 

@@ -74,11 +74,6 @@ public:
     StagingFile& operator=(const StagingFile&) = delete;
 
     bool Allocate(uint64_t n, uint64_t* offset) override;
-    // The next allocation begins at a multiple of alignment (a power of two).
-    void AlignEnd(uint64_t alignment) {
-        std::lock_guard<std::mutex> hold(allocLock_);
-        end_ = (end_ + alignment - 1) & ~(alignment - 1);
-    }
     uint64_t end() const override {
         std::lock_guard<std::mutex> hold(allocLock_);
         return end_;
@@ -102,8 +97,6 @@ public:
         return fd_;
     }
     const std::string& path() const { return path_; }
-    // The file has no name in its directory (yet).
-    bool unnamed() const { return path_.empty(); }
     // Gives a file without a name a new one in its directory: 0, or the errno of the failure.
     int Link();
     // Takes the name away again from a file that Link named.
@@ -171,9 +164,8 @@ private:
 };
 
 // A staging file for lb, with room reserved before its first allocation. Null where lb is not file lock
-// bytes from OpenFileLockBytes, or where its file is written in place (see ReplaceContent); with
-// unnamedOnly also where the file system makes no file without a name.
-std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve, bool unnamedOnly = false);
+// bytes from OpenFileLockBytes, or where its file is written in place (see ReplaceContent).
+std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve);
 
 // Writes the whole content of the backing: write(into, ordered, holds) fills `into` from offset 0 and sets
 // its size; with `ordered` it must flush `into` at the points that keep a half-written backing from looking

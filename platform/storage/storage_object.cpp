@@ -3,7 +3,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/storage/chunk_placement.h"
 #include "platform/storage/com_object.h"
 #include "platform/storage/element_objects.h"
 #include "platform/storage/mode_flags.h"
@@ -76,38 +75,6 @@ HRESULT CopyChildren(const Node& storage, IStorage* dest, bool skipStreams, bool
     return S_OK;
 }
 
-// The chunk placement of a root storage (platform/storage/chunk_placement.h).
-class ChunkPlacementObject final : public RefCounted<TxioChunkPlacement> {
-public:
-    explicit ChunkPlacementObject(std::shared_ptr<CompoundFile> file) : file_(std::move(file)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        return QueryAmong(riid, out, E_POINTER, IID_TxioChunkPlacement);
-    }
-    BYTE* STDMETHODCALLTYPE NewChunk() override { return ByteStore::NewChunk().release(); }
-    void STDMETHODCALLTYPE FreeChunk(BYTE* chunk) override {
-        ByteStore::RecycleChunk(std::unique_ptr<uint8_t[]>(chunk));
-    }
-    HRESULT STDMETHODCALLTYPE BeginPlacing() override { return file_->BeginPlacing(); }
-    HRESULT STDMETHODCALLTYPE PlaceChunk(BYTE* chunk, ULONGLONG* ticket) override {
-        if (chunk == nullptr || ticket == nullptr) return E_INVALIDARG;
-        std::unique_ptr<uint8_t[]> held(chunk);
-        uint64_t t = 0;
-        const HRESULT hr = file_->PlaceChunk(held, &t);
-        if (FAILED(hr)) {
-            held.release();  // still the caller's
-            return hr;
-        }
-        *ticket = t;
-        return S_OK;
-    }
-    BOOL STDMETHODCALLTYPE PlacedFailed() override { return file_->PlacedFailed() ? TRUE : FALSE; }
-    void STDMETHODCALLTYPE DropPlaced() override { file_->DropPlaced(); }
-
-private:
-    std::shared_ptr<CompoundFile> file_;
-};
-
 class StorageObject final : public RefCounted<IStorage> {
 public:
     StorageObject(std::shared_ptr<CompoundFile> file, std::shared_ptr<Node> node, DWORD mode, bool root)
@@ -125,16 +92,6 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (IsEqualIID(riid, kOwnStorage)) return QueryOwn(this, out);
         if (IsEqualIID(riid, IID_IPropertySetStorage)) return MakePropertySetStorage(this, out);
-        if (IsEqualIID(riid, IID_TxioChunkPlacement)) {
-            if (out == nullptr) return E_POINTER;
-            *out = nullptr;
-            // Only a root whose file stages its commits takes chunks ahead of its streams.
-            if (!root_ || !file_->spill()) return E_NOINTERFACE;
-            auto* placement = new (std::nothrow) ChunkPlacementObject(file_);
-            if (placement == nullptr) return E_OUTOFMEMORY;
-            *out = static_cast<TxioChunkPlacement*>(placement);
-            return S_OK;
-        }
         return QueryAmong(riid, out, E_POINTER, IID_IStorage);
     }
 

@@ -4,9 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
-#include "platform/storage/chunk_placement.h"
 #include "platform/storage/com_object.h"
 #include "platform/storage/element_objects.h"
 #include "platform/storage/mode_flags.h"
@@ -34,30 +32,8 @@ public:
         if (counted_) --node_->openCount;
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-
-    HRESULT AdoptChunks(const ULONGLONG* tickets, ULONG count) {
-        HRESULT hr = Writable();
-        if (FAILED(hr)) return hr;
-        if (count == 0) return S_OK;
-        if (tickets == nullptr) return E_INVALIDARG;
-        ByteStore& data = node_->data;
-        if (data.size() % ByteStore::kChunk != 0 || pos_ != data.size()) return STG_E_INVALIDFUNCTION;
-        if (count > (kMaxStreamSize - data.size()) / ByteStore::kChunk) return STG_E_MEDIUMFULL;
-        std::vector<std::shared_ptr<ChunkFile>> files;
-        std::vector<uint64_t> offsets;
-        try {
-            files.resize(count);
-            offsets.resize(count);
-        } catch (const std::bad_alloc&) {
-            return STG_E_INSUFFICIENTMEMORY;
-        }
-        for (ULONG k = 0; k < count; ++k)
-            if (!file_->PlacedChunk(tickets[k], &files[k], &offsets[k])) return E_INVALIDARG;
-        if (!data.AppendFileChunks(files.data(), offsets.data(), count)) return STG_E_INSUFFICIENTMEMORY;
-        file_->Touch();
-        pos_ = data.size();
-        return S_OK;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        return QueryAmong(riid, out, E_POINTER, IID_ISequentialStream, IID_IStream);
     }
 
     HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override {
@@ -205,35 +181,6 @@ private:
     size_t windowLength_ = 0;
     uint64_t windowVersion_ = 0;
 };
-
-// The chunk adoption of a stream object (platform/storage/chunk_placement.h), which it holds a reference on.
-class ChunkAdoptionObject final : public RefCounted<TxioChunkAdoption> {
-public:
-    explicit ChunkAdoptionObject(StreamObject* stream) : stream_(stream) { stream_->AddRef(); }
-    ~ChunkAdoptionObject() override { stream_->Release(); }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        return QueryAmong(riid, out, E_POINTER, IID_TxioChunkAdoption);
-    }
-    HRESULT STDMETHODCALLTYPE AdoptChunks(const ULONGLONG* tickets, ULONG count) override {
-        return stream_->AdoptChunks(tickets, count);
-    }
-
-private:
-    StreamObject* stream_;
-};
-
-HRESULT STDMETHODCALLTYPE StreamObject::QueryInterface(REFIID riid, void** out) {
-    if (IsEqualIID(riid, IID_TxioChunkAdoption)) {
-        if (out == nullptr) return E_POINTER;
-        *out = nullptr;
-        auto* adoption = new (std::nothrow) ChunkAdoptionObject(this);
-        if (adoption == nullptr) return E_OUTOFMEMORY;
-        *out = static_cast<TxioChunkAdoption*>(adoption);
-        return S_OK;
-    }
-    return QueryAmong(riid, out, E_POINTER, IID_ISequentialStream, IID_IStream);
-}
 
 }  // namespace
 

@@ -22,8 +22,8 @@ namespace {
 
 using namespace txio::interop;
 
-// Long enough for a save into a file to write the text into it while the document is built: "Omega" lies
-// in a chunk that went ahead of the save.
+// Long enough for WordDocument to span ten 64 KiB chunks of its stream, each enciphered block by block:
+// "Omega" lies in one of the last.
 const std::u16string kLong(320000, u'x');
 
 // Builds "Alpha", 320 000 x "x", "Omega" and filler, saves it and releases the writer.

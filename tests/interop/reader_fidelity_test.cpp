@@ -425,8 +425,7 @@ TEST_F(ReaderFidelity, RunsOverSeveralParagraphsKeepTheirFormatting) {
 }
 
 // Every 250th line, the first and the last among them, in every reader's text: a chain of sectors broken
-// anywhere loses or garbles the lines behind it. The text is long enough to go into the file while the
-// document is built, in chunks the save then takes where they lie.
+// anywhere loses or garbles the lines behind it.
 TEST_F(ReaderFidelity, LargeDocumentReadsInEveryReader) {
     std::vector<std::pair<std::string, std::string>> texts = {{"LibreOffice", LibreOfficeText(kLarge)},
                                                               {"POI", Poi(kLarge).text},

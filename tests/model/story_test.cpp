@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -91,57 +90,6 @@ TEST(StoryTextBuffer, RemoveLastFreesAnEmptiedPage) {
 const PropertyBlock* Block(int i) {
     static PropertyBlock blocks[8];
     return &blocks[i];
-}
-
-// A listener is told as a page begins once the count reached its mark, and before a unit below its fence
-// changes or goes (then it is forgotten); a change at or above the fence, and a text without a fence that is
-// freed, tell nothing.
-TEST(StoryTextBuffer, ListenerHearsOfGrowthAndOfChangesBelowItsFence) {
-    struct Listener : txio::TextListener {
-        std::vector<uint32_t> reached, changing;
-        uint32_t TextReached(StoryTextBuffer& text) override {
-            reached.push_back(text.count());
-            text.SetFence(300);
-            return text.count() + 2 * StoryTextBuffer::kPageUnits;
-        }
-        void TextChanging(uint32_t position) override { changing.push_back(position); }
-    };
-    const std::u16string page(StoryTextBuffer::kPageUnits, u'x');
-    struct Case {
-        const char* name;
-        std::function<void(StoryTextBuffer&)> change;
-        std::vector<uint32_t> changing;
-    } cases[] = {
-        {"set below the fence", [](StoryTextBuffer& t) { t.Set(299, u'y'); }, {299}},
-        {"set at the fence", [](StoryTextBuffer& t) { t.Set(300, u'y'); }, {}},
-        {"removed down to the fence",
-         [](StoryTextBuffer& t) {
-             while (t.count() > 300) t.RemoveLast();
-         },
-         {}},
-        {"removed below the fence",
-         [](StoryTextBuffer& t) {
-             while (t.count() > 299) t.RemoveLast();
-         },
-         {299}},
-        {"freed", [](StoryTextBuffer& t) { t.Free(); }, {0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StoryTextBuffer t;
-        Listener l;
-        t.Listen(&l, 2 * StoryTextBuffer::kPageUnits);
-        for (int i = 0; i < 4; ++i) t.AppendUnits(page.data(), uint32_t(page.size()));
-        t.Append(u'z');  // the fifth page begins
-        EXPECT_EQ(l.reached, (std::vector<uint32_t>{2 * StoryTextBuffer::kPageUnits, 4 * StoryTextBuffer::kPageUnits}));
-        c.change(t);
-        EXPECT_EQ(l.changing, c.changing);
-        // Told once: a listener told of a change is forgotten, one not told yet hears of the text's end.
-        t.Free();
-        for (int i = 0; i < 4; ++i) t.AppendUnits(page.data(), uint32_t(page.size()));
-        t.Set(0, u'w');
-        EXPECT_EQ(l.changing.size(), 1u);
-    }
 }
 
 TEST(RunTable, SetAndTrimTraces) {

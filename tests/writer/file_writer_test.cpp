@@ -740,8 +740,7 @@ TEST_F(RealFiles, FailedEncryptedSaveLeavesTheTargetAsItWas) {
 // the target's name (linked under a name of its own, not yet renamed over the target): the target is whole
 // then and the new file complete.
 TEST_F(RealFiles, SaveKilledOrFailingAnywhereLeavesTheTargetWhole) {
-    // Large enough for the new file to take chunks while the document is written, and its main text while
-    // it is built (plain and encrypted).
+    // Large enough for the new file to take chunks while the document is written (plain and encrypted).
     std::u16string text;
     for (int i = 0; text.size() < 320000; ++i)
         text += u"paragraph " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r";

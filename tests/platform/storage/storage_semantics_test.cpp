@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
-#include "platform/storage/chunk_placement.h"
 #include "tests/platform/storage/storage_test_util.h"
 
 namespace txio::storage_test {
@@ -476,77 +474,6 @@ TEST(StorageCommit, LargeStreamsAreWrittenAheadOfTheCommitOnlyBesideTheFile) {
     EXPECT_EQ(ReadStream(root.get(), "big"), big);
     EXPECT_EQ(ReadStream(root.get(), "kept"), Pattern(50, 1));
     EXPECT_EQ(ListTree(root.get()).size(), 2u);
-}
-
-// Chunks placed into the file of the next commit before their stream is written, from another thread, are
-// taken by a stream at a chunk's boundary as its next bytes: it reads them, the commit keeps them, a later
-// write into them reads back. A ticket never given or given before the file was committed, a stream not at
-// a chunk's boundary, and a storage in memory take none.
-TEST(StorageCommit, ChunksPlacedAheadAreTakenByTheirStream) {
-    ScratchDir dir;
-    const auto path = dir.WPath("placed.cfb");
-    Ref<IStorage> root;
-    ASSERT_EQ(StgCreateDocfile(path.c_str(), kCreate | STGM_TRANSACTED, 0, root.out()), S_OK);
-    Ref<TxioChunkPlacement> placement;
-    ASSERT_EQ(root->QueryInterface(IID_TxioChunkPlacement, reinterpret_cast<void**>(placement.out())), S_OK);
-    ASSERT_EQ(placement->BeginPlacing(), S_OK);
-    constexpr ULONG kChunk = TxioChunkPlacement::kChunkBytes;
-    const std::vector<uint8_t> head = Pattern(kChunk, 10), placed = Pattern(3 * kChunk, 11), tail = Pattern(999, 12);
-    std::vector<ULONGLONG> tickets(3);
-    std::thread([&] {
-        for (int k = 0; k < 3; ++k) {
-            BYTE* chunk = placement->NewChunk();
-            ASSERT_NE(chunk, nullptr);
-            std::memcpy(chunk, placed.data() + k * kChunk, kChunk);
-            ASSERT_EQ(placement->PlaceChunk(chunk, &tickets[size_t(k)]), S_OK);
-        }
-    }).join();
-
-    Ref<IStream> s;
-    ASSERT_EQ(root->CreateStream(u"s", kCreate, 0, 0, s.out()), S_OK);
-    Ref<TxioChunkAdoption> adoption;
-    ASSERT_EQ(s->QueryInterface(IID_TxioChunkAdoption, reinterpret_cast<void**>(adoption.out())), S_OK);
-    ASSERT_EQ(s->Write(head.data(), 100, nullptr), S_OK);
-    EXPECT_EQ(adoption->AdoptChunks(tickets.data(), 3), STG_E_INVALIDFUNCTION);  // not at a chunk's boundary
-    ASSERT_EQ(s->Write(head.data() + 100, kChunk - 100, nullptr), S_OK);
-    const ULONGLONG unknown = tickets[2] + 1;
-    EXPECT_EQ(adoption->AdoptChunks(&unknown, 1), E_INVALIDARG);
-    ASSERT_EQ(adoption->AdoptChunks(tickets.data(), 3), S_OK);
-    ASSERT_EQ(s->Write(tail.data(), ULONG(tail.size()), nullptr), S_OK);  // behind them: the pointer moved
-    std::vector<uint8_t> expected = head;
-    expected.insert(expected.end(), placed.begin(), placed.end());
-    expected.insert(expected.end(), tail.begin(), tail.end());
-    LARGE_INTEGER at{};
-    ASSERT_EQ(s->Seek(at, STREAM_SEEK_SET, nullptr), S_OK);
-    EXPECT_EQ(ReadAll(s.get()), expected);
-    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
-    at.QuadPart = 2 * kChunk + 5;
-    ASSERT_EQ(s->Seek(at, STREAM_SEEK_SET, nullptr), S_OK);
-    ASSERT_EQ(s->Write("changed", 7, nullptr), S_OK);
-    std::memcpy(expected.data() + 2 * kChunk + 5, "changed", 7);
-    s.reset();
-    adoption.reset();
-    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
-    // The commit sealed the file the chunks went into: placing begins again in a new one, and the tickets
-    // name nothing any more.
-    ASSERT_EQ(placement->BeginPlacing(), S_OK);
-    Ref<IStream> other;
-    ASSERT_EQ(root->CreateStream(u"other", kCreate, 0, 0, other.out()), S_OK);
-    Ref<TxioChunkAdoption> otherAdoption;
-    ASSERT_EQ(other->QueryInterface(IID_TxioChunkAdoption, reinterpret_cast<void**>(otherAdoption.out())), S_OK);
-    EXPECT_EQ(otherAdoption->AdoptChunks(tickets.data(), 1), E_INVALIDARG);
-    other.reset();
-    otherAdoption.reset();
-    placement.reset();
-    root.reset();
-    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, root.out()), S_OK);
-    EXPECT_EQ(ReadStream(root.get(), "s"), expected);
-
-    MemoryRoot memory;
-    Ref<TxioChunkPlacement> none;
-    if (memory.root->QueryInterface(IID_TxioChunkPlacement, reinterpret_cast<void**>(none.out())) == S_OK) {
-        EXPECT_EQ(none->BeginPlacing(), E_FAIL);
-    }
 }
 
 TEST(StorageCommit, CreateReplacesAndDeleteOnRelease) {

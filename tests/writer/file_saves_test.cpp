@@ -1,11 +1,8 @@
-// The main text of a document built for a file goes into the file while the host builds it. What the save
-// writes is the same as when every byte is written at the save (into memory, where nothing goes ahead),
-// whatever the document holds and however its text changed after it went; an encrypted save's file
-// decrypts to the same text; a disk that refused the text while it was built leaves the save to write it;
-// and a writer released without a save leaves only the empty document.
+// Saves into a file at a path. The streams a file holds are those of the same document saved into memory,
+// whatever the document holds; an encrypted save's file decrypts to them; the file holds its streams and
+// what the compound file needs around them, no more; and a writer released without a save leaves only the
+// empty document.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <functional>
 #include <string>
@@ -18,13 +15,11 @@
 #include "tests/platform/storage/storage_test_util.h"
 #include "txioapi/txio_crypt.h"
 #include "writer/file_writer.h"
-#include "writer/text_ahead.h"
 
 namespace txio {
 namespace {
 
 using storage_test::Ref;
-using storage_test::RunInChild;
 using storage_test::ScratchDir;
 using testing::MemoryStorage;
 
@@ -55,6 +50,16 @@ void Paragraphs(TxioDocument* doc, uint32_t units) {
     bold->Release();
 }
 
+// Builds the document into the writer's target, saves it and releases the writer.
+void BuildAndSave(CTxioFileWriter* writer, const Build& build) {
+    TxioDocument* doc = nullptr;
+    EXPECT_EQ(writer->get_data(&doc), S_OK);
+    build(*writer, doc);
+    EXPECT_EQ(writer->Save(), S_OK);
+    doc->Release();
+    writer->Release();
+}
+
 // The streams of the document that build makes, saved into a new file (with crypt, encrypted) or, with
 // inMemory, into a storage in memory.
 std::vector<std::vector<uint8_t>> Save(const Build& build, bool inMemory, const ScratchDir& dir,
@@ -62,16 +67,11 @@ std::vector<std::vector<uint8_t>> Save(const Build& build, bool inMemory, const 
     auto* writer = new CTxioFileWriter;
     MemoryStorage* memory = inMemory ? new MemoryStorage : nullptr;
     const std::u16string path = dir.WPath("saved.doc");
-    HRESULT opened = inMemory           ? writer->NewWordDocument(memory)
-                     : crypt != nullptr ? writer->NewWordDocfileEncrypted(path.c_str(), kCreate, crypt)
-                                        : writer->NewWordDocfile(path.c_str(), kCreate);
-    EXPECT_EQ(opened, S_OK);
-    TxioDocument* doc = nullptr;
-    EXPECT_EQ(writer->get_data(&doc), S_OK);
-    build(*writer, doc);
-    EXPECT_EQ(writer->Save(), S_OK);
-    doc->Release();
-    writer->Release();
+    EXPECT_EQ(inMemory           ? writer->NewWordDocument(memory)
+              : crypt != nullptr ? writer->NewWordDocfileEncrypted(path.c_str(), kCreate, crypt)
+                                 : writer->NewWordDocfile(path.c_str(), kCreate),
+              S_OK);
+    BuildAndSave(writer, build);
     std::vector<std::vector<uint8_t>> streams;
     if (inMemory) {
         for (const char* name : kStreams) streams.push_back(memory->bytes(storage_test::U16(name).c_str()));
@@ -99,6 +99,28 @@ std::vector<std::vector<uint8_t>> Save(const Build& build, bool inMemory, const 
     return streams;
 }
 
+// The bytes of the compound file that holds the document build makes: saved into a new file at a path, or
+// into a compound file in memory of the platform's.
+uint64_t CompoundFileBytes(const Build& build, bool atPath, const ScratchDir& dir) {
+    auto* writer = new CTxioFileWriter;
+    const std::u16string path = dir.WPath("sized.doc");
+    Ref<ILockBytes> bytes;
+    Ref<IStorage> memory;
+    if (atPath) {
+        EXPECT_EQ(writer->NewWordDocfile(path.c_str(), kCreate), S_OK);
+    } else {
+        EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.out()), S_OK);
+        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), kCreate, 0, memory.out()), S_OK);
+        EXPECT_EQ(writer->NewWordDocument(memory.get()), S_OK);
+    }
+    BuildAndSave(writer, build);
+    if (atPath) return storage_test::ReadFileBytes(dir.Path("sized.doc")).size();
+    memory.reset();
+    STATSTG st{};
+    EXPECT_EQ(bytes->Stat(&st, STATFLAG_NONAME), S_OK);
+    return st.cbSize.QuadPart;
+}
+
 // Where two byte strings first differ (their common length when one is the other's start).
 size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     size_t i = 0;
@@ -121,13 +143,9 @@ void ExpectSameStreams(const std::vector<std::vector<uint8_t>>& file, const std:
     }
 }
 
-// The unit at position p of the main text becomes unit, straight in the text (as the builder's own calls
-// change a unit it wrote before: a paragraph mark that becomes a cell or section mark).
-void SetUnit(CTxioFileWriter& writer, uint32_t p, WCHAR unit) { writer.model().main()->text.Set(p, unit); }
-
-TEST(TextAhead, FileSavesHoldTheStreamsOfMemorySaves) {
-    const uint32_t chunk5 = TextAhead::ChunkStart(5);
-    const uint32_t firstGo = TextAhead::ChunkStart(1 + TextAhead::kFirstChunks);  // the end of the first chunks
+// The file holds the streams of the document saved into a storage in memory, and is as long as the
+// document's compound file in memory: its streams, their allocation tables and directory, no sector more.
+TEST(FileSaves, HoldTheStreamsOfMemorySavesAndNoSectorMore) {
     struct Case {
         const char* name;
         Build build;
@@ -140,10 +158,6 @@ TEST(TextAhead, FileSavesHoldTheStreamsOfMemorySaves) {
              for (int i = 0; text.size() < 300000; ++i) text += u"line " + std::u16string(size_t(i % 40), u'q') + u"\r";
              doc->NewNormalParagraph();
              Add(doc, text);
-         }},
-        {"too short to go ahead",
-         [](CTxioFileWriter&, TxioDocument* doc) {
-             Paragraphs(doc, TextAhead::ChunkStart(1 + TextAhead::kFirstChunks));
          }},
         {"stories, tables and sections",
          [](CTxioFileWriter&, TxioDocument* doc) {
@@ -179,37 +193,19 @@ TEST(TextAhead, FileSavesHoldTheStreamsOfMemorySaves) {
              row->Release();
              cell->Release();
          }},
-        // Units changed after the chunks that hold them went: those chunks are written by the save, and
-        // the marks found in them are found again.
-        {"a letter changed in a chunk that went",
-         [=](CTxioFileWriter& writer, TxioDocument* doc) {
-             Paragraphs(doc, 400000);
-             SetUnit(writer, chunk5 + 100, u'Y');
-             Paragraphs(doc, 500000);
-         }},
-        {"a mark made before the first chunk",
-         [](CTxioFileWriter& writer, TxioDocument* doc) {
-             Paragraphs(doc, 400000);
-             SetUnit(writer, 100, u'\r');
-         }},
-        {"a mark changed at the end of the last chunk that went",
-         [=](CTxioFileWriter& writer, TxioDocument* doc) {
-             Paragraphs(doc, firstGo + TextAhead::kSettledUnits + 1);
-             SetUnit(writer, firstGo - 1, 0x07);
-             Paragraphs(doc, 600000);
-         }},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectSameStreams(Save(c.build, false, dir), Save(c.build, true, dir));
+        EXPECT_EQ(CompoundFileBytes(c.build, true, dir), CompoundFileBytes(c.build, false, dir));
     }
 }
 
 // Every method of the Word document's encryption: the file's streams decrypt to those of the clear save
 // (the FIB and the table stream differ by the encryption's own fields; the text and the pages behind the
-// FIB do not), also when the host changed the password after the text went into the file.
-TEST(TextAhead, EncryptedFileSavesDecryptToTheirText) {
+// FIB do not), also when the host changed the password while it built the document.
+TEST(FileSaves, EncryptedOnesDecryptToTheirText) {
     const Build build = [](CTxioFileWriter&, TxioDocument* doc) { Paragraphs(doc, 700000); };
     ScratchDir dir;
     const auto clear = Save(build, true, dir);
@@ -230,7 +226,7 @@ TEST(TextAhead, EncryptedFileSavesDecryptToTheirText) {
         CryptContext* crypt = AllocateCryptContext();
         ASSERT_EQ(c.init(crypt), S_OK);
         ExpectSameStreams(Save(build, false, dir, crypt, u"secret"), clear, 0x800);
-        // The host gives its context another password once the text went: the save is keyed with it.
+        // The host gives its context another password once the document is built: the save is keyed with it.
         const Build changed = [&](CTxioFileWriter& writer, TxioDocument* doc) {
             build(writer, doc);
             ASSERT_EQ(SetContextPassword(crypt, u"changed"), 1);
@@ -240,30 +236,9 @@ TEST(TextAhead, EncryptedFileSavesDecryptToTheirText) {
     }
 }
 
-// The process's file-size limit refuses the text going into the file while the document is built; the
-// limit is lifted before the save, which then writes the whole document itself.
-TEST(TextAhead, TextTheDiskRefusedWhileBuildingIsWrittenByTheSave) {
-    ScratchDir dir;
-    const auto memory = Save([](CTxioFileWriter&, TxioDocument* doc) { Paragraphs(doc, 1500000); }, true, dir);
-    RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlim_t lifted = limit.rlim_cur;
-        const Build refused = [&](CTxioFileWriter&, TxioDocument* doc) {
-            limit.rlim_cur = 1 << 20;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-            Paragraphs(doc, 1500000);
-            limit.rlim_cur = lifted;
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        };
-        ExpectSameStreams(Save(refused, false, dir), memory);
-    });
-}
-
 // A writer released without a save commits the empty document, here with the properties the host gave it:
-// nothing of the text that went ahead stays in the file, which is as small as that document.
-TEST(TextAhead, AWriterReleasedUnsavedLeavesOnlyTheEmptyDocument) {
+// nothing of the text it built stays in the file, which is as small as that document.
+TEST(FileSaves, AWriterReleasedUnsavedLeavesOnlyTheEmptyDocument) {
     ScratchDir dir;
     const std::u16string path = dir.WPath("unsaved.doc");
     auto* writer = new CTxioFileWriter;
