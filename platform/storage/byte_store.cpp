@@ -3,48 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 namespace txio::storage {
-
-namespace {
-
-constexpr size_t kKeptChunks = 32;
-
-struct ChunkMemory {
-    ChunkMemory() { kept.reserve(kKeptChunks); }  // a chunk is kept without an allocation
-    std::mutex lock;
-    std::vector<std::unique_ptr<uint8_t[]>> kept;
-};
-
-ChunkMemory& Memory() {
-    static ChunkMemory* memory = new ChunkMemory;  // never destroyed: stores may go at exit
-    return *memory;
-}
-
-}  // namespace
-
-std::unique_ptr<uint8_t[]> ByteStore::NewChunk() {
-    ChunkMemory& memory = Memory();
-    {
-        std::lock_guard<std::mutex> hold(memory.lock);
-        if (!memory.kept.empty()) {
-            std::unique_ptr<uint8_t[]> chunk = std::move(memory.kept.back());
-            memory.kept.pop_back();
-            return chunk;
-        }
-    }
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[kChunk]);
-}
-
-void ByteStore::RecycleChunk(std::unique_ptr<uint8_t[]> chunk) {
-    if (!chunk) return;
-    ChunkMemory& memory = Memory();
-    std::lock_guard<std::mutex> hold(memory.lock);
-    if (memory.kept.size() < kKeptChunks) memory.kept.push_back(std::move(chunk));
-    // a chunk not kept is freed on return
-}
 
 uint8_t* ByteStore::EnsureChunk(size_t index, size_t needed, bool* fresh) {
     *fresh = false;
@@ -64,8 +25,7 @@ uint8_t* ByteStore::EnsureChunk(size_t index, size_t needed, bool* fresh) {
         want = std::max<size_t>(needed, std::max<size_t>(64, firstCapacity_ * 2));
         want = std::min(kChunk, (want + 63) & ~size_t{63});
     }
-    std::unique_ptr<uint8_t[]> grown = want == kChunk ? NewChunk()
-                                                      : std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[want]);
+    std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[want]);
     if (!grown) return nullptr;
     if (chunk) {
         size_t kept = static_cast<size_t>(std::min<uint64_t>(capacity, size_));
@@ -198,11 +158,12 @@ void ByteStore::SpillFull(size_t from) {
             return;
         }
         uint64_t at = 0;
-        if (!file->Allocate(kChunk, &at) || !file->WriteChunk(at, chunks_[i], kChunk)) {
+        if (!file->Allocate(kChunk, &at) || !file->WriteAt(at, chunks_[i].get(), kChunk)) {
             spill_->Stop();
             return;
         }
         extents_[i] = Extent{std::move(file), at};
+        chunks_[i].reset();
     }
 }
 

@@ -29,15 +29,6 @@ public:
     virtual uint64_t end() const = 0;
     virtual bool ReadAt(uint64_t offset, void* dst, size_t n) const = 0;
     virtual bool WriteAt(uint64_t offset, const void* src, size_t n) = 0;
-    // Writes the n bytes of chunk at offset and takes the chunk (it is null on return): true once the file
-    // has them, or has them on the way where it writes behind its caller; false, with the chunk left as it
-    // was, when the file takes no writes. A file that writes behind its caller reads what it was given
-    // even where that write fails, and takes no more writes from then on.
-    virtual bool WriteChunk(uint64_t offset, std::unique_ptr<uint8_t[]>& chunk, size_t n) {
-        if (!WriteAt(offset, chunk.get(), n)) return false;
-        chunk.reset();
-        return true;
-    }
     // The file became a committed file: its chunks are read from now on, never written.
     virtual bool sealed() const = 0;
 };
@@ -64,13 +55,6 @@ public:
 class ByteStore {
 public:
     static constexpr size_t kChunk = 64 * 1024;
-
-    // The memory of a full chunk (kChunk bytes, contents unspecified), or null when there is none. A file
-    // that took chunks gives their memory back once they are written, and the next chunks are made in it:
-    // memory just used costs no faults, where a heap that handed it back to the system would. A few are
-    // kept for the process; the rest are freed.
-    static std::unique_ptr<uint8_t[]> NewChunk();
-    static void RecycleChunk(std::unique_ptr<uint8_t[]> chunk);
 
     uint64_t size() const { return size_; }
     // Changes with every write and size change: what was read before reads the same while it stays.

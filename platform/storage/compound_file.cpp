@@ -20,11 +20,6 @@ public:
 
     std::shared_ptr<ChunkFile> Current() override {
         if (stopped_) return nullptr;
-        if (staging_ && staging_->failed()) {
-            // A write behind failed: the disk is failing or full, and the chunks stay in memory.
-            stopped_ = true;
-            return nullptr;
-        }
         if (!staging_ || staging_->sealed()) {
             staging_ = NewStagingFile(lb_, cfb::kHeaderSize);
             if (!staging_) stopped_ = true;

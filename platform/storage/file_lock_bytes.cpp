@@ -28,10 +28,7 @@
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -189,13 +186,14 @@ int LinkAs(int fd, const std::string& name) {
 // Gives the file fd without a name a new name in dir that no other file has: 0 and the name, or the errno
 // of the failure.
 int LinkUnderFreshName(int fd, const std::string& dir, std::string* name) {
-    static std::atomic<uint32_t> counter{0};
     for (int attempt = 0; attempt < 64; ++attempt) {
-        // A name no other file is likely to have; one that is taken already is tried again.
+        // A name no other file is likely to have, from the process, the descriptor (which no other file of
+        // this process has meanwhile), the clock and the attempt; one that is taken already is tried again.
         struct timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
+        const uint64_t own = static_cast<uint64_t>(fd) << 8 | static_cast<uint64_t>(attempt);
         uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
-                     (static_cast<uint64_t>(counter.fetch_add(1)) * 0x9E3779B97F4A7C15ull);
+                     (own * 0x9E3779B97F4A7C15ull);
         std::string candidate = dir + (dir == "/" ? "" : "/") + ".txio-";
         for (int k = 0; k < 8; ++k, x >>= 5) candidate.push_back("abcdefghijklmnopqrstuvwxyz234567"[x & 31]);
         int err = LinkAs(fd, candidate);
@@ -500,11 +498,6 @@ private:
         HRESULT hr = into == nullptr ? E_OUTOFMEMORY : write(into, false, staging);
         if (into != nullptr) into->Release();
         if (FAILED(hr)) return hr;
-        // The chunks written behind the content's making are part of it: a failed one fails the commit.
-        if (int err = staging->Drain()) {
-            KeepPrivate(staging->fd());
-            return WriteResult(err);
-        }
         // The file's permissions and owner as they are now, given to the new file just before it takes
         // the name; where they cannot be given, the file is written in place.
         if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
@@ -643,15 +636,6 @@ StagingFile::StagingFile(int fd, int lockFd, std::string dir, std::string path, 
     : fd_(fd), lockFd_(lockFd), dir_(std::move(dir)), path_(std::move(path)), end_(reserve) {}
 
 StagingFile::~StagingFile() {
-    if (writer_.joinable()) {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        writer_.join();
-    }
-    JoinFlusher();
     if (!sealed_ && !path_.empty()) unlink(path_.c_str());
     if (lockFd_ >= 0) close(lockFd_);
     close(fd_);
@@ -672,7 +656,6 @@ void StagingFile::Unlink() {
 }
 
 bool StagingFile::Allocate(uint64_t n, uint64_t* offset) {
-    std::lock_guard<std::mutex> hold(allocLock_);
     if (end_ > static_cast<uint64_t>(INT64_MAX) - n) return false;
     *offset = end_;
     end_ += n;
@@ -680,16 +663,6 @@ bool StagingFile::Allocate(uint64_t n, uint64_t* offset) {
 }
 
 bool StagingFile::ReadAt(uint64_t offset, void* dst, size_t n) const {
-    Drain();
-    {
-        // A chunk whose write failed is read from memory; a read lies inside one chunk.
-        std::lock_guard<std::mutex> hold(lock_);
-        for (const Behind& b : failedChunks_)
-            if (offset >= b.offset && offset + n <= b.offset + b.n) {
-                std::memcpy(dst, b.chunk.get() + (offset - b.offset), n);
-                return true;
-            }
-    }
     size_t done = 0;
     while (done < n) {
         ssize_t got = pread(fd_, static_cast<uint8_t*>(dst) + done, n - done, static_cast<off_t>(offset + done));
@@ -700,134 +673,32 @@ bool StagingFile::ReadAt(uint64_t offset, void* dst, size_t n) const {
     return true;
 }
 
-bool StagingFile::Put(uint64_t offset, const void* src, size_t n) {
+bool StagingFile::WriteAt(uint64_t offset, const void* src, size_t n) {
+    if (sealed_) return false;
     size_t done = 0;
     while (done < n) {
         ssize_t put = pwrite(fd_, static_cast<const uint8_t*>(src) + done, n - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
-        if (put == 0) {
-            errno = ENOSPC;
-            return false;
-        }
+        if (put <= 0) return false;
         done += static_cast<size_t>(put);
     }
     FlushBehind(offset, n);
     return true;
 }
 
-bool StagingFile::WriteAt(uint64_t offset, const void* src, size_t n) {
-    // After the chunks behind the caller, which may lie under these bytes.
-    if (sealed_ || Drain() != 0) return false;
-    return Put(offset, src, n);
-}
-
-bool StagingFile::WriteChunk(uint64_t offset, std::unique_ptr<uint8_t[]>& chunk, size_t n) {
-    if (sealed()) return false;
-    {
-        std::lock_guard<std::mutex> hold(startLock_);
-        if (!writer_.joinable() && !noWriter_) {
-            noWriter_ = std::thread::hardware_concurrency() < 2;
-            if (!noWriter_) {
-                try {
-                    // Room for every chunk that may fail, kept without an allocation where one fails.
-                    failedChunks_.reserve(kChunksBehind);
-                    writer_ = std::thread([this] { WriteBehind(); });
-                } catch (const std::exception&) {
-                    noWriter_ = true;
-                }
-            }
-        }
-    }
-    if (noWriter_) return ChunkFile::WriteChunk(offset, chunk, n);
-    try {
-        std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [this] { return pending_ < kChunksBehind; });
-        if (writeError_ != 0) return false;
-        // The entry is made before the chunk moves into it, so that a failure leaves the chunk the caller's.
-        queue_.emplace_back();
-        queue_.back() = Behind{offset, n, std::move(chunk)};
-        ++pending_;
-    } catch (const std::bad_alloc&) {
-        return false;  // the chunk was not moved: it stays the caller's
-    }
-    changed_.notify_all();
-    return true;
-}
-
-void StagingFile::WriteBehind() {
-    std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-        changed_.wait(hold, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;  // stopped, with nothing left
-        Behind b = std::move(queue_.front());
-        queue_.pop_front();
-        const bool failedBefore = writeError_ != 0;
-        hold.unlock();
-        int err = 0;
-        if (failedBefore) {
-            err = ECANCELED;
-        } else if (!Put(b.offset, b.chunk.get(), b.n)) {
-            err = errno != 0 ? errno : EIO;
-        }
-        if (err == 0) ByteStore::RecycleChunk(std::move(b.chunk));  // outside the lock
-        hold.lock();
-        if (err != 0) {
-            if (writeError_ == 0) writeError_ = err;
-            failed_.store(true, std::memory_order_release);
-            failedChunks_.push_back(std::move(b));  // within the room reserved
-        }
-        --pending_;
-        changed_.notify_all();
-    }
-}
-
-int StagingFile::Drain() const {
-    std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [this] { return pending_ == 0; });
-    return writeError_;
-}
-
 void StagingFile::FlushBehind(uint64_t offset, size_t n) {
-    std::lock_guard<std::mutex> hold(flushLock_);
     behindFrom_ = std::min(behindFrom_, offset);
     behindTo_ = std::max(behindTo_, offset + n);
     if (behindTo_ - behindFrom_ < kFlushBehind) return;
-    // The write-out starts here; the flush that makes it durable runs beside the caller, one at a time.
-    // Both are only a head start: the sync of the commit makes sure of everything and reports failures.
+    // The system starts writing these bytes out now, while the content is still being made; only a head
+    // start: the sync of the commit makes sure of everything and reports failures.
     sync_file_range(fd_, static_cast<off_t>(behindFrom_), static_cast<off_t>(behindTo_ - behindFrom_),
                     SYNC_FILE_RANGE_WRITE);
     behindFrom_ = UINT64_MAX;
     behindTo_ = 0;
-    if (flushing_.load(std::memory_order_acquire)) return;
-    if (flusher_.joinable()) flusher_.join();
-    flushing_.store(true, std::memory_order_release);
-    try {
-        flusher_ = std::thread([this] {
-            if (fdatasync(fd_) != 0) {
-                // The error is reported once per open file: kept for the commit's sync, which may not see it.
-                int expected = 0;
-                flushError_.compare_exchange_strong(expected, errno);
-            }
-            flushing_.store(false, std::memory_order_release);
-        });
-    } catch (const std::exception&) {  // no thread (or no memory for one): the commit's sync does it all
-        flushing_.store(false, std::memory_order_release);
-    }
 }
 
-void StagingFile::JoinFlusher() {
-    std::lock_guard<std::mutex> hold(flushLock_);
-    if (flusher_.joinable()) flusher_.join();
-}
-
-int StagingFile::Sync() {
-    const int written = Drain();
-    JoinFlusher();
-    int err = fsync(fd_) != 0 ? errno : 0;
-    int behind = flushError_.load();
-    return written != 0 ? written : behind != 0 ? behind : err;
-}
+int StagingFile::Sync() { return fsync(fd_) != 0 ? errno : 0; }
 
 std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve) {
     auto* file = lb != nullptr ? OwnObject<FileLockBytes>(lb, kOwnFileLockBytes) : nullptr;

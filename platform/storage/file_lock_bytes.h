@@ -3,16 +3,10 @@
 #ifndef TXIO_PLATFORM_STORAGE_FILE_LOCK_BYTES_H
 #define TXIO_PLATFORM_STORAGE_FILE_LOCK_BYTES_H
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/storage/byte_store.h"
 #include "txioapi/win/storage.h"
@@ -62,9 +56,9 @@ std::shared_ptr<BackingBytes> BackingOf(ILockBytes* lb, HRESULT* hr);
 // of its own that it loses when it goes), it is readable by its owner alone and it is this process's own:
 // a process that dies meanwhile leaves nothing of it. It takes the file's permissions and owner, and a
 // name, only at the commit that renames it; a commit that gives it the file's name seals it, and its
-// chunks are read, never written again. What is written into it starts towards the disk while the content
-// is still being made (a flush behind the writes, on a thread of its own), so that the sync of a commit
-// waits only for the last part.
+// chunks are read, never written again. What is written into it is handed to the system's write-out a
+// megabyte at a time while the content is still being made, so that the sync of a commit waits mostly for
+// the last part.
 class StagingFile final : public ChunkFile {
 public:
     // dir is the directory the file lies in; path its name there, or empty while it has none.
@@ -74,28 +68,12 @@ public:
     StagingFile& operator=(const StagingFile&) = delete;
 
     bool Allocate(uint64_t n, uint64_t* offset) override;
-    uint64_t end() const override {
-        std::lock_guard<std::mutex> hold(allocLock_);
-        return end_;
-    }
+    uint64_t end() const override { return end_; }
     bool ReadAt(uint64_t offset, void* dst, size_t n) const override;
     bool WriteAt(uint64_t offset, const void* src, size_t n) override;
-    // Full chunks are written behind the caller, on a thread of the file's own (where the machine has more
-    // than one processor), a few at a time: the caller goes on making the content while the file takes it.
-    // Allocate and WriteChunk may also be called from a second thread while the file is used (a chunk
-    // placed ahead of its stream), which is why the allocation, the start of the writer and the flush
-    // behind have locks of their own.
-    bool WriteChunk(uint64_t offset, std::unique_ptr<uint8_t[]>& chunk, size_t n) override;
-    // Sealed by the commit that gave it the file's name, or failed: either way its chunks are only read.
-    bool sealed() const override { return sealed_ || failed(); }
-    // A write behind the caller failed: the file takes no more writes, and a commit into it fails.
-    bool failed() const { return failed_.load(std::memory_order_acquire); }
+    bool sealed() const override { return sealed_; }
 
-    // The descriptor, once every write behind the caller is done.
-    int fd() const {
-        Drain();
-        return fd_;
-    }
+    int fd() const { return fd_; }
     const std::string& path() const { return path_; }
     // Gives a file without a name a new one in its directory: 0, or the errno of the failure.
     int Link();
@@ -108,59 +86,23 @@ public:
         return lock;
     }
     void Seal() { sealed_ = true; }
-    // Waits for the writes behind the caller: 0, or the errno of the first that failed.
-    int Drain() const;
-    // Makes everything written into the file reach the disk, the flush behind the writes included: 0, or
-    // the errno of the first failure.
+    // Makes everything written into the file reach the disk: 0, or the errno of the failure.
     int Sync();
 
 private:
     // The writes since the last flush behind span this many bytes: the disk is asked to take them.
     static constexpr uint64_t kFlushBehind = 1 << 20;
-    // At most this many chunks wait for the writer or are being written.
-    static constexpr size_t kChunksBehind = 16;
-    struct Behind {
-        uint64_t offset;
-        size_t n;
-        std::unique_ptr<uint8_t[]> chunk;
-    };
-    bool Put(uint64_t offset, const void* src, size_t n);
     void FlushBehind(uint64_t offset, size_t n);
-    void JoinFlusher();
-    void WriteBehind();
 
     int fd_;
     int lockFd_;
     std::string dir_;
     std::string path_;
-    bool linked_ = false;           // the name is one that Link gave
-    mutable std::mutex allocLock_;  // for end_
+    bool linked_ = false;  // the name is one that Link gave
     uint64_t end_;
     bool sealed_ = false;
-    // The flush behind is started by the writes of every thread: under flushLock_.
-    std::mutex flushLock_;
     uint64_t behindFrom_ = UINT64_MAX;  // the span written since the last flush behind
     uint64_t behindTo_ = 0;
-    // Started and joined under flushLock_ by the thread whose write asks for it, or by Sync and the
-    // destructor; the thread itself touches only the descriptor and the two atomics.
-    std::thread flusher_;
-    std::atomic<bool> flushing_{false};
-    std::atomic<int> flushError_{0};  // the first failure of a flush behind, for Sync to report
-
-    // The writer of the chunks behind the caller: started with the first chunk, stopped with the file.
-    // Under lock_: the queue, the count of chunks not yet done (queued or being written), the chunks whose
-    // write failed (read from memory from then on), the first error and the writer's stop.
-    std::mutex startLock_;  // for the start of the writer
-    std::thread writer_;
-    bool noWriter_ = false;  // one processor, or no thread could be had: chunks are written in the call
-    mutable std::mutex lock_;
-    mutable std::condition_variable changed_;
-    std::deque<Behind> queue_;
-    size_t pending_ = 0;
-    std::vector<Behind> failedChunks_;
-    int writeError_ = 0;
-    bool stop_ = false;
-    std::atomic<bool> failed_{false};
 };
 
 // A staging file for lb, with room reserved before its first allocation. Null where lb is not file lock

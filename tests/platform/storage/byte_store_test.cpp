@@ -102,28 +102,6 @@ std::vector<uint8_t> Contents(const ByteStore& store) {
     return out;
 }
 
-// Chunk memory handed back after a write behind comes out of NewChunk again with what it held: a store
-// that makes a chunk in it still reads zeros wherever it wrote nothing.
-TEST(ByteStore, RecycledChunkMemoryReadsAsZerosOutsideTheWrites) {
-    // More than are kept, taken before any goes back, so that every kept chunk holds the pattern.
-    std::vector<std::unique_ptr<uint8_t[]>> chunks;
-    for (int i = 0; i < 40; ++i) {
-        chunks.push_back(ByteStore::NewChunk());
-        ASSERT_TRUE(chunks.back());
-        std::memset(chunks.back().get(), 0xA5, kChunk);
-    }
-    for (auto& chunk : chunks) ByteStore::RecycleChunk(std::move(chunk));
-    ByteStore store;
-    const uint8_t bytes[3] = {1, 2, 3};
-    ASSERT_TRUE(store.Write(kChunk, bytes, 1));             // chunk 1 made by the write; chunk 0 zeros
-    ASSERT_TRUE(store.Write(3 * kChunk + 1000, bytes, 3));  // chunk 3 likewise; chunk 2 zeros
-    ASSERT_TRUE(store.Resize(3 * kChunk + 5000));
-    std::vector<uint8_t> model(3 * kChunk + 5000, 0);
-    model[kChunk] = 1;
-    std::memcpy(model.data() + 3 * kChunk + 1000, bytes, 3);
-    EXPECT_EQ(Contents(store), model);
-}
-
 // A stream written front to back keeps only its last chunk in memory; the chunks it moved out read back,
 // take writes in place, and come back into memory when the size ends inside them.
 TEST(ByteStoreSpill, FullChunksMoveToTheFileAndStayReadable) {

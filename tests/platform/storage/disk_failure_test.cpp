@@ -96,10 +96,10 @@ TEST(DiskFailures, FileSizeLimitFailsTheCommitAndKeepsTheFile) {
     EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
 }
 
-// The chunks of a large stream go into the file beside behind the writes, and a size limit makes those
-// writes fail: the stream still reads back whole, the commit fails and keeps the file, and once the limit
-// is raised the next commit writes everything.
-TEST(DiskFailures, ChunksWhoseWriteBehindFailsStayReadableAndTheNextCommitWritesThem) {
+// The full chunks of a large stream go into the file beside as the stream is written, and a size limit
+// makes those writes fail: the stream still reads back whole, the commit fails and keeps the file, and once
+// the limit is raised the next commit writes everything.
+TEST(DiskFailures, ChunksWhoseWriteFailsStayReadableAndTheNextCommitWritesThem) {
     ScratchDir dir;
     MakeDocument(dir.WPath("doc.cfb"), 5000);
     const auto before = ReadFileBytes(dir.Path("doc.cfb"));

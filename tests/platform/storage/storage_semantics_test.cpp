@@ -433,8 +433,8 @@ TEST(StorageCommit, TransactedModeWritesOnlyAtCommit) {
 // Large streams of a file go to the file that the next commit puts in its place while they are written:
 // the file itself is untouched until the commit, a revert leaves nothing beside it, a removed stream's
 // bytes do not reach the committed file, and a stream changed after a commit never writes into the file
-// that commit made. The streams are megabytes long, so that the file beside starts towards the disk
-// (on a thread of its own) while they are written, before a revert and before a commit.
+// that commit made. The streams are megabytes long, so that the file beside is handed to the system's
+// write-out while they are written, before a revert and before a commit.
 TEST(StorageCommit, LargeStreamsAreWrittenAheadOfTheCommitOnlyBesideTheFile) {
     ScratchDir dir;
     auto path = dir.WPath("t.cfb");
