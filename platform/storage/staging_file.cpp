@@ -1,0 +1,348 @@
+// The staging file of a commit and the replacement of a file's whole content by a commit.
+//
+// Replacement. A commit writes the whole file. The new content goes to a new file in the same directory,
+// made without a name and readable by its owner alone, so that a process killed at any moment leaves
+// nothing of it; it reaches the disk, takes the file's permissions and owner and this process's lock, and
+// only then gets a name (linkat), which it gives up at once for the file's (rename); the directory is
+// synced after. Until the rename the file keeps its old content, and on any failure the new file is
+// dropped, so that a commit that fails leaves the file as it was. Where the file system makes no file
+// without a name, the new file has a name of its own from the start and is removed on failure. The table
+// and the lock then follow the new file; an open in another process that locked the old file just as it
+// was replaced finds that its path names another file now, and opens again.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "platform/storage/file_lock_bytes_object.h"
+
+namespace txio::storage {
+
+namespace {
+
+// Syncs the directory entry of a file that was just renamed into dir. A directory this process may not
+// open or that cannot be synced on its file system is left as it is.
+HRESULT SyncDirectory(const std::string& dir) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return S_OK;
+    int rc = fsync(fd);
+    int err = errno;
+    close(fd);
+    return rc == 0 || err == EINVAL || err == EROFS ? S_OK : WriteResult(err);
+}
+
+// Gives the file fd without a name the name `name`: 0, or the errno of the failure (EEXIST when the name
+// is taken).
+int LinkAs(int fd, const std::string& name) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    int rc;
+    do {
+        rc = linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+// Gives the file fd without a name a new name in dir that no other file has: 0 and the name, or the errno
+// of the failure.
+int LinkUnderFreshName(int fd, const std::string& dir, std::string* name) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        // A name no other file is likely to have, from the process, the descriptor (which no other file of
+        // this process has meanwhile), the clock and the attempt; one that is taken already is tried again.
+        struct timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const uint64_t own = static_cast<uint64_t>(fd) << 8 | static_cast<uint64_t>(attempt);
+        uint64_t x = (static_cast<uint64_t>(getpid()) << 32) ^ static_cast<uint64_t>(now.tv_nsec) ^
+                     (own * 0x9E3779B97F4A7C15ull);
+        std::string candidate = dir + (dir == "/" ? "" : "/") + ".txio-";
+        for (int k = 0; k < 8; ++k, x >>= 5) candidate.push_back("abcdefghijklmnopqrstuvwxyz234567"[x & 31]);
+        int err = LinkAs(fd, candidate);
+        if (err == 0) {
+            *name = std::move(candidate);
+            return 0;
+        }
+        if (err != EEXIST) return err;
+    }
+    return EEXIST;
+}
+
+// Whether the new file fd can be given the owner and group of the file that st describes: tried now and
+// undone, so that until the commit the new file stays this process's own.
+bool CanTakeOwner(int fd, const struct stat& st) {
+    struct stat own;
+    if (fstat(fd, &own) != 0) return false;
+    if (own.st_uid == st.st_uid && own.st_gid == st.st_gid) return true;
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) return false;
+    // Whoever may give a file away may take it back.
+    return fchown(fd, own.st_uid, own.st_gid) == 0;
+}
+
+// Gives the new file fd the permissions, owner and group of the file that st describes.
+bool GiveOwnerAndPermissions(int fd, const struct stat& st) {
+    struct stat own;
+    if (fstat(fd, &own) != 0) return false;
+    if ((own.st_uid != st.st_uid || own.st_gid != st.st_gid) && fchown(fd, st.st_uid, st.st_gid) != 0) return false;
+    // After the owner: a change of owner may clear the set-id bits.
+    return fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+// A new file that did not take the name is readable by its owner alone again.
+void KeepPrivate(int fd) { fchmod(fd, 0600); }
+
+}  // namespace
+
+int OpenAnonymous(const std::string& dir, mode_t mode) {
+    static const bool linkable = access("/proc/self/fd", X_OK) == 0;
+    if (!linkable) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    // Kernels and file systems without such files answer one of these.
+    if (fd < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+    return fd;
+}
+
+std::string DirectoryOfPath(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+HRESULT FileLockBytes::Replace(bool sync, const ContentWriter& write, StagingFile* staging) {
+    if (unnamed_) {
+        // A file no one sees yet is written in place, and takes its name only once it is whole.
+        HRESULT hr = write(this, sync, nullptr);
+        if (SUCCEEDED(hr) && sync) hr = Flush();
+        return SUCCEEDED(hr) ? TakeName(sync) : hr;
+    }
+    bool inPlace = false;
+    HRESULT hr = ReplaceByRename(sync, write, staging, &inPlace);
+    if (!inPlace) return hr;
+    hr = write(this, sync, nullptr);
+    if (SUCCEEDED(hr) && sync) hr = Flush();
+    return hr;
+}
+
+HRESULT FileLockBytes::MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile>* out, bool* inPlace) {
+    out->reset();
+    *inPlace = false;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
+    if (target_.empty() || st.st_nlink != 1) {
+        *inPlace = true;
+        return S_OK;
+    }
+    const std::string dir = DirectoryOf(target_);
+    std::string name;
+    int fd = OpenAnonymous(dir, 0600);
+    if (fd < 0 && errno == EOPNOTSUPP) {
+        // No file without a name here: one of its own, which goes with the staging file.
+        name = dir + (dir == "/" ? "" : "/") + ".txio-XXXXXX";
+        fd = mkostemp(&name[0], O_CLOEXEC);
+    }
+    if (fd < 0) {
+        *inPlace = errno == EACCES || errno == EPERM || errno == EROFS;
+        return *inPlace ? S_OK : ErrnoResult(errno, dir);
+    }
+    int lockFd = -1;
+    bool locking = false;
+    {
+        std::lock_guard<std::mutex> g(ShareLock());
+        locking = file_ && file_->lockFd >= 0;
+    }
+    HRESULT hr = S_OK;
+    if (!CanTakeOwner(fd, st)) {
+        *inPlace = true;
+    } else if (locking) {
+        hr = TakeLock(fd, file_->exclusive, &lockFd);
+    }
+    if (SUCCEEDED(hr) && !*inPlace) {
+        try {
+            *out = std::make_shared<StagingFile>(fd, lockFd, dir, name, reserve);
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            hr = E_OUTOFMEMORY;
+        }
+    }
+    if (!name.empty()) unlink(name.c_str());
+    if (lockFd >= 0) close(lockFd);
+    close(fd);
+    return hr;
+}
+
+HRESULT FileLockBytes::TakeName(bool sync) {
+    std::lock_guard<std::mutex> g(ShareLock());
+    int err = LinkAs(fd_, path_);
+    if (err == EEXIST && !exclusive_) {
+        std::string fresh;
+        err = LinkUnderFreshName(fd_, DirectoryOfPath(path_), &fresh);
+        if (err == 0 && rename(fresh.c_str(), path_.c_str()) != 0) {
+            err = errno;
+            unlink(fresh.c_str());
+        }
+    }
+    if (err != 0) return ErrnoResult(err, path_);
+    unnamed_ = false;
+    FindTarget();
+    return sync && !target_.empty() ? SyncDirectory(DirectoryOf(target_)) : S_OK;
+}
+
+HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, StagingFile* given, bool* inPlace) {
+    *inPlace = false;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
+    if (target_.empty() || st.st_nlink != 1) {
+        *inPlace = true;
+        return S_OK;
+    }
+    std::shared_ptr<StagingFile> own;
+    StagingFile* staging = given != nullptr && !given->sealed() ? given : nullptr;
+    if (staging == nullptr) {
+        HRESULT hr = MakeStaging(0, &own, inPlace);
+        if (FAILED(hr) || *inPlace) return hr;
+        staging = own.get();
+    }
+    DescriptorBytes* into = new (std::nothrow) DescriptorBytes(staging->fd());
+    HRESULT hr = into == nullptr ? E_OUTOFMEMORY : write(into, false, staging);
+    if (into != nullptr) into->Release();
+    if (FAILED(hr)) return hr;
+    // The file's permissions and owner as they are now, given to the new file just before it takes
+    // the name; where they cannot be given, the file is written in place.
+    if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
+    if (!GiveOwnerAndPermissions(staging->fd(), st)) {
+        KeepPrivate(staging->fd());
+        *inPlace = true;
+        return S_OK;
+    }
+    if (sync) {
+        int err = staging->Sync();
+        if (err != 0) {
+            KeepPrivate(staging->fd());
+            return WriteResult(err);
+        }
+    }
+    // The staging file keeps its own descriptor for the chunks read from it later.
+    int fd = fcntl(staging->fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        KeepPrivate(staging->fd());
+        return ErrnoResult(errno, target_);
+    }
+    int err = staging->Link();
+    if (err == 0) {
+        // Under the table's lock, so that an open in this process finds the old file under its
+        // entry or the new one under its entry.
+        std::lock_guard<std::mutex> g(ShareLock());
+        if (rename(staging->path().c_str(), target_.c_str()) == 0) {
+            staging->Seal();
+            Adopt(fd, staging->TakeLock());
+        } else {
+            err = errno;
+            staging->Unlink();
+        }
+    }
+    if (err == 0) return sync ? SyncDirectory(DirectoryOf(target_)) : S_OK;
+    close(fd);
+    KeepPrivate(staging->fd());
+    *inPlace = err == EBUSY || err == EXDEV || err == EPERM || err == EACCES;
+    return *inPlace ? S_OK : ErrnoResult(err, target_);
+}
+
+StagingFile::StagingFile(int fd, int lockFd, std::string dir, std::string path, uint64_t reserve)
+    : fd_(fd), lockFd_(lockFd), dir_(std::move(dir)), path_(std::move(path)), end_(reserve) {}
+
+StagingFile::~StagingFile() {
+    if (!sealed_ && !path_.empty()) unlink(path_.c_str());
+    if (lockFd_ >= 0) close(lockFd_);
+    close(fd_);
+}
+
+int StagingFile::Link() {
+    if (!path_.empty()) return 0;
+    int err = LinkUnderFreshName(fd_, dir_, &path_);
+    linked_ = err == 0;
+    return err;
+}
+
+void StagingFile::Unlink() {
+    if (!linked_) return;
+    unlink(path_.c_str());
+    path_.clear();
+    linked_ = false;
+}
+
+bool StagingFile::Allocate(uint64_t n, uint64_t* offset) {
+    if (end_ > static_cast<uint64_t>(INT64_MAX) - n) return false;
+    *offset = end_;
+    end_ += n;
+    return true;
+}
+
+bool StagingFile::ReadAt(uint64_t offset, void* dst, size_t n) const {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t got = pread(fd_, static_cast<uint8_t*>(dst) + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool StagingFile::WriteAt(uint64_t offset, const void* src, size_t n) {
+    if (sealed_) return false;
+    size_t done = 0;
+    while (done < n) {
+        ssize_t put = pwrite(fd_, static_cast<const uint8_t*>(src) + done, n - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    FlushBehind(offset, n);
+    return true;
+}
+
+void StagingFile::FlushBehind(uint64_t offset, size_t n) {
+    behindFrom_ = std::min(behindFrom_, offset);
+    behindTo_ = std::max(behindTo_, offset + n);
+    if (behindTo_ - behindFrom_ < kFlushBehind) return;
+    // The system starts writing these bytes out now, while the content is still being made; only a head
+    // start: the sync of the commit makes sure of everything and reports failures.
+    sync_file_range(fd_, static_cast<off_t>(behindFrom_), static_cast<off_t>(behindTo_ - behindFrom_),
+                    SYNC_FILE_RANGE_WRITE);
+    behindFrom_ = UINT64_MAX;
+    behindTo_ = 0;
+}
+
+int StagingFile::Sync() { return fsync(fd_) != 0 ? errno : 0; }
+
+std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve) {
+    auto* file = lb != nullptr ? OwnObject<FileLockBytes>(lb, kOwnFileLockBytes) : nullptr;
+    if (file == nullptr) return nullptr;
+    std::shared_ptr<StagingFile> staging;
+    bool inPlace = false;
+    file->MakeStaging(reserve, &staging, &inPlace);
+    return staging;
+}
+
+HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging) {
+    if (lb == nullptr) return STG_E_INVALIDPOINTER;
+    if (auto* file = OwnObject<FileLockBytes>(lb, kOwnFileLockBytes)) return file->Replace(sync, write, staging);
+    HRESULT hr = write(lb, false, nullptr);
+    if (SUCCEEDED(hr) && sync) hr = lb->Flush();
+    return hr;
+}
+
+}  // namespace txio::storage
