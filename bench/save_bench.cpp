@@ -344,8 +344,7 @@ void BM_PeakMemory(benchmark::State& state) {
 }
 
 // The cipher of an encrypted save alone, over 12 MiB handed to it in calls of call_bytes (4096: the
-// writer's buffer of WordDocument; 1 MiB: long calls that a cipher could share out between threads).
-// Timed by the clock, so that a cipher that shares a call out is measured by what the caller waits.
+// buffer of the table stream's writer; 64 KiB: the buffer of an encrypted WordDocument).
 void BM_EncipherStream(benchmark::State& state) {
     txio::CryptContext* crypt = NewRc4Context();
     std::unique_ptr<txio::crypt::WordSaveEncryption> encryption;
@@ -367,7 +366,7 @@ void BM_EncipherStream(benchmark::State& state) {
 BENCHMARK(BM_EncipherStream)
     ->ArgName("call_bytes")
     ->Arg(4096)
-    ->Arg(1 << 20)
+    ->Arg(64 << 10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

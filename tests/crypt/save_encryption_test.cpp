@@ -104,51 +104,39 @@ TEST(WordSaveEncryption, CiphersGiveTheBlockKeyStreamAtEveryPosition) {
     }
 }
 
-// Long calls, which the RC4 cipher of WordDocument shares out to its helper threads, give the bytes of the
-// context's block ciphering whatever the number of helpers: calls that start and end inside blocks, calls
-// begun with StartEncipher and finished later, and a call over bytes enciphered before (written again,
-// they come clear again from the writer). A long call whose blocks pass the last block number fails, on
-// whichever thread meets them.
-TEST(WordSaveEncryption, SharedLongCallsGiveTheBlockKeyStream) {
+// Long calls, whose blocks the RC4 cipher of WordDocument keys several at a time, give the bytes of the
+// context's block ciphering: calls that start and end inside blocks, and calls over bytes enciphered
+// before (written again, they come clear again from the writer). A long call whose blocks pass the last
+// block number fails.
+TEST(WordSaveEncryption, LongCallsGiveTheBlockKeyStream) {
     struct Piece {
         uint32_t at, n;
-        bool started;  // through StartEncipher and FinishEncipher
     };
-    const Piece pieces[] = {
-        {0, 190, false},       {190, 150001, false},          {150191, 7, false},         {150198, 99000, true},
-        {249198, 70313, true}, {3 * 512 + 100, 65537, false}, {40 * 512, 65 * 1024, true}};
+    const Piece pieces[] = {{0, 190},        {190, 150001},          {150191, 7},          {150198, 99000},
+                            {249198, 70313}, {3 * 512 + 100, 65537}, {40 * 512, 65 * 1024}};
     Bytes clear(319511);
     for (size_t i = 0; i < clear.size(); ++i) clear[i] = static_cast<BYTE>(i * 29 + 3);
     for (const ContextCase& c : {kContexts[2], kContexts[4], kContexts[5]}) {
-        for (unsigned helpers : {0u, 1u, 3u}) {
-            SCOPED_TRACE(std::string(c.name) + ", helpers " + std::to_string(helpers));
-            CryptContext* host = c.make();
-            std::unique_ptr<crypt::WordSaveEncryption> e;
-            ASSERT_EQ(crypt::WordSaveEncryption::Make(host, nullptr, &e, helpers), S_OK);
-            StreamCipher* cipher = e->Cipher(SavedStream::kWordDocument);
-            Bytes out = clear;
-            for (const Piece& piece : pieces) {
-                std::copy_n(clear.begin() + piece.at, piece.n, out.begin() + piece.at);
-                if (piece.started) {
-                    ASSERT_TRUE(cipher->StartEncipher(piece.at, out.data() + piece.at, piece.n));
-                    ASSERT_TRUE(cipher->FinishEncipher());
-                } else {
-                    ASSERT_TRUE(cipher->Encipher(piece.at, out.data() + piece.at, piece.n));
-                }
-            }
-            const Bytes expected = BlockCiphered(e->context(), clear);
-            EXPECT_EQ(Bytes(out.begin(), out.begin() + kWordClearPrefix),
-                      Bytes(clear.begin(), clear.begin() + kWordClearPrefix));
-            EXPECT_TRUE(std::equal(out.begin() + kWordClearPrefix, out.end(), expected.begin() + kWordClearPrefix));
-
-            Bytes last(256 * 1024);
-            const uint64_t nearEnd = (uint64_t{0xFFFFFFFF} - 200) * kWordBlockSize;
-            EXPECT_FALSE(cipher->Encipher(nearEnd, last.data(), static_cast<uint32_t>(last.size())));
-            const bool started = cipher->StartEncipher(nearEnd, last.data(), static_cast<uint32_t>(last.size()));
-            EXPECT_FALSE(cipher->FinishEncipher() && started);
-            e.reset();
-            ReleaseCryptContext(host);
+        SCOPED_TRACE(c.name);
+        CryptContext* host = c.make();
+        std::unique_ptr<crypt::WordSaveEncryption> e;
+        ASSERT_EQ(crypt::WordSaveEncryption::Make(host, nullptr, &e), S_OK);
+        StreamCipher* cipher = e->Cipher(SavedStream::kWordDocument);
+        Bytes out = clear;
+        for (const Piece& piece : pieces) {
+            std::copy_n(clear.begin() + piece.at, piece.n, out.begin() + piece.at);
+            ASSERT_TRUE(cipher->Encipher(piece.at, out.data() + piece.at, piece.n));
         }
+        const Bytes expected = BlockCiphered(e->context(), clear);
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + kWordClearPrefix),
+                  Bytes(clear.begin(), clear.begin() + kWordClearPrefix));
+        EXPECT_TRUE(std::equal(out.begin() + kWordClearPrefix, out.end(), expected.begin() + kWordClearPrefix));
+
+        Bytes last(256 * 1024);
+        const uint64_t nearEnd = (uint64_t{0xFFFFFFFF} - 200) * kWordBlockSize;
+        EXPECT_FALSE(cipher->Encipher(nearEnd, last.data(), static_cast<uint32_t>(last.size())));
+        e.reset();
+        ReleaseCryptContext(host);
     }
 }
 
