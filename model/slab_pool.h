@@ -3,9 +3,7 @@
 // from the kernel a small page at a time costs more than building the document: the pool hands the blocks
 // out of chunks that grow to 2 MB, and from there on each chunk is one aligned mapping that the kernel may
 // back with a huge page. Blocks given back are reused; the chunks go back at Release (or with the pool): the
-// heap chunks to the heap, the mapped ones to the system, except for a few that the process keeps for the
-// next pool (the next document a host builds then finds its memory ready). Not thread-safe: one pool serves
-// one document; pools on several threads share only the kept chunks, under a lock.
+// heap chunks to the heap, the mapped ones to the system. Not thread-safe: one pool serves one document.
 #ifndef TXIO_MODEL_SLAB_POOL_H
 #define TXIO_MODEL_SLAB_POOL_H
 
@@ -64,9 +62,6 @@ public:
 
     // Bytes held in chunks (handed out or not).
     size_t reserved() const { return reserved_; }
-    // The mapped chunks the process keeps for the next pool, and at most how many it keeps.
-    static int keptChunks();
-    static constexpr int kKeptChunks = 16;
 
 private:
     struct FreeBlock {
