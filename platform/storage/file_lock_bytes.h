@@ -122,8 +122,9 @@ using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, cons
 // any failure; where the file's name cannot be taken over by a new file with the same permissions, owner
 // and links (a file linked under several names, a directory that does not let this process create or
 // rename, a file that is a mount point), the content is written in place, ordered and synced. Other lock
-// bytes are written in place and, with `sync`, flushed. A given staging file that takes the name is sealed;
-// one that does not stays as it is.
+// bytes are written in place and, with `sync`, flushed. A file whose name was taken from it while it was
+// open (removed, or another file renamed over it) is reached by no one: the new file takes the path. A
+// given staging file that takes the name is sealed; one that does not stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
 
 // UTF-16 to UTF-8; false for unpaired surrogates.
