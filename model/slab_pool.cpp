@@ -81,6 +81,7 @@ void SlabPool::Release() {
     free_ = nullptr;
     next_ = end_ = nullptr;
     reserved_ = 0;
+    ending_ = false;
 }
 
 }  // namespace txio

@@ -50,14 +50,19 @@ public:
         Unpoison(block);
         return block;
     }
-    // Gives back a block that Take handed out.
+    // Gives back a block that Take handed out. While the pool is ending (Ending), nothing is taken back:
+    // the blocks go with their chunks at Release, and the block is not touched.
     void Give(void* block) {
+        if (ending_) return;
         auto* b = static_cast<FreeBlock*>(block);
         b->next = free_;
         free_ = b;
         Poison(block);
     }
-    // Gives every chunk back; every block handed out is invalid from here on.
+    // The owners of the blocks are about to go, the pool with them (Release next): their blocks need not
+    // come back one by one, each a write into memory long out of the cache.
+    void Ending() { ending_ = true; }
+    // Gives every chunk back; every block handed out is invalid from here on. The pool serves again.
     void Release();
 
     // Bytes held in chunks (handed out or not).
@@ -97,6 +102,7 @@ private:
     char* next_ = nullptr;  // the unused part of the newest chunk
     char* end_ = nullptr;
     size_t reserved_ = 0;
+    bool ending_ = false;
 };
 
 // Makes room for entry index in the table of a paged container (the story texts, the run tables): the table

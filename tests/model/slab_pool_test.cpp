@@ -50,6 +50,23 @@ TEST(SlabPool, BlocksStayDistinctAcrossChunksAndAreReused) {
     EXPECT_GT(pool.reserved(), 0u);
 }
 
+// A pool whose blocks' owners are going (Ending) leaves the blocks they give back as they are, and takes
+// none of them back; after Release it hands out and takes back blocks again.
+TEST(SlabPool, AnEndingPoolLeavesTheBlocksGivenBackUntouched) {
+    SlabPool pool;
+    auto* kept = static_cast<uint32_t*>(pool.Take());
+    for (size_t w = 0; w < SlabPool::kBlockSize / 4; ++w) kept[w] = 0xA5A5A5A5u;
+    pool.Ending();
+    pool.Give(kept);
+    EXPECT_EQ(kept[0], 0xA5A5A5A5u);
+    auto* next = static_cast<uint32_t*>(pool.Take());
+    EXPECT_NE(next, kept);
+    pool.Release();
+    void* first = pool.Take();
+    pool.Give(first);
+    EXPECT_EQ(pool.Take(), first);
+}
+
 TEST(SlabPool, TextAndRunTablesOnThePoolKeepTheirContents) {
     SlabPool pool;
     txio::StoryTextBuffer text(&pool);
