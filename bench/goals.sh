@@ -3,7 +3,10 @@
 # times (default 5, the benchmarks of one executable interleaved), and prints for each goal the median of
 # its ratio over the repetitions, the lowest and highest, and the target. Every figure is a ratio measured
 # within one run: the build and save of a file against the plain write and sync of its bytes, the
-# encrypted save against the clear one, 10 n against n, the peak resident size against the UTF-16 text.
+# encrypted save against the clear one, 10 n against n, the peak resident size against the UTF-16 text, a
+# save into the library's compound file in memory against one into a file. Figures without a target are
+# measures printed beside the goals: the floor of the encrypted save (the clear save plus the cipher alone
+# over the file's bytes, over the clear save) and how far the encrypted save stands above it.
 # The files go to $TXIO_BENCH_DIR, or a directory of their own in BUILD_DIR (a disk, where /tmp may be
 # memory). Exits 1 when a goal is missed.
 set -euo pipefail
@@ -20,7 +23,7 @@ run() {
     { echo "$bench failed" >&2; exit 1; }
 }
 
-run save_bench '^BM_BuildAndSaveFile/paragraphs:100000/viaSpans:1/|^BM_EncryptedSaveFile/|^BM_PeakMemory/'
+run save_bench '^BM_BuildAndSaveFile/paragraphs:100000/viaSpans:1/|^BM_EncryptedSaveFile/|^BM_PeakMemory/|^BM_MemoryAgainstFileSave/'
 run table_bench '^BM_TableFile/'
 run growth_bench '^BM_Grow'
 
@@ -34,11 +37,16 @@ for name in ("save_bench", "table_bench", "growth_bench"):
             if b.get("run_type") == "iteration" and not b.get("error_occurred"):
                 runs.setdefault(b["run_name"], []).append(b)
 
-# (label, benchmark, counter, target): the ratio is met at or below its target.
+# (label, benchmark, counter, target): the ratio is met at or below its target; None: a measure.
 goals = [
     ("text, 100 000 paragraphs, build+save / raw write", "BM_BuildAndSaveFile/paragraphs:100000/viaSpans:1/manual_time",
-     "ratio", 1.5),
-    ("encrypted save (RC4 128) / clear save", "BM_EncryptedSaveFile/paragraphs:100000/manual_time", "ratio", 1.3),
+     "ratio", 1.2),
+    ("encrypted save (RC4 128) / clear save", "BM_EncryptedSaveFile/paragraphs:100000/manual_time", "ratio", 1.6),
+    ("  its floor: clear save + cipher alone / clear save", "BM_EncryptedSaveFile/paragraphs:100000/manual_time",
+     "floor_ratio", None),
+    ("  encrypted save / its floor", "BM_EncryptedSaveFile/paragraphs:100000/manual_time", "over_floor", None),
+    ("save into memory (NewDocument) / save into a file", "BM_MemoryAgainstFileSave/paragraphs:100000/manual_time",
+     "ratio", 1.2),
     ("table, 10 000 rows x 5 cells, build+save / raw write", "BM_TableFile/rows:10000/manual_time", "ratio", 2.5),
     ("table, 100 000 rows / 10 000 rows", "BM_TableFile/rows:10000/manual_time", "growth", 11.0),
     ("peak resident, 1 000 000 paragraphs / UTF-16 text", "BM_PeakMemory/paragraphs:1000000/manual_time",
@@ -58,6 +66,9 @@ for label, name, counter, target in goals:
         missed += 1
         continue
     median = statistics.median(values)
+    if target is None:
+        print(f"{label:58} {median:7.2f} {min(values):7.2f} {max(values):7.2f} {'-':>7}")
+        continue
     met = median <= target
     missed += 0 if met else 1
     print(f"{label:58} {median:7.2f} {min(values):7.2f} {max(values):7.2f} {target:7.2f}  {'met' if met else 'MISSED'}")

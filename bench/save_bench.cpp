@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
@@ -254,10 +255,32 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * paragraphs);
 }
 
+// The bytes of the file at path (0 when it cannot be read).
+uint64_t FileBytes(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// The seconds the cipher of an encrypted WordDocument takes over bytes bytes, in calls of 64 KiB.
+double CipherSeconds(txio::CryptContext* crypt, uint64_t bytes) {
+    std::unique_ptr<txio::crypt::WordSaveEncryption> encryption;
+    if (txio::crypt::WordSaveEncryption::Make(crypt, nullptr, &encryption) != S_OK) return 0;
+    txio::StreamCipher* cipher = encryption->Cipher(txio::SavedStream::kWordDocument);
+    constexpr uint32_t kCall = 64 << 10;
+    std::vector<uint8_t> block(kCall, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t at = 0; at < bytes; at += kCall) cipher->Encipher(at, block.data(), kCall);
+    return Seconds(start);
+}
+
 // The same document saved clear and saved encrypted (RC4 of the cryptographic services, 128 bits), each
 // into a new file, in turn within every iteration (the clear one first in every other iteration) so that
 // both meet the same load. The time is that of the encrypted saves. Counters: clear_ms and encrypted_ms
-// (build and save), ratio (encrypted over clear), and save_ratio (the Save calls alone).
+// (build and save), ratio (encrypted over clear), and save_ratio (the Save calls alone). The floor is the
+// cipher alone over as many bytes as the encrypted file holds (RC4 keyed anew for every 512-byte block,
+// in calls of 64 KiB, as the save hands WordDocument to it): floor_ms, floor_ratio (the clear save plus
+// the floor, over the clear save: what no encrypted save can beat) and over_floor (the encrypted save
+// over the clear save plus the floor).
 void BM_EncryptedSaveFile(benchmark::State& state) {
     const int64_t paragraphs = state.range(0);
     const std::string path = BenchPath("crypt.doc");
@@ -269,7 +292,7 @@ void BM_EncryptedSaveFile(benchmark::State& state) {
     const Fill fill = [&](txio::CTxioFileWriter& writer, TxioDocument* doc) {
         FillText(writer, doc, paragraphs, true);
     };
-    double clear = 0, encrypted = 0, clearSave = 0, encryptedSave = 0;
+    double clear = 0, encrypted = 0, clearSave = 0, encryptedSave = 0, floor = 0;
     bool clearFirst = true;
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
@@ -278,7 +301,10 @@ void BM_EncryptedSaveFile(benchmark::State& state) {
             if (run.hr != S_OK) state.SkipWithError("save failed");
             (encrypt ? encrypted : clear) += run.seconds;
             (encrypt ? encryptedSave : clearSave) += run.saveSeconds;
-            if (encrypt) state.SetIterationTime(run.seconds);
+            if (encrypt) {
+                state.SetIterationTime(run.seconds);
+                floor += CipherSeconds(crypt, FileBytes(path));
+            }
         }
         clearFirst = !clearFirst;
     }
@@ -289,6 +315,46 @@ void BM_EncryptedSaveFile(benchmark::State& state) {
     state.counters["encrypted_ms"] = encrypted / runs * 1e3;
     state.counters["ratio"] = clear > 0 ? encrypted / clear : 0;
     state.counters["save_ratio"] = clearSave > 0 ? encryptedSave / clearSave : 0;
+    state.counters["floor_ms"] = floor / runs * 1e3;
+    state.counters["floor_ratio"] = clear > 0 ? (clear + floor) / clear : 0;
+    state.counters["over_floor"] = clear + floor > 0 ? encrypted / (clear + floor) : 0;
+}
+
+// The same document built and saved into the library's own compound file in memory (NewDocument) and
+// into a new file, in turn within every iteration (the memory one first in every other iteration). The
+// time is that of the memory saves. Counters: memory_ms and file_ms (build and save), and ratio (memory
+// over file).
+void BM_MemoryAgainstFileSave(benchmark::State& state) {
+    const int64_t paragraphs = state.range(0);
+    const std::string path = BenchPath("against.doc");
+    double memory = 0, file = 0;
+    bool memoryFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == memoryFirst) {
+                const auto start = std::chrono::steady_clock::now();
+                Built b = Build(paragraphs, nullptr);
+                const HRESULT hr = b.writer->Save();
+                const double seconds = Seconds(start);
+                Finish(b);
+                if (hr != S_OK) state.SkipWithError("memory save failed");
+                memory += seconds;
+                state.SetIterationTime(seconds);
+            } else {
+                const FileSave run = BuildAndSaveFile(path, [&](txio::CTxioFileWriter& writer, TxioDocument* doc) {
+                    FillText(writer, doc, paragraphs, false);
+                });
+                if (run.hr != S_OK) state.SkipWithError("file save failed");
+                file += run.seconds;
+            }
+        }
+        memoryFirst = !memoryFirst;
+    }
+    std::remove(path.c_str());
+    const double runs = static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
+    state.counters["memory_ms"] = memory / runs * 1e3;
+    state.counters["file_ms"] = file / runs * 1e3;
+    state.counters["ratio"] = file > 0 ? memory / file : 0;
 }
 
 // What bench/peak_memory reports, in bytes: the document's UTF-16 text, the process's resident size
@@ -344,8 +410,7 @@ void BM_PeakMemory(benchmark::State& state) {
 }
 
 // The cipher of an encrypted save alone, over 12 MiB handed to it in calls of call_bytes (4096: the
-// writer's buffer of WordDocument; 1 MiB: long calls that a cipher could share out between threads).
-// Timed by the clock, so that a cipher that shares a call out is measured by what the caller waits.
+// buffer of the table stream's writer; 64 KiB: the buffer of an encrypted WordDocument).
 void BM_EncipherStream(benchmark::State& state) {
     txio::CryptContext* crypt = NewRc4Context();
     std::unique_ptr<txio::crypt::WordSaveEncryption> encryption;
@@ -367,12 +432,17 @@ void BM_EncipherStream(benchmark::State& state) {
 BENCHMARK(BM_EncipherStream)
     ->ArgName("call_bytes")
     ->Arg(4096)
-    ->Arg(1 << 20)
+    ->Arg(64 << 10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PeakMemory)->ArgName("paragraphs")->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncryptedSaveFile)->ArgNames({"paragraphs"})->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryAgainstFileSave)
+    ->ArgNames({"paragraphs"})
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAndSaveFile)
     ->ArgNames({"paragraphs", "viaSpans"})
     ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})

@@ -14,7 +14,6 @@
 
 #include "crypt/element_modes.h"
 #include "crypt/encryption_header.h"
-#include "crypt/shared_work.h"
 #include "crypt/stream_io.h"
 #include "crypt/word_crypter.h"
 #include "model/object_base.h"
@@ -158,8 +157,8 @@ inline void Rc4CryptStep(uint32_t* s, unsigned& j, unsigned i, uint8_t* byte) {
     *byte = static_cast<uint8_t>(*byte ^ s[(a + b) & 0xFF]);
 }
 
-// What one thread keys and ciphers four blocks with: kept by the cipher for each of its threads and wiped
-// when it goes, so that no key or state stays behind on a thread's stack.
+// What four blocks are keyed and ciphered with: kept by the cipher and wiped when it goes, so that no key
+// or state stays behind on the stack.
 struct alignas(64) Rc4Lanes {
     uint8_t keys[4][16];
     uint32_t s[4][256];
@@ -193,39 +192,26 @@ void Rc4FourBlocks(Rc4Lanes& lanes, size_t keyLength, uint8_t* bytes) {
 // salt it. The same key as a block key of the context (DeriveBlockKey).
 //
 // The whole blocks of a call are keyed and ciphered four at a time; the parts of blocks at either end
-// (and block 0, whose start stays clear) go through the block-keyed path. The groups of four blocks of a
-// long call are shared out to helper threads, a few at a time, which go on with them after StartEncipher
-// has returned; the calling thread claims what is left in FinishEncipher. Each block depends on its own
-// key alone, so the output is the same however the blocks are shared. Each thread hashes with a context
-// of its own, copied from the hash with the hashed password absorbed, and keys its lanes in memory of its
-// own, which the cipher wipes when it goes.
+// (and block 0, whose start stays clear) go through the block-keyed path. Each block depends on its own
+// key alone, so the output is the same however a stream is cut into calls. Each block key is hashed from
+// a copy of the hash that has absorbed the hashed password.
 class CryptoApiRc4Cipher final : public BlockKeyedCipher {
 public:
-    CryptoApiRc4Cipher(const CryptContext* c, uint64_t clearBelow, unsigned helpers)
+    CryptoApiRc4Cipher(const CryptContext* c, uint64_t clearBelow)
         : BlockKeyedCipher(clearBelow),
           digest_(EVP_MD_fetch(nullptr, c->hashAlg == CALG_MD5 ? "MD5" : "SHA1", nullptr)),
-          prefix_(EVP_MD_CTX_new()) {
+          prefix_(EVP_MD_CTX_new()),
+          hash_(EVP_MD_CTX_new()) {
         keyBytes_ = c->keyBits / 8;
         keyLength_ = c->keyBits == 40 ? 16 : keyBytes_;
-        ok_ = digest_ != nullptr && prefix_ != nullptr && !c->baseHash.empty() && keyBytes_ != 0 &&
+        ok_ = digest_ != nullptr && prefix_ != nullptr && hash_ != nullptr && !c->baseHash.empty() && keyBytes_ != 0 &&
               keyBytes_ <= static_cast<size_t>(EVP_MD_get_size(digest_)) && keyLength_ <= kMaxKeyLength &&
               EVP_DigestInit_ex2(prefix_, digest_, nullptr) == 1 &&
               EVP_DigestUpdate(prefix_, c->baseHash.data(), c->baseHash.size()) == 1;
-        // A hash and lanes for the calling thread and for each helper.
-        hashes_.resize(1 + helpers);
-        for (EVP_MD_CTX*& hash : hashes_) {
-            hash = EVP_MD_CTX_new();
-            ok_ = ok_ && hash != nullptr;
-        }
-        lanes_.reset(new (std::nothrow) Rc4Lanes[1 + helpers]);
-        lanesCount_ = lanes_ != nullptr ? 1 + helpers : 0;
-        ok_ = ok_ && lanes_ != nullptr;
-        if (ok_ && helpers != 0) work_.reset(new (std::nothrow) SharedWork(helpers));
     }
     ~CryptoApiRc4Cipher() override {
-        work_.reset();  // the helpers stop before their hashes and lanes go
-        if (lanes_ != nullptr) OPENSSL_cleanse(lanes_.get(), lanesCount_ * sizeof(Rc4Lanes));
-        for (EVP_MD_CTX* hash : hashes_) EVP_MD_CTX_free(hash);
+        OPENSSL_cleanse(&lanes_, sizeof lanes_);
+        EVP_MD_CTX_free(hash_);
         EVP_MD_CTX_free(prefix_);
         EVP_MD_free(digest_);
     }
@@ -234,56 +220,25 @@ public:
     bool ok() const { return ok_; }
 
     bool Encipher(uint64_t position, uint8_t* bytes, uint32_t n) override {
-        const bool started = StartEncipher(position, bytes, n);
-        return FinishEncipher() && started;
-    }
-    bool StartEncipher(uint64_t position, uint8_t* bytes, uint32_t n) override {
-        if (shared_ && !FinishEncipher()) return false;  // one call at a time
         uint64_t head = (kWordBlockSize - position % kWordBlockSize) % kWordBlockSize;
         if (position < kWordBlockSize) head = kWordBlockSize - position;
         if (head >= n) return BlockKeyedCipher::Encipher(position, bytes, n);
         const uint32_t groups = static_cast<uint32_t>((n - head) / kGroupBytes);
         const uint64_t whole = uint64_t{groups} * kGroupBytes;
-        // The parts at either end first, on this thread: the groups do not use its key stream.
+        // The parts at either end through the block-keyed path: the groups do not use its key stream.
         if (head != 0 && !BlockKeyedCipher::Encipher(position, bytes, static_cast<uint32_t>(head))) return false;
         const uint64_t tail = head + whole;
         if (tail < n && !BlockKeyedCipher::Encipher(position + tail, bytes + tail, static_cast<uint32_t>(n - tail)))
             return false;
-        if (groups == 0) return true;
-        call_ = {this, (position + head) / kWordBlockSize, bytes + head};
-        if (work_ != nullptr && groups >= kGroupsToShare &&
-            work_->Start(groups, kGroupsPerClaim, &CryptGroups, &call_)) {
-            shared_ = true;
-            return true;
-        }
-        return CryptGroups(&call_, 0, 0, groups);
-    }
-    bool FinishEncipher() override {
-        if (!shared_) return true;
-        shared_ = false;
-        return work_->Wait();
+        const uint64_t first = (position + head) / kWordBlockSize;
+        for (uint32_t g = 0; g < groups; ++g)
+            if (!CryptFourBlocks(first + 4 * uint64_t{g}, bytes + head + size_t{g} * kGroupBytes)) return false;
+        return true;
     }
 
 private:
     static constexpr size_t kMaxKeyLength = sizeof Rc4Lanes::keys[0];
     static constexpr uint32_t kGroupBytes = 4 * kWordBlockSize;
-    static constexpr uint32_t kGroupsPerClaim = 4;  // 8 KiB
-    static constexpr uint32_t kGroupsToShare = 32;  // a call shorter than 64 KiB is ciphered by its caller alone
-
-    // The groups of four whole blocks of one call, from block first on.
-    struct Groups {
-        CryptoApiRc4Cipher* cipher;
-        uint64_t first;
-        uint8_t* bytes;
-    };
-    static bool CryptGroups(void* context, unsigned worker, uint32_t first, uint32_t groups) {
-        const Groups& call = *static_cast<const Groups*>(context);
-        for (uint32_t g = first; g < first + groups; ++g)
-            if (!call.cipher->CryptFourBlocks(worker, call.first + 4 * uint64_t{g},
-                                              call.bytes + size_t{g} * kGroupBytes))
-                return false;
-        return true;
-    }
 
     // The key of a block into key (keyLength_ bytes, zeros behind the hash's share).
     bool BlockKey(EVP_MD_CTX* hash, uint64_t block, uint8_t* key) const {
@@ -301,16 +256,15 @@ private:
         OPENSSL_cleanse(h, sizeof h);
         return ok;
     }
-    bool CryptFourBlocks(unsigned worker, uint64_t first, uint8_t* bytes) const {
-        Rc4Lanes& lanes = lanes_[worker];
+    bool CryptFourBlocks(uint64_t first, uint8_t* bytes) {
         for (int l = 0; l < 4; ++l)
-            if (!BlockKey(hashes_[worker], first + l, lanes.keys[l])) return false;
-        Rc4FourBlocks(lanes, keyLength_, bytes);
+            if (!BlockKey(hash_, first + l, lanes_.keys[l])) return false;
+        Rc4FourBlocks(lanes_, keyLength_, bytes);
         return true;
     }
     bool StartBlock(DWORD block) override {
         uint8_t key[kMaxKeyLength];
-        const bool ok = BlockKey(hashes_[0], block, key);
+        const bool ok = BlockKey(hash_, block, key);
         if (ok) rc4_.SetKey(key, keyLength_);
         OPENSSL_cleanse(key, sizeof key);
         return ok;
@@ -321,17 +275,13 @@ private:
     }
 
     EVP_MD* digest_;
-    EVP_MD_CTX* prefix_;                 // the hash with the hashed password absorbed
-    std::vector<EVP_MD_CTX*> hashes_;    // the calling thread's, then one for each helper
-    std::unique_ptr<Rc4Lanes[]> lanes_;  // likewise
-    size_t lanesCount_ = 0;
+    EVP_MD_CTX* prefix_;  // the hash with the hashed password absorbed
+    EVP_MD_CTX* hash_;    // where each block key is hashed
+    Rc4Lanes lanes_;
     Rc4 rc4_;
     size_t keyBytes_ = 0;
     size_t keyLength_ = 0;
     bool ok_ = false;
-    std::unique_ptr<SharedWork> work_;  // null without helpers
-    Groups call_ = {};                  // the groups being shared out
-    bool shared_ = false;               // they are, until FinishEncipher
 };
 
 // XOR obfuscation: the byte at position p takes entry p mod 16 of the array (each block restarts the
@@ -423,7 +373,7 @@ WordSaveEncryption::~WordSaveEncryption() {
 }
 
 HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
-                                 std::unique_ptr<WordSaveEncryption>* out, unsigned helpers) {
+                                 std::unique_ptr<WordSaveEncryption>* out) {
     if (context == nullptr || out == nullptr) return E_INVALIDARG;
     CryptContext* c = nullptr;
     HRESULT hr = NewSaveContext(context, &c);
@@ -443,11 +393,8 @@ HRESULT WordSaveEncryption::Make(CryptContext* context, IStorage* propertySets,
     if (!ReadWhole(header.get(), e->header_) || e->header_.size() != size) return E_FAIL;
     e->fibKey_ = FibKeyFromEncryption(c);
 
-    // Only WordDocument's writer hands its cipher calls long enough to share.
-    helpers = helpers == kAvailableHelpers ? HelperThreadsAvailable(kMaxHelpers) : std::min(helpers, kMaxHelpers);
     for (int i = 0; i < 3; ++i) {
-        const SavedStream stream = static_cast<SavedStream>(i);
-        hr = MakeCipher(c, stream, stream == SavedStream::kWordDocument ? helpers : 0, &e->ciphers_[i]);
+        hr = MakeCipher(c, static_cast<SavedStream>(i), &e->ciphers_[i]);
         if (FAILED(hr)) return hr;
     }
     *out = std::move(e);
@@ -463,8 +410,7 @@ HRESULT WordSaveEncryption::WriteTableHeader(IStream* table, uint32_t* size) {
 
 StreamCipher* WordSaveEncryption::Cipher(SavedStream stream) { return ciphers_[static_cast<int>(stream)].get(); }
 
-HRESULT WordSaveEncryption::MakeCipher(CryptContext* c, SavedStream stream, unsigned helpers,
-                                       std::unique_ptr<StreamCipher>* out) {
+HRESULT WordSaveEncryption::MakeCipher(CryptContext* c, SavedStream stream, std::unique_ptr<StreamCipher>* out) {
     // The FIB's first bytes stay clear.
     const uint64_t clearBelow = stream == SavedStream::kWordDocument ? kWordClearPrefix : 0;
     switch (c->method) {
@@ -479,7 +425,7 @@ HRESULT WordSaveEncryption::MakeCipher(CryptContext* c, SavedStream stream, unsi
             break;
         }
         default: {
-            auto* cipher = new (std::nothrow) CryptoApiRc4Cipher(c, clearBelow, helpers);
+            auto* cipher = new (std::nothrow) CryptoApiRc4Cipher(c, clearBelow);
             out->reset(cipher);
             if (cipher != nullptr && !cipher->ok()) return E_ACCESSDENIED;
         }

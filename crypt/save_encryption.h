@@ -22,17 +22,10 @@ namespace txio::crypt {
 
 class WordSaveEncryption final : public StreamEncryption {
 public:
-    static constexpr unsigned kAvailableHelpers = ~0u;
-    static constexpr unsigned kMaxHelpers = 3;
-
     // Keys the encryption of a save with the host's context; propertySets (may be null) is where the
     // document's property sets were kept. Fails with the keying's result (E_INVALIDARG for a password the
-    // method refuses or none, E_ACCESSDENIED when the provider cannot key) and makes nothing. helpers is
-    // the most threads (up to kMaxHelpers) that the RC4 cipher of WordDocument shares a long call with,
-    // besides the caller (by default one fewer than the processors the process may run on); they
-    // start at its first long call and stop when the encryption goes.
-    static HRESULT Make(CryptContext* context, IStorage* propertySets, std::unique_ptr<WordSaveEncryption>* out,
-                        unsigned helpers = kAvailableHelpers);
+    // method refuses or none, E_ACCESSDENIED when the provider cannot key) and makes nothing.
+    static HRESULT Make(CryptContext* context, IStorage* propertySets, std::unique_ptr<WordSaveEncryption>* out);
     // Releases the save's context: its password copy, salt and keys are wiped.
     ~WordSaveEncryption() override;
     WordSaveEncryption(const WordSaveEncryption&) = delete;
@@ -51,8 +44,7 @@ public:
 private:
     WordSaveEncryption(CryptContext* c, IStorage* propertySets);
     // The cipher of a stream under the keyed context c; the failure of a context it cannot cipher with.
-    static HRESULT MakeCipher(CryptContext* c, SavedStream stream, unsigned helpers,
-                              std::unique_ptr<StreamCipher>* out);
+    static HRESULT MakeCipher(CryptContext* c, SavedStream stream, std::unique_ptr<StreamCipher>* out);
 
     CryptContext* c_;
     IStorage* propertySets_;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/document_model.h"
-#include "platform/storage/property_set_format.h"
+#include "platform/extensions/extensions.h"
 #include "platform/ufx/ufx12.h"
 #include "txioapi/win/kernel.h"
 
@@ -35,7 +35,7 @@ HRESULT OpenPropertySet(IPropertySetStorage* sets, REFFMTID fmtid, IPropertyStor
 // The set's own exact text access, when it is one of the platform's property sets; null otherwise.
 storage::PropertyText* TextOf(IPropertyStorage* set) {
     void* p = nullptr;
-    if (set == nullptr || FAILED(set->QueryInterface(storage::kPropertyTextId, &p))) return nullptr;
+    if (set == nullptr || FAILED(set->QueryInterface(kPropertyTextId, &p))) return nullptr;
     auto* text = static_cast<storage::PropertyText*>(p);
     text->Release();  // the set holds it
     return text;

@@ -62,6 +62,7 @@ HRESULT DocumentModel::ResetSaveState() {
 
 void DocumentModel::DeleteStories() {
     storiesAlive_.End();
+    slabs_.Ending();  // the stories' pages go with the pool
     for (SubDocumentStore*& story : stories) {
         delete story;
         story = nullptr;

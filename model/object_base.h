@@ -2,7 +2,7 @@
 //
 // CTxioBase<T> implements a document interface T (derived from TxioBase), CDgioBase<T> a drawing
 // interface (derived from DgioBase), and CUnknownBase<T> an interface derived from IUnknown alone. Each
-// is a CountedObject (platform/win/counted_object.h) used on one thread at a time: it counts references
+// is a CountedObject (platform/extensions/extensions.h) used on one thread at a time: it counts references
 // from 1, answers QueryInterface for T, its base interface and IUnknown, and deletes itself when the
 // count reaches 0.
 //
@@ -15,7 +15,7 @@
 #include <type_traits>
 
 #include "platform/ufx/fake_unknown.h"
-#include "platform/win/counted_object.h"
+#include "platform/extensions/extensions.h"
 #include "txioapi/txio_base.h"
 
 // The static factories. get_Factory and get_DgioFactory hand out these addresses. The drawing factory

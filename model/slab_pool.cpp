@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 
 namespace txio {
@@ -17,45 +16,9 @@ constexpr size_t kFirstChunk = 16 * SlabPool::kBlockSize;
 constexpr size_t kLargestHeapChunk = size_t(256) << 10;
 constexpr size_t kMappedChunk = size_t(2) << 20;
 
-// The mapped chunks that pools released, kept for the next pool of the process: a host saves document after
-// document, and a chunk already backed by memory costs no faults and no zeroing by the kernel, where a new
-// mapping costs both, a huge page at a time. At most SlabPool::kKeptChunks are kept (a document of about 15 MB of
-// text); beyond that they go back to the system. A kept chunk is marked free to the kernel, which may take
-// its memory back when it runs short; reused, it reads as zeros where it did.
-struct KeptChunks {
-    std::mutex lock;
-    void* chunks[SlabPool::kKeptChunks] = {};
-    int count = 0;
-};
-
-KeptChunks& Kept() {
-    static KeptChunks* kept = new KeptChunks;  // never destroyed: pools may be released at exit
-    return *kept;
-}
-
-void* TakeKeptChunk() {
-    KeptChunks& kept = Kept();
-    std::lock_guard<std::mutex> hold(kept.lock);
-    return kept.count == 0 ? nullptr : kept.chunks[--kept.count];
-}
-
-bool KeepChunk(void* chunk) {
-    KeptChunks& kept = Kept();
-    {
-        std::lock_guard<std::mutex> hold(kept.lock);
-        if (kept.count == SlabPool::kKeptChunks) return false;
-        kept.chunks[kept.count++] = chunk;
-    }
-#ifdef MADV_FREE
-    madvise(chunk, kMappedChunk, MADV_FREE);
-#endif
-    return true;
-}
-
 // kMappedChunk bytes aligned to their size, so that the kernel can back them with one huge page; null
 // when the system gives no mapping.
 void* MapAlignedChunk() {
-    if (void* kept = TakeKeptChunk()) return kept;
     const size_t span = 2 * kMappedChunk;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
@@ -74,15 +37,9 @@ void* MapAlignedChunk() {
 
 }  // namespace
 
-int SlabPool::keptChunks() {
-    KeptChunks& kept = Kept();
-    std::lock_guard<std::mutex> hold(kept.lock);
-    return kept.count;
-}
-
 void SlabPool::FreeChunk(const Chunk& chunk) {
     if (chunk.mapped) {
-        if (!KeepChunk(chunk.base)) munmap(chunk.base, chunk.size);
+        munmap(chunk.base, chunk.size);
     } else {
         std::free(chunk.base);
     }
@@ -124,6 +81,7 @@ void SlabPool::Release() {
     free_ = nullptr;
     next_ = end_ = nullptr;
     reserved_ = 0;
+    ending_ = false;
 }
 
 }  // namespace txio

@@ -3,9 +3,7 @@
 // from the kernel a small page at a time costs more than building the document: the pool hands the blocks
 // out of chunks that grow to 2 MB, and from there on each chunk is one aligned mapping that the kernel may
 // back with a huge page. Blocks given back are reused; the chunks go back at Release (or with the pool): the
-// heap chunks to the heap, the mapped ones to the system, except for a few that the process keeps for the
-// next pool (the next document a host builds then finds its memory ready). Not thread-safe: one pool serves
-// one document; pools on several threads share only the kept chunks, under a lock.
+// heap chunks to the heap, the mapped ones to the system. Not thread-safe: one pool serves one document.
 #ifndef TXIO_MODEL_SLAB_POOL_H
 #define TXIO_MODEL_SLAB_POOL_H
 
@@ -52,21 +50,23 @@ public:
         Unpoison(block);
         return block;
     }
-    // Gives back a block that Take handed out.
+    // Gives back a block that Take handed out. While the pool is ending (Ending), nothing is taken back:
+    // the blocks go with their chunks at Release, and the block is not touched.
     void Give(void* block) {
+        if (ending_) return;
         auto* b = static_cast<FreeBlock*>(block);
         b->next = free_;
         free_ = b;
         Poison(block);
     }
-    // Gives every chunk back; every block handed out is invalid from here on.
+    // The owners of the blocks are about to go, the pool with them (Release next): their blocks need not
+    // come back one by one, each a write into memory long out of the cache.
+    void Ending() { ending_ = true; }
+    // Gives every chunk back; every block handed out is invalid from here on. The pool serves again.
     void Release();
 
     // Bytes held in chunks (handed out or not).
     size_t reserved() const { return reserved_; }
-    // The mapped chunks the process keeps for the next pool, and at most how many it keeps.
-    static int keptChunks();
-    static constexpr int kKeptChunks = 16;
 
 private:
     struct FreeBlock {
@@ -102,6 +102,7 @@ private:
     char* next_ = nullptr;  // the unused part of the newest chunk
     char* end_ = nullptr;
     size_t reserved_ = 0;
+    bool ending_ = false;
 };
 
 // Makes room for entry index in the table of a paged container (the story texts, the run tables): the table

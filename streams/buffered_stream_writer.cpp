@@ -1,62 +1,12 @@
 #include "streams/buffered_stream_writer.h"
 
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <vector>
 
 #include "platform/binary/byte_order.h"
 #include "streams/ufx_exception.h"
 
 namespace txio {
-
-namespace {
-
-// The large buffers of an overlapped writer (UseBlockSize) are kept when it goes, a few of them, for the
-// next writer: fresh, such a buffer costs a page fault for each of its pages at every save. Enough are
-// kept for two writers at once; buffers below kKeepFrom come from the heap each time.
-constexpr uint32_t kKeepFrom = 64 * 1024;
-constexpr size_t kKeptBuffers = 4;
-
-struct KeptBuffers {
-    KeptBuffers() { kept.reserve(kKeptBuffers); }  // a buffer is kept without an allocation
-    std::mutex lock;
-    std::vector<std::pair<uint32_t, uint8_t*>> kept;  // size, buffer
-};
-
-KeptBuffers& Kept() {
-    static KeptBuffers* kept = new KeptBuffers;  // never destroyed: writers may go at exit
-    return *kept;
-}
-
-uint8_t* NewBuffer(uint32_t size) {
-    if (size >= kKeepFrom) {
-        KeptBuffers& k = Kept();
-        std::lock_guard<std::mutex> hold(k.lock);
-        for (auto it = k.kept.begin(); it != k.kept.end(); ++it) {
-            if (it->first != size) continue;
-            uint8_t* buffer = it->second;
-            k.kept.erase(it);
-            return buffer;
-        }
-    }
-    return new (std::nothrow) uint8_t[size];
-}
-
-void FreeBuffer(uint8_t* buffer, uint32_t size) {
-    if (buffer == nullptr) return;
-    if (size >= kKeepFrom) {
-        KeptBuffers& k = Kept();
-        std::lock_guard<std::mutex> hold(k.lock);
-        if (k.kept.size() < kKeptBuffers) {
-            k.kept.emplace_back(size, buffer);
-            return;
-        }
-    }
-    delete[] buffer;
-}
-
-}  // namespace
 
 void WriteAllOrRaise(IStream* stream, const void* bytes, uint32_t count) {
     if (stream == nullptr) throw UfxException(STG_E_INVALIDPOINTER);
@@ -75,7 +25,7 @@ BufferedStreamWriter::BufferedStreamWriter(IStream* stream, uint32_t blockSize, 
     ownsBuffer_ = buffer == nullptr;
     buffer_ = buffer;
     if (ownsBuffer_) {
-        buffer_ = NewBuffer(blockSize);
+        buffer_ = new (std::nothrow) uint8_t[blockSize];
         if (buffer_ == nullptr) throw std::bad_alloc();
     }
     stream_ = stream;
@@ -92,57 +42,13 @@ BufferedStreamWriter::~BufferedStreamWriter() {
         }
         stream_->Release();
     }
-    DropPending();
-    if (ownsBuffer_) FreeBuffer(buffer_, blockSize_);
-    FreeBuffer(spare_, blockSize_);
+    if (ownsBuffer_) delete[] buffer_;
 }
 
 void BufferedStreamWriter::Emit(uint8_t* bytes, uint32_t n) {
     if (cipher_ != nullptr && !cipher_->Encipher(base_, bytes, n)) throw UfxException(E_FAIL);
     WriteAllOrRaise(stream_, bytes, n);
     base_ += n;
-}
-
-void BufferedStreamWriter::EmitBuffer(uint32_t n) {
-    if (spare_ == nullptr || cipher_ == nullptr) {
-        Emit(buffer_, n);
-        return;
-    }
-    // The cipher works on one call at a time: the one before is finished first.
-    const uint32_t ready = pending_;
-    pending_ = 0;
-    if (ready != 0 && !cipher_->FinishEncipher()) throw UfxException(E_FAIL);
-    if (!cipher_->StartEncipher(base_, buffer_, n)) throw UfxException(E_FAIL);
-    base_ += n;
-    uint8_t* const started = buffer_;
-    buffer_ = spare_;
-    spare_ = started;
-    pending_ = n;
-    writePos_ = buffer_;
-    bufferEnd_ = buffer_ + blockSize_;
-    // The buffer before goes out while the cipher works; it is the one filled next. After a failed write
-    // nothing more goes out.
-    if (ready == 0) return;
-    try {
-        WriteAllOrRaise(stream_, buffer_, ready);
-    } catch (...) {
-        DropPending();
-        throw;
-    }
-}
-
-void BufferedStreamWriter::WritePending() {
-    if (pending_ == 0) return;
-    const uint32_t n = pending_;
-    pending_ = 0;
-    if (!cipher_->FinishEncipher()) throw UfxException(E_FAIL);
-    WriteAllOrRaise(stream_, spare_, n);
-}
-
-void BufferedStreamWriter::DropPending() {
-    if (pending_ == 0) return;
-    pending_ = 0;
-    cipher_->FinishEncipher();
 }
 
 uint32_t BufferedStreamWriter::Write(const void* bytes, uint32_t count) {
@@ -155,7 +61,7 @@ uint32_t BufferedStreamWriter::Write(const void* bytes, uint32_t count) {
     }
     std::memcpy(writePos_, src, room);
     writePos_ = buffer_;  // the buffer counts as empty before the write, as in Flush
-    EmitBuffer(blockSize_);
+    Emit(buffer_, blockSize_);
     src += room;
     uint32_t rest = count - room;
     uint32_t whole = rest - rest % blockSize_;
@@ -166,7 +72,7 @@ uint32_t BufferedStreamWriter::Write(const void* bytes, uint32_t count) {
         // The caller's bytes stay as they are: each block is enciphered in the buffer.
         for (uint32_t done = 0; done < whole; done += blockSize_) {
             std::memcpy(buffer_, src + done, blockSize_);
-            EmitBuffer(blockSize_);
+            Emit(buffer_, blockSize_);
         }
     }
     uint32_t tail = rest - whole;
@@ -193,7 +99,6 @@ void BufferedStreamWriter::WriteZeros(uint32_t count) {
 void BufferedStreamWriter::Flush() {
     const uint32_t n = buffered();
     writePos_ = buffer_;
-    WritePending();
     if (n != 0) Emit(buffer_, n);
 }
 
@@ -203,7 +108,7 @@ uint64_t BufferedStreamWriter::GetPosition() {
         LARGE_INTEGER zero{};
         stream_->Seek(zero, STREAM_SEEK_CUR, &pos);
     }
-    return pos.QuadPart + pending_ + buffered();
+    return pos.QuadPart + buffered();
 }
 
 void BufferedStreamWriter::SeekTo(uint64_t position) {
@@ -242,20 +147,12 @@ void BufferedStreamWriter::SetCipher(StreamCipher* cipher) {
     cipher_ = cipher;
 }
 
-void BufferedStreamWriter::UseBlockSize(uint32_t blockSize, bool overlap) {
-    if (writePos_ != buffer_ || pending_ != 0 || blockSize < kMinBlockSize) return;
-    if (ownsBuffer_ && blockSize == blockSize_ && overlap == (spare_ != nullptr)) return;
-    uint8_t* buffer = NewBuffer(blockSize);
-    uint8_t* spare = overlap ? NewBuffer(blockSize) : nullptr;
-    if (buffer == nullptr || (overlap && spare == nullptr)) {  // the buffer held serves, in smaller blocks
-        FreeBuffer(buffer, blockSize);
-        FreeBuffer(spare, blockSize);
-        return;
-    }
-    if (ownsBuffer_) FreeBuffer(buffer_, blockSize_);
-    FreeBuffer(spare_, blockSize_);
+void BufferedStreamWriter::UseBlockSize(uint32_t blockSize) {
+    if (writePos_ != buffer_ || blockSize < kMinBlockSize || (ownsBuffer_ && blockSize == blockSize_)) return;
+    uint8_t* buffer = new (std::nothrow) uint8_t[blockSize];
+    if (buffer == nullptr) return;  // the buffer held serves, in smaller blocks
+    if (ownsBuffer_) delete[] buffer_;
     buffer_ = buffer;
-    spare_ = spare;
     ownsBuffer_ = true;
     blockSize_ = blockSize;
     writePos_ = buffer_;
@@ -263,7 +160,6 @@ void BufferedStreamWriter::UseBlockSize(uint32_t blockSize, bool overlap) {
 }
 
 void BufferedStreamWriter::ReleaseStream() {
-    DropPending();
     writePos_ = buffer_;
     cipher_ = nullptr;
     if (stream_ != nullptr) {

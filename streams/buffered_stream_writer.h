@@ -2,9 +2,7 @@
 // all of its whole blocks straight from the caller's bytes, so the stream receives whole blocks or the
 // final remainder. Every failed or short write raises UfxException. With a cipher, every byte is
 // enciphered in the buffer just before it goes to the stream (a large write passes through the buffer
-// then), so that the stream receives only ciphertext. A writer with two buffers (UseBlockSize) fills one
-// while the cipher works on the other (StreamCipher::StartEncipher), and writes a full buffer out once
-// the cipher has finished with it and started on the next.
+// then), so that the stream receives only ciphertext.
 #ifndef TXIO_STREAMS_BUFFERED_STREAM_WRITER_H
 #define TXIO_STREAMS_BUFFERED_STREAM_WRITER_H
 
@@ -63,18 +61,15 @@ public:
     // Flush, release the stream held so far, and hold the new one without AddRef (the caller's reference
     // passes to the writer), without a cipher. The new stream is held even when the flush raises.
     void Attach(IStream* stream);
-    // Releases the stream and its cipher without writing anything (the buffered bytes are dropped, once the
-    // cipher has finished with them).
+    // Releases the stream and its cipher without writing anything (the buffered bytes are dropped).
     void ReleaseStream();
     // Enciphers everything written from now on to the stream held (the cipher is not owned). Given while
     // nothing is buffered; the stream's current position is where the cipher's positions start counting.
     void SetCipher(StreamCipher* cipher);
-    // While nothing is buffered, owned buffers of blockSize bytes (512 or more) replace the one held, so
-    // that the stream receives blocks of that size from then on: two when overlap is true, for a cipher's
-    // work to overlap the writer's. Does nothing while bytes are buffered, and keeps the buffer held when
-    // there is no memory for the new ones. Buffers of 64 KiB or more are kept, a few, when the writer
-    // goes, for the next writers of their size.
-    void UseBlockSize(uint32_t blockSize, bool overlap = false);
+    // While nothing is buffered, an owned buffer of blockSize bytes (512 or more) replaces the one held, so
+    // that the stream receives blocks of that size from then on. Does nothing while bytes are buffered,
+    // and keeps the buffer held when there is no memory for the new one.
+    void UseBlockSize(uint32_t blockSize);
 
     IStream* stream() const { return stream_; }
     uint32_t buffered() const { return static_cast<uint32_t>(writePos_ - buffer_); }
@@ -95,17 +90,7 @@ private:
     void WriteAcrossBuffer(uint32_t value, uint32_t n);
     // Sends n bytes of the buffer to the stream, enciphered first when there is a cipher.
     void Emit(uint8_t* bytes, uint32_t n);
-    // Sends the first n bytes of the buffer: with a second buffer and a cipher, starts the cipher on them
-    // and writes out the buffer before, then fills that one; else as Emit.
-    void EmitBuffer(uint32_t n);
-    // Waits for the cipher of the bytes it was started on and writes them out.
-    void WritePending();
-    // Waits for the cipher of the bytes it was started on and drops them.
-    void DropPending();
-
     uint8_t* buffer_;
-    uint8_t* spare_ = nullptr;  // the second buffer (owned, as the first then is)
-    uint32_t pending_ = 0;      // the bytes of spare_ the cipher was started on, not yet written
     uint32_t blockSize_;
     bool ownsBuffer_;
     IStream* stream_;

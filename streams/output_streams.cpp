@@ -7,11 +7,10 @@ namespace txio {
 
 namespace {
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;  // 0x1012
-// The two buffers of an encrypted WordDocument: its text and disk pages reach the cipher in calls long
-// enough to share out between threads, and the writer fills one buffer while the cipher works on the
-// other and the one before goes to the stream. A clear save keeps the small buffer, past which long
-// writes go to the stream as they are.
-constexpr uint32_t kEncipheredWordDocumentBuffer = 512 * 1024;
+// The buffer of an encrypted WordDocument: its text and disk pages pass through the buffer to be
+// enciphered, and reach the cipher and the stream in calls of this size. A clear save keeps the small
+// buffer, past which long writes go to the stream as they are.
+constexpr uint32_t kEncipheredWordDocumentBuffer = 64 * 1024;
 }  // namespace
 
 OutputStreams::OutputStreams(FibRgFcLcb* fibTable)
@@ -55,7 +54,7 @@ HRESULT OutputStreams::Open(std::unique_ptr<StreamEncryption> encryption) {
     table_.Attach(table);
     encryption_ = std::move(encryption);
     if (encryption_ != nullptr) {
-        wordDocument_.UseBlockSize(kEncipheredWordDocumentBuffer, true);
+        wordDocument_.UseBlockSize(kEncipheredWordDocumentBuffer);
         wordDocument_.SetCipher(encryption_->Cipher(SavedStream::kWordDocument));
         table_.SetCipher(encryption_->Cipher(SavedStream::kTable));
     }

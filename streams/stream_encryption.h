@@ -19,14 +19,6 @@ public:
     // Enciphers in place the n bytes that go to `position` of the stream, leaving clear what the format
     // keeps clear; false when the cipher failed (the bytes must not be written then).
     virtual bool Encipher(uint64_t position, uint8_t* bytes, uint32_t n) = 0;
-    // Enciphers as Encipher does, but may leave part of the work to threads of the cipher's own and
-    // return before it is done, so that the caller can go on meanwhile: the bytes are enciphered (or the
-    // failure known) only when FinishEncipher answers, which comes before the bytes are touched again or
-    // the cipher is called again. False: it failed, and nothing is left running.
-    virtual bool StartEncipher(uint64_t position, uint8_t* bytes, uint32_t n) { return Encipher(position, bytes, n); }
-    // Takes a share of the work StartEncipher left and waits for the rest; false when any of it failed.
-    // Either way nothing of it runs any more. True when nothing was left.
-    virtual bool FinishEncipher() { return true; }
 };
 
 // The streams of a Word document that a save writes.

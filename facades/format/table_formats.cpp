@@ -9,12 +9,6 @@ namespace txio {
 
 namespace {
 
-// Ids that only these objects answer: QueryInterface with one hands out the object's record, without a
-// reference. They are no PrivateImplIID, which the table formats do not answer.
-constexpr GUID kOwnRowFormat = {0x51c7a0e4, 0x2b8d, 0x4f61, {0xa3, 0x0e, 0x7c, 0x44, 0x19, 0xd2, 0x60, 0x01}};
-constexpr GUID kOwnCellFormat = {0x51c7a0e4, 0x2b8d, 0x4f61, {0xa3, 0x0e, 0x7c, 0x44, 0x19, 0xd2, 0x60, 0x02}};
-constexpr GUID kOwnTablePosition = {0x51c7a0e4, 0x2b8d, 0x4f61, {0xa3, 0x0e, 0x7c, 0x44, 0x19, 0xd2, 0x60, 0x03}};
-
 template <class Record>
 const Record* OwnRecord(IUnknown* p, REFIID id) {
     if (p == nullptr) return nullptr;
@@ -23,7 +17,8 @@ const Record* OwnRecord(IUnknown* p, REFIID id) {
     return static_cast<const Record*>(record);
 }
 
-// A CTxioBase over a table format interface with its record, answering its own id with the record.
+// A CTxioBase over a table format interface with its record, answering its own id (a private id, from
+// platform/extensions/private_ids.def) with the record, without a reference.
 template <class I, class Record, const GUID& Id>
 class CTxioRecordFormat : public CTxioBase<I> {
 public:

@@ -1735,6 +1735,9 @@ struct TxioRow : TxioBase {
 // One writer serves one document: open a target, build through get_data, Save once, release the writer. Save ends
 // the document; use a new writer for the next one. A writer opens one target in its life: a second open answers
 // E_ACCESSDENIED, after a Save too. A writer released without a Save commits the empty document into its target.
+// The library starts no thread: the build and the Save run on the thread that calls them, and have done all their
+// work when they return. Writers on several threads at once each serve their own document; a writer and the objects
+// of its document are used by one thread at a time.
 struct TxioFileWriter : IUnknown {
     // A compound file in memory, which nothing outside the writer sees.
     virtual HRESULT STDMETHODCALLTYPE NewDocument() = 0;

@@ -4,22 +4,13 @@
 
 #include <atomic>
 
-#include "platform/win/counted_object.h"
+#include "platform/extensions/extensions.h"
 #include "txioapi/win/storage.h"
 
 namespace txio::storage {
 
-// Ids that only this layer's own objects answer: QueryInterface with one of them hands out the object
-// itself (with a reference), so that a function can recognise its own objects without guessing at a
-// foreign one's layout.
-// clang-format off
-inline constexpr GUID kOwnHGlobalLockBytes = {0x6b0e51a2, 0x3c1d, 0x4f7e, {0x9a, 0x41, 0x27, 0x5d, 0x80, 0x13, 0xe2, 0x01}};
-inline constexpr GUID kOwnHGlobalStream = {0x6b0e51a2, 0x3c1d, 0x4f7e, {0x9a, 0x41, 0x27, 0x5d, 0x80, 0x13, 0xe2, 0x02}};
-inline constexpr GUID kOwnStorage = {0x6b0e51a2, 0x3c1d, 0x4f7e, {0x9a, 0x41, 0x27, 0x5d, 0x80, 0x13, 0xe2, 0x03}};
-inline constexpr GUID kOwnFileLockBytes = {0x6b0e51a2, 0x3c1d, 0x4f7e, {0x9a, 0x41, 0x27, 0x5d, 0x80, 0x13, 0xe2, 0x04}};
-// clang-format on
-
-// The object behind p when it is one of ours of type T (answering id), else null. No reference is kept.
+// The object behind p when it is one of ours of type T (answering id, one of the private ids that hand out
+// the object itself), else null. No reference is kept.
 template <class T>
 T* OwnObject(IUnknown* p, REFIID id) {
     if (p == nullptr) return nullptr;

@@ -138,8 +138,9 @@ using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, InPl
 // create or rename, a file that is a mount point, an attribute this process may not set), the content is
 // written in place, beside the old content and then at the front (InPlaceStep), each step synced: a
 // process killed at any moment leaves the old content or the whole new one. Other lock bytes are written
-// in place and, with `sync`, flushed. A given staging file that takes the name is sealed; one that does not
-// stays as it is.
+// in place and, with `sync`, flushed. A file whose name was taken from it while it was open (removed, or
+// another file renamed over it) is reached by no one: the new file takes the path. A given staging file that
+// takes the name is sealed; one that does not stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
 
 // UTF-16 to UTF-8; false for unpaired surrogates.

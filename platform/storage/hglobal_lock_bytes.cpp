@@ -69,7 +69,7 @@ HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, ILockB
 HRESULT GetHGlobalFromILockBytes(ILockBytes* plkbyt, HGLOBAL* phglobal) {
     if (phglobal == nullptr) return E_INVALIDARG;
     *phglobal = nullptr;
-    auto* own = txio::storage::OwnObject<HGlobalLockBytes>(plkbyt, txio::storage::kOwnHGlobalLockBytes);
+    auto* own = txio::storage::OwnObject<HGlobalLockBytes>(plkbyt, txio::kOwnHGlobalLockBytes);
     if (own == nullptr) return E_INVALIDARG;
     *phglobal = own->handle();
     return S_OK;

@@ -103,7 +103,7 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, IStream** 
 HRESULT GetHGlobalFromStream(IStream* pstm, HGLOBAL* phglobal) {
     if (phglobal == nullptr) return E_INVALIDARG;
     *phglobal = nullptr;
-    auto* own = txio::storage::OwnObject<HGlobalStream>(pstm, txio::storage::kOwnHGlobalStream);
+    auto* own = txio::storage::OwnObject<HGlobalStream>(pstm, txio::kOwnHGlobalStream);
     if (own == nullptr) return E_INVALIDARG;
     *phglobal = own->handle();
     return S_OK;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/extensions/extensions.h"
 #include "txioapi/win/propset.h"
 
 namespace txio::storage {
@@ -82,22 +83,6 @@ bool ToUnicodeSection(PropertySection& section);
 // False for bytes that are not a property-set stream this layer can read.
 bool ParsePropertySet(const uint8_t* data, size_t size, PropertySetStream* out);
 std::vector<uint8_t> SerializePropertySet(const PropertySetStream& set);
-
-// What this platform's property sets answer beyond IPropertyStorage, to QueryInterface with
-// kPropertyTextId: the text of a string property exactly, whatever its stored type (VT_LPSTR, VT_BSTR,
-// VT_LPWSTR) and its set's code page. (IPropertyStorage hands a VT_LPSTR of a set of code page 1200 out
-// in the default code page, which may not hold it.)
-inline constexpr GUID kPropertyTextId = {0x6b0e51a2, 0x3c1d, 0x4f7e, {0x9a, 0x41, 0x27, 0x5d, 0x80, 0x13, 0xe2, 0x10}};
-struct PropertyText : IUnknown {
-    // S_OK and the text; S_FALSE, with null, when the set has no such property or it is no string;
-    // HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION) when its page is not one the platform converts.
-    virtual HRESULT STDMETHODCALLTYPE ReadText(PROPID id, BSTR* out) = 0;
-    // Writes the text as a string property (a name given by spec takes the next free id from
-    // PID_FIRST_USABLE) in the set's own form: in a set of an 8-bit code page a VT_LPSTR of that page
-    // when the page holds the text exactly, else a VT_LPWSTR; in a set of code page 1200 a VT_LPWSTR. The
-    // set keeps its code page (see WriteMultiple for a name the page cannot hold).
-    virtual HRESULT STDMETHODCALLTYPE WriteText(const PROPSPEC& spec, LPCWSTR text) = 0;
-};
 
 // The stream name of a property set: "\005SummaryInformation" and "\005DocumentSummaryInformation" for
 // the two well-known sets (the user-defined set lives in the second), else the format id in base 32.

@@ -219,7 +219,7 @@ HRESULT FileLockBytes::MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile
     *inPlace = false;
     struct stat st;
     if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
-    if (target_.empty() || st.st_nlink != 1) {
+    if (target_.empty() || st.st_nlink > 1) {
         *inPlace = true;
         return S_OK;
     }
@@ -282,7 +282,7 @@ HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, St
     *inPlace = false;
     struct stat st;
     if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
-    if (target_.empty() || st.st_nlink != 1) {
+    if (target_.empty() || st.st_nlink > 1) {
         *inPlace = true;
         return S_OK;
     }

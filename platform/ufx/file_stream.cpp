@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "platform/ufx/ufx12.h"
-#include "platform/win/counted_object.h"
+#include "platform/extensions/extensions.h"
 
 namespace ufx {
 namespace {

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "platform/ufx/ufx12.h"
-#include "platform/win/counted_object.h"
+#include "platform/extensions/extensions.h"
 
 namespace ufx {
 

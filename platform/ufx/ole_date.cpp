@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/ufx/ufx12.h"
-#include "platform/win/civil_date.h"
+#include "platform/extensions/extensions.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/win/counted_object.h"
+#include "platform/extensions/extensions.h"
 
 namespace ufx {
 

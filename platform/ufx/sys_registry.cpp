@@ -5,7 +5,7 @@
 #include <map>
 #include <new>
 
-#include "platform/win/utf8.h"
+#include "platform/extensions/extensions.h"
 #include "txioapi/win/kernel.h"
 
 namespace ufx {

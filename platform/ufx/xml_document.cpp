@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win/utf8.h"
+#include "platform/extensions/extensions.h"
 
 namespace ufx {
 namespace {

@@ -1,9 +1,15 @@
 // Global memory blocks: handles to heap blocks of an exact size with a lock count.
 //
 // Handles are checked against the set of live blocks, so a stale or foreign handle is refused instead of
-// being dereferenced.
+// being dereferenced. A block's size is what it was last given; its memory may be larger. A block that
+// grows (GlobalReAlloc to a larger size) takes half as much again as it needs, up to kMostSlack more, so
+// that a block grown by a little at a time (a stream or lock bytes written to its end) is copied a few
+// times in all rather than at every step; a block that shrinks to a quarter of its memory or less gives
+// the rest back.
 #include "txioapi/win/kernel.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -14,9 +20,12 @@ namespace {
 
 struct GlobalBlock {
     size_t size = 0;
+    size_t capacity = 0;  // the bytes data holds, size or more (at least one)
     unsigned locks = 0;
     unsigned char* data = nullptr;
 };
+
+constexpr size_t kMostSlack = size_t(64) << 20;
 
 std::mutex& registry_mutex() {
     static std::mutex m;
@@ -56,6 +65,7 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
         return nullptr;
     }
     b->size = dwBytes;
+    b->capacity = dwBytes == 0 ? 1 : dwBytes;
     b->data = data;
     try {
         std::lock_guard<std::mutex> g(registry_mutex());
@@ -76,14 +86,28 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    size_t want = dwBytes == 0 ? 1 : dwBytes;
-    auto* data = static_cast<unsigned char*>(std::realloc(b->data, want));
-    if (data == nullptr) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
+    const size_t want = dwBytes == 0 ? 1 : dwBytes;
+    size_t capacity = b->capacity;
+    if (want > capacity) {
+        const size_t slack = std::min(want / 2, kMostSlack);
+        capacity = want + std::min(slack, SIZE_MAX - want);
+    } else if (want <= capacity / 4) {
+        capacity = want;
     }
-    if ((uFlags & GMEM_ZEROINIT) != 0 && dwBytes > b->size) std::memset(data + b->size, 0, dwBytes - b->size);
-    b->data = data;
+    if (capacity != b->capacity) {
+        auto* data = static_cast<unsigned char*>(std::realloc(b->data, capacity));
+        if (data == nullptr && capacity > want) {  // no room for the slack: the size alone
+            capacity = want;
+            data = static_cast<unsigned char*>(std::realloc(b->data, capacity));
+        }
+        if (data == nullptr) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        b->data = data;
+        b->capacity = capacity;
+    }
+    if ((uFlags & GMEM_ZEROINIT) != 0 && dwBytes > b->size) std::memset(b->data + b->size, 0, dwBytes - b->size);
     b->size = dwBytes;
     return b;
 }

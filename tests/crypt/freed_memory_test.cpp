@@ -166,15 +166,15 @@ std::vector<BYTE> BlockKey(const std::vector<BYTE>& baseHash, uint32_t block) {
     return key;
 }
 
-// A long call shared out to helper threads keys its blocks in memory of each thread; the last block's key
-// is there until the save's encryption goes, and wiped when it does.
-TEST(FreedMemory, TheBlockKeysOfSharedCallsAreWipedBeforeTheyAreFreed) {
+// A long call keys its blocks, several at a time, in memory of the cipher's own; the last block's key is
+// there until the save's encryption goes, and wiped when it does.
+TEST(FreedMemory, TheBlockKeysOfLongCallsAreWipedBeforeTheyAreFreed) {
     CryptContext* word = AllocateCryptContext();
     ASSERT_EQ(InitCryptoApiContext(word, kFileWord, u"Microsoft Enhanced Cryptographic Provider v1.0", PROV_RSA_FULL,
                                    u"Zq#password", CALG_SHA1, CALG_RC4, 128, nullptr, 0, kFlagsPropertiesClear),
               S_OK);
     std::unique_ptr<crypt::WordSaveEncryption> e;
-    ASSERT_EQ(crypt::WordSaveEncryption::Make(word, nullptr, &e, 3), S_OK);
+    ASSERT_EQ(crypt::WordSaveEncryption::Make(word, nullptr, &e), S_OK);
     constexpr uint32_t kFirst = 4, kBlocks = 512;
     std::vector<BYTE> bytes(kBlocks * kWordBlockSize);
     ASSERT_TRUE(e->Cipher(SavedStream::kWordDocument)

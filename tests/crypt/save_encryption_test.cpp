@@ -18,6 +18,7 @@
 #include "tests/crypt/fixed_password_source.h"
 #include "tests/crypt/method_context.h"
 #include "tests/crypt/stream_bytes.h"
+#include "tests/doc_reader/forwarding_storage.h"
 #include "writer/file_writer.h"
 
 namespace txio {
@@ -104,51 +105,39 @@ TEST(WordSaveEncryption, CiphersGiveTheBlockKeyStreamAtEveryPosition) {
     }
 }
 
-// Long calls, which the RC4 cipher of WordDocument shares out to its helper threads, give the bytes of the
-// context's block ciphering whatever the number of helpers: calls that start and end inside blocks, calls
-// begun with StartEncipher and finished later, and a call over bytes enciphered before (written again,
-// they come clear again from the writer). A long call whose blocks pass the last block number fails, on
-// whichever thread meets them.
-TEST(WordSaveEncryption, SharedLongCallsGiveTheBlockKeyStream) {
+// Long calls, whose blocks the RC4 cipher of WordDocument keys several at a time, give the bytes of the
+// context's block ciphering: calls that start and end inside blocks, and calls over bytes enciphered
+// before (written again, they come clear again from the writer). A long call whose blocks pass the last
+// block number fails.
+TEST(WordSaveEncryption, LongCallsGiveTheBlockKeyStream) {
     struct Piece {
         uint32_t at, n;
-        bool started;  // through StartEncipher and FinishEncipher
     };
-    const Piece pieces[] = {
-        {0, 190, false},       {190, 150001, false},          {150191, 7, false},         {150198, 99000, true},
-        {249198, 70313, true}, {3 * 512 + 100, 65537, false}, {40 * 512, 65 * 1024, true}};
+    const Piece pieces[] = {{0, 190},        {190, 150001},          {150191, 7},          {150198, 99000},
+                            {249198, 70313}, {3 * 512 + 100, 65537}, {40 * 512, 65 * 1024}};
     Bytes clear(319511);
     for (size_t i = 0; i < clear.size(); ++i) clear[i] = static_cast<BYTE>(i * 29 + 3);
     for (const ContextCase& c : {kContexts[2], kContexts[4], kContexts[5]}) {
-        for (unsigned helpers : {0u, 1u, 3u}) {
-            SCOPED_TRACE(std::string(c.name) + ", helpers " + std::to_string(helpers));
-            CryptContext* host = c.make();
-            std::unique_ptr<crypt::WordSaveEncryption> e;
-            ASSERT_EQ(crypt::WordSaveEncryption::Make(host, nullptr, &e, helpers), S_OK);
-            StreamCipher* cipher = e->Cipher(SavedStream::kWordDocument);
-            Bytes out = clear;
-            for (const Piece& piece : pieces) {
-                std::copy_n(clear.begin() + piece.at, piece.n, out.begin() + piece.at);
-                if (piece.started) {
-                    ASSERT_TRUE(cipher->StartEncipher(piece.at, out.data() + piece.at, piece.n));
-                    ASSERT_TRUE(cipher->FinishEncipher());
-                } else {
-                    ASSERT_TRUE(cipher->Encipher(piece.at, out.data() + piece.at, piece.n));
-                }
-            }
-            const Bytes expected = BlockCiphered(e->context(), clear);
-            EXPECT_EQ(Bytes(out.begin(), out.begin() + kWordClearPrefix),
-                      Bytes(clear.begin(), clear.begin() + kWordClearPrefix));
-            EXPECT_TRUE(std::equal(out.begin() + kWordClearPrefix, out.end(), expected.begin() + kWordClearPrefix));
-
-            Bytes last(256 * 1024);
-            const uint64_t nearEnd = (uint64_t{0xFFFFFFFF} - 200) * kWordBlockSize;
-            EXPECT_FALSE(cipher->Encipher(nearEnd, last.data(), static_cast<uint32_t>(last.size())));
-            const bool started = cipher->StartEncipher(nearEnd, last.data(), static_cast<uint32_t>(last.size()));
-            EXPECT_FALSE(cipher->FinishEncipher() && started);
-            e.reset();
-            ReleaseCryptContext(host);
+        SCOPED_TRACE(c.name);
+        CryptContext* host = c.make();
+        std::unique_ptr<crypt::WordSaveEncryption> e;
+        ASSERT_EQ(crypt::WordSaveEncryption::Make(host, nullptr, &e), S_OK);
+        StreamCipher* cipher = e->Cipher(SavedStream::kWordDocument);
+        Bytes out = clear;
+        for (const Piece& piece : pieces) {
+            std::copy_n(clear.begin() + piece.at, piece.n, out.begin() + piece.at);
+            ASSERT_TRUE(cipher->Encipher(piece.at, out.data() + piece.at, piece.n));
         }
+        const Bytes expected = BlockCiphered(e->context(), clear);
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + kWordClearPrefix),
+                  Bytes(clear.begin(), clear.begin() + kWordClearPrefix));
+        EXPECT_TRUE(std::equal(out.begin() + kWordClearPrefix, out.end(), expected.begin() + kWordClearPrefix));
+
+        Bytes last(256 * 1024);
+        const uint64_t nearEnd = (uint64_t{0xFFFFFFFF} - 200) * kWordBlockSize;
+        EXPECT_FALSE(cipher->Encipher(nearEnd, last.data(), static_cast<uint32_t>(last.size())));
+        e.reset();
+        ReleaseCryptContext(host);
     }
 }
 
@@ -261,127 +250,14 @@ TEST(WordSaveEncryption, TheWriterKeepsTheContextUntilTheSaveEnds) {
     storage->Release();
 }
 
-// A storage over a compound file in memory that records every byte its streams are handed, in the order
-// they come. Property sets asked for through it go straight to the inner file (they are not recorded:
-// the final file shows them).
-class RecordingStream final : public IStream {
-public:
-    RecordingStream(IStream* inner, Bytes* log) : inner_(inner), log_(log) {}
-    ~RecordingStream() { inner_->Release(); }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IStream) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+// Records every byte the streams of a forwarding storage are handed, in the order they come. Property
+// sets asked for through the storage go straight to the inner file (they are not recorded: the final file
+// shows them).
+struct WriteLog final : testing::StorageWatch {
+    Bytes bytes;
+    void Writing(const void* pv, ULONG count) override {
+        bytes.insert(bytes.end(), static_cast<const BYTE*>(pv), static_cast<const BYTE*>(pv) + count);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* read) override { return inner_->Read(pv, cb, read); }
-    HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* written) override {
-        log_->insert(log_->end(), static_cast<const BYTE*>(pv), static_cast<const BYTE*>(pv) + cb);
-        return inner_->Write(pv, cb, written);
-    }
-    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* to) override {
-        return inner_->Seek(move, origin, to);
-    }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) override { return inner_->SetSize(size); }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream* to, ULARGE_INTEGER cb, ULARGE_INTEGER* read,
-                                     ULARGE_INTEGER* written) override {
-        return inner_->CopyTo(to, cb, read, written);
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD flags) override { return inner_->Commit(flags); }
-    HRESULT STDMETHODCALLTYPE Revert() override { return inner_->Revert(); }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER a, ULARGE_INTEGER b, DWORD t) override {
-        return inner_->LockRegion(a, b, t);
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER a, ULARGE_INTEGER b, DWORD t) override {
-        return inner_->UnlockRegion(a, b, t);
-    }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG* st, DWORD flags) override { return inner_->Stat(st, flags); }
-    HRESULT STDMETHODCALLTYPE Clone(IStream** out) override { return inner_->Clone(out); }
-
-private:
-    IStream* inner_;
-    Bytes* log_;
-    ULONG refs_ = 1;
-};
-
-class RecordingStorage final : public IStorage {
-public:
-    explicit RecordingStorage(IStorage* inner) : inner_(inner) {}
-    ~RecordingStorage() { inner_->Release(); }
-    const Bytes& log() const { return log_; }
-    IStorage* inner() const { return inner_; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (iid == IID_IUnknown || iid == IID_IStorage) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner_->QueryInterface(iid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD r1, DWORD r2,
-                                           IStream** out) override {
-        return Wrap(inner_->CreateStream(name, mode, r1, r2, out), out);
-    }
-    HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR* name, void* r1, DWORD mode, DWORD r2, IStream** out) override {
-        return Wrap(inner_->OpenStream(name, r1, mode, r2, out), out);
-    }
-    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR* name, DWORD mode, DWORD r1, DWORD r2,
-                                            IStorage** out) override {
-        return inner_->CreateStorage(name, mode, r1, r2, out);
-    }
-    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR* name, IStorage* p, DWORD mode, SNB snb, DWORD r,
-                                          IStorage** out) override {
-        return inner_->OpenStorage(name, p, mode, snb, r, out);
-    }
-    HRESULT STDMETHODCALLTYPE CopyTo(DWORD n, const IID* iids, SNB snb, IStorage* to) override {
-        return inner_->CopyTo(n, iids, snb, to);
-    }
-    HRESULT STDMETHODCALLTYPE MoveElementTo(const OLECHAR* name, IStorage* to, const OLECHAR* newName,
-                                            DWORD flags) override {
-        return inner_->MoveElementTo(name, to, newName, flags);
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD flags) override { return inner_->Commit(flags); }
-    HRESULT STDMETHODCALLTYPE Revert() override { return inner_->Revert(); }
-    HRESULT STDMETHODCALLTYPE EnumElements(DWORD r1, void* r2, DWORD r3, IEnumSTATSTG** out) override {
-        return inner_->EnumElements(r1, r2, r3, out);
-    }
-    HRESULT STDMETHODCALLTYPE DestroyElement(const OLECHAR* name) override { return inner_->DestroyElement(name); }
-    HRESULT STDMETHODCALLTYPE RenameElement(const OLECHAR* from, const OLECHAR* to) override {
-        return inner_->RenameElement(from, to);
-    }
-    HRESULT STDMETHODCALLTYPE SetElementTimes(const OLECHAR* name, const FILETIME* c, const FILETIME* a,
-                                              const FILETIME* m) override {
-        return inner_->SetElementTimes(name, c, a, m);
-    }
-    HRESULT STDMETHODCALLTYPE SetClass(REFCLSID id) override { return inner_->SetClass(id); }
-    HRESULT STDMETHODCALLTYPE SetStateBits(DWORD bits, DWORD mask) override { return inner_->SetStateBits(bits, mask); }
-    HRESULT STDMETHODCALLTYPE Stat(STATSTG* st, DWORD flags) override { return inner_->Stat(st, flags); }
-
-private:
-    HRESULT Wrap(HRESULT hr, IStream** out) {
-        if (SUCCEEDED(hr)) *out = new RecordingStream(*out, &log_);
-        return hr;
-    }
-
-    IStorage* inner_;
-    Bytes log_;
-    ULONG refs_ = 1;
 };
 
 // Every byte an encrypted save hands to the target, and the finished target, hold neither the text nor,
@@ -400,7 +276,10 @@ TEST(WordSaveEncryption, NoClearByteOfTheDocumentIsHandedToTheTarget) {
     for (const ContextCase& c : cases) {
         SCOPED_TRACE(c.name);
         CryptContext* crypt = c.make();
-        auto* storage = new RecordingStorage(NewMemoryStorage());
+        IStorage* inner = NewMemoryStorage();
+        inner->AddRef();
+        WriteLog log;
+        IStorage* storage = testing::NewForwardingStorage(inner, &log);
         CTxioFileWriter* writer = new CTxioFileWriter;
         ASSERT_EQ(writer->AttachStorageEncrypted(storage, crypt), S_OK);
         TxioDocument* doc = nullptr;
@@ -416,9 +295,9 @@ TEST(WordSaveEncryption, NoClearByteOfTheDocumentIsHandedToTheTarget) {
         const bool propertiesHidden = AreDocumentPropertiesEncrypted(crypt) != 0;
         std::vector<Bytes> finished;
         for (const OLECHAR* name : {u"WordDocument", u"0Table", u"\x05SummaryInformation", u"encryption"})
-            finished.push_back(StreamBytes(storage->inner(), name));
+            finished.push_back(StreamBytes(inner, name));
         const Bytes narrowTitle(title.begin(), title.end());
-        finished.push_back(storage->log());
+        finished.push_back(log.bytes);
         for (const Bytes* bytes = finished.data(); bytes != finished.data() + finished.size(); ++bytes) {
             EXPECT_FALSE(Holds(*bytes, Utf16(kMarker)));
             if (propertiesHidden) {
@@ -432,7 +311,7 @@ TEST(WordSaveEncryption, NoClearByteOfTheDocumentIsHandedToTheTarget) {
 
         FixedSource source(u"pw");
         IStorage* result = nullptr;
-        ASSERT_EQ(DecryptWordDocument(storage->inner(), &source, nullptr, &result), S_OK);
+        ASSERT_EQ(DecryptWordDocument(inner, &source, nullptr, &result), S_OK);
         DocumentModel model;
         model.ResetSaveState();
         model.target.attach(result);
@@ -444,6 +323,7 @@ TEST(WordSaveEncryption, NoClearByteOfTheDocumentIsHandedToTheTarget) {
         SysFreeString(got);
         back.Detach();
         storage->Release();
+        inner->Release();
         ReleaseCryptContext(crypt);
     }
 }

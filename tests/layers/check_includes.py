@@ -8,7 +8,12 @@ facades and streams stand side by side, and so do drawing and crypt: neither of 
 its path from the top of the tree ("model/...", "streams/..."), by the public header trees
 ("txioapi/win/..." is the platform's, any other "txioapi/..." the interfaces'), or, for a path written
 relative to the including file, by where it lies. Each offence is one line: the file and line, the
-include, the layer of the header and the file's own layer. Exits 1 when there is one, else 0.
+include, the layer of the header and the file's own layer.
+
+The sources of libtxioplatform itself (platform/win/, platform/storage/) keep their headers to
+themselves: a file of any other layer includes of them only what platform/extensions/extensions.h
+offers, through that header; any other of their headers is an offence too, named as a private header
+of the platform. Exits 1 when there is an offence, else 0.
 """
 import os
 import re
@@ -36,7 +41,9 @@ SOURCE_DIRS = [
     ("platform/win/", "txioplatform"),
     ("platform/storage/", "txioplatform"),
     ("platform/binary/", "txioplatform"),
+    ("platform/extensions/", "txioplatform"),
     ("platform/ufx/", "ufx12"),
+    ("platform/pictor/", "ufx12"),
     ("platform/crypto/", "cryptoapi"),
     ("idl/", "interfaces"),
     ("model/", "model"),
@@ -55,6 +62,10 @@ INCLUDE_ROOTS = SOURCE_DIRS + [
     ("txioapi/", "interfaces"),
 ]
 
+# The directories of libtxioplatform's own sources, whose headers no other layer includes.
+PRIVATE_PLATFORM = ("platform/win/", "platform/storage/")
+EXTENSIONS = "platform/extensions/extensions.h"
+
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".def", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
@@ -66,13 +77,20 @@ def layer_of(path, table):
     return None
 
 
-def include_layer(top, including, name):
-    """The layer of an included header, or None for a header outside the layers (the system's)."""
+def include_path(top, including, name):
+    """The path of an included header from the top of the tree as the include finds it, and the table
+    that maps it to its layer."""
     relative = os.path.normpath(os.path.join(os.path.dirname(including), name))
     if not name.startswith(("txioapi/", "tests/")) and os.path.isfile(os.path.join(top, relative)):
         # Written relative to the including file.
-        return layer_of(relative.replace(os.sep, "/"), SOURCE_DIRS)
-    return layer_of(name, INCLUDE_ROOTS)
+        return relative.replace(os.sep, "/"), SOURCE_DIRS
+    return name, INCLUDE_ROOTS
+
+
+def include_layer(top, including, name):
+    """The layer of an included header, or None for a header outside the layers (the system's)."""
+    path, table = include_path(top, including, name)
+    return layer_of(path, table)
 
 
 def offences(top):
@@ -95,6 +113,11 @@ def offences(top):
                             continue
                         name = m.group(1) or m.group(2)
                         other = include_layer(top, rel, name)
+                        path, _ = include_path(top, rel, name)
+                        if own != "txioplatform" and path.startswith(PRIVATE_PLATFORM):
+                            found.append(f'{rel}:{number}: includes "{name}", a private header of the platform, '
+                                         f'from layer {own}: include "{EXTENSIONS}"')
+                            continue
                         if other is None or other == own or RANKS[other] < RANKS[own]:
                             continue
                         where = "above" if RANKS[other] > RANKS[own] else "beside"

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """check_includes_test.py: the include check of the layers on small fixture trees made here, one offence
-or none each: a clean tree passes silently, and every kind of upward include fails with its line."""
+or none each: a clean tree passes silently, and every kind of upward include, and every private header of
+the platform included from another layer, fails with its line."""
 import os
 import subprocess
 import sys
@@ -12,6 +13,8 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_includes
 HEADERS = [
     "platform/include/txioapi/win/com.h",
     "platform/storage/byte_store.h",
+    "platform/win/counted_object.h",
+    "platform/extensions/extensions.h",
     "platform/ufx/ufx12.h",
     "idl/txioapi/txio_base.h",
     "model/document_model.h",
@@ -27,8 +30,10 @@ HEADERS = [
 
 # Includes every layer may make: its own layer, the layers below, the system's headers.
 CLEAN = {
-    "platform/storage/a.cpp": ['"txioapi/win/com.h"', '"platform/storage/byte_store.h"', "<vector>"],
-    "platform/ufx/a.cpp": ['"platform/ufx/ufx12.h"', '"platform/storage/byte_store.h"', '"txioapi/win/com.h"'],
+    "platform/storage/a.cpp": ['"txioapi/win/com.h"', '"platform/storage/byte_store.h"', '"../win/counted_object.h"',
+                               "<vector>"],
+    "platform/extensions/a.h": ['"platform/win/counted_object.h"', '"platform/storage/byte_store.h"'],
+    "platform/ufx/a.cpp": ['"platform/ufx/ufx12.h"', '"platform/extensions/extensions.h"', '"txioapi/win/com.h"'],
     "idl/txioapi/a.h": ['"txioapi/win/com.h"', '"txioapi/txio_base.h"'],
     "model/format/a.cpp": ['"model/document_model.h"', '"sprms.def"', '"platform/ufx/ufx12.h"', "<txioapi/txio_base.h>"],
     "facades/a.cpp": ['"facades/document_builder.h"', '"model/document_model.h"'],
@@ -55,6 +60,11 @@ UPWARD = [
     ("drawing/d.cpp", '"crypt/crypter.h"', 'of layer crypt, beside its own layer drawing'),
     ("writer/w.cpp", '"server/class_factory.h"', 'of layer server, above its own layer save'),
     ("server/s.cpp", '"tests/doc_reader/doc_reader.h"', 'of layer tests, above its own layer server'),
+    # Private headers of the platform, from the layers above it, however the path is written.
+    ("platform/ufx/p.cpp", '"platform/win/counted_object.h"', 'a private header of the platform, from layer ufx12'),
+    ("model/p.h", '"platform/win/counted_object.h"', 'a private header of the platform, from layer model'),
+    ("facades/p.cpp", '"platform/storage/byte_store.h"', 'a private header of the platform, from layer facades'),
+    ("streams/p.cpp", '"../platform/storage/byte_store.h"', 'a private header of the platform, from layer streams'),
 ]
 
 

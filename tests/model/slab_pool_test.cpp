@@ -8,9 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "model/run_table.h"
@@ -52,6 +50,23 @@ TEST(SlabPool, BlocksStayDistinctAcrossChunksAndAreReused) {
     EXPECT_GT(pool.reserved(), 0u);
 }
 
+// A pool whose blocks' owners are going (Ending) leaves the blocks they give back as they are, and takes
+// none of them back; after Release it hands out and takes back blocks again.
+TEST(SlabPool, AnEndingPoolLeavesTheBlocksGivenBackUntouched) {
+    SlabPool pool;
+    auto* kept = static_cast<uint32_t*>(pool.Take());
+    for (size_t w = 0; w < SlabPool::kBlockSize / 4; ++w) kept[w] = 0xA5A5A5A5u;
+    pool.Ending();
+    pool.Give(kept);
+    EXPECT_EQ(kept[0], 0xA5A5A5A5u);
+    auto* next = static_cast<uint32_t*>(pool.Take());
+    EXPECT_NE(next, kept);
+    pool.Release();
+    void* first = pool.Take();
+    pool.Give(first);
+    EXPECT_EQ(pool.Take(), first);
+}
+
 TEST(SlabPool, TextAndRunTablesOnThePoolKeepTheirContents) {
     SlabPool pool;
     txio::StoryTextBuffer text(&pool);
@@ -78,72 +93,6 @@ TEST(SlabPool, TextAndRunTablesOnThePoolKeepTheirContents) {
     ASSERT_EQ(runs.runCount(), (200000 + 6) / 7);
     for (size_t i = 0; i < runs.runCount(); ++i) ASSERT_EQ(runs.positions()[i], 7 * i);
     EXPECT_EQ(runs.positions().back(), text.count());
-}
-
-// A host saves one document after another: the mapped chunks of a released pool are kept for the next
-// one, up to a bound, and what the next pool writes into them is its own.
-TEST(SlabPool, TheMappedChunksOfAReleasedPoolServeTheNextOne) {
-    // 12 000 blocks: three mapped chunks past the heap ones.
-    auto fill = [](SlabPool& pool) {
-        for (uint32_t i = 0; i < 12000; ++i) {
-            auto* b = static_cast<uint32_t*>(pool.Take());
-            b[0] = b[SlabPool::kBlockSize / 4 - 1] = i;
-        }
-    };
-    {
-        SlabPool first;
-        fill(first);
-        first.Release();
-    }
-    const int kept = SlabPool::keptChunks();
-    ASSERT_GE(kept, 3);
-    {
-        SlabPool second;
-        std::vector<uint32_t*> blocks;
-        for (uint32_t i = 0; i < 12000; ++i) {
-            auto* b = static_cast<uint32_t*>(second.Take());
-            b[0] = b[SlabPool::kBlockSize / 4 - 1] = i;
-            blocks.push_back(b);
-        }
-        EXPECT_EQ(SlabPool::keptChunks(), kept - 3);
-        for (uint32_t i = 0; i < blocks.size(); ++i) ASSERT_EQ(blocks[i][SlabPool::kBlockSize / 4 - 1], i);
-    }
-    EXPECT_EQ(SlabPool::keptChunks(), kept);
-    // Seven pools of three chunks released together: no more than the bound is kept.
-    {
-        std::vector<std::unique_ptr<SlabPool>> pools;
-        for (int i = 0; i < 7; ++i) {
-            pools.push_back(std::make_unique<SlabPool>());
-            fill(*pools.back());
-        }
-    }
-    EXPECT_EQ(SlabPool::keptChunks(), SlabPool::kKeptChunks);
-}
-
-// Pools on two threads made and released side by side never share a chunk: each finds its own pattern in
-// every block it took.
-TEST(SlabPool, PoolsOnTwoThreadsNeverShareAChunk) {
-    auto work = [](uint32_t tag, bool* ok) {
-        for (int round = 0; round < 20 && *ok; ++round) {
-            SlabPool pool;
-            std::vector<uint32_t*> blocks;
-            for (uint32_t i = 0; i < 6000; ++i) {
-                auto* b = static_cast<uint32_t*>(pool.Take());
-                b[0] = b[SlabPool::kBlockSize / 4 - 1] = tag << 16 | (i & 0xFFFF);
-                blocks.push_back(b);
-            }
-            for (uint32_t i = 0; i < blocks.size(); ++i)
-                if (blocks[i][0] != (tag << 16 | (i & 0xFFFF)) ||
-                    blocks[i][SlabPool::kBlockSize / 4 - 1] != blocks[i][0])
-                    *ok = false;
-        }
-    };
-    bool ok1 = true, ok2 = true;
-    std::thread one(work, 1u, &ok1), two(work, 2u, &ok2);
-    one.join();
-    two.join();
-    EXPECT_TRUE(ok1);
-    EXPECT_TRUE(ok2);
 }
 
 }  // namespace

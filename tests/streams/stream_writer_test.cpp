@@ -153,34 +153,16 @@ TEST(BufferedStreamWriter, FailuresRaiseWithTheStreamResult) {
 }
 
 // A cipher of the position alone (each byte XOR the low byte of its position, plus one), which records
-// the calls; it fails once its budget of calls is used up. A call begun with StartEncipher is enciphered
-// only at FinishEncipher, so that a writer that sends its bytes before then sends clear bytes; no call may
-// come in between.
+// the calls; it fails once its budget of calls is used up.
 struct PositionCipher : StreamCipher {
     int budget = -1;
     std::vector<std::pair<uint64_t, uint32_t>> calls;
-    struct Started {
-        uint64_t position = 0;
-        uint8_t* bytes = nullptr;
-        uint32_t n = 0;
-    } started;
     bool Encipher(uint64_t position, uint8_t* bytes, uint32_t n) override {
-        EXPECT_EQ(started.bytes, nullptr) << "a call before the started one finished";
         if (budget == 0) return false;
         if (budget > 0) --budget;
         calls.emplace_back(position, n);
         for (uint32_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] ^ (position + i + 1));
         return true;
-    }
-    bool StartEncipher(uint64_t position, uint8_t* bytes, uint32_t n) override {
-        EXPECT_EQ(started.bytes, nullptr) << "a call before the started one finished";
-        started = {position, bytes, n};
-        return true;
-    }
-    bool FinishEncipher() override {
-        const Started s = started;
-        started = {};
-        return s.bytes == nullptr || Encipher(s.position, s.bytes, s.n);
     }
 };
 
@@ -202,18 +184,19 @@ TEST(BufferedStreamWriter, CipherEnciphersEveryByteByItsPositionBeforeItLeaves) 
         {"a rewrite from the start", {{Step::kWrite, 9000}, {Step::kSeek, 3}, {Step::kWrite, 1722}}},
     };
     const std::vector<uint8_t> lead = {0xAA, 0xBB, 0xCC};  // the clear header written to the stream first
-    // A writer with two buffers fills one while the cipher works on the other.
+    // A writer whose small buffer was replaced by a larger one (UseBlockSize) enciphers as one made so.
     for (const Case& c : cases)
-        for (bool overlap : {false, true}) {
-            SCOPED_TRACE(c.name + std::string(overlap ? ", two buffers" : ""));
+        for (bool resized : {false, true}) {
+            SCOPED_TRACE(c.name + std::string(resized ? ", buffer replaced" : ""));
             auto* s = new MemoryStream;
             ULONG written = 0;
             s->Write(lead.data(), static_cast<ULONG>(lead.size()), &written);
             std::vector<uint8_t> clear = lead;  // what the stream holds before enciphering
             PositionCipher cipher;
             {
-                BufferedStreamWriter w(s, overlap ? 512 : 4096);
-                if (overlap) w.UseBlockSize(4096, true);
+                BufferedStreamWriter w(s, resized ? 512 : 4096);
+                if (resized) w.UseBlockSize(4096);
+                EXPECT_EQ(w.blockSize(), 4096u);
                 w.SetCipher(&cipher);
                 uint64_t at = lead.size();
                 for (const Step& step : c.steps) {
@@ -248,15 +231,15 @@ TEST(BufferedStreamWriter, CipherEnciphersEveryByteByItsPositionBeforeItLeaves) 
         }
     // A cipher that fails raises, and neither the bytes it was given nor any after them reach the stream;
     // the ones that do are enciphered.
-    for (bool overlap : {false, true}) {
-        SCOPED_TRACE(overlap ? "two buffers" : "one buffer");
+    for (bool resized : {false, true}) {
+        SCOPED_TRACE(resized ? "buffer replaced" : "buffer made");
         auto* s = new MemoryStream;
         PositionCipher failing;
         failing.budget = 1;
         std::vector<uint8_t> bytes = Pattern(3 * 4096);
         {
-            BufferedStreamWriter w(s, 4096);
-            if (overlap) w.UseBlockSize(4096, true);
+            BufferedStreamWriter w(s, resized ? 512 : 4096);
+            if (resized) w.UseBlockSize(4096);
             w.SetCipher(&failing);
             EXPECT_EQ(RaisedResult([&] { w.Write(bytes.data(), static_cast<uint32_t>(bytes.size())); }), E_FAIL);
             w.Write(bytes.data(), 100);
@@ -266,41 +249,6 @@ TEST(BufferedStreamWriter, CipherEnciphersEveryByteByItsPositionBeforeItLeaves) 
         for (size_t i = 0; i < s->bytes().size(); ++i)
             EXPECT_EQ(s->bytes()[i], static_cast<uint8_t>(bytes[i] ^ (i + 1))) << i;
         s->Release();
-    }
-}
-
-// The large buffers of writers with two buffers outlive them for the next writers: writers of two sizes,
-// two at a time, each stream only the bytes its own writer was given.
-TEST(BufferedStreamWriter, LargeBuffersServeTheNextWritersOfTheirSize) {
-    struct Open {
-        MemoryStream* stream = new MemoryStream;
-        PositionCipher cipher;
-        std::unique_ptr<BufferedStreamWriter> writer;
-        std::vector<uint8_t> bytes;
-        void Close() {
-            writer.reset();
-            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(bytes[i] ^ (i + 1));
-            EXPECT_EQ(stream->bytes(), bytes);
-            stream->Release();
-        }
-    };
-    // Two writers at once, the second gone first, so that the next two find a buffer of another size first.
-    const uint32_t rounds[][2] = {{64 * 1024, 128 * 1024}, {64 * 1024, 128 * 1024}, {128 * 1024, 64 * 1024}};
-    for (size_t r = 0; r < std::size(rounds); ++r) {
-        std::unique_ptr<Open> open[2];
-        for (size_t k = 0; k < 2; ++k) {
-            SCOPED_TRACE(2 * r + k);
-            const uint32_t size = rounds[r][k];
-            open[k] = std::make_unique<Open>();
-            open[k]->writer = std::make_unique<BufferedStreamWriter>(open[k]->stream, 4096);
-            open[k]->writer->UseBlockSize(size, true);
-            open[k]->writer->SetCipher(&open[k]->cipher);
-            // Less than the last writer of this size left in its buffers, and not a whole buffer.
-            open[k]->bytes = Pattern(size + 1000 - 300 * r, static_cast<uint8_t>(2 * r + k));
-            open[k]->writer->Write(open[k]->bytes.data(), static_cast<uint32_t>(open[k]->bytes.size()));
-        }
-        open[1]->Close();
-        open[0]->Close();
     }
 }
 

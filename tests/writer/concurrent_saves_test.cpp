@@ -124,8 +124,9 @@ HRESULT BuildDocument(TxioDocument* doc, const std::u16string& signature) {
 }
 
 // One way to save: how the writer opens its file, and how the check reaches the clear document in it. A
-// long document's text fills the buffers of an encrypted WordDocument several times over, so that its
-// cipher shares the work out to threads of its own while the save goes on (one such document per thread).
+// long document's text fills the buffer of an encrypted WordDocument many times over, so that every
+// thread's cipher and staging file take long runs of writes beside the others (one such document per
+// thread).
 struct SaveKind {
     const char* name;
     bool encrypted;

@@ -10,10 +10,9 @@
 
 #include "crypt/crypt_context.h"
 #include "model/object_base.h"
-#include "tests/crypt/fixed_password_source.h"
 #include "tests/doc_reader/memory_storage.h"
 #include "tests/platform/storage/storage_test_util.h"
-#include "txioapi/txio_crypt.h"
+#include "tests/writer/opened_document.h"
 #include "writer/file_writer.h"
 
 namespace txio {
@@ -78,16 +77,8 @@ std::vector<std::vector<uint8_t>> Save(const Build& build, bool inMemory, const 
         memory->Release();
         return streams;
     }
-    Ref<IStorage> file;
-    EXPECT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, file.out()), S_OK);
-    IStorage* document = file.get();
-    Ref<IStorage> clear;
-    if (crypt != nullptr && document != nullptr) {
-        FixedSource source(password);
-        int cryptoApi = 0;
-        EXPECT_EQ(DecryptWordDocument(document, &source, &cryptoApi, clear.out()), S_OK);
-        document = clear.get();
-    }
+    const testing::OpenedDocument opened(path, crypt != nullptr ? password : nullptr);
+    IStorage* document = opened.document;
     for (const char* name : kStreams) {
         // A stream the document does not need (Data) is absent, as it is empty in memory.
         Ref<IStream> stream;

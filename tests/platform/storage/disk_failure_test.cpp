@@ -436,6 +436,32 @@ TEST(FileReplacement, KeepsTheAclAndEveryExtendedAttribute) {
     EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
 }
 
+// A file whose name was taken from it while it was open (another file renamed over it, or the name
+// removed) is no file anyone reaches any more: the commit gives the path its content, not the orphan.
+TEST(FileReplacement, AFileWhoseNameWentTakesThePathAtTheCommit) {
+    for (bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "another file renamed over it" : "its name removed");
+        ScratchDir dir;
+        const auto path = dir.WPath("doc.cfb");
+        MakeDocument(path, 3000);
+        Ref<IStorage> stg;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, stg.out()), S_OK);
+        WriteStream(stg.get(), "added", Pattern(5000, 6));
+        if (replaced) {
+            WriteFileBytes(dir.Path("other"), Pattern(700, 1));
+            ASSERT_EQ(rename(dir.Path("other").c_str(), dir.Path("doc.cfb").c_str()), 0);
+        } else {
+            ASSERT_EQ(unlink(dir.Path("doc.cfb").c_str()), 0);
+        }
+        ASSERT_EQ(stg->Commit(STGC_DEFAULT), S_OK);
+        stg.reset();
+        EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
+        EXPECT_EQ(ReadStream(root.get(), "added"), Pattern(5000, 6));
+    }
+}
+
 // A file that is a mount point (a file bound into a container, say) cannot be renamed over: it is written
 // in place.
 TEST(FileReplacement, MountPointIsWrittenInPlace) {

@@ -1,4 +1,4 @@
-// Kernel stand-ins: system times, modules, the tick count and the version.
+// Kernel stand-ins: system times, modules, the tick count and the version, global memory blocks.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -129,6 +129,37 @@ TEST(Module, FileNameIsTheRealPathOfTheFile) {
     FreeLibrary(linked);
     unlink(link.c_str());
     rmdir(tmpl);
+}
+
+// A block grown a little at a time and shrunk in turn: its size is always the one last given, its bytes
+// survive every move, and bytes it regains with GMEM_ZEROINIT read as zeros, whatever it held there before.
+TEST(GlobalMemory, BlocksGrownAndShrunkKeepTheirSizeAndBytes) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 0);
+    ASSERT_NE(h, nullptr);
+    constexpr size_t kEnd = 300000;
+    for (size_t size = 1000; size <= kEnd; size += 1000) {
+        ASSERT_EQ(GlobalReAlloc(h, size, 0), h);
+        ASSERT_EQ(GlobalSize(h), size);
+        auto* p = static_cast<unsigned char*>(GlobalLock(h));
+        ASSERT_NE(p, nullptr);
+        for (size_t i = size - 1000; i < size; ++i) p[i] = static_cast<unsigned char>(i % 251 + 1);
+        GlobalUnlock(h);
+    }
+    auto* p = static_cast<unsigned char*>(GlobalLock(h));
+    for (size_t i = 0; i < kEnd; ++i) ASSERT_EQ(p[i], i % 251 + 1) << i;
+    GlobalUnlock(h);
+    for (size_t small : {size_t{200000}, size_t{10}}) {
+        ASSERT_EQ(GlobalReAlloc(h, small, 0), h);
+        EXPECT_EQ(GlobalSize(h), small);
+        ASSERT_EQ(GlobalReAlloc(h, small + 5000, GMEM_ZEROINIT), h);
+        EXPECT_EQ(GlobalSize(h), small + 5000);
+        p = static_cast<unsigned char*>(GlobalLock(h));
+        for (size_t i = 0; i < small; ++i) ASSERT_EQ(p[i], i % 251 + 1) << i;
+        for (size_t i = small; i < small + 5000; ++i) ASSERT_EQ(p[i], 0) << i;
+        GlobalUnlock(h);
+        ASSERT_EQ(GlobalReAlloc(h, small, 0), h);
+    }
+    EXPECT_EQ(GlobalFree(h), nullptr);
 }
 
 }  // namespace
