@@ -7,14 +7,15 @@ namespace txio {
 
 namespace {
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;  // 0x1012
-// The buffer of an encrypted WordDocument: its text and disk pages pass through the buffer to be
-// enciphered, and reach the cipher and the stream in calls of this size. A clear save keeps the small
-// buffer, past which long writes go to the stream as they are.
-constexpr uint32_t kEncipheredWordDocumentBuffer = 64 * 1024;
+// The buffer of WordDocument: its text and disk pages reach the stream in calls of this size, whole chunks
+// of a compound file's stream that a file's storage puts into its staging file in one write each (the
+// system copies fewer, larger pieces); those of an encrypted save pass through the buffer to be enciphered
+// first. Only the part a save fills is ever touched.
+constexpr uint32_t kWordDocumentBuffer = 1024 * 1024;
 }  // namespace
 
 OutputStreams::OutputStreams(FibRgFcLcb* fibTable)
-    : wordDocument_(nullptr, 4096), table_(fibTable), data_(nullptr, 4096) {}
+    : wordDocument_(nullptr, kWordDocumentBuffer), table_(fibTable), data_(nullptr, 4096) {}
 
 OutputStreams::~OutputStreams() {
     if (msoDataStore_ != nullptr) msoDataStore_->Release();
@@ -54,7 +55,6 @@ HRESULT OutputStreams::Open(std::unique_ptr<StreamEncryption> encryption) {
     table_.Attach(table);
     encryption_ = std::move(encryption);
     if (encryption_ != nullptr) {
-        wordDocument_.UseBlockSize(kEncipheredWordDocumentBuffer);
         wordDocument_.SetCipher(encryption_->Cipher(SavedStream::kWordDocument));
         table_.SetCipher(encryption_->Cipher(SavedStream::kTable));
     }

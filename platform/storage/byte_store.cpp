@@ -167,6 +167,36 @@ void ByteStore::SpillFull(size_t from) {
     }
 }
 
+size_t ByteStore::SpillWhole(size_t index, size_t count, const uint8_t* bytes) {
+    if (!spill_) return 0;
+    // Only chunks that are nowhere yet: not in memory, in a file or in the source.
+    size_t n = 0;
+    while (n < count && !(index + n < chunks_.size() && chunks_[index + n]) && !InFile(index + n) &&
+           !InSource(index + n))
+        ++n;
+    if (n == 0) return 0;
+    // The full chunks in front of these go first, as they would at the end of the write, so that the file
+    // holds the chunks in the order they filled.
+    const uint64_t start = static_cast<uint64_t>(index) * kChunk;
+    if (start > size_) size_ = start;
+    SpillFull(index > 0 ? index - 1 : 0);
+    std::shared_ptr<ChunkFile> file = spill_->Current();
+    if (!file) return 0;
+    try {
+        if (extents_.size() < index + n) extents_.resize(index + n);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    uint64_t at = 0;
+    if (!file->Allocate(n * kChunk, &at) || !file->WriteAt(at, bytes, n * kChunk)) {
+        spill_->Stop();
+        return 0;
+    }
+    for (size_t k = 0; k < n; ++k) extents_[index + k] = Extent{file, at + k * kChunk};
+    if (start + n * kChunk > size_) size_ = start + n * kChunk;
+    return n;
+}
+
 bool ByteStore::GrowFirst(uint64_t newSize) {
     size_t needed = static_cast<size_t>(std::min<uint64_t>(newSize, kChunk));
     if (chunks_.empty() || !chunks_[0] || firstCapacity_ >= needed) return true;
@@ -203,6 +233,12 @@ bool ByteStore::Write(uint64_t offset, const void* src, size_t n) {
             }
         } else if (InSource(index) && !Recall(index)) {
             return false;
+        } else if (within == 0 && len == kChunk) {
+            // Whole chunks go straight into the spill's file, as many in one write as the call holds.
+            if (const size_t spilled = SpillWhole(index, (n - done) / kChunk, in + done)) {
+                done += spilled * kChunk;
+                continue;
+            }
         }
         uint64_t chunkStart = static_cast<uint64_t>(index) * kChunk;
         size_t live = static_cast<size_t>(std::min<uint64_t>(kChunk, newSize - chunkStart));

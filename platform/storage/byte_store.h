@@ -128,6 +128,11 @@ private:
     bool RecallTail();
     // Puts the full chunks from index `from` on that are in memory into the spill's file.
     void SpillFull(size_t from);
+    // A write of whole chunks from index on (up to count of them) that lie nowhere yet (neither in memory
+    // nor in a file or the source) straight into the spill's file, in one piece behind the full chunks
+    // before them: the bytes never pass through chunks of memory. The count of chunks written; 0, with
+    // nothing written, when there is no spill (or it stopped) or chunk index lies somewhere.
+    size_t SpillWhole(size_t index, size_t count, const uint8_t* bytes);
 
     std::vector<std::unique_ptr<uint8_t[]>> chunks_;
     std::vector<Extent> extents_;  // per chunk: where it lies when it is in a file

@@ -185,6 +185,92 @@ TEST(ByteStoreSpill, RandomOperationsMatchAPlainVector) {
     }
 }
 
+// Whole chunks of a write go to the file in one piece, behind the chunk the write completed first, so that
+// the file holds every chunk in the order it filled; a chunk already in memory, a file that refuses the
+// piece and a stopped spill keep the bytes in memory, and everything reads back.
+TEST(ByteStoreSpill, WholeChunksGoToTheFileInOnePieceInTheOrderTheyFill) {
+    std::mt19937 rng(11);
+    auto spill = std::make_shared<MemorySpill>();
+    ByteStore store;
+    store.SpillInto(spill);
+    std::vector<uint8_t> model = RandomBytes(1000, &rng);
+    ASSERT_TRUE(store.Write(0, model.data(), model.size()));
+    // Completes chunk 0, then chunks 1 to 3 whole, then 10 bytes of chunk 4.
+    std::vector<uint8_t> more = RandomBytes(4 * kChunk - 1000 + 10, &rng);
+    ASSERT_TRUE(store.Write(model.size(), more.data(), more.size()));
+    model.insert(model.end(), more.begin(), more.end());
+    ASSERT_TRUE(spill->file);
+    EXPECT_EQ(spill->file->writes, 2);  // chunk 0, then chunks 1 to 3
+    for (size_t i = 0; i < 4; ++i) {
+        uint64_t at = 0;
+        ASSERT_EQ(store.ChunkIn(i, &at), spill->file.get()) << i;
+        EXPECT_EQ(at, 512 + i * kChunk) << i;
+    }
+    uint64_t at = 0;
+    EXPECT_EQ(store.ChunkIn(4, &at), nullptr);
+    EXPECT_EQ(Contents(store), model);
+
+    // Chunk 4 is in memory: a write of the whole of it and of chunk 5 leaves chunk 4 to the usual way out,
+    // and chunk 5 follows it into the file.
+    std::vector<uint8_t> over = RandomBytes(2 * kChunk, &rng);
+    ASSERT_TRUE(store.Write(4 * kChunk, over.data(), over.size()));
+    model.resize(4 * kChunk);
+    model.insert(model.end(), over.begin(), over.end());
+    for (size_t i = 4; i < 6; ++i) {
+        ASSERT_EQ(store.ChunkIn(i, &at), spill->file.get()) << i;
+        EXPECT_EQ(at, 512 + i * kChunk) << i;
+    }
+    EXPECT_EQ(Contents(store), model);
+
+    // A file that refuses the piece stops the spill: the chunks stay in memory.
+    spill->file->refuse = true;
+    std::vector<uint8_t> kept = RandomBytes(3 * kChunk, &rng);
+    ASSERT_TRUE(store.Write(6 * kChunk, kept.data(), kept.size()));
+    model.insert(model.end(), kept.begin(), kept.end());
+    EXPECT_TRUE(spill->stopped);
+    for (size_t i = 6; i < 9; ++i) EXPECT_EQ(store.ChunkIn(i, &at), nullptr) << i;
+    EXPECT_EQ(Contents(store), model);
+    ASSERT_TRUE(store.Write(9 * kChunk, kept.data(), kept.size()));
+    model.insert(model.end(), kept.begin(), kept.end());
+    EXPECT_EQ(Contents(store), model);
+}
+
+// Writes aligned to chunks and several chunks long, among others, with seals and refusals, against a vector.
+TEST(ByteStoreSpill, LongAlignedWritesMatchAPlainVector) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        auto spill = std::make_shared<MemorySpill>();
+        ByteStore store;
+        store.SpillInto(spill);
+        std::vector<uint8_t> model;
+        std::mt19937 rng(seed);
+        for (int step = 0; step < 60; ++step) {
+            const uint32_t op = rng() % 12;
+            if (op < 9) {
+                // Mostly at a chunk's start or the end, some anywhere; up to four chunks and a half.
+                size_t offset = op < 4 ? (rng() % 6) * kChunk : op < 7 ? model.size() : rng() % (6 * kChunk);
+                std::vector<uint8_t> block = RandomBytes(1 + rng() % (4 * kChunk + kChunk / 2), &rng);
+                if (rng() % 2) block.resize(((block.size() + kChunk - 1) / kChunk) * kChunk);
+                ASSERT_TRUE(store.Write(offset, block.data(), block.size())) << seed << " " << step;
+                if (model.size() < offset + block.size()) model.resize(offset + block.size(), 0);
+                std::memcpy(model.data() + offset, block.data(), block.size());
+            } else if (op == 9) {
+                const size_t n = rng() % (8 * kChunk);
+                ASSERT_TRUE(store.Resize(n));
+                model.resize(n, 0);
+            } else if (op == 10 && spill->file) {
+                spill->file->Seal();
+            } else if (spill->file && rng() % 4 == 0) {
+                spill->file->refuse = true;
+            }
+            ASSERT_EQ(store.size(), model.size());
+            if (step % 10 == 9) {
+                ASSERT_EQ(Contents(store), model) << seed << " " << step;
+            }
+        }
+        EXPECT_EQ(Contents(store), model) << seed;
+    }
+}
+
 // A sealed file is never written: a write into one of its chunks brings the chunk back into memory and
 // moves it, once full, to the next file.
 TEST(ByteStoreSpill, SealedChunksAreCopiedBeforeTheyChange) {

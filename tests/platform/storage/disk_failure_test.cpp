@@ -175,53 +175,72 @@ TEST(DiskFailures, CommitKilledOrFailingAnywhereLeavesTheFileWhole) {
     const auto path = dir.WPath("doc.cfb");
     MakeDocument(path, 5000);
     const auto before = ReadFileBytes(dir.Path("doc.cfb"));
-    auto body = [&] {
-        Ref<IStorage> root;
-        if (FAILED(StgOpenStorage(path.c_str(), nullptr, kRW | STGM_TRANSACTED, nullptr, 0, root.out()))) return 2;
-        // Megabytes, so that the new file starts towards the disk (on a thread of its own) before the commit.
-        WriteStream(root.get(), "added", Pattern(5 << 18, 2));
-        return root->Commit(STGC_DEFAULT) == S_OK ? 0 : 1;
-    };
-    ASSERT_EQ(body(), 0);
-    // What the commit makes: its bytes may differ (sectors kept for a write that failed), its content not.
-    const auto after = Listing(path);
-    ASSERT_EQ(after.size(), 2u);
-    const std::string dirPath = dir.Path("").substr(0, dir.Path("").size() - 1);
-    for (Fault fault : {Fault::kKill, Fault::kFail}) {
-        int n = 1;
-        for (;; ++n) {
-            WriteFileBytes(dir.Path("doc.cfb"), before);
-            FaultRun run = RunWithFault(body, n, fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault, EIO);
-            if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here";
-            const auto now = ReadFileBytes(dir.Path("doc.cfb"));
-            std::vector<std::string> names = DirectoryNames(dir.Path(""));
-            if (!run.reached) {
-                EXPECT_EQ(run.exitCode, 0);
-                EXPECT_EQ(Listing(path), after);
-                EXPECT_EQ(names, std::vector<std::string>{"doc.cfb"});
-                break;
+    // Megabytes, so that the new file starts towards the disk before the commit: written in small calls,
+    // each chunk leaves memory on its own as it fills; written at once, the whole chunks go in one write.
+    // Both make the same content.
+    const std::vector<uint8_t> added = Pattern(5 << 18, 2);
+    for (const bool inPieces : {true, false}) {
+        SCOPED_TRACE(inPieces ? "written in pieces" : "written at once");
+        auto body = [&] {
+            Ref<IStorage> root;
+            if (FAILED(StgOpenStorage(path.c_str(), nullptr, kRW | STGM_TRANSACTED, nullptr, 0, root.out()))) return 2;
+            Ref<IStream> s;
+            if (FAILED(
+                    root->CreateStream(u"added", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.out())))
+                return 2;
+            const size_t piece = inPieces ? 10000 : added.size();
+            for (size_t at = 0; at < added.size(); at += piece) {
+                const ULONG n = static_cast<ULONG>(std::min(piece, added.size() - at));
+                ULONG written = 0;
+                if (s->Write(added.data() + at, n, &written) != S_OK || written != n) return 2;
             }
-            const std::string at = std::to_string(n) + ": " + run.call;
-            if (fault == Fault::kKill && run.call.rfind("rename", 0) == 0 && names.size() == 2) {
-                EXPECT_TRUE(now == before) << at;
-                EXPECT_EQ(names[0].rfind(".txio-", 0), 0u) << at;
-                EXPECT_EQ(Listing(U16(dir.Path(names[0]))), after) << at;
-                unlink(dir.Path(names[0]).c_str());
-                continue;
+            s.reset();
+            return root->Commit(STGC_DEFAULT) == S_OK ? 0 : 1;
+        };
+        WriteFileBytes(dir.Path("doc.cfb"), before);
+        ASSERT_EQ(body(), 0);
+        // What the commit makes: its bytes may differ (sectors kept for a write that failed), its content not.
+        const auto after = Listing(path);
+        ASSERT_EQ(after.size(), 2u);
+        const std::string dirPath = dir.Path("").substr(0, dir.Path("").size() - 1);
+        for (Fault fault : {Fault::kKill, Fault::kFail}) {
+            int n = 1;
+            for (;; ++n) {
+                WriteFileBytes(dir.Path("doc.cfb"), before);
+                FaultRun run = RunWithFault(body, n, fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault,
+                                            EIO);
+                if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here";
+                const auto now = ReadFileBytes(dir.Path("doc.cfb"));
+                std::vector<std::string> names = DirectoryNames(dir.Path(""));
+                if (!run.reached) {
+                    EXPECT_EQ(run.exitCode, 0);
+                    EXPECT_EQ(Listing(path), after);
+                    EXPECT_EQ(names, std::vector<std::string>{"doc.cfb"});
+                    break;
+                }
+                const std::string at = std::to_string(n) + ": " + run.call;
+                if (fault == Fault::kKill && run.call.rfind("rename", 0) == 0 && names.size() == 2) {
+                    EXPECT_TRUE(now == before) << at;
+                    EXPECT_EQ(names[0].rfind(".txio-", 0), 0u) << at;
+                    EXPECT_EQ(Listing(U16(dir.Path(names[0]))), after) << at;
+                    unlink(dir.Path(names[0]).c_str());
+                    continue;
+                }
+                EXPECT_EQ(names, std::vector<std::string>{"doc.cfb"}) << at;
+                if (fault == Fault::kKill) {
+                    EXPECT_TRUE(now == before || Listing(path) == after) << at;
+                } else if (run.exitCode == 0 || SyncOfDirectory(run.call, dirPath)) {
+                    // A write into the new file ahead of the commit that fails leaves its chunks in memory,
+                    // and a failed head start of the write-out is made good by the commit's sync.
+                    EXPECT_EQ(Listing(path), after) << at;
+                } else {
+                    EXPECT_EQ(run.exitCode, 1) << at;
+                    EXPECT_TRUE(now == before) << at;
+                }
             }
-            EXPECT_EQ(names, std::vector<std::string>{"doc.cfb"}) << at;
-            if (fault == Fault::kKill) {
-                EXPECT_TRUE(now == before || Listing(path) == after) << at;
-            } else if (run.exitCode == 0 || SyncOfDirectory(run.call, dirPath)) {
-                // A write into the new file ahead of the commit that fails leaves its chunk in memory, and
-                // a failed head start of the write-out is made good by the commit's sync.
-                EXPECT_EQ(Listing(path), after) << at;
-            } else {
-                EXPECT_EQ(run.exitCode, 1) << at;
-                EXPECT_TRUE(now == before) << at;
-            }
+            // Every chunk written ahead is a call of its own when the stream comes in pieces.
+            EXPECT_GT(n, inPieces ? 20 : 8);
         }
-        EXPECT_GT(n, 20);
     }
 }
 
