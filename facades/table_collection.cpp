@@ -121,10 +121,9 @@ uint64_t CTxioTables::ScanInputDigest(const SubDocumentStore* story) {
     const StoryTextBuffer& text = story->text;
     mix(text.count(), 4);
     // Page by page: the units of one page lie side by side.
-    for (uint32_t at = 0; at < text.count(); at += StoryTextBuffer::kPageUnits) {
-        const WCHAR* units = text.UnitAddress(at);
-        const uint32_t n = std::min(text.count() - at, StoryTextBuffer::kPageUnits);
-        for (uint32_t i = 0; i < n; ++i) mix(units[i], 2);
+    for (uint32_t index = 0; index < text.pageCount(); ++index) {
+        const StoryTextBuffer::PageView page = text.Page(index);
+        for (uint32_t i = 0; i < page.count; ++i) mix(page.narrow != nullptr ? page.narrow[i] : page.wide[i], 2);
     }
     const RunTable& runs = story->paragraphs;
     mix(runs.runCount(), 8);

@@ -79,6 +79,7 @@ void SlabPool::Release() {
     chunks_.clear();
     chunks_.shrink_to_fit();
     free_ = nullptr;
+    freeHalves_ = nullptr;
     next_ = end_ = nullptr;
     reserved_ = 0;
     ending_ = false;

@@ -1,9 +1,10 @@
 // Fixed-size blocks for the bulk of a document's memory: the pages of the story texts and the nodes of the
-// run tables. A large document touches tens of megabytes of fresh memory while it is built, and taking that
-// from the kernel a small page at a time costs more than building the document: the pool hands the blocks
-// out of chunks that grow to 2 MB, and from there on each chunk is one aligned mapping that the kernel may
-// back with a huge page. Blocks given back are reused; the chunks go back at Release (or with the pool): the
-// heap chunks to the heap, the mapped ones to the system. Not thread-safe: one pool serves one document.
+// run tables; half blocks for the text pages of one byte a unit. A large document touches tens of megabytes of fresh
+// memory while it is built, and taking that from the kernel a small page at a time costs more than building the
+// document: the pool hands the blocks out of chunks that grow to 2 MB, and from there on each chunk is one aligned
+// mapping that the kernel may back with a huge page. Blocks given back are reused; the chunks go back at Release (or
+// with the pool): the heap chunks to the heap, the mapped ones to the system. Not thread-safe: one pool serves one
+// document.
 #ifndef TXIO_MODEL_SLAB_POOL_H
 #define TXIO_MODEL_SLAB_POOL_H
 
@@ -29,6 +30,7 @@ namespace txio {
 class SlabPool {
 public:
     static constexpr size_t kBlockSize = 512;
+    static constexpr size_t kHalfSize = kBlockSize / 2;
 
     SlabPool() = default;
     SlabPool(const SlabPool&) = delete;
@@ -58,6 +60,31 @@ public:
         b->next = free_;
         free_ = b;
         Poison(block);
+    }
+    // Half a block (kHalfSize bytes, aligned as a block's start), unspecified contents: a block is split and
+    // its other half kept for the next call. Throws std::bad_alloc as Take does.
+    void* TakeHalf() {
+        if (freeHalves_ != nullptr) {
+            FreeBlock* half = freeHalves_;
+            UnpoisonHalf(half);
+            freeHalves_ = half->next;
+            return half;
+        }
+        char* block = static_cast<char*>(Take());
+        auto* other = reinterpret_cast<FreeBlock*>(block + kHalfSize);
+        other->next = nullptr;
+        freeHalves_ = other;
+        PoisonHalf(other);
+        return block;
+    }
+    // Gives back a half that TakeHalf handed out; it serves the next TakeHalf (halves are never joined
+    // again). Nothing is taken back while the pool is ending.
+    void GiveHalf(void* half) {
+        if (ending_) return;
+        auto* h = static_cast<FreeBlock*>(half);
+        h->next = freeHalves_;
+        freeHalves_ = h;
+        PoisonHalf(half);
     }
     // The owners of the blocks are about to go, the pool with them (Release next): their blocks need not
     // come back one by one, each a write into memory long out of the cache.
@@ -96,9 +123,24 @@ private:
         (void)block;
 #endif
     }
+    static void PoisonHalf(void* half) {
+#ifdef TXIO_SLAB_POISON
+        ASAN_POISON_MEMORY_REGION(half, kHalfSize);
+#else
+        (void)half;
+#endif
+    }
+    static void UnpoisonHalf(void* half) {
+#ifdef TXIO_SLAB_POISON
+        ASAN_UNPOISON_MEMORY_REGION(half, kHalfSize);
+#else
+        (void)half;
+#endif
+    }
 
     std::vector<Chunk> chunks_;
     FreeBlock* free_ = nullptr;
+    FreeBlock* freeHalves_ = nullptr;
     char* next_ = nullptr;  // the unused part of the newest chunk
     char* end_ = nullptr;
     size_t reserved_ = 0;

@@ -1,10 +1,17 @@
-// The UTF-16 text of one story, in pages of 256 units that never move once written. The pages come from the
-// document's slab pool when the story has one (a page is one block), else from the heap.
+// The UTF-16 text of one story, in pages of 256 units. A page holds its units one byte each while every one
+// of them lies below 0x100 (the text of Latin scripts, mostly: half the memory to fill and to read again),
+// and two bytes each once one does not: the page is then widened, copied into a page of twice the size. The
+// pages come from the document's slab pool when the story has one (a narrow page is half a block, a wide
+// page a block), else from the heap. A page moves only when it is widened.
 #ifndef TXIO_MODEL_STORY_TEXT_BUFFER_H
 #define TXIO_MODEL_STORY_TEXT_BUFFER_H
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "model/slab_pool.h"
 #include "txioapi/win/types.h"
@@ -15,6 +22,14 @@ class StoryTextBuffer {
 public:
     static constexpr uint32_t kPageUnits = 256;
     static constexpr uint32_t kPageShift = 8;
+
+    // One page as it is held: its units one byte each (narrow) or as UTF-16 units (wide); the other
+    // pointer is null.
+    struct PageView {
+        const uint8_t* narrow;
+        const WCHAR* wide;
+        uint32_t count;  // the units on the page
+    };
 
     StoryTextBuffer() = default;
     explicit StoryTextBuffer(SlabPool* pool) : pool_(pool) {}
@@ -28,12 +43,18 @@ public:
     void Append(WCHAR unit);
     void AppendUnits(const WCHAR* units, uint32_t n) {
         // Most appends are a few units into a page with room: copied inline, without a call.
-        if (n <= kInlineUnits && n <= static_cast<uint32_t>(pageEnd_ - cursor_)) {
-            CopyFew(cursor_, units, n);
-            cursor_ += n;
-            count_ += n;
-            if (total_ != nullptr) *total_ += n;
-            return;
+        if (n <= kInlineUnits) {
+            const size_t room = static_cast<size_t>(pageEnd_ - cursor_);
+            if (!wide_) {
+                if (n <= room && NarrowFew(cursor_, units, n)) {
+                    Advance(n, n);
+                    return;
+                }
+            } else if (2 * size_t{n} <= room) {
+                CopyFew(cursor_, units, n);
+                Advance(n, 2 * n);
+                return;
+            }
         }
         AppendAcrossPages(units, n);
     }
@@ -53,44 +74,103 @@ public:
     uint32_t pageCapacity() const { return pageCapacity_; }
     // Number of pages currently allocated.
     uint32_t pageCount() const { return (count_ + kPageUnits - 1) >> kPageShift; }
+    // Page index (below pageCount()).
+    PageView Page(uint32_t index) const {
+        const uint32_t first = index << kPageShift;
+        const uint32_t n = count_ - first < kPageUnits ? count_ - first : kPageUnits;
+        const uintptr_t entry = Entry(index);
+        if (IsWide(entry)) return PageView{nullptr, reinterpret_cast<const WCHAR*>(Address(entry)), n};
+        return PageView{Address(entry), nullptr, n};
+    }
     // The unit at position p (p < count()).
-    WCHAR At(uint32_t p) const { return pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
-    WCHAR* UnitAddress(uint32_t p) { return &pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
-    const WCHAR* UnitAddress(uint32_t p) const { return &pages_[p >> kPageShift][p & (kPageUnits - 1)]; }
-    void Set(uint32_t p, WCHAR unit) { *UnitAddress(p) = unit; }
+    WCHAR At(uint32_t p) const {
+        const uintptr_t entry = Entry(p >> kPageShift);
+        const uint32_t k = p & (kPageUnits - 1);
+        if (IsWide(entry)) return reinterpret_cast<const WCHAR*>(Address(entry))[k];
+        return Address(entry)[k];
+    }
+    // Changes the unit at position p (p < count()); a unit of two bytes widens a narrow page.
+    void Set(uint32_t p, WCHAR unit);
     // The last unit, or 0 for an empty story.
     WCHAR Last() const { return count_ == 0 ? WCHAR(0) : At(count_ - 1); }
     // Copies n units from position p into out.
     void CopyOut(uint32_t p, uint32_t n, WCHAR* out) const;
 
 private:
-    static_assert(kPageUnits * sizeof(WCHAR) == SlabPool::kBlockSize, "a text page is one slab block");
+    static_assert(kPageUnits * sizeof(WCHAR) == SlabPool::kBlockSize, "a wide text page is one slab block");
+    static_assert(kPageUnits == SlabPool::kHalfSize, "a narrow text page is half a slab block");
     static constexpr uint32_t kInlineUnits = 16;
+
+    // A page table entry is the page's address, with the low bit set for a wide page.
+    uintptr_t Entry(uint32_t index) const { return reinterpret_cast<uintptr_t>(pages_[index]); }
+    static bool IsWide(uintptr_t entry) { return (entry & 1) != 0; }
+    static uint8_t* Address(uintptr_t entry) { return reinterpret_cast<uint8_t*>(entry & ~uintptr_t{1}); }
+
+    void Advance(uint32_t units, size_t bytes) {
+        cursor_ += bytes;
+        count_ += units;
+        if (total_ != nullptr) *total_ += units;
+    }
+    // Stores n <= kInlineUnits units one byte each at to and answers true when every one of them lies
+    // below 0x100; answers false otherwise, when what was stored there does not count.
+    static bool NarrowFew(uint8_t* to, const WCHAR* from, uint32_t n) {
+#if defined(__SSE2__)
+        // Two overlapping groups of a fixed size, as CopyFew moves them.
+        const __m128i zero = _mm_setzero_si128();
+        if (n >= 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(_mm_or_si128(a, b), 8), zero)) != 0xFFFF) return false;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + n - 8), _mm_packus_epi16(b, b));
+            return true;
+        }
+        if (n >= 4) {
+            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + n - 4));
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(_mm_or_si128(a, b), 8), zero)) & 0xFF) != 0xFF)
+                return false;
+            const uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+            const uint32_t y = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(b, b)));
+            std::memcpy(to, &x, 4);
+            std::memcpy(to + n - 4, &y, 4);
+            return true;
+        }
+#endif
+        WCHAR any = 0;
+        for (uint32_t i = 0; i < n; ++i) any = static_cast<WCHAR>(any | from[i]);
+        if (any > 0xFF) return false;
+        for (uint32_t i = 0; i < n; ++i) to[i] = static_cast<uint8_t>(from[i]);
+        return true;
+    }
     // Copies n <= kInlineUnits units with two overlapping moves of a fixed size.
-    static void CopyFew(WCHAR* to, const WCHAR* from, uint32_t n) {
-        auto* d = reinterpret_cast<unsigned char*>(to);
+    static void CopyFew(uint8_t* to, const WCHAR* from, uint32_t n) {
         const auto* s = reinterpret_cast<const unsigned char*>(from);
         const size_t bytes = size_t(n) * sizeof(WCHAR);
         if (bytes >= 16) {
-            std::memcpy(d, s, 16);
-            std::memcpy(d + bytes - 16, s + bytes - 16, 16);
+            std::memcpy(to, s, 16);
+            std::memcpy(to + bytes - 16, s + bytes - 16, 16);
         } else if (bytes >= 8) {
-            std::memcpy(d, s, 8);
-            std::memcpy(d + bytes - 8, s + bytes - 8, 8);
+            std::memcpy(to, s, 8);
+            std::memcpy(to + bytes - 8, s + bytes - 8, 8);
         } else if (bytes >= 4) {
-            std::memcpy(d, s, 4);
-            std::memcpy(d + bytes - 4, s + bytes - 4, 4);
+            std::memcpy(to, s, 4);
+            std::memcpy(to + bytes - 4, s + bytes - 4, 4);
         } else if (bytes != 0) {
-            std::memcpy(d, s, 2);
+            std::memcpy(to, s, 2);
         }
     }
     void AppendAcrossPages(const WCHAR* units, uint32_t n);
+    // A new narrow last page.
     void NewPage();
-    void FreePage(WCHAR* page);
+    // Moves the narrow page index into a wide page of its own.
+    void Widen(uint32_t index);
+    void FreePage(uintptr_t entry);
 
-    WCHAR* cursor_ = nullptr;   // where the next unit goes, inside the last page
-    WCHAR* pageEnd_ = nullptr;  // end of the last page
-    WCHAR** pages_ = nullptr;   // the page table
+    uint8_t* cursor_ = nullptr;   // where the next unit goes, inside the last page
+    uint8_t* pageEnd_ = nullptr;  // end of the last page
+    bool wide_ = false;           // the last page holds two bytes a unit
+    void** pages_ = nullptr;      // the page table
     uint32_t count_ = 0;
     uint32_t pageCapacity_ = 0;
     uint64_t* total_ = nullptr;  // the running total this text counts into, or null

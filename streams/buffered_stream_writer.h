@@ -50,6 +50,8 @@ public:
             for (uint32_t i = 0; i < count; ++i) WriteU16(units[i]);
         }
     }
+    // UTF-16 units given one byte each (units below 0x100), each written as its two bytes little-endian.
+    void WriteWidened(const uint8_t* units, uint32_t count);
     void WriteZeros(uint32_t count);
     // Sends the buffered bytes to the stream. The buffer counts as empty before the write, so after a
     // raised flush the same bytes are not written again.
@@ -85,6 +87,11 @@ private:
         } else {
             WriteAcrossBuffer(value, static_cast<uint32_t>(sizeof(T)));
         }
+    }
+    // Sends the full buffer to the stream; the buffer counts as empty before the write, as in Flush.
+    void EmitFull() {
+        writePos_ = buffer_;
+        Emit(buffer_, blockSize_);
     }
     // The low n bytes of value, little-endian, through Write: the buffer fills up on the way.
     void WriteAcrossBuffer(uint32_t value, uint32_t n);

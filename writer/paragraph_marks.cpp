@@ -59,4 +59,22 @@ void AppendParagraphMarks(const WCHAR* units, uint32_t n, uint32_t base, std::ve
         if (IsMark(units[i])) ends.push_back(base + i);
 }
 
+void AppendParagraphMarks(const uint8_t* units, uint32_t n, uint32_t base, std::vector<uint32_t>& ends) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen units at a time, each compared with both marks; most groups hold neither.
+    const __m128i end = _mm_set1_epi8(static_cast<char>(kParagraphEnd));
+    const __m128i cell = _mm_set1_epi8(static_cast<char>(kCellMark));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        for (uint32_t m = static_cast<uint32_t>(
+                 _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, end), _mm_cmpeq_epi8(a, cell))));
+             m != 0; m &= m - 1)
+            ends.push_back(base + i + static_cast<uint32_t>(__builtin_ctz(m)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (IsMark(units[i])) ends.push_back(base + i);
+}
+
 }  // namespace txio

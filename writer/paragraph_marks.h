@@ -12,6 +12,8 @@ namespace txio {
 
 // Appends base + k to ends for every unit k of units[0, n) that is a paragraph or cell mark, in order.
 void AppendParagraphMarks(const WCHAR* units, uint32_t n, uint32_t base, std::vector<uint32_t>& ends);
+// The same for units given one byte each (units below 0x100).
+void AppendParagraphMarks(const uint8_t* units, uint32_t n, uint32_t base, std::vector<uint32_t>& ends);
 
 }  // namespace txio
 

@@ -39,20 +39,23 @@ public:
 
     uint32_t WriteStoryText(uint32_t story, BufferedStreamWriter& w) override {
         const StoryTextBuffer& text = m_.stories[story]->text;
-        const uint32_t count = text.count();
         // The marks are found in each page just written, where the text is read anyway.
         const bool findMarks = !endsFound_[story];
-        for (uint32_t p = 0; p < count; p += StoryTextBuffer::kPageUnits) {
-            uint32_t n = count - p < StoryTextBuffer::kPageUnits ? count - p : StoryTextBuffer::kPageUnits;
+        for (uint32_t i = 0; i < text.pageCount(); ++i) {
+            const StoryTextBuffer::PageView page = text.Page(i);
+            if (page.narrow != nullptr) {
+                w.WriteWidened(page.narrow, page.count);
+            } else {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            w.Write(text.UnitAddress(p), 2 * n);  // a page of UTF-16 units is already little-endian
+                w.Write(page.wide, 2 * page.count);  // a page of UTF-16 units is already little-endian
 #else
-            for (uint32_t i = 0; i < n; ++i) w.WriteU16(text.At(p + i));
+                w.WriteUnits(page.wide, page.count);
 #endif
-            if (findMarks) FindMarksOfPage(story, p);
+            }
+            if (findMarks) FindMarksOfPage(story, i);
         }
         if (findMarks) EndsFound(story);
-        return count;
+        return text.count();
     }
 
     void FeedRuns(uint32_t story, RunKind kind, FkpBuilder& builder, uint32_t fcStart) override {
@@ -115,15 +118,19 @@ private:
     const std::vector<uint32_t>& ParagraphEnds(uint32_t story) {
         if (endsFound_[story]) return ends_[story];
         const StoryTextBuffer& text = m_.stories[story]->text;
-        for (uint32_t p = 0; p < text.count(); p += StoryTextBuffer::kPageUnits) FindMarksOfPage(story, p);
+        for (uint32_t i = 0; i < text.pageCount(); ++i) FindMarksOfPage(story, i);
         return EndsFound(story);
     }
 
-    // Adds the paragraph and cell marks of the text page at p to the story's ends.
-    void FindMarksOfPage(uint32_t story, uint32_t p) {
-        const StoryTextBuffer& text = m_.stories[story]->text;
-        AppendParagraphMarks(text.UnitAddress(p), std::min(text.count() - p, StoryTextBuffer::kPageUnits), p,
-                             ends_[story]);
+    // Adds the paragraph and cell marks of text page index to the story's ends.
+    void FindMarksOfPage(uint32_t story, uint32_t index) {
+        const StoryTextBuffer::PageView page = m_.stories[story]->text.Page(index);
+        const uint32_t base = index << StoryTextBuffer::kPageShift;
+        if (page.narrow != nullptr) {
+            AppendParagraphMarks(page.narrow, page.count, base, ends_[story]);
+        } else {
+            AppendParagraphMarks(page.wide, page.count, base, ends_[story]);
+        }
     }
 
     // Completes the ends of a story whose every page was looked at: the section marks of the main text.

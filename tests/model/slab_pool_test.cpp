@@ -50,6 +50,37 @@ TEST(SlabPool, BlocksStayDistinctAcrossChunksAndAreReused) {
     EXPECT_GT(pool.reserved(), 0u);
 }
 
+// Half blocks come two from a block, stay distinct from each other and from the whole blocks, and come
+// back for the next halves without a new block.
+TEST(SlabPool, HalvesStayDistinctAndAreReused) {
+    SlabPool pool;
+    std::vector<uint8_t*> halves, wholes;
+    for (uint32_t i = 0; i < 3000; ++i) {
+        auto* h = static_cast<uint8_t*>(pool.TakeHalf());
+        std::memset(h, static_cast<int>(i % 251), SlabPool::kHalfSize);
+        halves.push_back(h);
+        if (i % 3 == 0) {
+            auto* w = static_cast<uint8_t*>(pool.Take());
+            std::memset(w, 0xEE, SlabPool::kBlockSize);
+            wholes.push_back(w);
+        }
+    }
+    for (uint32_t i = 0; i < halves.size(); ++i) {
+        ASSERT_EQ(halves[i][0], i % 251) << i;
+        ASSERT_EQ(halves[i][SlabPool::kHalfSize - 1], i % 251) << "half " << i << " overlaps another";
+        ASSERT_EQ(reinterpret_cast<uintptr_t>(halves[i]) % alignof(std::max_align_t), 0u);
+    }
+    EXPECT_GE(pool.reserved(), halves.size() * SlabPool::kHalfSize + wholes.size() * SlabPool::kBlockSize);
+    const size_t reserved = pool.reserved();
+    for (uint8_t* h : halves) pool.GiveHalf(h);
+    std::vector<uint8_t*> again;
+    for (size_t i = 0; i < halves.size(); ++i) again.push_back(static_cast<uint8_t*>(pool.TakeHalf()));
+    EXPECT_EQ(pool.reserved(), reserved);
+    std::sort(halves.begin(), halves.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, halves);
+}
+
 // A pool whose blocks' owners are going (Ending) leaves the blocks they give back as they are, and takes
 // none of them back; after Release it hands out and takes back blocks again.
 TEST(SlabPool, AnEndingPoolLeavesTheBlocksGivenBackUntouched) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -26,10 +27,11 @@ TEST(StoryTextBuffer, PagesAndPageTableGrowth) {
     for (int i = 0; i < 256; ++i) t.Append(static_cast<WCHAR>('a' + i % 26));
     EXPECT_EQ(t.pageCount(), 1u);
     EXPECT_EQ(t.pageCapacity(), 16u);
-    const WCHAR* first = t.UnitAddress(0);
-    t.Append(u'X');  // unit 257 opens page 2
+    const uint8_t* first = t.Page(0).narrow;
+    ASSERT_NE(first, nullptr);  // units below 0x100 take one byte each
+    t.Append(u'X');             // unit 257 opens page 2
     EXPECT_EQ(t.pageCount(), 2u);
-    EXPECT_EQ(t.UnitAddress(0), first);  // pages never move
+    EXPECT_EQ(t.Page(0).narrow, first);  // pages never move but to be widened
 
     std::vector<WCHAR> bulk(4096 - 257);
     for (size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<WCHAR>(i);
@@ -41,7 +43,7 @@ TEST(StoryTextBuffer, PagesAndPageTableGrowth) {
     EXPECT_EQ(t.At(256), u'X');
     EXPECT_EQ(t.At(300), static_cast<WCHAR>(300 - 257));
     EXPECT_EQ(t.At(4096), u'Y');
-    EXPECT_EQ(t.UnitAddress(0), first);
+    EXPECT_EQ(t.Page(0).narrow, first);
 }
 
 TEST(StoryTextBuffer, AppendUnitsAcrossPagesKeepsTheText) {
@@ -85,6 +87,69 @@ TEST(StoryTextBuffer, RemoveLastFreesAnEmptiedPage) {
     EXPECT_EQ(t.count(), 0u);
     t.Append(u'c');
     EXPECT_EQ(TextOf(t), u"c");
+}
+
+// Pages hold their units one byte each until a unit of two bytes comes, whichever way it comes (appended
+// alone, in a short piece or a long one, set over an earlier unit), and then two bytes each: against a plain
+// string, with pages from the heap and from a slab pool, through appends, changes and removals, every unit
+// reads back and a page reads as narrow only while all its units fit in a byte.
+TEST(StoryTextBuffer, PagesTurnWideWhereAUnitNeedsTwoBytes) {
+    for (const bool pooled : {false, true}) {
+        for (uint32_t seed = 1; seed <= 30; ++seed) {
+            txio::SlabPool pool;
+            StoryTextBuffer t(pooled ? &pool : nullptr);
+            std::u16string model;
+            uint32_t state = seed;
+            const auto next = [&state](uint32_t n) {
+                state = state * 1103515245u + 12345u;
+                return (state >> 8) % n;
+            };
+            // Mostly units of one byte; now and then one of two (seldom in some runs, often in others).
+            const uint32_t wideOdds = seed % 3 == 0 ? 4 : 400;
+            const auto unit = [&] {
+                return static_cast<char16_t>(next(wideOdds) == 0 ? 0x0100 + next(0xFF00) : next(0x100));
+            };
+            for (int step = 0; step < 300; ++step) {
+                const uint32_t op = next(10);
+                if (op < 6) {
+                    std::u16string piece(op < 4 ? next(19) : next(700), u'\0');
+                    for (char16_t& u : piece) u = unit();
+                    t.AppendUnits(reinterpret_cast<const WCHAR*>(piece.data()), uint32_t(piece.size()));
+                    model += piece;
+                } else if (op == 6) {
+                    const char16_t u = unit();
+                    t.Append(u);
+                    model += u;
+                } else if (op == 7 && !model.empty()) {
+                    const uint32_t p = next(uint32_t(model.size()));
+                    const char16_t u = unit();
+                    t.Set(p, u);
+                    model[p] = u;
+                } else if (op == 8) {
+                    for (uint32_t k = next(300); k > 0 && !model.empty(); --k) {
+                        t.RemoveLast();
+                        model.pop_back();
+                    }
+                }
+                ASSERT_EQ(t.count(), model.size()) << seed << " " << step;
+                ASSERT_EQ(t.Last(), model.empty() ? u'\0' : model.back()) << seed << " " << step;
+            }
+            ASSERT_EQ(TextOf(t), model) << seed;
+            ASSERT_EQ(t.pageCount(), (model.size() + 255) / 256);
+            for (uint32_t i = 0; i < t.pageCount(); ++i) {
+                const StoryTextBuffer::PageView page = t.Page(i);
+                ASSERT_EQ(page.count, std::min<size_t>(256, model.size() - 256 * i));
+                bool fits = true;
+                for (uint32_t k = 0; k < page.count; ++k) {
+                    const char16_t u = model[256 * i + k];
+                    fits = fits && u <= 0xFF;
+                    ASSERT_EQ(page.narrow != nullptr ? page.narrow[k] : page.wide[k], u) << seed << " " << i;
+                    ASSERT_EQ(t.At(256 * i + k), u);
+                }
+                EXPECT_TRUE(fits || page.narrow == nullptr) << seed << " " << i;
+            }
+        }
+    }
 }
 
 const PropertyBlock* Block(int i) {

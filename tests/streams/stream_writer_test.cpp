@@ -102,6 +102,30 @@ TEST(BufferedStreamWriter, ValuesAcrossTheBufferEndComeOutWhole) {
     }
 }
 
+// Units given one byte each come out as two bytes little-endian wherever the buffer stands, an odd
+// position and a unit across the buffer's end included, and in pieces longer than the buffer.
+TEST(BufferedStreamWriter, WidenedUnitsComeOutAsTwoBytesEach) {
+    const std::vector<uint8_t> units = Pattern(1300, 3);
+    for (uint32_t lead : {0u, 1u, 2u, 15u, 500u, 511u, 512u}) {
+        for (uint32_t n : {0u, 1u, 7u, 16u, 17u, 255u, 256u, 1300u}) {
+            auto* s = new MemoryStream;
+            std::vector<uint8_t> expected = Pattern(lead);
+            {
+                BufferedStreamWriter w(s, 512);
+                w.Write(expected.data(), lead);
+                w.WriteWidened(units.data(), n);
+                w.WriteByte(0x5A);
+                EXPECT_EQ(w.GetPosition(), lead + 2 * n + 1);
+                w.Flush();
+            }
+            for (uint32_t i = 0; i < n; ++i) expected.insert(expected.end(), {units[i], 0});
+            expected.push_back(0x5A);
+            EXPECT_EQ(s->bytes(), expected) << lead << " " << n;
+            s->Release();
+        }
+    }
+}
+
 TEST(BufferedStreamWriter, PatchesInTheBufferOrBySeekingBack) {
     auto* s = new MemoryStream;
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 #include <string>
@@ -249,6 +250,49 @@ TEST_F(WriterFixture, ParagraphEntriesFollowEveryMarkAmongAnyUnits) {
     std::vector<uint32_t> starts;
     for (const auto& r : d.papx) starts.push_back(testing::CpOfFc(d, r.fcStart));
     EXPECT_EQ(starts, expected);
+}
+
+// The text is kept one byte a unit in pages whose units all lie below 0x100 and two bytes in the others:
+// the saved text and the paragraph entries are the same whichever kind each page is, a page that turned
+// wide after it began narrow included, and marks at every place of the groups the scans test at once.
+TEST(SaveDocument, NarrowAndWidePagesSaveTheSameTextAndMarks) {
+    const char16_t narrow[] = {u'a', u'\r', 0x000E, 0x0007, 0x000C, 0x00FF, 0x008D, 0x000B, 0x0001};
+    struct Case {
+        const char* name;
+        uint32_t wideEvery;  // a unit of two bytes at every such position (0: none)
+    } const cases[] = {{"narrow pages", 0}, {"some pages turn wide", 600}, {"every page wide", 7}};
+    for (const Case& c : cases) {
+        std::u16string text;
+        uint32_t seed = 1;
+        for (uint32_t i = 0; i < 2000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const bool wide = c.wideEvery != 0 && i % c.wideEvery == c.wideEvery - 1;
+            text += wide ? static_cast<char16_t>(0x0100 + (seed >> 16) % 0x7F00) : narrow[(seed >> 16) % 9];
+        }
+        text += u'\r';
+        auto* storage = new MemoryStorage;
+        auto* writer = new CTxioFileWriter;
+        ASSERT_EQ(writer->NewWordDocument(storage), S_OK);
+        TxioDocument* doc = nullptr;
+        writer->get_data(&doc);
+        doc->NewNormalParagraph();
+        // In pieces of every length up to 37, so that the pieces end anywhere on a page.
+        for (size_t at = 0, n = 1; at < text.size(); at += n, n = n % 37 + 1)
+            doc->AddText(reinterpret_cast<const WCHAR*>(text.data() + at), UINT(std::min(n, text.size() - at)));
+        ASSERT_EQ(writer->Save(), S_OK) << c.name;
+        ParsedDoc d = testing::ParseDoc(
+            DocStreams{storage->bytes(u"WordDocument"), storage->bytes(u"0Table"), storage->bytes(u"Data")});
+        doc->Release();
+        writer->Release();
+        storage->Release();
+        EXPECT_EQ(d.text, text) << c.name;
+        std::vector<uint32_t> expected = {0};
+        for (uint32_t p = 0; p + 1 < text.size(); ++p)
+            if (text[p] == u'\r' || text[p] == 0x0007) expected.push_back(p + 1);
+        std::vector<uint32_t> starts;
+        for (const auto& r : d.papx) starts.push_back(testing::CpOfFc(d, r.fcStart));
+        EXPECT_EQ(starts, expected) << c.name;
+    }
 }
 
 TEST_F(WriterFixture, StreamsThatCannotBeCreatedFailTheSave) {
