@@ -82,6 +82,14 @@ public:
         if (IsWide(entry)) return PageView{nullptr, reinterpret_cast<const WCHAR*>(Address(entry)), n};
         return PageView{Address(entry), nullptr, n};
     }
+    // Asks for page index (below pageCount()) to be brought into the cache: a pass over the pages reads a
+    // page ahead of where it stands, whose lines lie apart from the pages before it in memory.
+    void PrefetchPage(uint32_t index) const {
+        const uintptr_t entry = Entry(index);
+        const uint8_t* page = Address(entry);
+        const size_t bytes = IsWide(entry) ? kPageUnits * sizeof(WCHAR) : kPageUnits;
+        for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(page + line);
+    }
     // The unit at position p (p < count()).
     WCHAR At(uint32_t p) const {
         const uintptr_t entry = Entry(p >> kPageShift);

@@ -18,6 +18,8 @@ namespace txio {
 namespace {
 
 constexpr WCHAR kSectionMark = 0x0C;
+// How far ahead of the page it writes the text step has the pages fetched.
+constexpr uint32_t kPagesAhead = 8;
 
 // Every run of a story's character table, the last one up to end: the loop of the save over the most
 // numerous runs, kept apart so that the feed's step is compiled into it.
@@ -41,7 +43,9 @@ public:
         const StoryTextBuffer& text = m_.stories[story]->text;
         // The marks are found in each page just written, where the text is read anyway.
         const bool findMarks = !endsFound_[story];
-        for (uint32_t i = 0; i < text.pageCount(); ++i) {
+        const uint32_t pages = text.pageCount();
+        for (uint32_t i = 0; i < pages; ++i) {
+            if (i + kPagesAhead < pages) text.PrefetchPage(i + kPagesAhead);
             const StoryTextBuffer::PageView page = text.Page(i);
             if (page.narrow != nullptr) {
                 w.WriteWidened(page.narrow, page.count);
