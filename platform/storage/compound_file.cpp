@@ -5,6 +5,7 @@
 #include "platform/storage/cfb_reader.h"
 #include "platform/storage/cfb_writer.h"
 #include "platform/storage/file_lock_bytes.h"
+#include "platform/storage/hglobal_block.h"
 
 #include <new>
 #include <vector>
@@ -117,7 +118,13 @@ HRESULT CompoundFile::WriteOut(DWORD flags) {
             const FilePlacement placement = step == InPlaceStep::kBeside  ? FilePlacement::kBeside
                                             : step == InPlaceStep::kFront ? FilePlacement::kFront
                                                                           : FilePlacement::kWhole;
-            return WriteCompoundFile(*root_, into, ordered, holds, placement);
+            // A memory block is written whole, front to back, after its size is set: zeroing what the size
+            // adds first would only precede writes over the same bytes.
+            HGlobalBlock* block = placement == FilePlacement::kWhole ? HGlobalBlockOf(into) : nullptr;
+            if (block != nullptr) block->DeferZeroing();
+            HRESULT written = WriteCompoundFile(*root_, into, ordered, holds, placement);
+            if (block != nullptr) block->EndDeferredZeroing();
+            return written;
         },
         spill_ ? spill_->staging() : nullptr);
     if (FAILED(hr)) return hr;

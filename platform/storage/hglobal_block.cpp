@@ -28,7 +28,24 @@ HRESULT HGlobalBlock::Make(HGLOBAL hGlobal, BOOL deleteOnRelease, HGlobalBlock**
 }
 
 HGlobalBlock::~HGlobalBlock() {
-    if (deleteOnRelease_) GlobalFree(handle_);
+    if (deleteOnRelease_)
+        GlobalFree(handle_);
+    else
+        ZeroOwed(nullptr);
+}
+
+void HGlobalBlock::ZeroOwed(uint8_t* base) const {
+    if (owedFrom_ >= owedTo_) return;
+    auto* locked = base == nullptr ? static_cast<uint8_t*>(GlobalLock(handle_)) : nullptr;
+    uint8_t* at = base != nullptr ? base : locked;
+    if (at != nullptr) std::memset(at + owedFrom_, 0, static_cast<size_t>(owedTo_ - owedFrom_));
+    if (locked != nullptr) GlobalUnlock(handle_);
+    owedFrom_ = owedTo_ = 0;
+}
+
+void HGlobalBlock::EndDeferredZeroing() {
+    ZeroOwed(nullptr);
+    deferZeroing_ = false;
 }
 
 uint64_t HGlobalBlock::Size() const { return GlobalSize(handle_); }
@@ -41,6 +58,7 @@ HRESULT HGlobalBlock::ReadAt(uint64_t offset, void* pv, ULONG cb, ULONG* read) c
     ULONG n = static_cast<ULONG>(std::min<uint64_t>(cb, size - offset));
     auto* base = static_cast<uint8_t*>(GlobalLock(handle_));
     if (base == nullptr) return STG_E_READFAULT;
+    ZeroOwed(base);
     std::memcpy(pv, base + offset, n);
     GlobalUnlock(handle_);
     if (read != nullptr) *read = n;
@@ -61,6 +79,12 @@ HRESULT HGlobalBlock::WriteAt(uint64_t offset, const void* pv, ULONG cb, ULONG* 
     auto* base = static_cast<uint8_t*>(GlobalLock(handle_));
     if (base == nullptr) return STG_E_WRITEFAULT;
     if (offset > size) std::memset(base + size, 0, static_cast<size_t>(offset - size));
+    if (owedFrom_ < owedTo_) {
+        // Owed bytes this write skips over are zeroed; those it covers are owed no longer.
+        if (offset > owedFrom_)
+            std::memset(base + owedFrom_, 0, static_cast<size_t>(std::min(offset, owedTo_) - owedFrom_));
+        owedFrom_ = std::max(owedFrom_, std::min(end, owedTo_));
+    }
     std::memcpy(base + offset, pv, cb);
     GlobalUnlock(handle_);
     if (written != nullptr) *written = cb;
@@ -69,7 +93,15 @@ HRESULT HGlobalBlock::WriteAt(uint64_t offset, const void* pv, ULONG cb, ULONG* 
 
 HRESULT HGlobalBlock::SetSize(uint64_t size) {
     if (size > std::numeric_limits<SIZE_T>::max()) return STG_E_MEDIUMFULL;
-    if (size == Size()) return S_OK;
+    const uint64_t old = Size();
+    if (size == old) return S_OK;
+    if (deferZeroing_ && size > old && (owedFrom_ >= owedTo_ || owedTo_ == old)) {
+        if (GlobalReAlloc(handle_, static_cast<SIZE_T>(size), 0) == nullptr) return STG_E_MEDIUMFULL;
+        if (owedFrom_ >= owedTo_) owedFrom_ = old;
+        owedTo_ = size;
+        return S_OK;
+    }
+    ZeroOwed(nullptr);
     if (GlobalReAlloc(handle_, static_cast<SIZE_T>(size), GMEM_ZEROINIT) == nullptr) return STG_E_MEDIUMFULL;
     return S_OK;
 }

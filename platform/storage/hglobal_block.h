@@ -1,5 +1,11 @@
 // Byte access to a global memory block that grows as it is written. The block's size is always exactly
 // the end of the highest byte written or the size last set.
+//
+// A writer that fills a block front to back after giving it its size (a compound file written whole) may
+// defer the zeroing of what the size adds: the bytes added then are zeroed only where a write skips over
+// them, and the rest when the writer ends the deferral, when they are read, when the size changes again
+// or when the block goes. The deferral ends before control returns to the host, so that no byte the host
+// reads through the handle is left over from other memory.
 #ifndef TXIO_PLATFORM_STORAGE_HGLOBAL_BLOCK_H
 #define TXIO_PLATFORM_STORAGE_HGLOBAL_BLOCK_H
 
@@ -22,11 +28,25 @@ public:
     HRESULT WriteAt(uint64_t offset, const void* pv, ULONG cb, ULONG* written);
     HRESULT SetSize(uint64_t size);
 
+    // From now on a SetSize that grows the block leaves the added bytes to the writes that follow.
+    void DeferZeroing() { deferZeroing_ = true; }
+    // Zeroes the bytes added since DeferZeroing that no write reached, and zeroes at once again from then on.
+    void EndDeferredZeroing();
+
 private:
     HGlobalBlock(HGLOBAL h, bool owns) : handle_(h), deleteOnRelease_(owns) {}
+    // Zeroes the bytes still owed, with the block's memory at base (or locked here when base is null).
+    void ZeroOwed(uint8_t* base) const;
     HGLOBAL handle_;
     bool deleteOnRelease_;
+    bool deferZeroing_ = false;
+    // [owedFrom_, owedTo_): bytes a deferred size added that no write has reached yet (empty when equal).
+    // Reads zero them first, hence mutable.
+    mutable uint64_t owedFrom_ = 0, owedTo_ = 0;
 };
+
+// The block under lock bytes that CreateILockBytesOnHGlobal made; null for any other lock bytes.
+HGlobalBlock* HGlobalBlockOf(ILockBytes* lb);
 
 }  // namespace txio::storage
 

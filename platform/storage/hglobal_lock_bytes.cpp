@@ -40,12 +40,19 @@ public:
     }
 
     HGLOBAL handle() const { return block_->handle(); }
+    HGlobalBlock* block() const { return block_.get(); }
 
 private:
     std::unique_ptr<HGlobalBlock> block_;
 };
 
 }  // namespace
+
+HGlobalBlock* HGlobalBlockOf(ILockBytes* lb) {
+    auto* own = lb != nullptr ? OwnObject<HGlobalLockBytes>(lb, kOwnHGlobalLockBytes) : nullptr;
+    return own != nullptr ? own->block() : nullptr;
+}
+
 }  // namespace txio::storage
 
 using txio::storage::HGlobalBlock;
