@@ -145,6 +145,12 @@ bool ByteStore::DetachSource() {
     return true;
 }
 
+bool ByteStore::RecallSealed() {
+    for (size_t i = 0; i < extents_.size() && i < chunkCount(); ++i)
+        if (extents_[i].file && extents_[i].file->sealed() && !Recall(i)) return false;
+    return true;
+}
+
 void ByteStore::SpillFull(size_t from) {
     if (!spill_) return;
     const size_t full = static_cast<size_t>(size_ / kChunk);

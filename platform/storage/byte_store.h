@@ -76,6 +76,9 @@ public:
     // Brings every chunk that still lies in the source into memory and lets the source go. False when
     // memory cannot be had or a read fails (the chunks read until then stay in memory).
     bool DetachSource();
+    // Brings every chunk that lies in a sealed file (a committed file, read from) back into memory, before
+    // that file is written over. False when memory cannot be had or a read fails.
+    bool RecallSealed();
 
     size_t chunkCount() const { return static_cast<size_t>((size_ + kChunk - 1) / kChunk); }
     // The file chunk i (below chunkCount()) lies in and its offset there; null for a chunk in memory.

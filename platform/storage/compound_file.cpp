@@ -6,21 +6,28 @@
 #include "platform/storage/cfb_writer.h"
 #include "platform/storage/file_lock_bytes.h"
 #include "platform/storage/hglobal_block.h"
+#include "platform/storage/memory_staging.h"
 
 #include <new>
 #include <vector>
 
 namespace txio::storage {
 
-// The staging file of the next commit, made when the first chunk comes. Lock bytes that are not a file's
-// own, a file that is written in place and a staging file that refused a write keep chunks in memory.
+// The staging file of the next commit, made when the first chunk comes: a file beside a file of its own
+// lock bytes, a block of memory for a file over a global memory block. Other lock bytes, a file that is
+// written in place and a staging file that refused a write keep chunks in memory.
 class CompoundFile::Spill final : public ChunkSpill {
 public:
-    explicit Spill(ILockBytes* lb) : lb_(lb) { lb_->AddRef(); }
+    explicit Spill(ILockBytes* lb) : lb_(lb), inMemory_(HGlobalBlockOf(lb) != nullptr) { lb_->AddRef(); }
     ~Spill() override { lb_->Release(); }
 
     std::shared_ptr<ChunkFile> Current() override {
         if (stopped_) return nullptr;
+        if (inMemory_) {
+            if (!memory_ || memory_->sealed()) memory_ = MemoryStaging::Make(lb_, cfb::kHeaderSize);
+            if (!memory_) stopped_ = true;
+            return memory_;
+        }
         if (!staging_ || staging_->sealed()) {
             staging_ = NewStagingFile(lb_, cfb::kHeaderSize);
             if (!staging_) stopped_ = true;
@@ -30,15 +37,24 @@ public:
     void Stop() override { stopped_ = true; }
     // The file chunks go to, as long as a commit may still write into it.
     StagingFile* staging() const { return staging_ && !staging_->sealed() ? staging_.get() : nullptr; }
+    // The block the next commit of a file in memory writes into: the one chunks went to, or a new one (null
+    // when none can be had).
+    std::shared_ptr<MemoryStaging> memoryForCommit() {
+        if (memory_ && !memory_->sealed()) return memory_;
+        return MemoryStaging::Make(lb_, cfb::kHeaderSize);
+    }
     // Everything written since the last commit was dropped: so is its staging file.
     void Drop() {
         staging_.reset();
+        memory_.reset();
         stopped_ = false;
     }
 
 private:
     ILockBytes* lb_;
+    const bool inMemory_;
     std::shared_ptr<StagingFile> staging_;
+    std::shared_ptr<MemoryStaging> memory_;
     bool stopped_ = false;
 };
 
@@ -97,7 +113,8 @@ HRESULT CompoundFile::ReadAllFromBacking() {
         Node* n = work.back();
         work.pop_back();
         if (!n->IsStorage()) {
-            if (!n->data.DetachSource()) return STG_E_READFAULT;
+            // Chunks in a sealed staging file or block lie in the backing too.
+            if (!n->data.DetachSource() || !n->data.RecallSealed()) return STG_E_READFAULT;
             continue;
         }
         for (const auto& kv : n->children) work.push_back(kv.second.get());
@@ -105,28 +122,51 @@ HRESULT CompoundFile::ReadAllFromBacking() {
     return S_OK;
 }
 
+HRESULT CompoundFile::WriteOutToMemory(bool sync, bool* done) {
+    *done = false;
+    std::shared_ptr<MemoryStaging> staging = spill_ ? spill_->memoryForCommit() : nullptr;
+    if (!staging) return S_OK;
+    *done = true;
+    // The backing's bytes change at the commit's last step: what streams still read from them comes first.
+    HRESULT hr = ReadAllFromBacking();
+    if (FAILED(hr)) return hr;
+    // The block is written whole, front to back, after its size is set: zeroing what the size adds first
+    // would only precede writes over the same bytes.
+    staging->block()->DeferZeroing();
+    hr = WriteCompoundFile(*root_, staging->lockBytes(), false, staging.get(), FilePlacement::kWhole);
+    if (SUCCEEDED(hr))
+        hr = staging->Commit();
+    else
+        staging->block()->EndDeferredZeroing();
+    if (SUCCEEDED(hr) && sync) hr = lb_->Flush();
+    return hr;
+}
+
 HRESULT CompoundFile::WriteOut(DWORD flags) {
     const bool sync = (flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0;
-    HRESULT hr = ReplaceContent(
-        lb_, sync,
-        [this](ILockBytes* into, bool ordered, InPlaceStep step, const ChunkFile* holds) {
-            // Written in place, the backing is about to lose what the streams still read from it.
-            if (into == lb_) {
-                HRESULT read = ReadAllFromBacking();
-                if (FAILED(read)) return read;
-            }
-            const FilePlacement placement = step == InPlaceStep::kBeside  ? FilePlacement::kBeside
-                                            : step == InPlaceStep::kFront ? FilePlacement::kFront
-                                                                          : FilePlacement::kWhole;
-            // A memory block is written whole, front to back, after its size is set: zeroing what the size
-            // adds first would only precede writes over the same bytes.
-            HGlobalBlock* block = placement == FilePlacement::kWhole ? HGlobalBlockOf(into) : nullptr;
-            if (block != nullptr) block->DeferZeroing();
-            HRESULT written = WriteCompoundFile(*root_, into, ordered, holds, placement);
-            if (block != nullptr) block->EndDeferredZeroing();
-            return written;
-        },
-        spill_ ? spill_->staging() : nullptr);
+    bool done = false;
+    HRESULT hr = WriteOutToMemory(sync, &done);
+    if (!done) {
+        hr = ReplaceContent(
+            lb_, sync,
+            [this](ILockBytes* into, bool ordered, InPlaceStep step, const ChunkFile* holds) {
+                // Written in place, the backing is about to lose what the streams still read from it.
+                if (into == lb_) {
+                    HRESULT read = ReadAllFromBacking();
+                    if (FAILED(read)) return read;
+                }
+                const FilePlacement placement = step == InPlaceStep::kBeside  ? FilePlacement::kBeside
+                                                : step == InPlaceStep::kFront ? FilePlacement::kFront
+                                                                              : FilePlacement::kWhole;
+                // A memory block is written whole, front to back, after its size is set (see WriteOutToMemory).
+                HGlobalBlock* block = placement == FilePlacement::kWhole ? HGlobalBlockOf(into) : nullptr;
+                if (block != nullptr) block->DeferZeroing();
+                HRESULT written = WriteCompoundFile(*root_, into, ordered, holds, placement);
+                if (block != nullptr) block->EndDeferredZeroing();
+                return written;
+            },
+            spill_ ? spill_->staging() : nullptr);
+    }
     if (FAILED(hr)) return hr;
     dirty_ = false;
     return S_OK;

@@ -50,7 +50,8 @@ public:
     const std::shared_ptr<Node>& root() const { return root_; }
     const std::u16string& name() const { return name_; }
     // Where the streams created in this file put their full chunks: the staging file of the next commit
-    // of a writable file over its own file lock bytes; null for every other file.
+    // of a writable file over its own file lock bytes or over a global memory block; null for every other
+    // file.
     std::shared_ptr<ChunkSpill> spill() const;
 
 private:
@@ -58,7 +59,11 @@ private:
 
     // Writes the tree into the backing; see Commit.
     HRESULT WriteOut(DWORD flags);
-    // Reads every chunk that streams still take from the backing, before the backing is written in place.
+    // A file over a global memory block: the tree is written into a staging block (the one its streams'
+    // chunks went to), which then becomes the backing's content. *done is false, with nothing done, when
+    // the backing is no such block or no staging block can be had.
+    HRESULT WriteOutToMemory(bool sync, bool* done);
+    // Reads every chunk that streams still take from the backing, before the backing is written over.
     HRESULT ReadAllFromBacking();
     void NewEmptyTree();
 

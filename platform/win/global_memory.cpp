@@ -6,7 +6,7 @@
 // that a block grown by a little at a time (a stream or lock bytes written to its end) is copied a few
 // times in all rather than at every step; a block that shrinks to a quarter of its memory or less gives
 // the rest back.
-#include "txioapi/win/kernel.h"
+#include "platform/win/global_memory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -158,3 +159,18 @@ HGLOBAL GlobalFree(HGLOBAL hMem) {
     delete b;
     return nullptr;
 }
+
+namespace txio::win {
+
+bool ExchangeGlobalMemory(HGLOBAL a, HGLOBAL b) {
+    std::lock_guard<std::mutex> g(registry_mutex());
+    GlobalBlock* x = lookup(a);
+    GlobalBlock* y = lookup(b);
+    if (x == nullptr || y == nullptr || x == y || x->locks > 0 || y->locks > 0) return false;
+    std::swap(x->data, y->data);
+    std::swap(x->size, y->size);
+    std::swap(x->capacity, y->capacity);
+    return true;
+}
+
+}  // namespace txio::win

@@ -709,6 +709,74 @@ TEST(StorageLoading, UnreadStreamsKeepTheirBytesThroughCommitsAndReverts) {
     }
 }
 
+// The streams of a compound file in memory, as a reader of the host's block sees them now.
+std::vector<std::string> TreeInBlock(HGLOBAL h) {
+    const size_t n = GlobalSize(h);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(copy), GlobalLock(h), n);
+    GlobalUnlock(copy);
+    GlobalUnlock(h);
+    Ref<ILockBytes> lb;
+    Ref<IStorage> root;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(copy, TRUE, lb.out()), S_OK);
+    if (StgOpenStorageOnILockBytes(lb.get(), nullptr, kRead, nullptr, 0, root.out()) != S_OK) return {"unreadable"};
+    return ListTree(root.get());
+}
+
+// Large streams of a file in memory go to a block of their own until the commit, which makes that block the
+// file: the host's block holds its last committed file until then, and after a commit only what it
+// committed (nothing of a removed stream). Through commits that change some chunks and lay the streams out
+// anew, remove a stream and change only a small one, the open file reads what was written, also where the
+// host holds its block locked (its memory is then kept and the file copied into it).
+TEST(StorageCommit, LargeStreamsOfAFileInMemoryKeepTheirBytesThroughCommits) {
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "block locked" : "block unlocked");
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 0);
+        Ref<ILockBytes> lb;
+        ASSERT_EQ(CreateILockBytesOnHGlobal(h, FALSE, lb.out()), S_OK);
+        if (locked) GlobalLock(h);
+        Ref<IStorage> root;
+        ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), kCreate, 0, root.out()), S_OK);
+        auto big = Pattern(3 << 20, 2);
+        const auto removed = Pattern(300000, 7);
+        WriteStream(root.get(), "big", big);
+        WriteStream(root.get(), "removed", removed);
+        EXPECT_EQ(TreeInBlock(h), std::vector<std::string>{});  // the empty file of the create, still whole
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        EXPECT_EQ(TreeInBlock(h), ListTree(root.get()));
+        EXPECT_EQ(ReadStream(root.get(), "removed"), removed);
+
+        Patch(root.get());
+        std::memcpy(big.data() + 70000, "patch", 5);
+        ASSERT_EQ(root->DestroyElement(u"removed"), S_OK);
+        WriteStream(root.get(), "third", Pattern(1 << 20, 3));
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        const std::vector<uint8_t> probe(removed.begin() + 70000, removed.begin() + 70064);
+        {
+            const auto* p = static_cast<const uint8_t*>(GlobalLock(h));
+            EXPECT_EQ(std::search(p, p + GlobalSize(h), probe.begin(), probe.end()), p + GlobalSize(h));
+            GlobalUnlock(h);
+        }
+        EXPECT_EQ(ReadStream(root.get(), "big"), big);
+        EXPECT_EQ(TreeInBlock(h), ListTree(root.get()));
+
+        WriteStream(root.get(), "small", Pattern(10, 4));
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        EXPECT_EQ(ReadStream(root.get(), "big"), big);
+        EXPECT_EQ(ReadStream(root.get(), "third"), Pattern(1 << 20, 3));
+        const auto rows = ListTree(root.get());
+        EXPECT_EQ(rows.size(), 4u);
+        EXPECT_EQ(TreeInBlock(h), rows);
+        root.reset();
+        ASSERT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, kRead, nullptr, 0, root.out()), S_OK);
+        EXPECT_EQ(ListTree(root.get()), rows);
+        root.reset();
+        lb.reset();
+        if (locked) GlobalUnlock(h);
+        GlobalFree(h);
+    }
+}
+
 // Grown from a last chunk that was never read, a stream reads zeros past its old end; cut inside a chunk
 // that was never read and grown again, it reads its bytes up to the cut and zeros after; written in the
 // middle, it keeps the rest of that chunk.
