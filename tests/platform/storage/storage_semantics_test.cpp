@@ -476,6 +476,32 @@ TEST(StorageCommit, LargeStreamsAreWrittenAheadOfTheCommitOnlyBesideTheFile) {
     EXPECT_EQ(ListTree(root.get()).size(), 2u);
 }
 
+// A file whose first commit renamed a new file over it holds its large streams' chunks where that commit
+// put them. When the file then gets a second name, the next commit writes in place, over those chunks:
+// the streams still read from them must have their bytes in hand first.
+TEST(StorageCommit, ChunksOfACommittedFileSurviveALaterCommitInPlace) {
+    for (DWORD mode : {kCreate, kCreate | STGM_TRANSACTED}) {
+        SCOPED_TRACE(mode & STGM_TRANSACTED ? "transacted" : "direct");
+        ScratchDir dir;
+        const auto path = dir.WPath("t.cfb");
+        Ref<IStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path.c_str(), mode, 0, root.out()), S_OK);
+        auto big = Pattern(3 << 20, 2);
+        WriteStream(root.get(), "big", big);
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        ASSERT_EQ(link(dir.Path("t.cfb").c_str(), dir.Path("other").c_str()), 0);
+        // A small stream in front of the big one's place moves every sector after the header.
+        WriteStream(root.get(), "added", Pattern(200000, 5));
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        EXPECT_EQ(ReadStream(root.get(), "big"), big);
+        root.reset();
+        EXPECT_EQ(ReadFileBytes(dir.Path("other")), ReadFileBytes(dir.Path("t.cfb")));
+        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRead, nullptr, 0, root.out()), S_OK);
+        EXPECT_EQ(ReadStream(root.get(), "big"), big);
+        EXPECT_EQ(ReadStream(root.get(), "added"), Pattern(200000, 5));
+    }
+}
+
 TEST(StorageCommit, CreateReplacesAndDeleteOnRelease) {
     ScratchDir dir;
     auto path = dir.WPath("c.cfb");
