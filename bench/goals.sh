@@ -5,8 +5,10 @@
 # within one run: the build and save of a file against the plain write and sync of its bytes, the
 # encrypted save against the clear one, 10 n against n, the peak resident size against the UTF-16 text, a
 # save into the library's compound file in memory against one into a file. Figures without a target are
-# measures printed beside the goals: the floor of the encrypted save (the clear save plus the cipher alone
-# over the file's bytes, over the clear save) and how far the encrypted save stands above it.
+# measures printed beside the goals: the Save call alone of the text over the raw write (what the text's
+# ratio would be if the host's building calls cost nothing), the floor of the encrypted save (the clear save
+# plus the cipher alone over the file's bytes, over the clear save) and how far the encrypted save stands
+# above it.
 # The files go to $TXIO_BENCH_DIR, or a directory of their own in BUILD_DIR (a disk, where /tmp may be
 # memory). Exits 1 when a goal is missed.
 set -euo pipefail
@@ -41,6 +43,8 @@ for name in ("save_bench", "table_bench", "growth_bench"):
 goals = [
     ("text, 100 000 paragraphs, build+save / raw write", "BM_BuildAndSaveFile/paragraphs:100000/viaSpans:1/manual_time",
      "ratio", 1.2),
+    ("  the Save call alone / raw write", "BM_BuildAndSaveFile/paragraphs:100000/viaSpans:1/manual_time",
+     "save_over_raw", None),
     ("encrypted save (RC4 128) / clear save", "BM_EncryptedSaveFile/paragraphs:100000/manual_time", "ratio", 1.6),
     ("  its floor: clear save + cipher alone / clear save", "BM_EncryptedSaveFile/paragraphs:100000/manual_time",
      "floor_ratio", None),

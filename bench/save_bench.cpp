@@ -201,7 +201,8 @@ void BM_SaveOnly(benchmark::State& state) {
 // same bytes to a plain file beside it with write and fdatasync, so that the ratio compares the two under
 // the same load; both files are new in every iteration. Counters: open_ms (creating the file), build_ms (the
 // building calls), save_ms (the Save call), raw_ms (the plain write), ratio (build and save over the plain write),
-// text_MiB (the UTF-16 text), file_MiB, peak_MiB (the resident size's rise during build and save), peak_over_text, and
+// save_over_raw (the Save call alone over the plain write: the ratio if the building calls cost nothing), text_MiB
+// (the UTF-16 text), file_MiB, peak_MiB (the resident size's rise during build and save), peak_over_text, and
 // rss_over_text (the process's whole resident peak over the text).
 void BM_BuildAndSaveFile(benchmark::State& state) {
     const int64_t paragraphs = state.range(0);
@@ -244,6 +245,7 @@ void BM_BuildAndSaveFile(benchmark::State& state) {
     state.counters["raw_ms"] = rawSeconds / runs * 1e3;
     state.counters["page_faults"] = faults / runs;
     state.counters["ratio"] = rawSeconds > 0 ? saveSeconds / rawSeconds : 0;
+    state.counters["save_over_raw"] = rawSeconds > 0 ? saveCalls / rawSeconds : 0;
     state.counters["text_MiB"] = text / (1 << 20);
     state.counters["file_MiB"] = file / (1 << 20);
     state.counters["file_over_text"] = file / text;
