@@ -49,9 +49,9 @@ void StoryTextBuffer::Widen(uint32_t index) {
     auto* page = static_cast<uint8_t*>(pool_ != nullptr ? pool_->Take() : new uint8_t[kWidePageBytes]);
     const uint32_t n = std::min(count_ - (index << kPageShift), kPageUnits);
     WidenUnits(reinterpret_cast<WCHAR*>(page), Address(entry), n);
-    // The last page (the one the cursor stands in, at its end when it is full) goes on in two bytes a unit.
-    const uintptr_t at = reinterpret_cast<uintptr_t>(cursor_);
-    const bool last = !wide_ && at >= entry && at <= entry + kNarrowPageBytes;
+    // The last page (the one the cursor stands in) goes on in two bytes a unit. It is told by its end, not
+    // by the cursor: the cursor at the end of a full last page may be where another page of the pool begins.
+    const bool last = !wide_ && pageEnd_ == Address(entry) + kNarrowPageBytes;
     FreePage(entry);
     pages_[index] = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(page) | 1);
     if (last) {

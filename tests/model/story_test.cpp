@@ -152,6 +152,54 @@ TEST(StoryTextBuffer, PagesTurnWideWhereAUnitNeedsTwoBytes) {
     }
 }
 
+// A page widened by Set is the last page only when it is: with pages from the pool, a full last page may end
+// where an earlier page begins (page 2 takes the half that page 0 gave back when it turned wide, the block
+// whose other half page 1 holds), and widening that earlier page must leave the last page where it is, so that
+// the units removed and appended after it are its own.
+TEST(StoryTextBuffer, SetWidensOnlyItsOwnPage) {
+    struct Case {
+        const char* name;
+        uint32_t length;  // units before the second Set, all of one byte but unit 0
+        uint32_t at;      // where the second unit of two bytes is set
+    } const cases[] = {
+        {"a page that begins where the full last page ends", 768, 256},
+        {"the full last page itself", 768, 600},
+        {"a page before a last page with room", 700, 256},
+    };
+    for (const Case& c : cases) {
+        txio::SlabPool pool;
+        StoryTextBuffer t(&pool);
+        std::u16string model(300, u'a');
+        t.AppendUnits(reinterpret_cast<const WCHAR*>(model.data()), 300);
+        t.Set(0, 0x0100);  // page 0 turns wide and gives its half back
+        model[0] = 0x0100;
+        for (uint32_t i = 300; i < c.length; ++i) {
+            t.Append(u'b');
+            model += u'b';
+        }
+        if (c.length == 768) {
+            ASSERT_EQ(t.Page(2).narrow + 256, t.Page(1).narrow) << "the pool hands its halves out otherwise";
+        }
+        t.Set(c.at, 0x0101);
+        model[c.at] = 0x0101;
+        for (int i = 0; i < 3; ++i) {
+            t.RemoveLast();
+            model.pop_back();
+        }
+        for (const char16_t u : {u'z', char16_t(0x0102), u'y', u'x'}) {
+            t.Append(u);
+            model += u;
+        }
+        EXPECT_EQ(t.count(), model.size()) << c.name;
+        EXPECT_EQ(TextOf(t), model) << c.name;
+        for (uint32_t i = 0; i < t.pageCount(); ++i) {
+            const StoryTextBuffer::PageView page = t.Page(i);
+            for (uint32_t k = 0; k < page.count; ++k)
+                ASSERT_EQ(page.narrow != nullptr ? page.narrow[k] : page.wide[k], model[256 * i + k]) << c.name;
+        }
+    }
+}
+
 const PropertyBlock* Block(int i) {
     static PropertyBlock blocks[8];
     return &blocks[i];
