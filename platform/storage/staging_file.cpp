@@ -12,7 +12,8 @@
 // opens again.
 //
 // Where no new file can take the file's name as the file is (a second hard link, a directory this process
-// may not write to, a mount point, an owner or an attribute it may not give), the content is written into
+// may not write to, a mount point, an owner or an attribute it may not give, a path too long for the new
+// file's name beside it), the content is written into
 // the file itself, in two steps that each leave a whole content readable: beside the old content, which
 // stays the readable one until the new content is whole, then at the front, where the old one was. The old
 // content is kept nowhere else meanwhile: in the file itself, under its own header, until the new header
@@ -232,7 +233,9 @@ HRESULT FileLockBytes::MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile
         fd = mkostemp(&name[0], O_CLOEXEC);
     }
     if (fd < 0) {
-        *inPlace = errno == EACCES || errno == EPERM || errno == EROFS;
+        // A name beside the file longer than a path may be (the file's own is just short enough) is no
+        // name a new file can have: the file is written in place, as where the directory takes none.
+        *inPlace = errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG;
         return *inPlace ? S_OK : ErrnoResult(errno, dir);
     }
     int lockFd = -1;
@@ -334,7 +337,7 @@ HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, St
     if (err == 0) return sync ? SyncDirectory(DirectoryOf(target_)) : S_OK;
     close(fd);
     KeepPrivate(staging->fd());
-    *inPlace = err == EBUSY || err == EXDEV || err == EPERM || err == EACCES;
+    *inPlace = err == EBUSY || err == EXDEV || err == EPERM || err == EACCES || err == ENAMETOOLONG;
     return *inPlace ? S_OK : ErrnoResult(err, target_);
 }
 

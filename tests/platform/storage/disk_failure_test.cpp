@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -498,6 +499,30 @@ TEST(FileReplacement, MountPointIsWrittenInPlace) {
         EXPECT_EQ(ReadStream(root.get(), "added"), Pattern(500, 2));
     });
     EXPECT_EQ(DirectoryNames(dir.Path("")), (std::vector<std::string>{"doc.cfb", "mounted.cfb"}));
+}
+
+// A file whose path is just short enough to open, in a directory whose path leaves no room for a new
+// file's name beside it, is written in place: its commits succeed, the large stream's chunks that went
+// ahead into a new file beside it among them, and nothing is left beside it.
+TEST(FileReplacement, PathTooLongForANameBesideIsWrittenInPlace) {
+    ScratchDir scratch;
+    std::string deep = scratch.Path("");
+    deep.pop_back();
+    while (deep.size() < PATH_MAX - 14) {
+        deep += "/" + std::string(std::min<size_t>(200, PATH_MAX - 13 - deep.size()), 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0) << strerror(errno);
+    }
+    // The file's path fits; "<dir>/.txio-" and eight letters would not.
+    ASSERT_LT(deep.size() + std::strlen("/a.doc"), size_t{PATH_MAX});
+    ASSERT_GE(deep.size() + std::strlen("/.txio-01234567"), size_t{PATH_MAX});
+    const std::u16string path = U16(deep + "/a.doc");
+    MakeDocument(path, 3000);
+    EXPECT_EQ(AddAndCommit(path, 300000), S_OK);
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
+    EXPECT_EQ(ReadStream(root.get(), "doc"), Pattern(3000, 1));
+    EXPECT_EQ(ReadStream(root.get(), "added"), Pattern(300000, 2));
+    EXPECT_EQ(DirectoryNames(deep), std::vector<std::string>{"a.doc"});
 }
 
 }  // namespace
