@@ -56,10 +56,12 @@ int OpenPath(const std::string& path, bool readOnly, FileOpen how, bool* created
         if (fd >= 0) break;
         if (errno == EINTR) continue;
         if (errno == ENOENT && how == FileOpen::kCreateAlways) {
-            // There and gone: a link to nothing, or a file removed just now. The name is taken as it is.
+            // There and gone: a link to nothing, or a file removed just now. The name is taken as it is,
+            // and the file made there is this open's, to go again when the create fails.
             fd = open(path.c_str(), base | O_CREAT, 0666);
             if (fd < 0 && errno == EINTR) continue;
             if (fd < 0) return -1;
+            *created = true;
             break;
         }
         return -1;
@@ -67,6 +69,13 @@ int OpenPath(const std::string& path, bool readOnly, FileOpen how, bool* created
     // Opened without blocking (a FIFO would block the open); the descriptor itself blocks.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// Removes the file that an open of path made (through a link, the file the link names).
+void RemoveMade(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    unlink(real != nullptr ? real : path.c_str());
+    free(real);
 }
 
 }  // namespace
@@ -133,7 +142,7 @@ HRESULT OpenFileLockBytes(const WCHAR* path, DWORD mode, FileOpen how, bool dele
         if (fd < 0) return ErrnoResult(errno, u8);
         auto* lb = new (std::nothrow) FileLockBytes(fd, name, u8, created, unnamed, how == FileOpen::kCreateNew);
         if (lb == nullptr) {
-            if (created && !unnamed) unlink(u8.c_str());
+            if (created && !unnamed) RemoveMade(u8);
             close(fd);
             return E_OUTOFMEMORY;
         }
@@ -143,7 +152,7 @@ HRESULT OpenFileLockBytes(const WCHAR* path, DWORD mode, FileOpen how, bool dele
             *out = lb;
             return S_OK;
         }
-        if (created && !unnamed && hr != S_FALSE) unlink(u8.c_str());  // a refused open leaves no file it made
+        if (created && !unnamed && hr != S_FALSE) RemoveMade(u8);  // a refused open leaves no file it made
         lb->Release();
         if (hr != S_FALSE) return hr;
     }

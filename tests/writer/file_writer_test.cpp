@@ -698,8 +698,8 @@ TEST_F(RealFiles, ReopenedDocumentKeepsWhatTheFileHolds) {
 // When the disk has no room left (a full file system, or the process's file-size limit, which fails
 // writes the same way), a save that cannot be written fails, and the file keeps what it held: the
 // document saved into it before, whether the save opened it, created over it or encrypted; a file its
-// open made (holding the empty compound file) goes again, and an open that cannot write that empty file
-// fails and leaves no file.
+// open made (holding the empty compound file), at the path or where a link to nothing points, goes again,
+// and an open that cannot write that empty file fails and leaves no file.
 TEST_F(RealFiles, SaveThatDoesNotReachTheDiskFails) {
     const std::u16string earlier = scratch.WPath("earlier.doc");
     const std::u16string longText(20000, u'x');
@@ -750,12 +750,21 @@ TEST_F(RealFiles, SaveThatDoesNotReachTheDiskFails) {
             if (SUCCEEDED(c.freshOpen)) {
                 EXPECT_EQ(fresh.save, STG_E_MEDIUMFULL) << c.what;
             }
+            // Through a link to nothing: the file made where it points goes again the same way.
+            ASSERT_EQ(symlink("made.doc", scratch.Path("link.doc").c_str()), 0);
+            SaveResult linked = SaveText(scratch.WPath("link.doc"), kExclusive, longText);
+            EXPECT_EQ(linked.open, c.freshOpen) << c.what;
+            if (SUCCEEDED(c.freshOpen)) {
+                EXPECT_EQ(linked.save, STG_E_MEDIUMFULL) << c.what;
+            }
             std::vector<std::string> names = {"earlier.doc"};
             if (c.fullFileSystem) names.push_back("filler");
+            names.push_back("link.doc");
             EXPECT_EQ(DirectoryNames(scratch.Path("")), names) << c.what;
         });
         unlink(path8().c_str());
         unlink(scratch.Path("earlier.doc").c_str());
+        unlink(scratch.Path("link.doc").c_str());
     }
 }
 
