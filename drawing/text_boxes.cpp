@@ -52,8 +52,10 @@ HRESULT EnterShapeTextBox(DocumentModel& model, DgioShape* shape) {
     if (ref == nullptr || ref->shape == nullptr) return E_INVALIDARG;
     ShapeRecord& record = *ref->shape;
     if (record.drawing == nullptr || record.textBox != nullptr) return E_ACCESSDENIED;
+    // The shape's own drawing record: a shape of another document's drawing may have the same id, and its
+    // record would keep a text box this document frees.
     StoryDrawing* story = EnsureStoryDrawing(model, nullptr);
-    if (story == nullptr || story->drawing->id != record.drawing->id) return E_ACCESSDENIED;
+    if (story == nullptr || story->drawing != record.drawing) return E_ACCESSDENIED;
 
     model.openTextBox = &story->textBoxes;
     model.SwitchStory(TextBoxStoryOf(*story));

@@ -229,6 +229,14 @@ TEST_F(SavedDrawings, TextBoxRefusalsChangeNothing) {
     ASSERT_EQ(doc->EnterTextBox(boxed), S_OK);
     ASSERT_EQ(doc->LeaveTextBox(), S_OK);
     const size_t boxes = model.mainDrawing->textBoxes.entries.size();
+    // A shape of another writer's main drawing, which has the same drawing id as this one's: its record
+    // must not take a text box of this document, which it would keep after this document is freed.
+    CTxioFileWriter* other = new CTxioFileWriter;
+    TxioDocument* otherDoc = nullptr;
+    ASSERT_EQ(other->NewDocument(), S_OK);
+    ASSERT_EQ(other->get_data(&otherDoc), S_OK);
+    DgioShape* foreign = nullptr;
+    ASSERT_EQ(otherDoc->AddShape(0, &foreign), S_OK);
 
     EXPECT_EQ(doc->LeaveTextBox(), E_ACCESSDENIED);
     const struct {
@@ -240,6 +248,7 @@ TEST_F(SavedDrawings, TextBoxRefusalsChangeNothing) {
         {"null shape", kMainStory, nullptr, E_INVALIDARG},
         {"header shape from the main story", kMainStory, header, E_ACCESSDENIED},
         {"inline picture", kMainStory, picture, E_ACCESSDENIED},
+        {"shape of another writer", kMainStory, foreign, E_ACCESSDENIED},
         {"shape that has its box", kMainStory, boxed, E_ACCESSDENIED},
         {"comment story", kCommentStory, plain, E_ACCESSDENIED},
         {"footnote story", kFootnoteStory, plain, E_ACCESSDENIED},
@@ -260,7 +269,9 @@ TEST_F(SavedDrawings, TextBoxRefusalsChangeNothing) {
     EXPECT_EQ(Story(), uint32_t(kTextBoxStory));
     EXPECT_EQ(model.mainDrawing->textBoxes.entries.size(), boxes + 1);
     ASSERT_EQ(doc->LeaveTextBox(), S_OK);
-    for (DgioShape* s : {boxed, plain, header, picture}) s->Release();
+    for (DgioShape* s : {boxed, plain, header, picture, foreign}) s->Release();
+    otherDoc->Release();
+    other->Release();
 }
 
 TEST_F(SavedDrawings, TheHeaderStorysBoxesGoToTheHeaderTextBoxStory) {
