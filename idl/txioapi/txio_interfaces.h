@@ -1202,12 +1202,12 @@ struct TxioStyleSheet : TxioBase {
     // Style: the built-in id, or txioStyleUser for a style of the host's own. E_INVALIDARG for a type other than
     // the four, an empty name, or a name another style has (the part before the first comma counts; the style a
     // built-in id replaces does not). A built-in id gives the style that id, so readers know it as that style,
-    // and the style keeps StyleName as given (LibreOffice shows such a style under its own name for the id, POI
-    // under StyleName); it gives no look: a heading added so has no size and no bold until put_format gives it its
-    // formats. The ids of the fixed slots (txioStyleNormal, the headings, txioStyleDefaultParagraphFont,
-    // txioStyleNormalTable, txioStyleNoList) replace the style in their slot; every other id adds a style behind the
-    // last. TXIO_E_LIMIT, adding nothing, when the sheet holds 4093 slots or the name makes the style's saved entry
-    // pass 32767 bytes.
+    // and the style keeps StyleName as given (LibreOffice shows such a style under its own name for the id, a
+    // Title under StyleName, POI under StyleName); it gives no look: a heading added so has no size and no bold until
+    // put_format gives it its formats. The ids of the fixed slots (txioStyleNormal, the headings,
+    // txioStyleDefaultParagraphFont, txioStyleNormalTable, txioStyleNoList) replace the style in their slot; every
+    // other id adds a style behind the last. TXIO_E_LIMIT, adding nothing, when the sheet holds 4093 slots or the name
+    // makes the style's saved entry pass 32767 bytes.
     virtual HRESULT STDMETHODCALLTYPE Add(TxioStyle** prop, LPCWSTR StyleName, TxioStyleType styleType,
                                           TxioBuiltinStyle Style = txioStyleUser) = 0;
     // The merged getters give read-only copies of the properties a style has with its base styles: a style's own

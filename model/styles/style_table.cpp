@@ -73,6 +73,21 @@ bool StyleEntryFitsWith(const StyleRecord& style, StyleListKind kind, uint32_t c
     return StyleEntrySize(s) <= kMaxStyleEntrySize;
 }
 
+void InitStyleRecord(StyleRecord& r, uint16_t sti, const ArenaString* name, uint16_t stk) {
+    std::memset(r.stdf, 0, sizeof r.stdf);
+    r.Set(stdf::kSti, sti);
+    r.Set(stdf::kFInvalHeight, 1);
+    r.Set(stdf::kFHasUpe, 1);
+    r.Set(stdf::kStk, stk);
+    r.Set(stdf::kIstdBase, kIstdNil);
+    r.Set(stdf::kCupx, CupxOfStyleType(stk));
+    r.name = name;
+    r.papx = &kEmptyPropertyBlock;
+    r.chpx = &kEmptyPropertyBlock;
+    r.tapx = &kEmptyPropertyBlock;
+    r.priorDefinition = nullptr;
+}
+
 uint16_t CupxOfStyleType(uint16_t stk) {
     switch (stk) {
         case kStkParagraph: return 2;
@@ -150,18 +165,7 @@ HRESULT StyleTable::AddStyle(uint16_t sti, const ArenaString* name, uint16_t stk
     if (FAILED(hr)) return hr;
     if (guard_ == nullptr) WatchArena();
     auto* r = model->arena.New<StyleRecord>();
-    std::memset(r->stdf, 0, sizeof r->stdf);
-    r->Set(stdf::kSti, sti);
-    r->Set(stdf::kFInvalHeight, 1);
-    r->Set(stdf::kFHasUpe, 1);
-    r->Set(stdf::kStk, stk);
-    r->Set(stdf::kIstdBase, kIstdNil);
-    r->Set(stdf::kCupx, CupxOfStyleType(stk));
-    r->name = name;
-    r->papx = &kEmptyPropertyBlock;
-    r->chpx = &kEmptyPropertyBlock;
-    r->tapx = &kEmptyPropertyBlock;
-    r->priorDefinition = nullptr;
+    InitStyleRecord(*r, sti, name, stk);
 
     if (istd >= 0) {
         const StyleRecord* replaced = styles[static_cast<size_t>(istd)];

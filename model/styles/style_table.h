@@ -96,6 +96,9 @@ struct StyleRef {
 
 // The number of property lists a style of type stk carries in the file.
 uint16_t CupxOfStyleType(uint16_t stk);
+// A new style's record: sti and type, not semi-hidden, no base, the list count of its type, and no
+// properties. Its next style (0 here) is the caller's to set.
+void InitStyleRecord(StyleRecord& r, uint16_t sti, const ArenaString* name, uint16_t stk);
 
 // The slots a style sheet holds at most: every istd, and cstd, is below 0x0FFE.
 constexpr uint32_t kMaxStyleSlots = 0x0FFD;

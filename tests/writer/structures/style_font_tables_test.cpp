@@ -179,6 +179,117 @@ TEST_F(SavedTables, StyleSheetAndFontTableAtTheirLimits) {
     EXPECT_EQ(records, ffn::kMaxFonts);
 }
 
+// A writer's document on a memory storage.
+struct MemoryDocument {
+    testing::MemoryStorage* storage = new testing::MemoryStorage;
+    CTxioFileWriter* writer = new CTxioFileWriter;
+    TxioDocument* doc = nullptr;
+    MemoryDocument() {
+        EXPECT_EQ(writer->NewWordDocument(storage), S_OK);
+        EXPECT_EQ(writer->get_data(&doc), S_OK);
+    }
+    ~MemoryDocument() {
+        doc->Release();
+        writer->Release();
+        storage->Release();
+    }
+};
+
+// Adds a style and sets its base (kIstdNil: none).
+void AddStyle(TxioStyleSheet* sheet, const char16_t* name, TxioStyleType type, TxioBuiltinStyle sti,
+              LONG base = kIstdNil) {
+    TxioStyle* s = nullptr;
+    ASSERT_EQ(sheet->Add(&s, name, type, sti), S_OK);
+    if (base != kIstdNil) {
+        EXPECT_EQ(s->put_BaseStyle(base), S_OK);
+    }
+    s->Release();
+}
+
+// The first Title paragraph style a reader meets (in index order, each style after its bases) is saved
+// based on an added paragraph style "Heading" without properties, which takes the Title's own base; no
+// such style is added beside a style of that name, for a character style, or into a full sheet.
+TEST(SavedStyleSheet, TitleBasedOnAnAddedHeading) {
+    const struct {
+        const char* what;
+        void (*setup)(TxioStyleSheet*);
+        uint16_t cstd;
+        int32_t title;    // the style saved on the added one, -1 for none
+        uint16_t base;    // the added style's base
+        uint16_t base15;  // the saved base of style 15
+    } cases[] = {
+        {"a Title", [](TxioStyleSheet* sh) { AddStyle(sh, u"Title", txioParagraphStyle, txioStyleTitle); }, 17, 15,
+         kIstdNil, 16},
+        {"a Title based on Normal",
+         [](TxioStyleSheet* sh) { AddStyle(sh, u"Title", txioParagraphStyle, txioStyleTitle, 0); }, 17, 15, 0, 16},
+        {"a Title read first as the base of another",
+         [](TxioStyleSheet* sh) {
+             AddStyle(sh, u"First", txioParagraphStyle, txioStyleTitle);
+             AddStyle(sh, u"Second", txioParagraphStyle, txioStyleTitle);
+             TxioStyle* first = nullptr;
+             ASSERT_EQ(sh->Item(15, &first), S_OK);
+             EXPECT_EQ(first->put_BaseStyle(16), S_OK);
+             first->Release();
+         },
+         18, 16, kIstdNil, 16},
+        {"a style named Heading",
+         [](TxioStyleSheet* sh) {
+             AddStyle(sh, u"Title", txioParagraphStyle, txioStyleTitle);
+             AddStyle(sh, u"Heading", txioCharacterStyle, txioStyleUser);
+         },
+         17, -1, 0, kIstdNil},
+        {"a style with the alias Heading",
+         [](TxioStyleSheet* sh) {
+             AddStyle(sh, u"Title", txioParagraphStyle, txioStyleTitle);
+             AddStyle(sh, u"Chapter,Heading", txioParagraphStyle, txioStyleUser);
+         },
+         17, -1, 0, kIstdNil},
+        {"a character style with the Title id",
+         [](TxioStyleSheet* sh) { AddStyle(sh, u"Title", txioCharacterStyle, txioStyleTitle); }, 16, -1, 0, kIstdNil},
+        {"a full sheet",
+         [](TxioStyleSheet* sh) {
+             AddStyle(sh, u"Title", txioParagraphStyle, txioStyleTitle);
+             for (uint32_t n = 16; n < kMaxStyleSlots; ++n)
+                 AddStyle(sh, (u"Filler " + std::u16string(1, char16_t(0x4E00 + n))).c_str(), txioCharacterStyle,
+                          txioStyleUser);
+         },
+         uint16_t(kMaxStyleSlots), -1, 0, kIstdNil},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryDocument d;
+        TxioStyleSheet* sheet = nullptr;
+        ASSERT_EQ(d.doc->get_StyleSheet(&sheet), S_OK);
+        c.setup(sheet);
+        d.doc->AddText(u"Text\r", 5);
+        ASSERT_EQ(d.writer->Save(), S_OK);
+        const Bytes table = d.storage->bytes(u"0Table");
+        const testing::ParsedDoc parsed = testing::ParseDoc(
+            testing::DocStreams{d.storage->bytes(u"WordDocument"), table, {}});
+
+        const testing::FibPair pair = parsed.fib.pairs.at(1);
+        const Bytes stsh(table.begin() + pair.fc, table.begin() + pair.fc + pair.lcb);
+        ASSERT_EQ(U16At(stsh, 2), c.cstd);
+        std::vector<size_t> at(c.cstd);  // each entry's cbStd
+        size_t p = 2 + U16At(stsh, 0);
+        for (uint16_t i = 0; i < c.cstd; ++i, p += 2 + U16At(stsh, p)) at[i] = p;
+        EXPECT_EQ(p, stsh.size());
+        EXPECT_EQ(U16At(stsh, at[15] + 4) >> 4, c.base15);
+        if (c.title < 0) continue;
+        EXPECT_EQ(U16At(stsh, at[size_t(c.title)] + 4) >> 4, c.cstd - 1);
+        const size_t h = at[c.cstd - 1];
+        const uint16_t next = uint16_t(c.cstd - 1) << 4 | 2;
+        const Bytes heading = Cat({{0x28, 0x00, 0xFE, 0x6F},
+                                   {uint8_t(0x01 | c.base << 4), uint8_t(c.base >> 4)},
+                                   {uint8_t(next), uint8_t(next >> 8), 0x28, 0x00},
+                                   Bytes(10, 0x00),
+                                   {0x07, 0x00},
+                                   Utf16(u"Heading"),
+                                   {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}});
+        EXPECT_EQ(Bytes(stsh.begin() + long(h), stsh.end()), heading);
+    }
+}
+
 // Tables beyond the format (the model refuses to build them; here they are forced into it) fail the
 // save instead of being written with a wrapped count or size.
 TEST(SavedTablesBeyondTheFormat, FailTheSave) {
