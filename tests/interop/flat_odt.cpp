@@ -154,17 +154,21 @@ const FlatOdt::Paragraph* FlatOdt::owner(const Span* span) const {
     return nullptr;
 }
 
-std::string FlatOdt::paragraph_style_name(const Paragraph& p) const {
-    pugi::xml_node s = impl_->find_style("paragraph", p.style);
+std::string FlatOdt::named_style(std::string_view family, std::string_view style) const {
+    pugi::xml_node s = impl_->find_style(family, style);
     for (int depth = 0; s && depth < 64; ++depth) {
         if (!impl_->is_automatic(s)) {
             const char* display = s.attribute("style:display-name").value();
             return *display ? display : s.attribute("style:name").value();
         }
-        s = impl_->find_style("paragraph", s.attribute("style:parent-style-name").value());
+        s = impl_->find_style(family, s.attribute("style:parent-style-name").value());
     }
     return {};
 }
+
+std::string FlatOdt::paragraph_style_name(const Paragraph& p) const { return named_style("paragraph", p.style); }
+
+std::string FlatOdt::span_style_name(const Span& span) const { return named_style("text", span.style); }
 
 std::string FlatOdt::style_property(std::string_view family, std::string_view style, std::string_view element,
                                     std::string_view attr, bool with_default) const {

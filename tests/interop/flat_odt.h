@@ -60,6 +60,8 @@ public:
     // The display name of the paragraph's named style: its own style if that is not automatic, else the
     // nearest named ancestor of its automatic style ("Quote Block", "Default Paragraph Style", ...).
     std::string paragraph_style_name(const Paragraph& p) const;
+    // The same for a span's character style; empty for text in no character style.
+    std::string span_style_name(const Span& span) const;
 
     // Effective character property `attr` (e.g. "fo:font-weight", "style:font-name", "fo:font-size") of a
     // span: its text style and that style's parents, then the paragraph's style chain, then the default
@@ -82,6 +84,7 @@ public:
 private:
     struct Impl;
     bool index();
+    std::string named_style(std::string_view family, std::string_view style) const;
     std::unique_ptr<Impl> impl_;
     std::string error_;
     std::vector<Paragraph> paragraphs_;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/doc_reader/doc_reader.h"
 #include "tests/interop/flat_odt.h"
@@ -204,6 +205,110 @@ TEST(StylesInterop, SemiHiddenAndHiddenStylesInPoi) {
     EXPECT_EQ(flags["Hidden"], Flags(true, false));
     EXPECT_EQ(flags["Shown"], Flags(false, false));
     EXPECT_EQ(flags["Normal"], Flags(false, false));
+}
+
+// Styles added with built-in ids, each used by one paragraph (a run, for a character style) of its own
+// document, as LibreOffice shows them: under its own style for the id, or, for an id it takes for
+// another style of its own when that one is free (the Title, for its "Heading"), under the style's name.
+TEST(StylesInterop, BuiltinStylesByTheirIdsInLibreOffice) {
+    const struct Case {
+        const char* file;
+        const char16_t* name;
+        TxioStyleType type;
+        TxioBuiltinStyle sti;
+        bool boldBase;      // based on a bold user style, whose bold the style keeps
+        const char* shown;  // the style's name in LibreOffice
+    } cases[] = {
+        {"title", u"Title", txioParagraphStyle, txioStyleTitle, false, "Title"},
+        {"named-title", u"Chapter Title", txioParagraphStyle, txioStyleTitle, false, "Chapter Title"},
+        {"based-title", u"Title", txioParagraphStyle, txioStyleTitle, true, "Title"},
+        {"heading", u"Chapter", txioParagraphStyle, txioStyleHeading1, false, "Heading 1"},
+        {"subtitle", u"Subtitle", txioParagraphStyle, txioStyleSubtitle, false, "Subtitle"},
+        {"body", u"Body Text", txioParagraphStyle, txioStyleBodyText, false, "Text body"},
+        {"strong", u"Strong", txioCharacterStyle, txioStyleStrong, false, "Strong Emphasis"},
+    };
+    TempDir dir("txio-builtin-styles");
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        paths.push_back(dir.file(std::string(c.file) + ".doc"));
+        FileDocument d(paths.back());
+        TxioStyleSheet* sheet = nullptr;
+        ASSERT_EQ(d.doc->get_StyleSheet(&sheet), S_OK);
+        TxioStyle* style = nullptr;
+        ASSERT_EQ(sheet->Add(&style, c.name, c.type, c.sti), S_OK);
+        LONG istd = 0;
+        style->get_Index(&istd);
+        if (c.boldBase) {
+            TxioStyle* base = nullptr;
+            ASSERT_EQ(sheet->Add(&base, u"Bold Base", txioParagraphStyle, txioStyleUser), S_OK);
+            TxioParagraphFormat* unused = MakeBoldStyle(d, base);
+            unused->Release();
+            LONG baseIstd = 0;
+            base->get_Index(&baseIstd);
+            ASSERT_EQ(style->put_BaseStyle(baseIstd), S_OK);
+            base->Release();
+        }
+        d.Intro();
+        const std::u16string text = Wide(std::string("Styled words of ") + c.file);
+        if (c.type == txioCharacterStyle) {
+            d.doc->NewNormalParagraph();
+            TxioSpanFormat* span = nullptr;
+            ASSERT_EQ(d.factory->get_SpanFormat(&span), S_OK);
+            span->put_StyleId(istd);
+            ASSERT_EQ(d.doc->NewSpan(span), S_OK);
+            d.Text(text);
+            d.doc->NewNormalSpan();
+            d.Text(u"\r");
+            span->Release();
+        } else {
+            TxioParagraphFormat* para = nullptr;
+            ASSERT_EQ(d.factory->get_ParagraphFormat(&para), S_OK);
+            para->put_StyleId(istd);
+            ASSERT_EQ(d.doc->NewParagraph(para), S_OK);
+            d.Text(text + u"\r");
+            para->Release();
+        }
+        style->Release();
+        d.SaveWithOutro();
+    }
+    if (HasFatalFailure()) return;
+
+    ConvertResult conv = libreoffice_fodt(paths, dir.path());
+    ASSERT_TRUE(conv.ok) << conv.error;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        FlatOdt odt;
+        ASSERT_TRUE(odt.load_file(conv.files[i].output)) << odt.error();
+        const std::string text = std::string("Styled words of ") + c.file;
+        if (c.type == txioCharacterStyle) {
+            const FlatOdt::Span* span = odt.find_span(text);
+            ASSERT_NE(span, nullptr);
+            EXPECT_EQ(odt.span_style_name(*span), c.shown);
+        } else {
+            const FlatOdt::Paragraph* p = odt.find_paragraph(text);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(odt.paragraph_style_name(*p), c.shown);
+            if (c.boldBase) {
+                EXPECT_EQ(odt.text_property(*p, nullptr, "fo:font-weight"), "bold");
+            }
+        }
+    }
+
+    // The other readers read the Title's document, and POI finds the style under its name.
+    PoiDocument poi = poi_read(paths[0]);
+    ASSERT_TRUE(poi.ok) << poi.error;
+    EXPECT_NE(poi.text.find("Styled words of title"), std::string::npos);
+    bool sawTitle = false;
+    for (const PoiDocument::Style& s : poi.styles) sawTitle = sawTitle || s.name == "Title";
+    EXPECT_TRUE(sawTitle);
+    TextResult wv = wvware_text(paths[0]);
+    ASSERT_TRUE(wv.ok) << wv.error;
+    EXPECT_NE(wv.text.find("Styled words of title"), std::string::npos);
+    TextResult aw = antiword_text(paths[0]);
+    ASSERT_TRUE(aw.ok) << aw.error;
+    EXPECT_NE(aw.text.find("Styled words of title"), std::string::npos);
 }
 
 // A document at the format's limits: every style slot filled (the last one a bold style the text uses),
