@@ -10,27 +10,6 @@ namespace {
 constexpr size_t kNarrowPageBytes = StoryTextBuffer::kPageUnits;
 constexpr size_t kWidePageBytes = StoryTextBuffer::kPageUnits * sizeof(WCHAR);
 
-// Stores the units from the start of from[0, n) that lie below 0x100 at to, one byte each, up to the first
-// that does not; answers how many were stored.
-uint32_t NarrowUnits(uint8_t* to, const WCHAR* from, uint32_t n) {
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(a, 8), zero)) != 0xFFFF) break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, a));
-    }
-#endif
-    for (; i < n && from[i] <= 0xFF; ++i) to[i] = static_cast<uint8_t>(from[i]);
-    return i;
-}
-
-// The n units at from, one byte each, as UTF-16 units at to.
-void WidenUnits(WCHAR* to, const uint8_t* from, uint32_t n) {
-    for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
-}
-
 }  // namespace
 
 void StoryTextBuffer::NewPage() {

@@ -9,11 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "model/slab_pool.h"
+#include "platform/binary/unit_codec.h"
 #include "txioapi/win/types.h"
 
 namespace txio {
@@ -46,7 +43,7 @@ public:
         if (n <= kInlineUnits) {
             const size_t room = static_cast<size_t>(pageEnd_ - cursor_);
             if (!wide_) {
-                if (n <= room && NarrowFew(cursor_, units, n)) {
+                if (n <= room && NarrowFewUnits(cursor_, units, n)) {
                     Advance(n, n);
                     return;
                 }
@@ -108,6 +105,7 @@ private:
     static_assert(kPageUnits * sizeof(WCHAR) == SlabPool::kBlockSize, "a wide text page is one slab block");
     static_assert(kPageUnits == SlabPool::kHalfSize, "a narrow text page is half a slab block");
     static constexpr uint32_t kInlineUnits = 16;
+    static_assert(kInlineUnits <= kNarrowFewUnits, "an inline append narrows its units in one call");
 
     // A page table entry is the page's address, with the low bit set for a wide page.
     uintptr_t Entry(uint32_t index) const { return reinterpret_cast<uintptr_t>(pages_[index]); }
@@ -119,50 +117,8 @@ private:
         count_ += units;
         if (total_ != nullptr) *total_ += units;
     }
-    // Stores n <= kInlineUnits units one byte each at to and answers true when every one of them lies
-    // below 0x100; answers false otherwise, when what was stored there does not count. The last unit is
-    // read alone: a host often sets it just before the call (a paragraph mark at the end of a line), and a
-    // wider read over a narrower store that has not reached the cache waits for it.
-    static bool NarrowFew(uint8_t* to, const WCHAR* from, uint32_t n) {
-        if (n == 0) return true;
-        const uint32_t m = n - 1;  // the units before the last
-        const WCHAR last = from[m];
-#if defined(__SSE2__)
-        // Two overlapping groups of a fixed size over the units before the last, as CopyFew moves them.
-        const __m128i zero = _mm_setzero_si128();
-        if (m >= 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + m - 8));
-            if (last > 0xFF ||
-                _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(_mm_or_si128(a, b), 8), zero)) != 0xFFFF)
-                return false;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(a, a));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + m - 8), _mm_packus_epi16(b, b));
-            to[m] = static_cast<uint8_t>(last);
-            return true;
-        }
-        if (m >= 4) {
-            const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
-            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + m - 4));
-            if (last > 0xFF ||
-                (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(_mm_or_si128(a, b), 8), zero)) & 0xFF) != 0xFF)
-                return false;
-            const uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
-            const uint32_t y = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(b, b)));
-            std::memcpy(to, &x, 4);
-            std::memcpy(to + m - 4, &y, 4);
-            to[m] = static_cast<uint8_t>(last);
-            return true;
-        }
-#endif
-        WCHAR any = last;
-        for (uint32_t i = 0; i < m; ++i) any = static_cast<WCHAR>(any | from[i]);
-        if (any > 0xFF) return false;
-        for (uint32_t i = 0; i < n; ++i) to[i] = static_cast<uint8_t>(from[i]);
-        return true;
-    }
     // Copies n <= kInlineUnits units: those before the last with two overlapping moves of a fixed size, the
-    // last alone (as NarrowFew reads it).
+    // last alone (as NarrowFewUnits reads it).
     static void CopyFew(uint8_t* to, const WCHAR* from, uint32_t n) {
         if (n == 0) return;
         const WCHAR last = from[n - 1];

@@ -3,11 +3,8 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/binary/byte_order.h"
+#include "platform/binary/unit_codec.h"
 #include "streams/ufx_exception.h"
 
 namespace txio {
@@ -90,27 +87,6 @@ void BufferedStreamWriter::WriteAcrossBuffer(uint32_t value, uint32_t n) {
     Write(b, n);
 }
 
-namespace {
-
-// The n units at from, one byte each, as little-endian UTF-16 at to (2 n bytes).
-void Widen(uint8_t* to, const uint8_t* from, uint32_t n) {
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i), _mm_unpacklo_epi8(a, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * i + 16), _mm_unpackhi_epi8(a, zero));
-    }
-#endif
-    for (; i < n; ++i) {
-        to[2 * i] = from[i];
-        to[2 * i + 1] = 0;
-    }
-}
-
-}  // namespace
-
 void BufferedStreamWriter::WriteWidened(const uint8_t* units, uint32_t count) {
     while (count != 0) {
         const uint32_t room = static_cast<uint32_t>(bufferEnd_ - writePos_) / 2;
@@ -121,7 +97,7 @@ void BufferedStreamWriter::WriteWidened(const uint8_t* units, uint32_t count) {
             continue;
         }
         const uint32_t n = count < room ? count : room;
-        Widen(writePos_, units, n);
+        WidenUnitsLittleEndian(writePos_, units, n);
         writePos_ += 2 * n;
         units += n;
         count -= n;
