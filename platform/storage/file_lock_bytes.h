@@ -131,16 +131,16 @@ using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, InPl
 
 // Replaces the content of lb with what write produces. For file lock bytes from OpenFileLockBytes the
 // content goes to a new file in the same directory (`staging` when it is given and not sealed), which is
-// synced (unless `sync` is false), given the file's permissions, owner and extended attributes (its POSIX
-// ACL among them) and then takes the file's name, so that the file keeps its old content on any failure.
-// Where the file's name cannot be taken over by a new file with the same permissions, owner, extended
-// attributes and links (a file linked under several names, a directory that does not let this process
-// create or rename, a file that is a mount point, an attribute this process may not set), the content is
-// written in place, beside the old content and then at the front (InPlaceStep), each step synced: a
-// process killed at any moment leaves the old content or the whole new one. Other lock bytes are written
-// in place and, with `sync`, flushed. A file whose name was taken from it while it was open (removed, or
-// another file renamed over it) is reached by no one: the new file takes the path. A given staging file that
-// takes the name is sealed; one that does not stays as it is.
+// synced (unless `sync` is false), given the file's permissions, owner, extended attributes (its POSIX ACL
+// among them) and inode flags and then takes the file's name, so that the file keeps its old content on any
+// failure. Where the file's name cannot be taken over by a new file with the same permissions, owner,
+// extended attributes, inode flags and links (a file linked under several names, a directory that does not
+// let this process create or rename, a file that is a mount point, an attribute or a flag this process may
+// not set), the content is written in place, beside the old content and then at the front (InPlaceStep),
+// each step synced: a process killed at any moment leaves the old content or the whole new one. Other lock
+// bytes are written in place and, with `sync`, flushed. A file whose name was taken from it while it was
+// open (removed, or another file renamed over it) is reached by no one: the new file takes the path. A given
+// staging file that takes the name is sealed; one that does not stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
 
 // UTF-16 to UTF-8; false for unpaired surrogates.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/storage/file_access.h"
 #include "tests/platform/storage/storage_test_util.h"
 #include "tests/platform/storage/syscall_faults.h"
 
@@ -454,6 +455,86 @@ TEST(FileReplacement, KeepsTheAclAndEveryExtendedAttribute) {
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, stg.out()), S_OK);
     EXPECT_EQ(ReadStream(stg.get(), "added"), Pattern(200, 2));
     EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
+}
+
+// The inode flags of path as lsattr prints them; "" where its file system has none.
+std::string InodeFlags(const std::string& path) {
+    int status = 0;
+    const std::string out = RunCommand("lsattr -d '" + path + "' 2>/dev/null", &status);
+    return status == 0 ? out.substr(0, out.find(' ')) : "";
+}
+
+// A replaced file keeps the inode flags its owner set (chattr) and gets none that its directory hands its
+// new files.
+TEST(FileReplacement, KeepsTheInodeFlags) {
+    ScratchDir dir;
+    const std::string file = dir.Path("doc.cfb");
+    const auto path = dir.WPath("doc.cfb");
+    int status = 0;
+    MakeDocument(path, 3000);
+    RunCommand("chattr +d '" + file + "' 2>/dev/null", &status);
+    if (status != 0) GTEST_SKIP() << "no inode flags on this file system";
+    struct Case {
+        const char* what;
+        const char* file;  // chattr's flags for the file, after it is made
+        const char* dir;   // and for its directory
+    } cases[] = {
+        {"no dump, no access times, synchronous, no tail merging", "+dASt", "-d"},
+        {"none, in a directory whose new files get no dump", "-dASt", "+d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunCommand(std::string("chattr ") + c.file + " '" + file + "' && chattr " + c.dir + " '" + dir.Path("") + "'",
+                   &status);
+        ASSERT_EQ(status, 0);
+        const std::string before = InodeFlags(file);
+        ASSERT_FALSE(before.empty());
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        const ino_t inode = st.st_ino;
+        ASSERT_EQ(AddAndCommit(path, 300000), S_OK);  // large enough to go to the new file ahead of the commit
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_NE(st.st_ino, inode);  // a new file took the name
+        EXPECT_EQ(InodeFlags(file), before);
+    }
+    RunCommand("chattr -d '" + dir.Path("") + "'", &status);
+}
+
+// A new file is given the old one's inode flags only where every one of them takes; here the new file lies
+// on a file system (tmpfs) that has some of the flags but not all.
+TEST(FileReplacement, FlagsThatDoNotTakeLeaveTheFileToBeWrittenInPlace) {
+    ScratchDir dir;
+    const std::string old = dir.Path("old");
+    WriteFileBytes(old, Pattern(100, 1));
+    int status = 0;
+    RunCommand("chattr +d '" + old + "' 2>/dev/null", &status);
+    if (status != 0) GTEST_SKIP() << "no inode flags on this file system";
+    ASSERT_EQ(mkdir(dir.Path("tmpfs").c_str(), 0700), 0);
+    RunInChild([&] {
+        std::string refused = MountPrivately("tmpfs", dir.Path("tmpfs"), "tmpfs", 0, "size=64k");
+        if (!refused.empty()) GTEST_SKIP() << refused;
+        const std::string made = dir.Path("tmpfs/new");
+        WriteFileBytes(made, {});
+        const int from = open(old.c_str(), O_RDONLY | O_CLOEXEC);
+        const int to = open(made.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(from >= 0 && to >= 0);
+        if (InodeFlags(made).empty()) GTEST_SKIP() << "no inode flags on tmpfs here";
+        struct {
+            const char* flags;
+            bool takes;
+        } cases[] = {{"-S +d", true}, {"+dS", false}};  // tmpfs has no dump, not synchronous updates
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.flags);
+            RunCommand(std::string("chattr ") + c.flags + " '" + old + "' && chattr = '" + made + "'", &status);
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(storage::GiveFlagsOf(from, to), c.takes);
+            if (c.takes) {
+                EXPECT_NE(InodeFlags(made).find('d'), std::string::npos);
+            }
+        }
+        close(from);
+        close(to);
+    });
 }
 
 // A file whose name was taken from it while it was open (another file renamed over it, or the name
