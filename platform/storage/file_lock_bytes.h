@@ -117,7 +117,9 @@ enum class InPlaceStep {
     kNone,    // the whole content of `into` is replaced (a file no one reads meanwhile, or not a file)
     kBeside,  // the content goes beside the old one, which stays the readable one until the write's last
               // step, one write of at most 512 bytes at offset 0 that makes the new content the readable
-              // one; a failure before it leaves the old content and size
+              // one; a failure before it leaves the old content and size. The writer answers S_FALSE
+              // where it could put the content at the front at once (below an old content that lies
+              // beside, where a kFront that failed left it): no kFront step follows then
     kFront,   // right after kBeside: the same content moves to the front, below what kBeside wrote, again
               // made readable by one write at offset 0, and the backing is then cut to its size
 };
@@ -142,6 +144,12 @@ using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, InPl
 // open (removed, or another file renamed over it) is reached by no one: the new file takes the path. A given
 // staging file that takes the name is sealed; one that does not stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
+
+// Makes the file of file lock bytes from OpenFileLockBytes hold room on the disk for its first `bytes` bytes
+// (its size grows to them where it is smaller), so that writes below them find room. S_OK, with nothing
+// done, for other lock bytes and where the file system reserves no room ahead; STG_E_MEDIUMFULL where the
+// disk has not the room.
+HRESULT ReserveRoom(ILockBytes* lb, uint64_t bytes);
 
 // UTF-16 to UTF-8; false for unpaired surrogates.
 bool Utf16ToUtf8(const WCHAR* s, std::string* out);

@@ -12,11 +12,13 @@
 // opens again.
 //
 // Where no new file can take the file's name as the file is (a second hard link, a directory this process
-// may not write to, a mount point, an owner, an attribute or an inode flag it may not give, a path too long
-// for the new file's name beside it), the content is written into the file itself, in two steps that each
-// leave a whole content readable: beside the old content, which stays the readable one until the new content
-// is whole, then at the front, where the old one was. The old content is kept nowhere else meanwhile: in the
-// file itself, under its own header, until the new header replaces it.
+// may not write to, a mount point, an owner, an attribute or an inode flag it may not give, a path too
+// long for the new file's name beside it), the content is written into the file itself, in two steps that
+// each leave a whole content readable: beside the old content, which stays the readable one until the new
+// content is whole, then at the front, where the old one was. The old content is kept nowhere else
+// meanwhile: in the file itself, under its own header, until the new header replaces it. What the file
+// holds beyond the sectors of its readable content (room a second step that failed did not give back) is
+// used again, and a content that fits below the readable one goes to the front at once.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -85,13 +87,14 @@ int LinkUnderFreshName(int fd, const std::string& dir, std::string* name) {
 }
 
 // Writes the content into the file itself (see the top of this file): beside the old content, then at the
-// front. A process killed at any moment leaves the old content or the whole new one. Once the first step
-// has made the new content the readable one (and, with sync, made it reach the disk) the commit has
-// succeeded: a second step that fails leaves the new content beside the room it did not take back.
+// front (unless the first step could put it there at once). A process killed at any moment leaves the old
+// content or the whole new one. Once the first step has made the new content the readable one (and, with
+// sync, made it reach the disk) the commit has succeeded: a second step that fails leaves the new content
+// beside the room it did not take back, which the next commit uses again.
 HRESULT ReplaceInPlace(ILockBytes* file, bool sync, const ContentWriter& write) {
     HRESULT hr = write(file, sync, InPlaceStep::kBeside, nullptr);
-    if (SUCCEEDED(hr)) write(file, sync, InPlaceStep::kFront, nullptr);
-    return hr;
+    if (hr == S_OK) write(file, sync, InPlaceStep::kFront, nullptr);
+    return FAILED(hr) ? hr : S_OK;
 }
 
 }  // namespace

@@ -246,6 +246,97 @@ TEST(DiskFailures, CommitKilledOrFailingAnywhereLeavesTheFileWhole) {
     }
 }
 
+uint64_t FileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// Commits written in place (the file has a second name), one after another without the file being put
+// back, each killed or failing at its n-th change to the disk: the file always holds the last document
+// or the whole new one, whatever room earlier commits left in it; it never grows beyond what three of the
+// largest document take; and a commit that runs through gives it its document's size. The documents
+// alternate between a small one and a large one, so that the large one finds too little room below a
+// small one that lies beside and the small one fits below a large one.
+TEST(DiskFailures, InPlaceCommitsFailingAnywhereKeepTheFileWholeAndItsSizeBounded) {
+    ScratchDir dir;
+    const std::string file = dir.Path("doc.cfb");
+    const auto path = dir.WPath("doc.cfb");
+    MakeDocument(path, 5000);
+    ASSERT_EQ(link(file.c_str(), dir.Path("second").c_str()), 0);
+    const size_t sizes[2] = {30000, 400000};
+    auto body = [&](int v) {
+        Ref<IStorage> root;
+        if (FAILED(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()))) return 2;
+        WriteStream(root.get(), "s", Pattern(sizes[v], 10 + v));
+        return root->Commit(STGC_DEFAULT) == S_OK ? 0 : 1;
+    };
+    // Each document as a commit that runs through leaves it.
+    std::vector<std::string> listing[2];
+    uint64_t clean[2] = {};
+    for (int v : {0, 1}) {
+        ASSERT_EQ(body(v), 0);
+        listing[v] = Listing(path);
+        clean[v] = FileSize(file);
+    }
+    const uint64_t bound = 3 * std::max(clean[0], clean[1]);
+    int keptRoom = 0;  // commits that succeeded with room left over: their second step failed
+    for (Fault fault : {Fault::kFail, Fault::kKill}) {
+        for (int n = 1; n <= 30; ++n) {
+            const int v = n % 2;
+            const auto before = Listing(path);
+            FaultRun run = RunWithFault([&] { return body(v); }, n,
+                                        fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault, ENOSPC);
+            if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here";
+            const std::string at = std::to_string(n) + ": " + run.call;
+            const auto now = Listing(path);
+            EXPECT_TRUE(now == before || now == listing[v]) << at;
+            const uint64_t size = FileSize(file);
+            EXPECT_LE(size, bound) << at;
+            if (!run.reached) {
+                EXPECT_EQ(run.exitCode, 0) << at;
+                EXPECT_EQ(size, clean[v]) << at;
+            } else if (run.exitCode == 0 && size > clean[v]) {
+                ++keptRoom;
+            }
+        }
+    }
+    EXPECT_GT(keptRoom, 2);
+    EXPECT_EQ(DirectoryNames(dir.Path("")), (std::vector<std::string>{"doc.cfb", "second"}));
+    // A last commit that runs through gives the file its document's size again.
+    ASSERT_EQ(body(1), 0);
+    EXPECT_EQ(Listing(path), listing[1]);
+    EXPECT_EQ(FileSize(file), clean[1]);
+}
+
+// Written in place, a commit takes the room of both its steps before the first one writes: on a disk with
+// room for the first alone, it fails and leaves the file as it was (rather than succeed and leave the new
+// document beside room it could not give back); with room, it succeeds and the file has its document's
+// size.
+TEST(DiskFailures, InPlaceCommitWithoutRoomForBothStepsFailsAndKeepsTheFile) {
+    ScratchDir dir;
+    RunInChild([&] {
+        std::string refused = MountPrivately("tmpfs", dir.Path(""), "tmpfs", 0, "size=1m");
+        if (!refused.empty()) GTEST_SKIP() << refused;
+        const std::string file = dir.Path("doc.cfb");
+        MakeDocument(dir.WPath("doc.cfb"), 5000);
+        ASSERT_EQ(link(file.c_str(), dir.Path("second").c_str()), 0);
+        const auto before = ReadFileBytes(file);
+        // 600 KB left: a new document of 400 KB fits beside the old one, but not beside and at the front.
+        WriteFileBytes(dir.Path("spare"), std::vector<uint8_t>(600 << 10, 1));
+        FillFileSystem(dir.Path("filler"));
+        ASSERT_EQ(unlink(dir.Path("spare").c_str()), 0);
+        EXPECT_EQ(AddAndCommit(dir.WPath("doc.cfb"), 400000), STG_E_MEDIUMFULL);
+        EXPECT_TRUE(ReadFileBytes(file) == before);
+        ASSERT_EQ(unlink(dir.Path("filler").c_str()), 0);
+        ASSERT_EQ(AddAndCommit(dir.WPath("doc.cfb"), 400000), S_OK);
+        EXPECT_LT(FileSize(file), 420000u);
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(dir.WPath("doc.cfb").c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
+        EXPECT_EQ(ReadStream(root.get(), "added"), Pattern(400000, 2));
+        EXPECT_EQ(ReadStream(root.get(), "doc"), Pattern(5000, 1));
+    });
+}
+
 // A descriptor of this process on each file in dir that has no name.
 std::vector<int> UnnamedFilesIn(const std::string& dir) {
     std::vector<int> fds;
