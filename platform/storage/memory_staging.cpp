@@ -64,8 +64,6 @@ bool MemoryStaging::WriteAt(uint64_t offset, const void* src, size_t n) {
 }
 
 HRESULT MemoryStaging::Commit() {
-    targetBlock_->EndDeferredZeroing();
-    ownBlock_->EndDeferredZeroing();
     if (!win::ExchangeGlobalMemory(targetBlock_->handle(), ownBlock_->handle())) {
         // The target is locked by its holder, whose pointer would show the staging block's memory after an
         // exchange: the file is copied into the target through its handle instead. A target that grows for it
