@@ -123,6 +123,9 @@ enum class InPlaceStep {
     kFront,   // right after kBeside: the same content moves to the front, below what kBeside wrote, again
               // made readable by one write at offset 0, and the backing is then cut to its size
 };
+// Written in place, the backing is written over what the streams read from it later: the writer reads
+// every byte they still take from it into memory first, so that the commit holds the whole content in
+// memory at once (a commit that renames a new file over the old one reads nothing ahead).
 
 // Writes the whole content of the backing: write(into, ordered, step, holds) fills `into` (from offset 0,
 // or as the in-place step says) and sets its size; with `ordered` it must flush `into` at the points that
@@ -139,10 +142,11 @@ using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, InPl
 // extended attributes, inode flags and links (a file linked under several names, a directory that does not
 // let this process create or rename, a file that is a mount point, an attribute or a flag this process may
 // not set), the content is written in place, beside the old content and then at the front (InPlaceStep),
-// each step synced: a process killed at any moment leaves the old content or the whole new one. Other lock
-// bytes are written in place and, with `sync`, flushed. A file whose name was taken from it while it was
-// open (removed, or another file renamed over it) is reached by no one: the new file takes the path. A given
-// staging file that takes the name is sealed; one that does not stays as it is.
+// each step synced: a process killed at any moment leaves the old content or the whole new one, and the
+// content is held in memory whole meanwhile. Other lock bytes are written in place and, with `sync`,
+// flushed. A file whose name was taken from it while it was open (removed, or another file renamed over it)
+// is reached by no one: the new file takes the path. A given staging file that takes the name is sealed; one
+// that does not stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
 
 // Makes the file of file lock bytes from OpenFileLockBytes hold room on the disk for its first `bytes` bytes
