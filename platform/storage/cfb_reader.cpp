@@ -125,6 +125,8 @@ class Reader {
 public:
     explicit Reader(ILockBytes* lb) : lb_(lb) {}
     HRESULT Run(std::shared_ptr<Node>* root);
+    // See FindUsedSpan: the header and the FAT alone are read.
+    HRESULT UsedSpan(uint64_t* from, uint64_t* to);
 
 private:
     HRESULT ReadAt(uint64_t offset, void* dst, size_t n);
@@ -435,6 +437,26 @@ HRESULT Reader::Run(std::shared_ptr<Node>* root) {
     return hr;
 }
 
+HRESULT Reader::UsedSpan(uint64_t* from, uint64_t* to) {
+    HRESULT hr = ReadHeader();
+    if (SUCCEEDED(hr)) hr = ReadFat();
+    if (FAILED(hr)) return hr;
+    // ReadFat has taken the FAT and DIFAT sectors: those the FAT describes in taken_, the others beside it.
+    uint64_t lowest = UINT64_MAX, end = 0;
+    auto use = [&](uint64_t s) {
+        lowest = std::min(lowest, s);
+        end = std::max(end, s + 1);
+    };
+    const size_t described = std::min<size_t>(fat_.size(), sectorCount_);
+    for (size_t s = 0; s < described; ++s)
+        if (fat_[s] != cfb::kFreeSector || (s < taken_.size() && taken_[s] != 0)) use(s);
+    for (uint32_t s : takenBeyondFat_) use(s);
+    if (end == 0) return STG_E_DOCFILECORRUPT;  // not even a directory
+    *from = sectorSize_ > cfb::kHeaderSize ? cfb::kHeaderSize : (lowest + 1) << shift_;
+    *to = std::min<uint64_t>((end + 1) << shift_, fileSize_);
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT ReadCompoundFile(ILockBytes* lb, std::shared_ptr<Node>* root) {
@@ -442,6 +464,16 @@ HRESULT ReadCompoundFile(ILockBytes* lb, std::shared_ptr<Node>* root) {
     try {
         Reader reader(lb);
         return reader.Run(root);
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+HRESULT FindUsedSpan(ILockBytes* lb, uint64_t* from, uint64_t* to) {
+    if (lb == nullptr || from == nullptr || to == nullptr) return STG_E_INVALIDPOINTER;
+    try {
+        Reader reader(lb);
+        return reader.UsedSpan(from, to);
     } catch (const std::bad_alloc&) {
         return STG_E_INSUFFICIENTMEMORY;
     }

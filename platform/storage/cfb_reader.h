@@ -2,6 +2,7 @@
 #ifndef TXIO_PLATFORM_STORAGE_CFB_READER_H
 #define TXIO_PLATFORM_STORAGE_CFB_READER_H
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/storage/storage_tree.h"
@@ -14,6 +15,13 @@ namespace txio::storage {
 // bounded by what the file's structures reference (the sectors its FAT describes and its chains take),
 // not by its apparent size.
 HRESULT ReadCompoundFile(ILockBytes* lb, std::shared_ptr<Node>* root);
+
+// The bytes of lb that the compound file it holds uses: *from is the first byte after the 512-byte header
+// that it uses (the rest of a larger header sector counts as used), *to the end of the last sector it
+// uses, at most lb's size. A sector is used when the FAT gives it a value other than free, or when it
+// is one of the FAT's own sectors or a DIFAT sector. Fails as ReadCompoundFile does when lb holds no
+// compound file whose header and FAT this reader takes.
+HRESULT FindUsedSpan(ILockBytes* lb, uint64_t* from, uint64_t* to);
 
 // S_OK when lb starts with the compound-file signature, S_FALSE when not, or the read failure.
 HRESULT CheckSignature(ILockBytes* lb);

@@ -8,9 +8,11 @@
 // fails leaves nothing a reader takes for a whole file.
 //
 // A file written in place over one that must stay readable (FilePlacement::kBeside, then kFront) has free
-// sectors where the old file lies instead of the held chunks: its parts go after the old file, and the
-// header, one write that a process kill cannot split, switches from the old file to the new one. The same
-// file then moves to the front, where the old one was, and a second header switches to it.
+// sectors where the old file lies instead of the held chunks: its parts go after the sectors the old file
+// uses, and the header, one write that a process kill cannot split, switches from the old file to the new
+// one. The same file then moves to the front, where the old one was, and a second header switches to it.
+// Where the old file uses no sector below the new one's end (it lies beside, where a second step that
+// failed left it), the new file goes to the front at once.
 #include "platform/storage/cfb_writer.h"
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 #include <new>
 
 #include "platform/storage/cfb_format.h"
+#include "platform/storage/cfb_reader.h"
+#include "platform/storage/file_lock_bytes.h"
 
 namespace txio::storage {
 namespace {
@@ -492,7 +496,32 @@ HRESULT WritePartsThenHeader(const Layout& l, ILockBytes* lb, bool ordered, bool
     return ordered ? lb->Flush() : S_OK;
 }
 
-// FilePlacement::kBeside: the file after the old content of lb and after the room it takes at the front.
+uint64_t FileBytes(const Layout& l) { return (1 + l.total) * kSector; }
+
+// lb cut to the size of the file of layout l, flushed when ordered.
+HRESULT CutTo(const Layout& l, ILockBytes* lb, bool ordered) {
+    ULARGE_INTEGER size;
+    size.QuadPart = FileBytes(l);
+    HRESULT hr = lb->SetSize(size);
+    return SUCCEEDED(hr) && ordered ? lb->Flush() : hr;
+}
+
+// The file at the front of lb in one step, where the readable file of lb uses nothing below the new file's
+// end: its header, written last, makes it the readable one, and lb is then cut to its size (a cut that
+// fails leaves room that the next commit uses again). S_FALSE once it is the readable one.
+HRESULT WriteAtFrontAtOnce(const Layout& front, ILockBytes* lb, bool ordered) {
+    bool switched = false;
+    HRESULT hr = ReserveRoom(lb, FileBytes(front));
+    if (SUCCEEDED(hr)) hr = WritePartsThenHeader(front, lb, ordered, &switched);
+    if (FAILED(hr)) return hr;
+    CutTo(front, lb, ordered);
+    return S_FALSE;
+}
+
+// FilePlacement::kBeside: the file after the sectors that the readable file of lb uses and after the room
+// it takes at the front; or, where that file uses nothing below the new file's end at the front, there at
+// once. What lb holds beyond the sectors its readable file uses (the room that an earlier commit's second
+// step did not give back) is reused, so that commits whose second step fails do not grow the file.
 HRESULT WriteBeside(const Node& root, ILockBytes* lb, bool ordered) {
     STATSTG st{};
     HRESULT hr = lb->Stat(&st, STATFLAG_NONAME);
@@ -501,17 +530,29 @@ HRESULT WriteBeside(const Node& root, ILockBytes* lb, bool ordered) {
     Layout front;
     hr = LayOut(root, nullptr, &front);
     if (FAILED(hr)) return hr;
-    const uint64_t oldSectors = oldSize > cfb::kHeaderSize ? CeilDiv(oldSize - cfb::kHeaderSize, kSector) : 0;
+    // A backing whose file this reader cannot take is kept whole.
+    uint64_t usedFrom = 0, usedTo = 0;
+    if (FAILED(FindUsedSpan(lb, &usedFrom, &usedTo))) {
+        usedFrom = cfb::kHeaderSize;
+        usedTo = oldSize;
+    }
+    if (FileBytes(front) <= usedFrom) return WriteAtFrontAtOnce(front, lb, ordered);
+    const uint64_t usedSectors = usedTo > cfb::kHeaderSize ? CeilDiv(usedTo - cfb::kHeaderSize, kSector) : 0;
     Layout beside;
-    hr = LayOut(root, nullptr, &beside, std::max(oldSectors, front.total), true);
+    hr = LayOut(root, nullptr, &beside, std::max(usedSectors, front.total), true);
     if (FAILED(hr)) return hr;
+    // The room of both steps is taken before anything is written: a disk without it fails this step, which
+    // keeps the old file, rather than the next one.
     bool switched = false;
-    hr = WritePartsThenHeader(beside, lb, ordered, &switched);
+    hr = ReserveRoom(lb, FileBytes(beside));
+    if (SUCCEEDED(hr)) hr = WritePartsThenHeader(beside, lb, ordered, &switched);
     if (FAILED(hr) && !switched) {
         // The old file is still the readable one: it gets its size back.
         ULARGE_INTEGER size;
         size.QuadPart = oldSize;
         lb->SetSize(size);
+    } else if (SUCCEEDED(hr) && FileBytes(beside) < oldSize) {
+        CutTo(beside, lb, false);  // what lay after the old file's sectors serves no one now
     }
     return hr;
 }
@@ -523,11 +564,7 @@ HRESULT WriteFront(const Node& root, ILockBytes* lb, bool ordered) {
     if (FAILED(hr)) return hr;
     bool switched = false;
     hr = WritePartsThenHeader(front, lb, ordered, &switched);
-    if (FAILED(hr)) return hr;
-    ULARGE_INTEGER size;
-    size.QuadPart = (1 + front.total) * kSector;
-    hr = lb->SetSize(size);
-    return SUCCEEDED(hr) && ordered ? lb->Flush() : hr;
+    return SUCCEEDED(hr) ? CutTo(front, lb, ordered) : hr;
 }
 
 }  // namespace

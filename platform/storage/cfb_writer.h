@@ -14,10 +14,15 @@ enum class FilePlacement {
     // The whole of lb is replaced; until the header is written last, lb holds no compound file.
     kWhole,
     // lb holds a file that stays readable, under its header, until the write's last step. The new file's
-    // sectors all lie after the old content and after the room the same file takes at the front (the
-    // sectors before are free in its FAT and keep what they hold), and its header, written last (512
-    // bytes at offset 0, which no process kill splits), makes it the readable one. A failure before that
-    // step cuts lb back to its old size.
+    // sectors all lie after the sectors the old file uses (per its FAT; all of lb where lb holds no
+    // compound file this reader takes) and after the room the same file takes at the front (the sectors
+    // before are free in its FAT and keep what they hold), and its header, written last (512 bytes at
+    // offset 0, which no process kill splits), makes it the readable one. The room of this step and of
+    // kFront is reserved on the disk first (where the file system can), so that a disk without it fails
+    // this step. A failure before the header cuts lb back to its old size. Where the old file uses nothing
+    // below the end of the new one at the front (an earlier kFront that failed left it beside), the new
+    // file goes straight to the front, its header written last and lb then cut to its size: S_FALSE, and
+    // no kFront step follows.
     kBeside,
     // Right after kBeside of the same tree: the file goes to the front, into the sectors below the ones
     // kBeside wrote, its header is written last, and lb is then cut to the file's size.

@@ -130,14 +130,14 @@ HRESULT CompoundFile::WriteOutToMemory(bool sync, bool* done) {
     // The backing's bytes change at the commit's last step: what streams still read from them comes first.
     HRESULT hr = ReadAllFromBacking();
     if (FAILED(hr)) return hr;
-    // The block is written whole, front to back, after its size is set: zeroing what the size adds first
-    // would only precede writes over the same bytes.
-    staging->block()->DeferZeroing();
-    hr = WriteCompoundFile(*root_, staging->lockBytes(), false, staging.get(), FilePlacement::kWhole);
-    if (SUCCEEDED(hr))
-        hr = staging->Commit();
-    else
-        staging->block()->EndDeferredZeroing();
+    {
+        // The block is written whole, front to back, after its size is set: zeroing what the size adds
+        // first would only precede writes over the same bytes. The deferral ends before the block is handed
+        // over.
+        ZeroingDeferred deferred(staging->block());
+        hr = WriteCompoundFile(*root_, staging->lockBytes(), false, staging.get(), FilePlacement::kWhole);
+    }
+    if (SUCCEEDED(hr)) hr = staging->Commit();
     if (SUCCEEDED(hr) && sync) hr = lb_->Flush();
     return hr;
 }
@@ -159,11 +159,8 @@ HRESULT CompoundFile::WriteOut(DWORD flags) {
                                                 : step == InPlaceStep::kFront ? FilePlacement::kFront
                                                                               : FilePlacement::kWhole;
                 // A memory block is written whole, front to back, after its size is set (see WriteOutToMemory).
-                HGlobalBlock* block = placement == FilePlacement::kWhole ? HGlobalBlockOf(into) : nullptr;
-                if (block != nullptr) block->DeferZeroing();
-                HRESULT written = WriteCompoundFile(*root_, into, ordered, holds, placement);
-                if (block != nullptr) block->EndDeferredZeroing();
-                return written;
+                ZeroingDeferred deferred(placement == FilePlacement::kWhole ? HGlobalBlockOf(into) : nullptr);
+                return WriteCompoundFile(*root_, into, ordered, holds, placement);
             },
             spill_ ? spill_->staging() : nullptr);
     }

@@ -31,7 +31,8 @@ public:
     // Writes the tree when it changed since the last commit (or the load) and makes it reach the disk
     // unless STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE is given. A file is replaced whole, so that a commit
     // that fails leaves it as the last commit did (ReplaceContent); the tree stays changed and a later
-    // commit tries again.
+    // commit tries again. A commit that writes its backing in place first reads into memory every byte
+    // that the streams still take from the backing: it costs as much memory as the whole content.
     HRESULT Commit(DWORD flags);
     // Transacted mode: drops every change since the last commit and goes back to the tree it made (read
     // again from the backing, or the empty tree of a create not committed yet); element objects opened
@@ -63,7 +64,8 @@ private:
     // chunks went to), which then becomes the backing's content. *done is false, with nothing done, when
     // the backing is no such block or no staging block can be had.
     HRESULT WriteOutToMemory(bool sync, bool* done);
-    // Reads every chunk that streams still take from the backing, before the backing is written over.
+    // Reads every chunk that streams still take from the backing, before the backing is written over: a
+    // commit in place (a file written in place, a global memory block) so holds the whole content in memory.
     HRESULT ReadAllFromBacking();
     void NewEmptyTree();
 

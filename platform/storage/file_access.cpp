@@ -1,6 +1,9 @@
-// Owner, extended attributes and permissions given from a file to the new file that takes its name.
+// Owner, extended attributes, permissions and inode flags given from a file to the new file that takes its
+// name.
 #include "platform/storage/file_access.h"
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -69,7 +72,38 @@ bool GiveAttributes(int from, int to) {
     return true;
 }
 
+// The inode flags (chattr's) that a file's owner may ask for on a regular file, which the new file gets as
+// the old one has them: secure deletion, undeletable, compressed, synchronous updates, no dump, no access
+// times, not compressed, data journaling (which needs a capability), no tail merging, no copy on write
+// (which takes only on an empty file), direct access. The others are no one's to set (extents, inline
+// data, encryption, verity and the like, which the file system keeps for itself), flags of directories,
+// or flags under which the old file takes no writes at all (immutable, append only).
+constexpr int kCarriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL |
+                              FS_NOCOMP_FL | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL | FS_DAX_FL;
+
+// The inode flags of fd: 1, or 0 where its file system has none, or -1 where they cannot be read.
+int InodeFlags(int fd, int* flags) {
+    *flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, flags) == 0) return 1;
+    return errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS ? 0 : -1;
+}
+
 }  // namespace
+
+bool GiveFlagsOf(int from, int to) {
+    int theirs = 0, ours = 0;
+    const int had = InodeFlags(from, &theirs);
+    if (had <= 0) return had == 0;
+    const int wanted = theirs & kCarriedFlags;
+    const int has = InodeFlags(to, &ours);
+    if (has <= 0) return has == 0 && wanted == 0;
+    if ((ours & kCarriedFlags) == wanted) return true;
+    // The new file's own flags (those it took from its directory among them) give way to the old one's; a
+    // flag that does not take (one this process may not set, one that takes only on an empty file) leaves
+    // the file to be written in place.
+    int flags = (ours & ~kCarriedFlags) | wanted;
+    return ioctl(to, FS_IOC_SETFLAGS, &flags) == 0 && InodeFlags(to, &ours) > 0 && (ours & kCarriedFlags) == wanted;
+}
 
 // Whether the new file fd can be given the owner and group of the file that st describes: tried now and
 // undone, so that until the commit the new file stays this process's own.
@@ -84,14 +118,14 @@ bool CanTakeOwner(int fd, const struct stat& st) {
 
 // Gives the new file `to` what decides who may use the file `from` (st): its owner and group, then its
 // extended attributes, the ACL among them, then its permissions, after the owner, whose change may clear
-// the set-id bits, and after the ACL, which the permissions' group bits (its mask) then leave as it is. At
-// no step may anyone do more with the new file than with the old: it is this process's own and readable
-// by its owner alone until then.
+// the set-id bits, and after the ACL, which the permissions' group bits (its mask) then leave as it is;
+// then its inode flags, as they are now. At no step may anyone do more with the new file than with the
+// old: it is this process's own and readable by its owner alone until then.
 bool GiveAccessOf(int from, int to, const struct stat& st) {
     struct stat own;
     if (fstat(to, &own) != 0) return false;
     if ((own.st_uid != st.st_uid || own.st_gid != st.st_gid) && fchown(to, st.st_uid, st.st_gid) != 0) return false;
-    return GiveAttributes(from, to) && fchmod(to, st.st_mode & 07777) == 0;
+    return GiveAttributes(from, to) && fchmod(to, st.st_mode & 07777) == 0 && GiveFlagsOf(from, to);
 }
 
 // A new file that did not take the name is readable by its owner alone again: no ACL, permissions 0600.

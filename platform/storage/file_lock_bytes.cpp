@@ -168,6 +168,18 @@ bool CreatedFile(ILockBytes* lb) {
     return file != nullptr && file->created();
 }
 
+HRESULT ReserveRoom(ILockBytes* lb, uint64_t bytes) {
+    auto* file = lb != nullptr ? OwnObject<FileLockBytes>(lb, kOwnFileLockBytes) : nullptr;
+    if (file == nullptr || bytes == 0) return S_OK;
+    if (bytes > static_cast<uint64_t>(INT64_MAX)) return STG_E_MEDIUMFULL;
+    int rc;
+    do {
+        rc = fallocate(file->descriptor(), 0, 0, static_cast<off_t>(bytes));
+    } while (rc != 0 && errno == EINTR);
+    // File systems (and kernels) that reserve nothing ahead leave the room to the writes.
+    return rc == 0 || errno == EOPNOTSUPP || errno == ENOSYS ? S_OK : WriteResult(errno);
+}
+
 namespace {
 
 // The content of an open file, through a descriptor of its own on the same open file.

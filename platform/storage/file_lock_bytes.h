@@ -117,10 +117,15 @@ enum class InPlaceStep {
     kNone,    // the whole content of `into` is replaced (a file no one reads meanwhile, or not a file)
     kBeside,  // the content goes beside the old one, which stays the readable one until the write's last
               // step, one write of at most 512 bytes at offset 0 that makes the new content the readable
-              // one; a failure before it leaves the old content and size
+              // one; a failure before it leaves the old content and size. The writer answers S_FALSE
+              // where it could put the content at the front at once (below an old content that lies
+              // beside, where a kFront that failed left it): no kFront step follows then
     kFront,   // right after kBeside: the same content moves to the front, below what kBeside wrote, again
               // made readable by one write at offset 0, and the backing is then cut to its size
 };
+// Written in place, the backing is written over what the streams read from it later: the writer reads
+// every byte they still take from it into memory first, so that the commit holds the whole content in
+// memory at once (a commit that renames a new file over the old one reads nothing ahead).
 
 // Writes the whole content of the backing: write(into, ordered, step, holds) fills `into` (from offset 0,
 // or as the in-place step says) and sets its size; with `ordered` it must flush `into` at the points that
@@ -131,17 +136,24 @@ using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, InPl
 
 // Replaces the content of lb with what write produces. For file lock bytes from OpenFileLockBytes the
 // content goes to a new file in the same directory (`staging` when it is given and not sealed), which is
-// synced (unless `sync` is false), given the file's permissions, owner and extended attributes (its POSIX
-// ACL among them) and then takes the file's name, so that the file keeps its old content on any failure.
-// Where the file's name cannot be taken over by a new file with the same permissions, owner, extended
-// attributes and links (a file linked under several names, a directory that does not let this process
-// create or rename, a file that is a mount point, an attribute this process may not set), the content is
-// written in place, beside the old content and then at the front (InPlaceStep), each step synced: a
-// process killed at any moment leaves the old content or the whole new one. Other lock bytes are written
-// in place and, with `sync`, flushed. A file whose name was taken from it while it was open (removed, or
-// another file renamed over it) is reached by no one: the new file takes the path. A given staging file that
-// takes the name is sealed; one that does not stays as it is.
+// synced (unless `sync` is false), given the file's permissions, owner, extended attributes (its POSIX ACL
+// among them) and inode flags and then takes the file's name, so that the file keeps its old content on any
+// failure. Where the file's name cannot be taken over by a new file with the same permissions, owner,
+// extended attributes, inode flags and links (a file linked under several names, a directory that does not
+// let this process create or rename, a file that is a mount point, an attribute or a flag this process may
+// not set), the content is written in place, beside the old content and then at the front (InPlaceStep),
+// each step synced: a process killed at any moment leaves the old content or the whole new one, and the
+// content is held in memory whole meanwhile. Other lock bytes are written in place and, with `sync`,
+// flushed. A file whose name was taken from it while it was open (removed, or another file renamed over it)
+// is reached by no one: the new file takes the path. A given staging file that takes the name is sealed; one
+// that does not stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
+
+// Makes the file of file lock bytes from OpenFileLockBytes hold room on the disk for its first `bytes` bytes
+// (its size grows to them where it is smaller), so that writes below them find room. S_OK, with nothing
+// done, for other lock bytes and where the file system reserves no room ahead; STG_E_MEDIUMFULL where the
+// disk has not the room.
+HRESULT ReserveRoom(ILockBytes* lb, uint64_t bytes);
 
 // UTF-16 to UTF-8; false for unpaired surrogates.
 bool Utf16ToUtf8(const WCHAR* s, std::string* out);

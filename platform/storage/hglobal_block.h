@@ -5,7 +5,7 @@
 // defer the zeroing of what the size adds: the bytes added then are zeroed only where a write skips over
 // them, and the rest when the writer ends the deferral, when they are read, when the size changes again
 // or when the block goes. The deferral ends before control returns to the host, so that no byte the host
-// reads through the handle is left over from other memory.
+// reads through the handle is left over from other memory: writers hold it by a ZeroingDeferred.
 #ifndef TXIO_PLATFORM_STORAGE_HGLOBAL_BLOCK_H
 #define TXIO_PLATFORM_STORAGE_HGLOBAL_BLOCK_H
 
@@ -43,6 +43,23 @@ private:
     // [owedFrom_, owedTo_): bytes a deferred size added that no write has reached yet (empty when equal).
     // Reads zero them first, hence mutable.
     mutable uint64_t owedFrom_ = 0, owedTo_ = 0;
+};
+
+// Defers the zeroing of a block (DeferZeroing) while it lives and ends the deferral when it goes, on every
+// way out of the writer's scope; a null block is left alone.
+class ZeroingDeferred {
+public:
+    explicit ZeroingDeferred(HGlobalBlock* block) : block_(block) {
+        if (block_ != nullptr) block_->DeferZeroing();
+    }
+    ~ZeroingDeferred() {
+        if (block_ != nullptr) block_->EndDeferredZeroing();
+    }
+    ZeroingDeferred(const ZeroingDeferred&) = delete;
+    ZeroingDeferred& operator=(const ZeroingDeferred&) = delete;
+
+private:
+    HGlobalBlock* block_;
 };
 
 // The block under lock bytes that CreateILockBytesOnHGlobal made; null for any other lock bytes.

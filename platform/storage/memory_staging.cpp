@@ -64,10 +64,12 @@ bool MemoryStaging::WriteAt(uint64_t offset, const void* src, size_t n) {
 }
 
 HRESULT MemoryStaging::Commit() {
-    targetBlock_->EndDeferredZeroing();
-    ownBlock_->EndDeferredZeroing();
     if (!win::ExchangeGlobalMemory(targetBlock_->handle(), ownBlock_->handle())) {
-        // A block locked by its holder keeps its memory: the file is copied into it.
+        // The target is locked by its holder, whose pointer would show the staging block's memory after an
+        // exchange: the file is copied into the target through its handle instead. A target that grows for it
+        // may move (GlobalReAlloc), as a moveable block of the system does, and the holder's pointer then
+        // shows memory the block no longer has (a new lock gives the block's); one that does not grow keeps
+        // its memory.
         const uint64_t n = ownBlock_->Size();
         const auto* from = static_cast<const uint8_t*>(GlobalLock(ownBlock_->handle()));
         if (from == nullptr) return STG_E_READFAULT;

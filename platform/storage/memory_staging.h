@@ -32,7 +32,8 @@ public:
     // Where the commit writes the file (null once sealed).
     ILockBytes* lockBytes() const { return own_; }
     HGlobalBlock* block() const { return ownBlock_; }
-    // The file written into lockBytes() becomes the target's content, and the staging is sealed.
+    // The file written into lockBytes() becomes the target's content, and the staging is sealed. Called
+    // after the deferral of the staging block's zeroing has ended.
     HRESULT Commit();
 
 private:

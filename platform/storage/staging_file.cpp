@@ -3,21 +3,22 @@
 // Replacement. A commit writes the whole file. The new content goes to a new file in the same directory,
 // made without a name and readable by its owner alone, so that a process killed at any moment leaves
 // nothing of it; it reaches the disk, takes the file's owner, extended attributes (its POSIX ACL among
-// them) and permissions and this process's lock, and only then gets a name (linkat), which it gives up at
-// once for the file's (rename); the directory is synced after. Until the rename the file keeps its old
-// content, and on any failure the new file is dropped, so that a commit that fails leaves the file as it
-// was. Where the file system makes no file without a name, the new file has a name of its own from the
+// them), permissions and inode flags and this process's lock, and only then gets a name (linkat), which it
+// gives up at once for the file's (rename); the directory is synced after. Until the rename the file keeps
+// its old content, and on any failure the new file is dropped, so that a commit that fails leaves the file
+// as it was. Where the file system makes no file without a name, the new file has a name of its own from the
 // start and is removed on failure. The table and the lock then follow the new file; an open in another
 // process that locked the old file just as it was replaced finds that its path names another file now, and
 // opens again.
 //
 // Where no new file can take the file's name as the file is (a second hard link, a directory this process
-// may not write to, a mount point, an owner or an attribute it may not give, a path too long for the new
-// file's name beside it), the content is written into
-// the file itself, in two steps that each leave a whole content readable: beside the old content, which
-// stays the readable one until the new content is whole, then at the front, where the old one was. The old
-// content is kept nowhere else meanwhile: in the file itself, under its own header, until the new header
-// replaces it.
+// may not write to, a mount point, an owner, an attribute or an inode flag it may not give, a path too
+// long for the new file's name beside it), the content is written into the file itself, in two steps that
+// each leave a whole content readable: beside the old content, which stays the readable one until the new
+// content is whole, then at the front, where the old one was. The old content is kept nowhere else
+// meanwhile: in the file itself, under its own header, until the new header replaces it. What the file
+// holds beyond the sectors of its readable content (room a second step that failed did not give back) is
+// used again, and a content that fits below the readable one goes to the front at once.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -86,13 +87,14 @@ int LinkUnderFreshName(int fd, const std::string& dir, std::string* name) {
 }
 
 // Writes the content into the file itself (see the top of this file): beside the old content, then at the
-// front. A process killed at any moment leaves the old content or the whole new one. Once the first step
-// has made the new content the readable one (and, with sync, made it reach the disk) the commit has
-// succeeded: a second step that fails leaves the new content beside the room it did not take back.
+// front (unless the first step could put it there at once). A process killed at any moment leaves the old
+// content or the whole new one. Once the first step has made the new content the readable one (and, with
+// sync, made it reach the disk) the commit has succeeded: a second step that fails leaves the new content
+// beside the room it did not take back, which the next commit uses again.
 HRESULT ReplaceInPlace(ILockBytes* file, bool sync, const ContentWriter& write) {
     HRESULT hr = write(file, sync, InPlaceStep::kBeside, nullptr);
-    if (SUCCEEDED(hr)) write(file, sync, InPlaceStep::kFront, nullptr);
-    return hr;
+    if (hr == S_OK) write(file, sync, InPlaceStep::kFront, nullptr);
+    return FAILED(hr) ? hr : S_OK;
 }
 
 }  // namespace
@@ -160,7 +162,8 @@ HRESULT FileLockBytes::MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile
         locking = file_ && file_->lockFd >= 0;
     }
     HRESULT hr = S_OK;
-    if (!CanTakeOwner(fd, st)) {
+    // The flags that take only on an empty file are given now, while the new file is.
+    if (!CanTakeOwner(fd, st) || !GiveFlagsOf(fd_, fd)) {
         *inPlace = true;
     } else if (locking) {
         hr = TakeLock(fd, file_->exclusive, &lockFd);

@@ -5,7 +5,8 @@
 // grows (GlobalReAlloc to a larger size) takes half as much again as it needs, up to kMostSlack more, so
 // that a block grown by a little at a time (a stream or lock bytes written to its end) is copied a few
 // times in all rather than at every step; a block that shrinks to a quarter of its memory or less gives
-// the rest back.
+// the rest back, unless it is locked: a block moves only when it grows beyond its memory, so that a
+// holder's pointer stays good across any size change but such a growth.
 #include "platform/win/global_memory.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
     if (want > capacity) {
         const size_t slack = std::min(want / 2, kMostSlack);
         capacity = want + std::min(slack, SIZE_MAX - want);
-    } else if (want <= capacity / 4) {
+    } else if (want <= capacity / 4 && b->locks == 0) {
         capacity = want;
     }
     if (capacity != b->capacity) {

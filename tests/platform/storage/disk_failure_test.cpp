@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/storage/file_access.h"
 #include "tests/platform/storage/storage_test_util.h"
 #include "tests/platform/storage/syscall_faults.h"
 
@@ -245,6 +246,97 @@ TEST(DiskFailures, CommitKilledOrFailingAnywhereLeavesTheFileWhole) {
     }
 }
 
+uint64_t FileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// Commits written in place (the file has a second name), one after another without the file being put
+// back, each killed or failing at its n-th change to the disk: the file always holds the last document
+// or the whole new one, whatever room earlier commits left in it; it never grows beyond what three of the
+// largest document take; and a commit that runs through gives it its document's size. The documents
+// alternate between a small one and a large one, so that the large one finds too little room below a
+// small one that lies beside and the small one fits below a large one.
+TEST(DiskFailures, InPlaceCommitsFailingAnywhereKeepTheFileWholeAndItsSizeBounded) {
+    ScratchDir dir;
+    const std::string file = dir.Path("doc.cfb");
+    const auto path = dir.WPath("doc.cfb");
+    MakeDocument(path, 5000);
+    ASSERT_EQ(link(file.c_str(), dir.Path("second").c_str()), 0);
+    const size_t sizes[2] = {30000, 400000};
+    auto body = [&](int v) {
+        Ref<IStorage> root;
+        if (FAILED(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, root.out()))) return 2;
+        WriteStream(root.get(), "s", Pattern(sizes[v], 10 + v));
+        return root->Commit(STGC_DEFAULT) == S_OK ? 0 : 1;
+    };
+    // Each document as a commit that runs through leaves it.
+    std::vector<std::string> listing[2];
+    uint64_t clean[2] = {};
+    for (int v : {0, 1}) {
+        ASSERT_EQ(body(v), 0);
+        listing[v] = Listing(path);
+        clean[v] = FileSize(file);
+    }
+    const uint64_t bound = 3 * std::max(clean[0], clean[1]);
+    int keptRoom = 0;  // commits that succeeded with room left over: their second step failed
+    for (Fault fault : {Fault::kFail, Fault::kKill}) {
+        for (int n = 1; n <= 30; ++n) {
+            const int v = n % 2;
+            const auto before = Listing(path);
+            FaultRun run = RunWithFault([&] { return body(v); }, n,
+                                        fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault, ENOSPC);
+            if (!run.traced) GTEST_SKIP() << "system calls cannot be traced here";
+            const std::string at = std::to_string(n) + ": " + run.call;
+            const auto now = Listing(path);
+            EXPECT_TRUE(now == before || now == listing[v]) << at;
+            const uint64_t size = FileSize(file);
+            EXPECT_LE(size, bound) << at;
+            if (!run.reached) {
+                EXPECT_EQ(run.exitCode, 0) << at;
+                EXPECT_EQ(size, clean[v]) << at;
+            } else if (run.exitCode == 0 && size > clean[v]) {
+                ++keptRoom;
+            }
+        }
+    }
+    EXPECT_GT(keptRoom, 2);
+    EXPECT_EQ(DirectoryNames(dir.Path("")), (std::vector<std::string>{"doc.cfb", "second"}));
+    // A last commit that runs through gives the file its document's size again.
+    ASSERT_EQ(body(1), 0);
+    EXPECT_EQ(Listing(path), listing[1]);
+    EXPECT_EQ(FileSize(file), clean[1]);
+}
+
+// Written in place, a commit takes the room of both its steps before the first one writes: on a disk with
+// room for the first alone, it fails and leaves the file as it was (rather than succeed and leave the new
+// document beside room it could not give back); with room, it succeeds and the file has its document's
+// size.
+TEST(DiskFailures, InPlaceCommitWithoutRoomForBothStepsFailsAndKeepsTheFile) {
+    ScratchDir dir;
+    RunInChild([&] {
+        std::string refused = MountPrivately("tmpfs", dir.Path(""), "tmpfs", 0, "size=1m");
+        if (!refused.empty()) GTEST_SKIP() << refused;
+        const std::string file = dir.Path("doc.cfb");
+        MakeDocument(dir.WPath("doc.cfb"), 5000);
+        ASSERT_EQ(link(file.c_str(), dir.Path("second").c_str()), 0);
+        const auto before = ReadFileBytes(file);
+        // 600 KB left: a new document of 400 KB fits beside the old one, but not beside and at the front.
+        WriteFileBytes(dir.Path("spare"), std::vector<uint8_t>(600 << 10, 1));
+        FillFileSystem(dir.Path("filler"));
+        ASSERT_EQ(unlink(dir.Path("spare").c_str()), 0);
+        EXPECT_EQ(AddAndCommit(dir.WPath("doc.cfb"), 400000), STG_E_MEDIUMFULL);
+        EXPECT_TRUE(ReadFileBytes(file) == before);
+        ASSERT_EQ(unlink(dir.Path("filler").c_str()), 0);
+        ASSERT_EQ(AddAndCommit(dir.WPath("doc.cfb"), 400000), S_OK);
+        EXPECT_LT(FileSize(file), 420000u);
+        Ref<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(dir.WPath("doc.cfb").c_str(), nullptr, kRW, nullptr, 0, root.out()), S_OK);
+        EXPECT_EQ(ReadStream(root.get(), "added"), Pattern(400000, 2));
+        EXPECT_EQ(ReadStream(root.get(), "doc"), Pattern(5000, 1));
+    });
+}
+
 // A descriptor of this process on each file in dir that has no name.
 std::vector<int> UnnamedFilesIn(const std::string& dir) {
     std::vector<int> fds;
@@ -454,6 +546,86 @@ TEST(FileReplacement, KeepsTheAclAndEveryExtendedAttribute) {
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW, nullptr, 0, stg.out()), S_OK);
     EXPECT_EQ(ReadStream(stg.get(), "added"), Pattern(200, 2));
     EXPECT_EQ(DirectoryNames(dir.Path("")), std::vector<std::string>{"doc.cfb"});
+}
+
+// The inode flags of path as lsattr prints them; "" where its file system has none.
+std::string InodeFlags(const std::string& path) {
+    int status = 0;
+    const std::string out = RunCommand("lsattr -d '" + path + "' 2>/dev/null", &status);
+    return status == 0 ? out.substr(0, out.find(' ')) : "";
+}
+
+// A replaced file keeps the inode flags its owner set (chattr) and gets none that its directory hands its
+// new files.
+TEST(FileReplacement, KeepsTheInodeFlags) {
+    ScratchDir dir;
+    const std::string file = dir.Path("doc.cfb");
+    const auto path = dir.WPath("doc.cfb");
+    int status = 0;
+    MakeDocument(path, 3000);
+    RunCommand("chattr +d '" + file + "' 2>/dev/null", &status);
+    if (status != 0) GTEST_SKIP() << "no inode flags on this file system";
+    struct Case {
+        const char* what;
+        const char* file;  // chattr's flags for the file, after it is made
+        const char* dir;   // and for its directory
+    } cases[] = {
+        {"no dump, no access times, synchronous, no tail merging", "+dASt", "-d"},
+        {"none, in a directory whose new files get no dump", "-dASt", "+d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunCommand(std::string("chattr ") + c.file + " '" + file + "' && chattr " + c.dir + " '" + dir.Path("") + "'",
+                   &status);
+        ASSERT_EQ(status, 0);
+        const std::string before = InodeFlags(file);
+        ASSERT_FALSE(before.empty());
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        const ino_t inode = st.st_ino;
+        ASSERT_EQ(AddAndCommit(path, 300000), S_OK);  // large enough to go to the new file ahead of the commit
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_NE(st.st_ino, inode);  // a new file took the name
+        EXPECT_EQ(InodeFlags(file), before);
+    }
+    RunCommand("chattr -d '" + dir.Path("") + "'", &status);
+}
+
+// A new file is given the old one's inode flags only where every one of them takes; here the new file lies
+// on a file system (tmpfs) that has some of the flags but not all.
+TEST(FileReplacement, FlagsThatDoNotTakeLeaveTheFileToBeWrittenInPlace) {
+    ScratchDir dir;
+    const std::string old = dir.Path("old");
+    WriteFileBytes(old, Pattern(100, 1));
+    int status = 0;
+    RunCommand("chattr +d '" + old + "' 2>/dev/null", &status);
+    if (status != 0) GTEST_SKIP() << "no inode flags on this file system";
+    ASSERT_EQ(mkdir(dir.Path("tmpfs").c_str(), 0700), 0);
+    RunInChild([&] {
+        std::string refused = MountPrivately("tmpfs", dir.Path("tmpfs"), "tmpfs", 0, "size=64k");
+        if (!refused.empty()) GTEST_SKIP() << refused;
+        const std::string made = dir.Path("tmpfs/new");
+        WriteFileBytes(made, {});
+        const int from = open(old.c_str(), O_RDONLY | O_CLOEXEC);
+        const int to = open(made.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_TRUE(from >= 0 && to >= 0);
+        if (InodeFlags(made).empty()) GTEST_SKIP() << "no inode flags on tmpfs here";
+        struct {
+            const char* flags;
+            bool takes;
+        } cases[] = {{"-S +d", true}, {"+dS", false}};  // tmpfs has no dump, not synchronous updates
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.flags);
+            RunCommand(std::string("chattr ") + c.flags + " '" + old + "' && chattr = '" + made + "'", &status);
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(storage::GiveFlagsOf(from, to), c.takes);
+            if (c.takes) {
+                EXPECT_NE(InodeFlags(made).find('d'), std::string::npos);
+            }
+        }
+        close(from);
+        close(to);
+    });
 }
 
 // A file whose name was taken from it while it was open (another file renamed over it, or the name

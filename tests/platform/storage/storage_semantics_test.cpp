@@ -753,7 +753,7 @@ std::vector<std::string> TreeInBlock(HGLOBAL h) {
 // file: the host's block holds its last committed file until then, and after a commit only what it
 // committed (nothing of a removed stream). Through commits that change some chunks and lay the streams out
 // anew, remove a stream and change only a small one, the open file reads what was written, also where the
-// host holds its block locked (its memory is then kept and the file copied into it).
+// host holds its block locked (the file is then copied into it through its handle).
 TEST(StorageCommit, LargeStreamsOfAFileInMemoryKeepTheirBytesThroughCommits) {
     for (bool locked : {false, true}) {
         SCOPED_TRACE(locked ? "block locked" : "block unlocked");
@@ -801,6 +801,38 @@ TEST(StorageCommit, LargeStreamsOfAFileInMemoryKeepTheirBytesThroughCommits) {
         if (locked) GlobalUnlock(h);
         GlobalFree(h);
     }
+}
+
+// A host that holds its block locked across commits keeps the handle, under which each commit puts the new
+// file. Its pointer stays good through a commit that does not grow the block (one that shrinks it to a
+// fraction among them); after one that grows it, a new lock gives the block's memory.
+TEST(StorageCommit, ABlockHeldLockedAcrossCommitsKeepsItsHandleAndThePointerUntilItGrows) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 0);
+    Ref<ILockBytes> lb;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(h, FALSE, lb.out()), S_OK);
+    Ref<IStorage> root;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), kCreate, 0, root.out()), S_OK);
+    GlobalLock(h);
+    WriteStream(root.get(), "big", Pattern(3 << 20, 2));
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);  // grows the block
+    HGLOBAL now = nullptr;
+    ASSERT_EQ(GetHGlobalFromILockBytes(lb.get(), &now), S_OK);
+    EXPECT_EQ(now, h);
+    const auto* p = static_cast<const uint8_t*>(GlobalLock(h));
+    ASSERT_EQ(root->DestroyElement(u"big"), S_OK);
+    WriteStream(root.get(), "small", Pattern(100, 3));
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);  // shrinks it to a fraction
+    const auto* again = static_cast<const uint8_t*>(GlobalLock(h));
+    EXPECT_EQ(again, p);
+    EXPECT_LT(GlobalSize(h), 4096u);
+    if (again == p) {
+        EXPECT_EQ(std::memcmp(p, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8), 0);
+        EXPECT_EQ(TreeInBlock(h), ListTree(root.get()));
+    }
+    for (int i = 0; i < 3; ++i) GlobalUnlock(h);
+    root.reset();
+    lb.reset();
+    GlobalFree(h);
 }
 
 // Grown from a last chunk that was never read, a stream reads zeros past its old end; cut inside a chunk

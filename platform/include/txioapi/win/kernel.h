@@ -26,8 +26,11 @@ typedef intptr_t (*FARPROC)(void);
 TXIO_BEGIN_EXTERN_C
 
 /* Global memory blocks. A block keeps its exact requested size; GlobalLock returns its first byte and
- * counts locks, GlobalUnlock returns non-zero while a lock remains. A handle that this layer did not
- * make, or one already freed, is refused (null pointer, size 0, ERROR_INVALID_HANDLE). */
+ * counts locks, GlobalUnlock returns non-zero while a lock remains. Every block is moveable: GlobalReAlloc
+ * keeps the handle, and may move the memory when it grows the block, locked or not (a pointer from an
+ * earlier GlobalLock is then stale: lock again); a change that does not grow a locked block leaves its
+ * memory where it is. A handle that this layer did not make, or one already freed, is refused (null
+ * pointer, size 0, ERROR_INVALID_HANDLE). */
 TXIO_EXPORT HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
 TXIO_EXPORT HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags);
 TXIO_EXPORT LPVOID GlobalLock(HGLOBAL hMem);

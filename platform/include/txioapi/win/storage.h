@@ -185,7 +185,11 @@ TXIO_EXPORT HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pst
                                                SNB snbExclude, DWORD reserved, IStorage** ppstgOpen);
 TXIO_EXPORT HRESULT StgIsStorageILockBytes(ILockBytes* plkbyt);
 
-/* Lock bytes and streams over global memory blocks; they grow the block as they are written. */
+/* Lock bytes and streams over global memory blocks; they grow the block as they are written. The handle
+ * stays the block's for good: a commit of a compound file over the lock bytes gives the block its new
+ * content under the same handle. A host that holds GlobalLock on the block across a write or a commit
+ * keeps a pointer that is good only while the block does not grow: a write or commit that grows it may
+ * move its memory (GlobalReAlloc), so lock it again after one. */
 TXIO_EXPORT HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, ILockBytes** pplkbyt);
 TXIO_EXPORT HRESULT GetHGlobalFromILockBytes(ILockBytes* plkbyt, HGLOBAL* phglobal);
 TXIO_EXPORT HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, IStream** ppstm);
