@@ -1040,13 +1040,17 @@ struct TxioDocument : TxioBase {
     // Ends the header or footer with a paragraph mark (an empty one is two paragraph marks), ends the tables left
     // open in it, and goes back to the main text; E_ACCESSDENIED outside a header or footer.
     virtual HRESULT STDMETHODCALLTYPE LeaveHeaderFooter() = 0;
-    // A note at the current end of the main text (entered from the main text or from another note, which is left).
-    // bUsedCustomMark 0: the reference is an automatic number, the character 2 written there; otherwise nothing is
-    // written and the reference is the next character of the main text, the host's own mark. The note's text
-    // follows, starting with a Normal paragraph, until LeaveFootnote. E_FAIL from a header or footer and while a
-    // comment is open.
+    // A note at the current end of the main text (entered from the main text or from another note, which is left
+    // as LeaveFootnote leaves it). bUsedCustomMark 0: the reference is an automatic number, the character 2 written
+    // there; otherwise nothing is written and the reference is the next character of the main text, the host's own
+    // mark. The note's text follows, starting with a Normal paragraph, until LeaveFootnote. E_FAIL from a header or
+    // footer and while a comment is open.
     virtual HRESULT STDMETHODCALLTYPE EnterFootnote(LONG bUsedCustomMark = 0) = 0;
-    // Ends the note's tables left open and goes back to the main text; E_FAIL outside the footnote story.
+    // Ends the note's tables left open and its last paragraph, and goes back to the main text. A note whose text
+    // does not end with a paragraph mark (13), an empty note too, gets one here, with the character and paragraph
+    // properties in force at its end, as the host's own 13 would: readers otherwise run the note on into the next
+    // one. A text that ends with 13 gets nothing more. Save ends a note left open the same way. E_FAIL outside the
+    // footnote story; TXIO_E_LIMIT, with the note still open, when the document's text is full.
     virtual HRESULT STDMETHODCALLTYPE LeaveFootnote() = 0;
     virtual HRESULT STDMETHODCALLTYPE EnterEndnote(LONG bUsedCustomMark = 0) = 0;  // as EnterFootnote
     virtual HRESULT STDMETHODCALLTYPE LeaveEndnote() = 0;                          // as LeaveFootnote
@@ -1148,8 +1152,10 @@ struct TxioDocument : TxioBase {
     // DATE, saved to the minute). Its text follows, in the comment story, until LeaveAnnotation. E_ACCESSDENIED
     // outside the main story and while a comment is open.
     virtual HRESULT STDMETHODCALLTYPE EnterAnnotation(LONG UserId, DATE time, UINT cchRef) = 0;
-    // Ends the comment's tables left open, goes back to the main text and writes the comment's reference mark (5)
-    // at its end; E_ACCESSDENIED with no comment open.
+    // Ends the comment's tables left open and its last paragraph as LeaveFootnote ends a note's (a paragraph mark
+    // when its text does not end with one, an empty comment included), goes back to the main text and writes the
+    // comment's reference mark (5) at its end. Save ends a comment left open the same way. E_ACCESSDENIED with no
+    // comment open; TXIO_E_LIMIT, with the comment still open, when the document's text is full.
     virtual HRESULT STDMETHODCALLTYPE LeaveAnnotation() = 0;
     // txioPageBreak (0) writes a page break, the character 12; txioColumnBreak (1) a column break, 14;
     // txioTextWrappingBreak (2) a text-wrapping break, 11; each with no character properties. Any other value (12
