@@ -809,6 +809,8 @@ struct TxioCellFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clone(TxioCellFormat* other) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;  // 0: the text does not wrap; the default wraps
     virtual HRESULT STDMETHODCALLTYPE put_FitText(LONG prop) = 0;   // bit 0 set: the text is fitted to the width
+    // The cell's width. A cell given none is 360 twips wide, a quarter of an inch (LibreOffice shows a column a
+    // few letters wide): give every cell its width.
     virtual HRESULT STDMETHODCALLTYPE put_PreferredWidth(LONG prop) = 0;
     // The cell's own borders; a border of type txioBorderNone saves no line. The file keeps the exact colour of
     // the four sides for the first 63 cells of a row, and Word's nearest of 16 colours for every cell.
@@ -1025,7 +1027,9 @@ struct TxioDocument : TxioBase {
     // Replaces the properties of the story's last character run; E_ACCESSDENIED when the story has none yet.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentSpanFormat(TxioSpanFormat* format) = 0;
     // The text as written, count UTF-16 units: 13 ends a paragraph, 7 is a cell mark, 12 a page break, 11 a line
-    // break, 14 a column break. E_INVALIDARG for a null text with a count.
+    // break, 14 a column break. A line feed (10) is no line break: it is saved as it is, and LibreOffice and
+    // antiword join the lines around it; write 11 for a new line in the paragraph. E_INVALIDARG for a null text
+    // with a count.
     virtual HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddChar(WCHAR wch) = 0;
     // The current story's length: where the next character goes.
@@ -1101,7 +1105,9 @@ struct TxioDocument : TxioBase {
     // Changes that field's type; E_ACCESSDENIED in a story with no field.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentFieldType(TxioFieldType flt) = 0;
     // A check box or a list box has no result: S_OK and nothing written. The separator of an embedded object stands
-    // for its picture.
+    // for its picture. A field has one separator: a second one in the same field is written too (S_OK), and
+    // readers then differ (LibreOffice shows the text after the last, antiword and wvWare the whole result, POI
+    // no field at all, its instruction as text).
     virtual HRESULT STDMETHODCALLTYPE MarkFieldSeparator() = 0;
     virtual HRESULT STDMETHODCALLTYPE MarkFieldEnd() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) = 0;      // uncounted
@@ -1286,7 +1292,9 @@ struct TxioStyle : TxioBase {
 struct TxioLists : TxioBase {
     // A list of nLevels (0 to 9; E_INVALIDARG outside) new levels (see TxioLevel).
     virtual HRESULT STDMETHODCALLTYPE NewList(TxioList** prop, LONG nLevels = 9) = 0;
-    // An override of a list of this document, with the next 1-based index. E_INVALIDARG for null or a list of
+    // An override of a list of this document, with the next 1-based index. Its paragraphs go on with the numbering
+    // of the list's earlier overrides; to count from the start again, put the first number on the override's copy
+    // of the list (Override, then TxioLevel::put_StartAt on its level). E_INVALIDARG for null or a list of
     // another implementation or document; TXIO_E_LIMIT once the document holds 2046 overrides.
     virtual HRESULT STDMETHODCALLTYPE NewListFormatOverride(TxioList* listOrg, TxioListFormatOverride** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListCount(LONG* prop) = 0;
@@ -1756,6 +1764,8 @@ struct TxioFileWriter : IUnknown {
     // file is opened and its elements all replaced by the new document, a missing file is created, and the
     // storage's failure is answered for a file that does not open; with STGM_CREATE the file is created or
     // replaced.
+    // An open that fails attaches nothing and starts no document: check its result, since the building calls
+    // after it keep nothing and most still answer S_OK, until Save answers E_ACCESSDENIED.
     virtual HRESULT STDMETHODCALLTYPE NewWordDocfile(const WCHAR* file, UINT grfMode) = 0;
     // The builder, with one reference for the caller; the same object on every call.
     virtual HRESULT STDMETHODCALLTYPE get_data(TxioDocument** prop) = 0;
