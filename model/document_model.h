@@ -216,7 +216,8 @@ public:
     // mark of its one section; one that ends with a table gets an ordinary paragraph after it; a main
     // text that does not end with a paragraph mark is noted (noFinalParagraphMark); trailing properties
     // are trimmed; the comments' text end and the sections' closing position are recorded. Tables left
-    // open are ended and a comment left open gets its reference. TXIO_E_LIMIT, changing nothing, when the
+    // open are ended, a note or comment left open ends its last paragraph (EndPiece), and a comment left
+    // open gets its reference. TXIO_E_LIMIT, changing nothing, when the
     // characters this may add do not all fit in the text (CheckTextRoom); S_OK otherwise.
     HRESULT FinishStories();
     // Whether the current piece of a note or comment story still lacks the paragraph mark that ends it:
