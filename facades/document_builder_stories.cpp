@@ -83,8 +83,13 @@ HRESULT CTxioDocument::EnterNote(LONG bUsedCustomMark, uint32_t story, std::vect
     // A note is entered from the main text or from another note. A header or footer, or a comment, being
     // written would be left without its closing records.
     if (m.currentStory == kHeaderFooterStory || m.annotations.open != 0) return E_FAIL;
-    if (m.currentStory != kMainStory) {
-        CloseOpenTablesOf(m, m.currentStory);  // the note left ends its tables within its own text
+    if (m.currentStory == kFootnoteStory || m.currentStory == kEndnoteStory) {
+        // The note left ends as LeaveFootnote ends it, within its own text.
+        const HRESULT ended = m.EndPiece(m.currentStory);
+        if (FAILED(ended)) return ended;
+        m.SwitchStory(kMainStory);
+    } else if (m.currentStory != kMainStory) {
+        CloseOpenTablesOf(m, m.currentStory);  // the story left ends its tables within its own text
         m.SwitchStory(kMainStory);
     }
     const bool automatic = bUsedCustomMark == 0;
@@ -104,7 +109,10 @@ HRESULT CTxioDocument::EnterNote(LONG bUsedCustomMark, uint32_t story, std::vect
 HRESULT CTxioDocument::LeaveNote(uint32_t story) {
     if (model_->closed()) return E_ACCESSDENIED;
     if (model_->currentStory != story) return E_FAIL;
-    CloseOpenTablesOf(*model_, story);
+    // The note's tables left open end, and so does its last paragraph: every note reaches readers as
+    // paragraphs of its own, not run on into the next note's text.
+    const HRESULT ended = model_->EndPiece(story);
+    if (FAILED(ended)) return ended;
     ReturnToMainStory();
     return S_OK;
 }
@@ -166,11 +174,13 @@ HRESULT CTxioDocument::LeaveAnnotation() {
     // With no comment open there is no reference to write.
     if (a.open == 0) return E_ACCESSDENIED;
     // Checked first, so that a comment is not closed without its reference.
-    const HRESULT room = m.CheckTextRoom(1);
+    const bool closes = m.currentStory == kCommentStory;
+    const HRESULT room = m.CheckTextRoom(1 + (closes ? m.PieceClosingUnits(kCommentStory) : 0));
     if (FAILED(room)) return room;
     HRESULT hr = E_ACCESSDENIED;
-    if (m.currentStory == kCommentStory) {
-        CloseOpenTablesOf(m, kCommentStory);
+    if (closes) {
+        // The comment's text ends with its tables and its last paragraph, as a note's does.
+        m.EndPiece(kCommentStory);
         a.MarkTextEnd();
         ReturnToMainStory();
         a.open = 0;

@@ -104,15 +104,48 @@ HRESULT DocumentModel::StartDocument(IStorage* storage) {
     return ResetSaveState();
 }
 
+bool DocumentModel::PieceEndsOpen(uint32_t story) const {
+    const SubDocumentStore* s = story < kStoryCount ? stories[story] : nullptr;
+    if (s == nullptr) return false;
+    // A table left open ends with its row mark, which no paragraph follows yet.
+    if (s->tableState && s->tableState->depth() != 0) return true;
+    return s->text.count() == s->pieceStart || s->text.Last() != kParagraphEnd;
+}
+
+uint64_t DocumentModel::PieceClosingUnits(uint32_t story) const {
+    const SubDocumentStore* s = story < kStoryCount ? stories[story] : nullptr;
+    if (s == nullptr) return 0;
+    return (s->tableState ? 2 * uint64_t(s->tableState->depth()) : 0) + (PieceEndsOpen(story) ? 1 : 0);
+}
+
+HRESULT DocumentModel::EndPiece(uint32_t story) {
+    SubDocumentStore* s = story < kStoryCount ? stories[story] : nullptr;
+    if (s == nullptr) return S_OK;
+    const uint64_t units = PieceClosingUnits(story);
+    if (FAILED(CheckTextRoom(units))) return TXIO_E_LIMIT;
+    const bool open = PieceEndsOpen(story);
+    CloseOpenTablesOf(*this, story);
+    if (!open) return S_OK;
+    const uint32_t previous = currentStory;
+    currentStory = story;
+    const HRESULT hr = AddChar(kParagraphEnd);
+    currentStory = previous;
+    return hr;
+}
+
 namespace {
+bool IsNoteStory(uint32_t story) { return story == kFootnoteStory || story == kEndnoteStory; }
+
 // The most characters FinishStories adds: a cell mark and a row mark for each table level left open, the
-// reference of a comment left open, and the one paragraph of an empty main text. (The paragraph after a
-// last table is added where it fits, and noted as missing where it does not.)
+// closing mark of a note or comment left open and the comment's reference, and the one paragraph of an
+// empty main text. (The paragraph after a last table is added where it fits, and noted as missing where it
+// does not.)
 uint64_t FinishingUnits(const DocumentModel& m) {
     uint64_t units = 0;
     for (const SubDocumentStore* s : m.stories)
         if (s != nullptr && s->tableState) units += 2 * uint64_t(s->tableState->depth());
-    if (m.annotations.open != 0) units += 1;
+    if (IsNoteStory(m.currentStory) && m.PieceEndsOpen(m.currentStory)) units += 1;
+    if (m.annotations.open != 0) units += m.PieceEndsOpen(kCommentStory) ? 2 : 1;
     if (m.main() == nullptr || m.main()->text.count() == 0) units += 1;
     return units;
 }
@@ -122,6 +155,12 @@ HRESULT DocumentModel::FinishStories() {
     // A character refused half way would leave a table without its row end, a comment without its
     // reference or an empty text without its mark: either all of them fit or the save is refused.
     if (FAILED(CheckTextRoom(FinishingUnits(*this)))) return TXIO_E_LIMIT;
+    // A note or a comment still open ends as leaving it ends it, with its last paragraph.
+    if (IsNoteStory(currentStory)) {
+        EndPiece(currentStory);
+        currentStory = kMainStory;
+    }
+    if (annotations.open != 0) EndPiece(kCommentStory);
     CloseOpenTables(*this);
     if (main() == nullptr) stories[kMainStory] = NewStore();
     SubDocumentStore* mainStory = main();

@@ -216,9 +216,23 @@ public:
     // mark of its one section; one that ends with a table gets an ordinary paragraph after it; a main
     // text that does not end with a paragraph mark is noted (noFinalParagraphMark); trailing properties
     // are trimmed; the comments' text end and the sections' closing position are recorded. Tables left
-    // open are ended and a comment left open gets its reference. TXIO_E_LIMIT, changing nothing, when the
+    // open are ended, a note or comment left open ends its last paragraph (EndPiece), and a comment left
+    // open gets its reference. TXIO_E_LIMIT, changing nothing, when the
     // characters this may add do not all fit in the text (CheckTextRoom); S_OK otherwise.
     HRESULT FinishStories();
+    // Whether the current piece of a note or comment story still lacks the paragraph mark that ends it:
+    // it is empty, ends with another character, or has a table open (which ends with its row mark).
+    bool PieceEndsOpen(uint32_t story) const;
+    // The characters that EndPiece adds: a cell and a row mark for each table level left open in the
+    // story, and the closing paragraph mark when the piece ends open.
+    uint64_t PieceClosingUnits(uint32_t story) const;
+    // Ends the current piece of the story (a note's or a comment's text): the tables left open in it end,
+    // and its last paragraph ends with a paragraph mark when the host left it open, so that every piece
+    // reaches readers as paragraphs of its own; an empty piece becomes one empty paragraph. The mark takes
+    // the story's current character and paragraph properties, as a mark of the host's own would. The
+    // current story is left as it was. TXIO_E_LIMIT, changing nothing, when those characters do not all
+    // fit in the text; S_OK otherwise.
+    HRESULT EndPiece(uint32_t story);
     // Deletes every story and resets the arena.
     void DeleteStories();
     // Frees the per-document pieces: the records released by the registered cleanups, the picture-bullet

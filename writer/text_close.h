@@ -6,7 +6,7 @@
 
 namespace txio {
 
-// Ends the text box, tables and comment the host left open, closes the stories (an empty main text gets
+// Ends the text box, tables, note and comment the host left open, closes the stories (an empty main text gets
 // its paragraph, a text that ends with a table the paragraph after it, trailing properties go: see
 // DocumentModel::FinishStories) and appends the picture bullets of the lists in use to the main text.
 // Runs once, before the first step of the save. TXIO_E_LIMIT when the characters it adds do not all fit in

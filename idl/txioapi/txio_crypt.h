@@ -132,7 +132,9 @@ TXIO_EXPORT const OLECHAR* DefaultProviderName(int method);
 
 /* Opens a writer's target as NewWordDocfile does, saving encrypted with the context: Save writes the
  * encryption header, the FIB's key and the encrypted streams, and fails (leaving no document) when the
- * encryption cannot be made, for example without a password. The writer holds its own reference on the
+ * encryption cannot be made, for example without a password: then Save answers E_ACCESSDENIED for a context of
+ * the cryptographic providers (the code of a writer without a target too), E_INVALIDARG for XOR and RC4 with
+ * MD5. The writer holds its own reference on the
  * context until the end of Save or its release, so the caller may release its reference at any time; the
  * save only reads the context and keys with a new salt of its own each time. E_INVALIDARG for a null writer;
  * the codes of NewWordDocfile; the code of the memory storage for the property sets when it cannot be made,

@@ -809,6 +809,8 @@ struct TxioCellFormat : TxioBase {
     virtual HRESULT STDMETHODCALLTYPE Clone(TxioCellFormat* other) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_WordWrap(LONG prop) = 0;  // 0: the text does not wrap; the default wraps
     virtual HRESULT STDMETHODCALLTYPE put_FitText(LONG prop) = 0;   // bit 0 set: the text is fitted to the width
+    // The cell's width. A cell given none is 360 twips wide, a quarter of an inch (LibreOffice shows a column a
+    // few letters wide): give every cell its width.
     virtual HRESULT STDMETHODCALLTYPE put_PreferredWidth(LONG prop) = 0;
     // The cell's own borders; a border of type txioBorderNone saves no line. The file keeps the exact colour of
     // the four sides for the first 63 cells of a row, and Word's nearest of 16 colours for every cell.
@@ -1025,7 +1027,9 @@ struct TxioDocument : TxioBase {
     // Replaces the properties of the story's last character run; E_ACCESSDENIED when the story has none yet.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentSpanFormat(TxioSpanFormat* format) = 0;
     // The text as written, count UTF-16 units: 13 ends a paragraph, 7 is a cell mark, 12 a page break, 11 a line
-    // break, 14 a column break. E_INVALIDARG for a null text with a count.
+    // break, 14 a column break. A line feed (10) is no line break: it is saved as it is, and LibreOffice and
+    // antiword join the lines around it; write 11 for a new line in the paragraph. E_INVALIDARG for a null text
+    // with a count.
     virtual HRESULT STDMETHODCALLTYPE AddText(const WCHAR* text, UINT count) = 0;
     virtual HRESULT STDMETHODCALLTYPE AddChar(WCHAR wch) = 0;
     // The current story's length: where the next character goes.
@@ -1040,13 +1044,17 @@ struct TxioDocument : TxioBase {
     // Ends the header or footer with a paragraph mark (an empty one is two paragraph marks), ends the tables left
     // open in it, and goes back to the main text; E_ACCESSDENIED outside a header or footer.
     virtual HRESULT STDMETHODCALLTYPE LeaveHeaderFooter() = 0;
-    // A note at the current end of the main text (entered from the main text or from another note, which is left).
-    // bUsedCustomMark 0: the reference is an automatic number, the character 2 written there; otherwise nothing is
-    // written and the reference is the next character of the main text, the host's own mark. The note's text
-    // follows, starting with a Normal paragraph, until LeaveFootnote. E_FAIL from a header or footer and while a
-    // comment is open.
+    // A note at the current end of the main text (entered from the main text or from another note, which is left
+    // as LeaveFootnote leaves it). bUsedCustomMark 0: the reference is an automatic number, the character 2 written
+    // there; otherwise nothing is written and the reference is the next character of the main text, the host's own
+    // mark. The note's text follows, starting with a Normal paragraph, until LeaveFootnote. E_FAIL from a header or
+    // footer and while a comment is open.
     virtual HRESULT STDMETHODCALLTYPE EnterFootnote(LONG bUsedCustomMark = 0) = 0;
-    // Ends the note's tables left open and goes back to the main text; E_FAIL outside the footnote story.
+    // Ends the note's tables left open and its last paragraph, and goes back to the main text. A note whose text
+    // does not end with a paragraph mark (13), an empty note too, gets one here, with the character and paragraph
+    // properties in force at its end, as the host's own 13 would: readers otherwise run the note on into the next
+    // one. A text that ends with 13 gets nothing more. Save ends a note left open the same way. E_FAIL outside the
+    // footnote story; TXIO_E_LIMIT, with the note still open, when the document's text is full.
     virtual HRESULT STDMETHODCALLTYPE LeaveFootnote() = 0;
     virtual HRESULT STDMETHODCALLTYPE EnterEndnote(LONG bUsedCustomMark = 0) = 0;  // as EnterFootnote
     virtual HRESULT STDMETHODCALLTYPE LeaveEndnote() = 0;                          // as LeaveFootnote
@@ -1097,7 +1105,9 @@ struct TxioDocument : TxioBase {
     // Changes that field's type; E_ACCESSDENIED in a story with no field.
     virtual HRESULT STDMETHODCALLTYPE SetCurrentFieldType(TxioFieldType flt) = 0;
     // A check box or a list box has no result: S_OK and nothing written. The separator of an embedded object stands
-    // for its picture.
+    // for its picture. A field has one separator: a second one in the same field is written too (S_OK), and
+    // readers then differ (LibreOffice shows the text after the last, antiword and wvWare the whole result, POI
+    // no field at all, its instruction as text).
     virtual HRESULT STDMETHODCALLTYPE MarkFieldSeparator() = 0;
     virtual HRESULT STDMETHODCALLTYPE MarkFieldEnd() = 0;
     virtual HRESULT STDMETHODCALLTYPE get_Settings(TxioDocumentSettings** prop) = 0;      // uncounted
@@ -1148,8 +1158,10 @@ struct TxioDocument : TxioBase {
     // DATE, saved to the minute). Its text follows, in the comment story, until LeaveAnnotation. E_ACCESSDENIED
     // outside the main story and while a comment is open.
     virtual HRESULT STDMETHODCALLTYPE EnterAnnotation(LONG UserId, DATE time, UINT cchRef) = 0;
-    // Ends the comment's tables left open, goes back to the main text and writes the comment's reference mark (5)
-    // at its end; E_ACCESSDENIED with no comment open.
+    // Ends the comment's tables left open and its last paragraph as LeaveFootnote ends a note's (a paragraph mark
+    // when its text does not end with one, an empty comment included), goes back to the main text and writes the
+    // comment's reference mark (5) at its end. Save ends a comment left open the same way. E_ACCESSDENIED with no
+    // comment open; TXIO_E_LIMIT, with the comment still open, when the document's text is full.
     virtual HRESULT STDMETHODCALLTYPE LeaveAnnotation() = 0;
     // txioPageBreak (0) writes a page break, the character 12; txioColumnBreak (1) a column break, 14;
     // txioTextWrappingBreak (2) a text-wrapping break, 11; each with no character properties. Any other value (12
@@ -1280,7 +1292,9 @@ struct TxioStyle : TxioBase {
 struct TxioLists : TxioBase {
     // A list of nLevels (0 to 9; E_INVALIDARG outside) new levels (see TxioLevel).
     virtual HRESULT STDMETHODCALLTYPE NewList(TxioList** prop, LONG nLevels = 9) = 0;
-    // An override of a list of this document, with the next 1-based index. E_INVALIDARG for null or a list of
+    // An override of a list of this document, with the next 1-based index. Its paragraphs go on with the numbering
+    // of the list's earlier overrides; to count from the start again, put the first number on the override's copy
+    // of the list (Override, then TxioLevel::put_StartAt on its level). E_INVALIDARG for null or a list of
     // another implementation or document; TXIO_E_LIMIT once the document holds 2046 overrides.
     virtual HRESULT STDMETHODCALLTYPE NewListFormatOverride(TxioList* listOrg, TxioListFormatOverride** prop) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_ListCount(LONG* prop) = 0;
@@ -1750,6 +1764,8 @@ struct TxioFileWriter : IUnknown {
     // file is opened and its elements all replaced by the new document, a missing file is created, and the
     // storage's failure is answered for a file that does not open; with STGM_CREATE the file is created or
     // replaced.
+    // An open that fails attaches nothing and starts no document: check its result, since the building calls
+    // after it keep nothing and most still answer S_OK, until Save answers E_ACCESSDENIED.
     virtual HRESULT STDMETHODCALLTYPE NewWordDocfile(const WCHAR* file, UINT grfMode) = 0;
     // The builder, with one reference for the caller; the same object on every call.
     virtual HRESULT STDMETHODCALLTYPE get_data(TxioDocument** prop) = 0;

@@ -137,25 +137,28 @@ TEST(WordCrypterTest, XorKeepsZeroBytesAndClearDocumentsAreThemselves) {
     ReleaseCryptContext(crypt);
 }
 
+// The codes are those the header documents for a host: E_INVALIDARG for the two older methods, and for the
+// providers' contexts the E_ACCESSDENIED of a header that cannot be keyed.
 TEST(WordCrypterTest, EncryptionThatCannotBeMadeFailsTheSave) {
     struct Case {
         const char* name;
         int method;
         const OLECHAR* password;
+        HRESULT code;
     } cases[] = {
-        {"xor, 16 characters", kMethodXor, u"abcdefghijklmnop"},
-        {"xor, no password", kMethodXor, nullptr},
-        {"rc4-md5, 16 characters", kMethodStandard, u"abcdefghijklmnop"},
+        {"xor, 16 characters", kMethodXor, u"abcdefghijklmnop", E_INVALIDARG},
+        {"xor, no password", kMethodXor, nullptr, E_INVALIDARG},
+        {"rc4-md5, 16 characters", kMethodStandard, u"abcdefghijklmnop", E_INVALIDARG},
         // No password is not the empty one: such a file would open for anyone.
-        {"rc4-md5, no password", kMethodStandard, nullptr},
-        {"cryptoapi, no password", kMethodCryptoApi, nullptr},
+        {"rc4-md5, no password", kMethodStandard, nullptr, E_INVALIDARG},
+        {"cryptoapi, no password", kMethodCryptoApi, nullptr, E_ACCESSDENIED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CryptContext* crypt = Context(c.method, nullptr);
         if (c.password != nullptr) crypt->password = SysAllocString(c.password);
         IStorage* storage = NewMemoryStorage();
-        EXPECT_TRUE(FAILED(SaveInto(storage, crypt)));
+        EXPECT_EQ(SaveInto(storage, crypt), c.code);
         // Nothing is left that says it is encrypted.
         Bytes word = StreamBytes(storage, u"WordDocument");
         EXPECT_TRUE(word.size() < 32 || (FibFlags(word) & 0x0100) == 0);

@@ -430,7 +430,7 @@ TEST_F(Builder, ParagraphFormatsApplyToTheWholeParagraph) {
              h.doc->LeaveFootnote();
          },
          txio::kFootnoteStory,
-         {0, 5, 11},
+         {0, 6, 13},  // each note ends with its closing mark
          {nullptr, r}},
         {"a header's last paragraph keeps its format at the closing mark",
          [&](Host& h) {

@@ -19,6 +19,17 @@ using Positions = std::vector<uint32_t>;
 
 Bytes BytesOf(const txio::PropertyBlock* b) { return {b->bytes(), b->bytes() + b->cb}; }
 
+// A document over a model opened for it alone: one for each case of a table of cases.
+struct FreshDocument {
+    FreshDocument() {
+        m.StartDocument(nullptr);
+        EXPECT_EQ(_txio_CreateDocument(&m, &d), S_OK);
+    }
+    ~FreshDocument() { d->Release(); }
+    DocumentModel m;
+    TxioDocument* d = nullptr;
+};
+
 struct Stories : ::testing::Test {
     void SetUp() override {
         model.StartDocument(nullptr);
@@ -184,6 +195,136 @@ TEST_F(Stories, LeavingOrEnteringFromTheWrongStoryIsRefused) {
     EXPECT_TRUE(model.notes.endnoteRefs.empty());
 }
 
+// Every note and comment ends its last paragraph with a paragraph mark, however it was left: readers run
+// a text without one on into the next note's. A text that ends with the host's own mark gets no other.
+TEST(StoryEnds, EveryNoteAndCommentEndsItsLastParagraph) {
+    enum Kind { kFootnote, kEndnote, kComment };
+    enum Way { kLeft, kNextEntered, kSaved };  // the first text left, left for the next note, open at the save
+    const struct {
+        const char* name;
+        Kind kind;
+        const char16_t* first;
+        Way way;
+        const char16_t* story;  // the two texts, "two" the second one's
+        Positions starts;
+    } cases[] = {
+        {"footnote without a mark", kFootnote, u"one", kLeft, u"one\rtwo\r", {0, 4}},
+        {"footnote with the host's mark", kFootnote, u"one\r", kLeft, u"one\rtwo\r", {0, 4}},
+        {"empty footnote", kFootnote, u"", kLeft, u"\rtwo\r", {0, 1}},
+        {"footnote left for the next", kFootnote, u"one", kNextEntered, u"one\rtwo\r", {0, 4}},
+        {"footnote open at the save", kFootnote, u"one", kSaved, u"one\r", {0}},
+        {"endnote without a mark", kEndnote, u"\x02one", kLeft, u"\x02one\rtwo\r", {0, 5}},
+        {"empty endnote left for the next", kEndnote, u"", kNextEntered, u"\rtwo\r", {0, 1}},
+        {"endnote open at the save", kEndnote, u"", kSaved, u"\r", {0}},
+        {"comment without a mark", kComment, u"one", kLeft, u"one\rtwo\r", {0, 4}},
+        {"comment with the host's mark", kComment, u"one\r", kLeft, u"one\rtwo\r", {0, 4}},
+        {"empty comment", kComment, u"", kLeft, u"\rtwo\r", {0, 1}},
+        {"comment open at the save", kComment, u"one", kSaved, u"one\r", {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDocument fresh;
+        DocumentModel& m = fresh.m;
+        TxioDocument* d = fresh.d;
+        const auto add = [d](const std::u16string& t) {
+            ASSERT_EQ(d->AddText(reinterpret_cast<const WCHAR*>(t.data()), UINT(t.size())), S_OK);
+        };
+        const auto enter = [&] {
+            add(u"Body");
+            return c.kind == kFootnote  ? d->EnterFootnote(1)
+                   : c.kind == kEndnote ? d->EnterEndnote(1)
+                                        : d->EnterAnnotation(0, 0, 1);
+        };
+        const auto leave = [&] {
+            return c.kind == kFootnote  ? d->LeaveFootnote()
+                   : c.kind == kEndnote ? d->LeaveEndnote()
+                                        : d->LeaveAnnotation();
+        };
+        ASSERT_EQ(enter(), S_OK);
+        add(c.first);
+        if (c.way == kLeft) {
+            ASSERT_EQ(leave(), S_OK);
+            ASSERT_EQ(enter(), S_OK);
+        } else if (c.way == kNextEntered) {
+            ASSERT_EQ(c.kind == kFootnote ? d->EnterFootnote(1) : d->EnterEndnote(1), S_OK);
+        }
+        if (c.way != kSaved) {
+            add(u"two");
+            ASSERT_EQ(leave(), S_OK);
+        }
+        ASSERT_EQ(m.FinishStories(), S_OK);
+        const uint32_t story = c.kind == kFootnote  ? txio::kFootnoteStory
+                               : c.kind == kEndnote ? txio::kEndnoteStory
+                                                    : txio::kCommentStory;
+        const auto& text = m.stories[story]->text;
+        std::u16string got(text.count(), u'\0');
+        text.CopyOut(0, text.count(), reinterpret_cast<WCHAR*>(got.data()));
+        EXPECT_EQ(got, c.story);
+        EXPECT_EQ(c.kind == kFootnote  ? m.notes.footnoteTextStarts
+                  : c.kind == kEndnote ? m.notes.endnoteTextStarts
+                                       : m.annotations.textStarts,
+                  c.starts);
+        if (c.kind == kComment) {
+            EXPECT_EQ(m.annotations.textEnd, text.count());
+        }
+        EXPECT_EQ(m.currentStory, txio::kMainStory);
+    }
+}
+
+// The closing mark is the host's last paragraph's own: it takes the character and paragraph properties in
+// force there, as a mark the host wrote would.
+TEST_F(Stories, ClosingMarkKeepsTheLastParagraphsProperties) {
+    txio_test::TestParagraphFormat para;
+    para.list.AppendIstd(0);
+    para.list.AddSprm(0x2403, 1);
+    txio_test::TestSpanFormat bold;
+    bold.list.AddSprm(0x0835, 1);
+    ASSERT_EQ(doc->EnterFootnote(0), S_OK);
+    ASSERT_EQ(doc->AddFndEndMark(), S_OK);
+    Add(u" first\r");
+    ASSERT_EQ(doc->NewParagraph(&para), S_OK);
+    ASSERT_EQ(doc->NewSpan(&bold), S_OK);
+    Add(u"last");
+    ASSERT_EQ(doc->LeaveFootnote(), S_OK);
+    model.FinishStories();
+    const txio::SubDocumentStore& note = *model.stories[txio::kFootnoteStory];
+    EXPECT_EQ(Text(txio::kFootnoteStory), u"\x02 first\rlast\r");
+    EXPECT_EQ(note.runs.positions(), (Positions{0, 1, 8, 13}));
+    EXPECT_EQ(BytesOf(note.runs.props()[2]), (Bytes{0x35, 0x08, 0x01}));
+    EXPECT_EQ(note.paragraphs.positions(), (Positions{0, 8, 13}));
+    EXPECT_EQ(BytesOf(note.paragraphs.props()[1]), (Bytes{0x00, 0x00, 0x03, 0x24, 0x01}));
+}
+
+// A closing mark that does not fit in the text refuses the leave: the note or comment stays open, unchanged,
+// and leaves once there is room.
+TEST_F(Stories, LeavingWithNoRoomForTheClosingMarkKeepsThePieceOpen) {
+    const auto limit = model.textUnitLimit;
+    Add(u"ab");
+    ASSERT_EQ(doc->EnterFootnote(1), S_OK);
+    Add(u"n");
+    model.textUnitLimit = model.TotalTextUnits();
+    EXPECT_EQ(doc->LeaveFootnote(), TXIO_E_LIMIT);
+    EXPECT_EQ(doc->EnterFootnote(1), TXIO_E_LIMIT);  // the note left for the next one needs it too
+    EXPECT_EQ(doc->get_CurSubdocType(), txioSubdocFootnote);
+    EXPECT_EQ(Text(txio::kFootnoteStory), u"n");
+    EXPECT_EQ(model.notes.footnoteRefs.size(), 1u);
+    ++model.textUnitLimit;
+    ASSERT_EQ(doc->LeaveFootnote(), S_OK);
+    EXPECT_EQ(Text(txio::kFootnoteStory), u"n\r");
+
+    model.textUnitLimit = limit;
+    ASSERT_EQ(doc->EnterAnnotation(0, 0, 1), S_OK);
+    Add(u"c");
+    model.textUnitLimit = model.TotalTextUnits() + 1;  // the reference alone
+    EXPECT_EQ(doc->LeaveAnnotation(), TXIO_E_LIMIT);
+    EXPECT_EQ(model.annotations.open, 1u);
+    EXPECT_EQ(Text(txio::kCommentStory), u"c");
+    ++model.textUnitLimit;
+    ASSERT_EQ(doc->LeaveAnnotation(), S_OK);
+    EXPECT_EQ(Text(txio::kCommentStory), u"c\r");
+    EXPECT_EQ(Text(txio::kMainStory), u"ab\x05");
+}
+
 // --- Comments ---
 
 TEST_F(Stories, CommentRecordsRangeAndReference) {
@@ -207,8 +348,8 @@ TEST_F(Stories, CommentRecordsRangeAndReference) {
     EXPECT_EQ(a.rangeStarts, (Positions{7, 0, 14}));
     EXPECT_EQ(a.rangeEnds, (Positions{12, 13, 14}));
     EXPECT_EQ(a.refPositions, (Positions{12, 13, 14}));
-    EXPECT_EQ(a.textStarts, (Positions{0, 6, 6}));
-    EXPECT_EQ(a.textEnd, 6u);
+    EXPECT_EQ(a.textStarts, (Positions{0, 7, 8}));  // each text ends with its paragraph mark, an empty one too
+    EXPECT_EQ(a.textEnd, 9u);
     EXPECT_EQ(a.tags, (Positions{1, 2, 3}));
     EXPECT_EQ(Bytes(a.dateRecords[0].bytes, a.dateRecords[0].bytes + 4), (Bytes{0x46, 0x21, 0x93, 0x87}));
     Bytes first(a.refRecords[0].bytes, a.refRecords[0].bytes + txio::atrd::kSize);
@@ -242,7 +383,8 @@ TEST_F(Stories, OpenCommentIsClosedBeforeTheTextIsSaved) {
     EXPECT_EQ(model.annotations.open, 0u);
     EXPECT_EQ(model.currentStory, txio::kMainStory);
     EXPECT_EQ(Text(txio::kMainStory), u"abc\x05");
-    EXPECT_EQ(model.annotations.textEnd, 4u);
+    EXPECT_EQ(Text(txio::kCommentStory), u"note\r");
+    EXPECT_EQ(model.annotations.textEnd, 5u);
 }
 
 // --- Frames ---
@@ -291,10 +433,9 @@ TEST_F(Stories, FieldDescriptors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DocumentModel m;
-        m.StartDocument(nullptr);
-        TxioDocument* d = nullptr;
-        ASSERT_EQ(_txio_CreateDocument(&m, &d), S_OK);
+        FreshDocument fresh;
+        DocumentModel& m = fresh.m;
+        TxioDocument* d = fresh.d;
         for (int call : c.calls) {
             if (call >= 0)
                 ASSERT_EQ(d->MarkFieldBegin(TxioFieldType(call % 1000), call >= 1000), S_OK);
@@ -309,7 +450,6 @@ TEST_F(Stories, FieldDescriptors) {
         EXPECT_EQ(got, c.descriptors);
         EXPECT_EQ(m.fields[txio::kMainStory]->positions.size(), c.descriptors.size());
         EXPECT_EQ(m.fields[txio::kMainStory]->depth, 0);
-        d->Release();
     }
 }
 

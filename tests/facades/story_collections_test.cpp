@@ -227,12 +227,13 @@ TEST_F(StoryCollections, EveryStoryAndMarkReadsBackAsBuilt) {
     footnoteView.p = View(txioSubdocFootnote);
     UINT footnoteLength = 0;
     footnoteView->get_count(&footnoteLength);
-    const std::u16string footnoteTexts[] = {u"Note one", u"Own"};
+    // Each note's text ends with the paragraph mark that leaving the note wrote.
+    const std::u16string footnoteTexts[] = {u"Note one\r", u"Own\r"};
     const struct {
         LONG position;
         TxioRange text;
         LONG autoNumber;
-    } footnotesBuilt[] = {{15, {0, 8}, 1}, {16, {8, LONG(footnoteLength)}, 0}};
+    } footnotesBuilt[] = {{15, {0, 9}, 1}, {16, {9, LONG(footnoteLength)}, 0}};
     for (LONG i = 0; i < n; ++i) {
         Held<TxioFootnote> note;
         ASSERT_EQ(footnotes->get_Footnote(i, &note), S_OK);
@@ -275,8 +276,8 @@ TEST_F(StoryCollections, EveryStoryAndMarkReadsBackAsBuilt) {
         std::u16string text;
         TxioDate date;
     } commentsBuilt[] = {
-        {0, u"First remark", {2011, 6, 15, 10, 31, 0, 3, 0}},
-        {1, u"Two", {2012, 2, 29, 23, 5, 0, 3, 0}},
+        {0, u"First remark\r", {2011, 6, 15, 10, 31, 0, 3, 0}},
+        {1, u"Two\r", {2012, 2, 29, 23, 5, 0, 3, 0}},
     };
     Held<TxioSubDocument> commentView;
     commentView.p = View(txioSubdocAnnotation);

@@ -391,7 +391,7 @@ TEST_F(Tables, LeavingAStoryEndsItsOpenTables) {
     std::u16string notes(t.count(), u'\0');
     t.CopyOut(0, t.count(), notes.data());
     EXPECT_EQ(notes,
-              u"a\x07\x07"
+              u"a\x07\x07\r"  // the paragraph after the table ends the note
               u"b\r");
     ASSERT_EQ(doc->NewNormalSection(), S_OK);
     ASSERT_EQ(doc->EnterHeaderFooter(txioOddHeader), S_OK);
@@ -424,14 +424,14 @@ TEST_F(Tables, LeavingACommentOrGoingToTheNextNoteEndsOpenTables) {
     openTable(u"c\r");
     ASSERT_EQ(doc->LeaveAnnotation(), S_OK);
     EXPECT_EQ(Layer(), 0);
-    EXPECT_EQ(story(txio::kCommentStory).substr(0, 3), u"c\x07\x07");
+    EXPECT_EQ(story(txio::kCommentStory), u"c\x07\x07\r");
     ASSERT_EQ(doc->EnterFootnote(0), S_OK);
     openTable(u"f\r");
     ASSERT_EQ(doc->EnterEndnote(0), S_OK);
     EXPECT_EQ(Layer(), 0);
     Add(u"e\r");
     ASSERT_EQ(doc->LeaveEndnote(), S_OK);
-    EXPECT_EQ(story(txio::kFootnoteStory), u"f\x07\x07");
+    EXPECT_EQ(story(txio::kFootnoteStory), u"f\x07\x07\r");
     EXPECT_EQ(story(txio::kEndnoteStory), u"e\r");
 }
 

@@ -17,6 +17,7 @@
 //   color <paragraph> <ico> <ico24>     after each run line
 //   cell <table> <row> <cell> <text>    each cell of each outer table (TableIterator), in order
 //   story <header|footnote|endnote|comment> <text of that story's range>
+//   storypara <footnote|endnote|comment> <text>   each paragraph of those ranges, in order
 //   field <main|header|footnote|endnote|comment> <field type>
 //   bookmark <name> <start> <end>
 //   property <title|subject|author|keywords|comments|created|pages|company|manager> <value>
@@ -163,6 +164,10 @@ public class PoiProbe {
                           doc.getCommentsRange()};
         for (int i = 0; i < names.length; ++i)
             b.append("story\t").append(names[i]).append('\t').append(esc(ranges[i].text())).append('\n');
+        for (int i = 1; i < names.length; ++i)
+            for (int p = 0; p < ranges[i].numParagraphs(); ++p)
+                b.append("storypara\t").append(names[i]).append('\t').append(esc(ranges[i].getParagraph(p).text()))
+                    .append('\n');
         String[] parts = {"main", "header", "footnote", "endnote", "comment"};
         FieldsDocumentPart[] fp = {FieldsDocumentPart.MAIN, FieldsDocumentPart.HEADER, FieldsDocumentPart.FOOTNOTES,
                                    FieldsDocumentPart.ENDNOTES, FieldsDocumentPart.ANNOTATIONS};

@@ -867,6 +867,8 @@ void read_poi_records(std::string_view records, const std::string& err, PoiDocum
             d.tables[t][r].push_back(unescape(f[4]));
         } else if (f[0] == "story" && f.size() >= 3) {
             d.stories.emplace_back(std::string(f[1]), unescape(f[2]));
+        } else if (f[0] == "storypara" && f.size() >= 3) {
+            d.story_paragraphs.emplace_back(std::string(f[1]), unescape(f[2]));
         } else if (f[0] == "field" && f.size() >= 3) {
             d.fields.emplace_back(std::string(f[1]), std::atoi(std::string(f[2]).c_str()));
         } else if (f[0] == "bookmark" && f.size() >= 4) {

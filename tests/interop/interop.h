@@ -222,6 +222,8 @@ struct PoiDocument {
     std::vector<std::vector<std::vector<std::string>>> tables;
     // The texts of the header, footnote, endnote and comment ranges, by those names.
     std::vector<std::pair<std::string, std::string>> stories;
+    // The paragraphs of the footnote, endnote and comment ranges, in order, by those names.
+    std::vector<std::pair<std::string, std::string>> story_paragraphs;
     std::vector<std::pair<std::string, int>> fields;  // {story, field type}, story by story
     struct Bookmark {
         std::string name;

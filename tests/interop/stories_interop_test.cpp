@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -264,6 +265,110 @@ TEST(StoriesInterop, EveryStoryInFourReaders) {
         EXPECT_LT(intro, see);
         EXPECT_LT(see, second);
     }
+}
+
+// The line of text that holds needle, or "<missing>".
+std::string LineWith(const std::string& text, const std::string& needle) {
+    const size_t at = text.find(needle);
+    if (at == std::string::npos) return "<missing>";
+    const size_t start = text.rfind('\n', at);
+    const size_t end = text.find('\n', at);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end == std::string::npos ? std::string::npos
+                                                : end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// Notes and comments as a host may leave them: text without a paragraph mark, text with its own, nothing
+// at all. Each reaches every reader as a paragraph of its own, never run on into the next.
+TEST(StoriesInterop, EachNoteAndCommentIsAParagraphOfItsOwn) {
+    const std::u16string texts[] = {u"first", u"second\r", u"", u"fourth"};
+    const char* const kinds[] = {"foot", "end", "remark"};
+    TempDir dir;
+    const std::string path = dir.file("pieces.doc");
+    {
+        DocumentFile d(path);
+        ASSERT_EQ(d.doc->NewNormalSection(), S_OK);
+        d.Text(Filler("Body"));
+        for (int kind = 0; kind < 3; ++kind) {
+            const std::string name = kinds[kind];
+            for (const std::u16string& t : texts) {
+                d.Text(u"Here");
+                ASSERT_EQ(kind == 0   ? d.doc->EnterFootnote(0)
+                          : kind == 1 ? d.doc->EnterEndnote(0)
+                                      : d.doc->EnterAnnotation(0, 44259.2125, 4),
+                          S_OK);
+                if (!t.empty()) {
+                    if (kind != 2) {
+                        ASSERT_EQ(d.doc->AddFndEndMark(), S_OK);
+                    }
+                    d.Text(std::u16string(u" ") + std::u16string(name.begin(), name.end()) + u" " + t);
+                }
+                ASSERT_EQ(kind == 0   ? d.doc->LeaveFootnote()
+                          : kind == 1 ? d.doc->LeaveEndnote()
+                                      : d.doc->LeaveAnnotation(),
+                          S_OK);
+                d.Text(u" ");
+            }
+        }
+        d.Text(u"\r");
+        d.Save();
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string words[] = {"first", "second", "fourth"};
+
+    // POI: each note and comment a paragraph, the empty ones empty paragraphs; the story's own end last.
+    PoiDocument poi = poi_read(path);
+    ASSERT_TRUE(poi.ok) << poi.error;
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kinds[kind]);
+        const std::string story = kind == 0 ? "footnote" : kind == 1 ? "endnote" : "comment";
+        const std::string mark = kind == 2 ? "" : "\x02";
+        std::vector<std::string> got;
+        for (const auto& [name, text] : poi.story_paragraphs)
+            if (name == story) got.push_back(text);
+        const std::string k = kinds[kind];
+        EXPECT_EQ(got, (std::vector<std::string>{mark + " " + k + " first\r", mark + " " + k + " second\r", "\r",
+                                                 mark + " " + k + " fourth\r", "\r"}));
+    }
+
+    // antiword prints the notes after the text, wvWare every story: each text on a line of its own.
+    TextResult aw = antiword_text(path);
+    ASSERT_TRUE(aw.ok) << aw.error;
+    TextResult wv = wvware_text(path);
+    ASSERT_TRUE(wv.ok) << wv.error;
+    for (const auto& [reader, text, last] :
+         {std::tuple<const char*, const std::string*, int>{"antiword", &aw.text, 1}, {"wvWare", &wv.text, 2}}) {
+        for (int kind = 0; kind <= last; ++kind)
+            for (const std::string& w : words) {
+                SCOPED_TRACE(std::string(reader) + ": " + kinds[kind] + " " + w);
+                const std::string line = LineWith(*text, std::string(kinds[kind]) + " " + w);
+                ASSERT_NE(line, "<missing>") << *text;
+                for (const std::string& other : words)
+                    if (other != w) {
+                        EXPECT_EQ(line.find(other), std::string::npos) << line;
+                    }
+            }
+    }
+
+    // LibreOffice: each note's body and each comment holds its own text alone, the empty ones nothing (it
+    // shows a space before the text as a space element, which holds no text).
+    ConvertResult fodt = libreoffice_fodt({path}, dir.path());
+    ASSERT_TRUE(fodt.ok) << fodt.error;
+    pugi::xml_document x;
+    ASSERT_TRUE(x.load_file(fodt.files.at(0).output.c_str()));
+    std::vector<std::string> bodies;
+    for (pugi::xpath_node n : x.document_element().select_nodes("//text:note"))
+        bodies.push_back(AllText(n.node().child("text:note-body")));
+    for (pugi::xpath_node n : x.document_element().select_nodes("//office:annotation")) {
+        std::string body;
+        for (pugi::xpath_node p : n.node().select_nodes("text:p")) body += AllText(p.node());
+        bodies.push_back(body);
+    }
+    std::vector<std::string> expected;
+    for (const char* k : kinds)
+        for (const char* w : {"first", "second", "", "fourth"})
+            expected.push_back(*w == 0 ? "" : std::string(k) + " " + w);
+    EXPECT_EQ(bodies, expected);
 }
 
 // The note number styles of the first section in the readers that show them: LibreOffice numbers notes

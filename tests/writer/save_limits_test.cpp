@@ -140,9 +140,22 @@ TEST(SaveLimits, StructuresPastTheirCountsFailTheSaveWithTheLimit) {
     }
 }
 
-// What the save closes for the host (a text box, a table or a comment left open, the paragraph of an empty
-// main text) must fit in the text as the host's own characters do: one unit short, the save fails with the
-// limit and commits nothing; with room for it, the document is saved.
+// A table left open in the current story, its one cell holding text without a paragraph mark.
+void OpenTableCell(TxioDocument* doc) {
+    ASSERT_EQ(doc->StartTable(), S_OK);
+    ASSERT_EQ(doc->NewRow(), S_OK);
+    TxioFactory* factory = nullptr;
+    ASSERT_EQ(doc->get_Factory(&factory), S_OK);
+    TxioCellFormat* cell = nullptr;
+    ASSERT_EQ(factory->get_CellFormat(&cell), S_OK);
+    ASSERT_EQ(doc->NewCell(cell), S_OK);
+    cell->Release();
+    ASSERT_EQ(doc->AddText(u"Cell", 4), S_OK);
+}
+
+// What the save closes for the host (a text box, a table, a note or a comment left open, the paragraph of an
+// empty main text) must fit in the text as the host's own characters do: one unit short, the save fails with
+// the limit and commits nothing; with room for it, the document is saved.
 TEST(SaveLimits, WhatTheSaveClosesMustFitInTheText) {
     const struct {
         const char* what;
@@ -163,19 +176,25 @@ TEST(SaveLimits, WhatTheSaveClosesMustFitInTheText) {
              ASSERT_EQ(doc->EnterAnnotation(0, 0.0, 0), S_OK);
              ASSERT_EQ(doc->AddText(u"Note", 4), S_OK);
          },
+         2},  // the comment's closing mark and its reference
+        {"a footnote left open",
+         [](TxioDocument* doc) {
+             ASSERT_EQ(doc->AddText(u"Text", 4), S_OK);
+             ASSERT_EQ(doc->EnterFootnote(0), S_OK);
+             ASSERT_EQ(doc->AddText(u"Note", 4), S_OK);
+         },
          1},
+        {"an endnote left open with a table in it",
+         [](TxioDocument* doc) {
+             ASSERT_EQ(doc->AddText(u"Text", 4), S_OK);
+             ASSERT_EQ(doc->EnterEndnote(0), S_OK);
+             OpenTableCell(doc);
+         },
+         3},  // the cell and row marks, and the note's closing mark after the table
         {"a table left open",
          [](TxioDocument* doc) {
              ASSERT_EQ(doc->AddText(u"Text\r", 5), S_OK);
-             ASSERT_EQ(doc->StartTable(), S_OK);
-             ASSERT_EQ(doc->NewRow(), S_OK);
-             TxioFactory* factory = nullptr;
-             ASSERT_EQ(doc->get_Factory(&factory), S_OK);
-             TxioCellFormat* cell = nullptr;
-             ASSERT_EQ(factory->get_CellFormat(&cell), S_OK);
-             ASSERT_EQ(doc->NewCell(cell), S_OK);
-             cell->Release();
-             ASSERT_EQ(doc->AddText(u"Cell", 4), S_OK);
+             OpenTableCell(doc);
          },
          2},
         {"a text box left open",

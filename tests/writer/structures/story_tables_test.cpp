@@ -93,8 +93,9 @@ TEST_F(StoryTables, EveryStoryTable) {
 #endif
     Save();
 
-    // Main 34, footnotes 8 + 1, headers 20 + 1, comments 4 + 1, endnotes 4 + 1, the final mark.
-    const uint32_t total = 75;
+    // Main 34, footnotes 8 + 1, headers 20 + 1, comments 6 + 1 (each ends with the mark its leave wrote),
+    // endnotes 4 + 1, the final mark.
+    const uint32_t total = 77;
     ASSERT_EQ(parsed.fib.ccp[0], 34u);
     ASSERT_EQ(parsed.text.size(), total);
     EXPECT_EQ(parsed.story[2],
@@ -124,7 +125,7 @@ TEST_F(StoryTables, EveryStoryTable) {
              return e.b;
          }()},
         {"AtrdExtra", fib::kAtrdExtra, Expect().U32(dttm).Zeros(14).U32(dttm).Zeros(14).b},
-        {"PlcfandTxt", fib::kPlcfandTxt, Expect().Cps({0, 2, 4, 7}).b},
+        {"PlcfandTxt", fib::kPlcfandTxt, Expect().Cps({0, 3, 6, 9}).b},
         {"SttbfAtnBkmk", fib::kSttbfAtnBkmk,
          Expect()
              .U16(0xFFFF)
@@ -173,9 +174,10 @@ TEST_F(StoryTables, BookmarksOfOtherStoriesAndPastTheirText) {
     ASSERT_EQ(doc->LeaveFootnote(), S_OK);
     ASSERT_EQ(doc->NewBookmark(reinterpret_cast<LPCWSTR>(u"Here"), 0, 4, nullptr), S_OK);
     Save();
-    // Main 10, the note 4 + 1, the final mark: 16; the note's text ends at 14 in the document.
-    EXPECT_EQ(Entry(fib::kPlcfBkl), Expect().Cps({4, 13, 14, 16}).b);
-    EXPECT_EQ(Entry(fib::kPlcfBkf), Expect().Cps({0, 11, 12, 16}).U16(0).U16(0).U16(1).U16(0).U16(2).U16(0).b);
+    // Main 10, the note 5 (its text and the mark its leave wrote) + 1, the final mark: 17; the note's text
+    // ends at 15 in the document.
+    EXPECT_EQ(Entry(fib::kPlcfBkl), Expect().Cps({4, 13, 15, 17}).b);
+    EXPECT_EQ(Entry(fib::kPlcfBkf), Expect().Cps({0, 11, 12, 17}).U16(0).U16(0).U16(1).U16(0).U16(2).U16(0).b);
     EXPECT_EQ(Entry(fib::kSttbfBkmk), Expect().U16(0xFFFF).U16(3).U16(0).Str(u"Here").Str(u"InNote").Str(u"Past").b);
 }
 
@@ -197,7 +199,8 @@ TEST_F(StoryTables, OpenCommentClosedByTheSave) {
     const Bytes ref = Entry(fib::kPlcfandRef);
     ASSERT_EQ(ref.size(), 2 * 4u + 30u);
     EXPECT_EQ(Bytes(ref.begin(), ref.begin() + 4), Expect().U32(3).b);
-    EXPECT_EQ(Entry(fib::kPlcfandTxt), Expect().Cps({0, 4, 7}).b);
+    EXPECT_EQ(parsed.story[4], u"open\r\r");  // its closing mark, then the story's own
+    EXPECT_EQ(Entry(fib::kPlcfandTxt), Expect().Cps({0, 5, 8}).b);
 }
 
 }  // namespace
