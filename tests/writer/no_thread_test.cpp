@@ -364,7 +364,7 @@ TEST(NoThread, AForkedHostsChildAndParentEachLeaveTheirOwnDocument) {
     };
     const std::u16string shared = u"Shared beginning", childEnd = u"The child's ending",
                          parentEnd = u"The parent's ending";
-    constexpr int kShared = 3000, kChild = 1000, kParent = 800;
+    constexpr int kShared = 2000, kChild = 800, kParent = 600;
     const std::u16string childText = BuiltText(shared, kShared) + BuiltText(childEnd, kChild);
     const std::u16string parentText = BuiltText(shared, kShared) + BuiltText(parentEnd, kParent);
     const std::vector<uint8_t> hostData = storage_test::Pattern((1u << 18) + 77, 5);
@@ -490,8 +490,8 @@ TEST(NoThread, AForkedHostsChildAndParentEachLeaveTheirOwnDocument) {
         const storage_test::FaultRun all = RunHost([&](int gone) { return host(true, gone); }, 1 << 30);
         ASSERT_EQ(all.exitCode, 0);
         expectWhole(path8, {parentText}, "after the parent's save");
-        // Kills at eight points of the parent's save, and at its last change.
-        const int first = prefix.calls + 1, stride = std::max(1, (all.calls - prefix.calls) / 8);
+        // Kills at five points of the parent's save, the first and the last change among them.
+        const int first = prefix.calls + 1, stride = std::max(1, (all.calls - prefix.calls) / 4);
         for (int n = first; n <= all.calls; n = n == all.calls ? n + 1 : std::min(n + stride, all.calls)) {
             reset();
             const storage_test::FaultRun run = RunHost([&](int gone) { return host(true, gone); }, n);

@@ -78,8 +78,8 @@ enum class ParentDoes { kRevert, kCommit, kRelease };
 // The host opens or creates a file at a path, writes stream a (and, over a document, finds stream base
 // there, not read yet), and forks. Each process then writes a stream of its own and changes a range of a:
 // the parent first, then the child, which commits or releases its storage; then the parent writes another
-// stream and reverts, commits or releases its own. The child reads its tree after the parent is done, the parent its own after
-// its step, and the path then holds the tree of the last process that committed, for us and for olefile.
+// stream and reverts, commits or releases its own. The child reads its tree after the parent is done, the parent its
+// own after its step, and the path then holds the tree of the last process that committed, for us and for olefile.
 TEST(ForkedStorage, EachProcessCommitsWhatItBuiltAndReadsItsOwnTree) {
     struct Case {
         const char* name;
@@ -133,7 +133,8 @@ TEST(ForkedStorage, EachProcessCommitsWhatItBuiltAndReadsItsOwnTree) {
         MarkA(&child["a"], 0xCC);
         MarkA(&parent["a"], 0xEE);
         const bool childCommits = c.child == ChildDoes::kCommit || !c.transacted;
-        const bool parentCommits = c.parent == ParentDoes::kCommit || (c.parent == ParentDoes::kRelease && !c.transacted);
+        const bool parentCommits = c.parent == ParentDoes::kCommit ||
+                                   (c.parent == ParentDoes::kRelease && !c.transacted);
 
         Ref<IStorage> root;
         ASSERT_EQ(c.existing ? StgOpenStorage(path.c_str(), nullptr, mode, nullptr, 0, root.out())
@@ -192,8 +193,8 @@ std::vector<std::string> RowsOfLockBytes(ILockBytes* lb) {
     Ref<IStorage> root;
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, copy.out())) ||
         FAILED(copy->WriteAt(at, bytes.data(), got, nullptr)) ||
-        FAILED(StgOpenStorageOnILockBytes(copy.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                          root.out())))
+        FAILED(
+            StgOpenStorageOnILockBytes(copy.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.out())))
         return {"<refused>"};
     return ListTree(root.get());
 }
@@ -378,8 +379,12 @@ TEST(ForkedStorage, AHostKilledOrFailingInItsCommitAfterTheChildsLeavesOneOfThem
         auto run = [&](bool commit, Fault fault, int n) {
             int gone[2];
             EXPECT_EQ(pipe(gone), 0);
-            FaultRun r = RunWithFault([&] { close(gone[0]); return host(commit, gone[1]); }, n > 0 ? n : 1 << 30,
-                                      fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault, EIO);
+            FaultRun r = RunWithFault(
+                [&] {
+                    close(gone[0]);
+                    return host(commit, gone[1]);
+                },
+                n > 0 ? n : 1 << 30, fault == Fault::kKill ? Calls::kChanges : Calls::kData, fault, EIO);
             close(gone[1]);
             char c;
             ReadByte(gone[0], &c);
@@ -481,7 +486,8 @@ TEST(ForkedStorage, ProcessesWritingAFileInPlaceAtOnceTakeTurns) {
             });
             r = RunWithFault(
                 [&] { return Put(root.get(), u"c", parent["c"]) && root->Commit(STGC_DEFAULT) == S_OK ? 0 : 1; }, n,
-                Calls::kChanges, Fault::kPause, 0, [&](const std::string&) {
+                Calls::kChanges, Fault::kPause, 0,
+                [&](const std::string&) {
                     other.Start(0);
                     while (!other.Answered() && !(waited = WaitsForTheHold(other.pid()))) usleep(1000);
                 });
