@@ -237,26 +237,43 @@ TEST(ForkedStorage, ACompoundFileInMemoryIsEachProcesssOwn) {
 }
 
 // A document with a second hard link is written in place. Opened before the fork, its streams not read
-// yet: the child commits a stream of its own and reverts, so that it too holds streams loaded and not
-// read; the parent reads its loaded stream, commits, and the child reads its streams. Each finds its own
-// bytes, and the file (under both names) holds the last commit. Once the child is gone, a commit of the
-// parent's gives back the room that the commits made while the other process still held the file.
+// yet, or made by the host's own commit (renamed into place, its stream's chunks read from there): the
+// child commits a stream of its own and reverts, so that it too holds streams loaded and not read; the
+// parent reads its stream, commits, and the child reads its streams. Each finds its own bytes, and the
+// file (under both names) holds the last commit. Once the child is gone, a commit of the parent's gives
+// back the room that the commits made while the other process still held the file.
 TEST(ForkedStorage, AFileWrittenInPlaceLeavesTheOtherProcesssStreamsWhole) {
-    for (const bool transacted : {true, false}) {
-        SCOPED_TRACE(transacted ? "transacted" : "direct");
+    struct Case {
+        const char* name;
+        bool transacted;
+        bool committedHere;  // the host made the document with its own commit before the fork
+    };
+    const Case cases[] = {
+        {"transacted, opened", true, false},
+        {"direct, opened", false, false},
+        {"transacted, made by the host's commit", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool transacted = c.transacted;
         ScratchDir dir;
         const std::u16string path = dir.WPath("linked.cfb");
         Tree before, child, parent;
         before["base"] = Pattern(3u << 20, 9);
-        MakeDocument(path, before);
+        const DWORD mode = kRW | (transacted ? STGM_TRANSACTED : 0);
+        Ref<IStorage> root;
+        if (c.committedHere) {
+            ASSERT_EQ(StgCreateDocfile(path.c_str(), STGM_CREATE | mode, 0, root.out()), S_OK);
+            WriteStream(root.get(), "base", before["base"]);
+            ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+        } else {
+            MakeDocument(path, before);
+            ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, mode, nullptr, 0, root.out()), S_OK);
+        }
         ASSERT_EQ(link(dir.Path("linked.cfb").c_str(), dir.Path("second.cfb").c_str()), 0);
         child = parent = before;
         child["b"] = Pattern(kLarge, 2);
         parent["c"] = Pattern(kLarge, 3);
-        Ref<IStorage> root;
-        ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kRW | (transacted ? STGM_TRANSACTED : 0), nullptr, 0,
-                                 root.out()),
-                  S_OK);
         {
             Companion forked([&](int step) {
                 alarm(kChildAlarm);
@@ -272,7 +289,7 @@ TEST(ForkedStorage, AFileWrittenInPlaceLeavesTheOtherProcesssStreamsWhole) {
                 }
             });
             ASSERT_TRUE(forked.Step(0));
-            EXPECT_EQ(ReadStream(root.get(), "base"), before["base"]) << "the parent's loaded stream";
+            EXPECT_EQ(ReadStream(root.get(), "base"), before["base"]) << "the parent's stream";
             WriteStream(root.get(), "c", parent["c"]);
             ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
             ASSERT_TRUE(forked.Step(1));
