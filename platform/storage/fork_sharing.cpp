@@ -74,7 +74,10 @@ int OpenMark(int fd, bool writable, const std::string& path) {
             mark = -1;
         }
     }
-    if (mark >= 0) SetMark(mark);
+    if (mark < 0) return -1;
+    // Opened without blocking (a path that names a FIFO now would block the open); the descriptor blocks.
+    fcntl(mark, F_SETFL, fcntl(mark, F_GETFL) & ~O_NONBLOCK);
+    SetMark(mark);
     return mark;
 }
 
