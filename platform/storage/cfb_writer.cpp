@@ -521,8 +521,9 @@ HRESULT WriteAtFrontAtOnce(const Layout& front, ILockBytes* lb, bool ordered) {
 // FilePlacement::kBeside: the file after the sectors that the readable file of lb uses and after the room
 // it takes at the front; or, where that file uses nothing below the new file's end at the front, there at
 // once. What lb holds beyond the sectors its readable file uses (the room that an earlier commit's second
-// step did not give back) is reused, so that commits whose second step fails do not grow the file.
-HRESULT WriteBeside(const Node& root, ILockBytes* lb, bool ordered) {
+// step did not give back) is reused, so that commits whose second step fails do not grow the file. With
+// keepAll (FilePlacement::kBesideAll) everything lb holds stays where it is.
+HRESULT WriteBeside(const Node& root, ILockBytes* lb, bool ordered, bool keepAll) {
     STATSTG st{};
     HRESULT hr = lb->Stat(&st, STATFLAG_NONAME);
     if (FAILED(hr)) return hr;
@@ -530,13 +531,13 @@ HRESULT WriteBeside(const Node& root, ILockBytes* lb, bool ordered) {
     Layout front;
     hr = LayOut(root, nullptr, &front);
     if (FAILED(hr)) return hr;
-    // A backing whose file this reader cannot take is kept whole.
+    // A backing whose file this reader cannot take is kept whole, and so is one that others may still read.
     uint64_t usedFrom = 0, usedTo = 0;
-    if (FAILED(FindUsedSpan(lb, &usedFrom, &usedTo))) {
+    if (keepAll || FAILED(FindUsedSpan(lb, &usedFrom, &usedTo))) {
         usedFrom = cfb::kHeaderSize;
         usedTo = oldSize;
     }
-    if (FileBytes(front) <= usedFrom) return WriteAtFrontAtOnce(front, lb, ordered);
+    if (!keepAll && FileBytes(front) <= usedFrom) return WriteAtFrontAtOnce(front, lb, ordered);
     const uint64_t usedSectors = usedTo > cfb::kHeaderSize ? CeilDiv(usedTo - cfb::kHeaderSize, kSector) : 0;
     Layout beside;
     hr = LayOut(root, nullptr, &beside, std::max(usedSectors, front.total), true);
@@ -588,7 +589,8 @@ HRESULT WriteCompoundFile(const Node& root, ILockBytes* lb, bool ordered, const 
     if (lb == nullptr) return STG_E_INVALIDPOINTER;
     try {
         switch (placement) {
-            case FilePlacement::kBeside: return WriteBeside(root, lb, ordered);
+            case FilePlacement::kBeside: return WriteBeside(root, lb, ordered, false);
+            case FilePlacement::kBesideAll: return WriteBeside(root, lb, ordered, true);
             case FilePlacement::kFront: return WriteFront(root, lb, ordered);
             case FilePlacement::kWhole: break;
         }

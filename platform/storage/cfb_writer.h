@@ -27,6 +27,10 @@ enum class FilePlacement {
     // Right after kBeside of the same tree: the file goes to the front, into the sectors below the ones
     // kBeside wrote, its header is written last, and lb is then cut to the file's size.
     kFront,
+    // As kBeside, but after everything lb holds, which another process may still read where it is (not only
+    // the sectors the old file uses), and never at the front: nothing below the end of lb is written but the
+    // header, and lb is not cut. No kFront step follows.
+    kBesideAll,
 };
 
 // Replaces the content of lb with the tree under root: 512-byte sectors, streams below 4096 bytes in the

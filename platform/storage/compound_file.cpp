@@ -155,9 +155,10 @@ HRESULT CompoundFile::WriteOut(DWORD flags) {
                     HRESULT read = ReadAllFromBacking();
                     if (FAILED(read)) return read;
                 }
-                const FilePlacement placement = step == InPlaceStep::kBeside  ? FilePlacement::kBeside
-                                                : step == InPlaceStep::kFront ? FilePlacement::kFront
-                                                                              : FilePlacement::kWhole;
+                const FilePlacement placement = step == InPlaceStep::kBeside      ? FilePlacement::kBeside
+                                                : step == InPlaceStep::kBesideAll ? FilePlacement::kBesideAll
+                                                : step == InPlaceStep::kFront     ? FilePlacement::kFront
+                                                                                  : FilePlacement::kWhole;
                 // A memory block is written whole, front to back, after its size is set (see WriteOutToMemory).
                 ZeroingDeferred deferred(placement == FilePlacement::kWhole ? HGlobalBlockOf(into) : nullptr);
                 return WriteCompoundFile(*root_, into, ordered, holds, placement);

@@ -87,6 +87,8 @@ FileLockBytes::~FileLockBytes() {
         unlink(target_.c_str());
     }
     Unregister();
+    for (int mark : leftMarks_) close(mark);
+    if (mark_ >= 0) close(mark_);
     close(fd_);
 }
 
@@ -146,7 +148,8 @@ HRESULT OpenFileLockBytes(const WCHAR* path, DWORD mode, FileOpen how, bool dele
             close(fd);
             return E_OUTOFMEMORY;
         }
-        HRESULT hr = lb->Register(mode);
+        HRESULT hr = lb->MakeMark();
+        if (SUCCEEDED(hr)) hr = lb->Register(mode);
         if (hr == S_OK) {
             lb->SetDeleteOnRelease(deleteOnRelease);
             *out = lb;

@@ -62,10 +62,17 @@ std::shared_ptr<BackingBytes> BackingOf(ILockBytes* lb, HRESULT* hr);
 // chunks are read, never written again. What is written into it is handed to the system's write-out a
 // megabyte at a time while the content is still being made, so that the sync of a commit waits mostly for
 // the last part.
+//
+// After a fork the parent and the child hold the same staging file. The first write of either (a chunk, or
+// the commit) then goes to a file of its own: the other may read, and commit, the shared one. Where the
+// other holds it no longer (it exited, or exec'd), the same file becomes this process's own; otherwise the
+// content so far is copied into a new file beside it (a clone where the file system makes one), which
+// takes this process's lock. The shared file is never written again by this process.
 class StagingFile final : public ChunkFile {
 public:
-    // dir is the directory the file lies in; path its name there, or empty while it has none.
-    StagingFile(int fd, int lockFd, std::string dir, std::string path, uint64_t reserve);
+    // dir is the directory the file lies in; path its name there, or empty while it has none. lockFd, when
+    // it is not -1, holds the process's lock on the file, exclusive or shared as exclusiveLock says.
+    StagingFile(int fd, int lockFd, bool exclusiveLock, std::string dir, std::string path, uint64_t reserve);
     ~StagingFile() override;
     StagingFile(const StagingFile&) = delete;
     StagingFile& operator=(const StagingFile&) = delete;
@@ -88,17 +95,28 @@ public:
         lockFd_ = -1;
         return lock;
     }
-    void Seal() { sealed_ = true; }
+    void Seal();
     // Makes everything written into the file reach the disk: 0, or the errno of the failure.
     int Sync();
+    // Whether the file is this process's own to write: true unless a fork came since it was made and no
+    // file of its own can be had now (see above), which is then never tried again; the chunks stay
+    // readable where they are.
+    bool Own();
 
 private:
     // The writes since the last flush behind span this many bytes: the disk is asked to take them.
     static constexpr uint64_t kFlushBehind = 1 << 20;
     void FlushBehind(uint64_t offset, size_t n);
+    // Own() once a fork came: a file of its own in place of fd_, from the new description `fresh` of it.
+    bool TakeOver(int fresh, bool locked);
+    // Removes the file's name, where it still names this file.
+    void RemoveName() const;
 
     int fd_;
     int lockFd_;
+    const bool exclusiveLock_;
+    uint64_t forks_;        // the fork generation when the file last was this process's own
+    bool refused_ = false;  // no file of its own could be had after a fork
     std::string dir_;
     std::string path_;
     bool linked_ = false;  // the name is one that Link gave
@@ -114,14 +132,16 @@ std::shared_ptr<StagingFile> NewStagingFile(ILockBytes* lb, uint64_t reserve);
 
 // The steps of a file written in place, each of which leaves a whole content readable at every moment.
 enum class InPlaceStep {
-    kNone,    // the whole content of `into` is replaced (a file no one reads meanwhile, or not a file)
-    kBeside,  // the content goes beside the old one, which stays the readable one until the write's last
-              // step, one write of at most 512 bytes at offset 0 that makes the new content the readable
-              // one; a failure before it leaves the old content and size. The writer answers S_FALSE
-              // where it could put the content at the front at once (below an old content that lies
-              // beside, where a kFront that failed left it): no kFront step follows then
-    kFront,   // right after kBeside: the same content moves to the front, below what kBeside wrote, again
-              // made readable by one write at offset 0, and the backing is then cut to its size
+    kNone,       // the whole content of `into` is replaced (a file no one reads meanwhile, or not a file)
+    kBeside,     // the content goes beside the old one, which stays the readable one until the write's last
+                 // step, one write of at most 512 bytes at offset 0 that makes the new content the readable
+                 // one; a failure before it leaves the old content and size. The writer answers S_FALSE
+                 // where it could put the content at the front at once (below an old content that lies
+                 // beside, where a kFront that failed left it): no kFront step follows then
+    kFront,      // right after kBeside: the same content moves to the front, below what kBeside wrote, again
+                 // made readable by one write at offset 0, and the backing is then cut to its size
+    kBesideAll,  // as kBeside, but after everything the backing holds, which another process may still
+                 // read (not only the old content's sectors), and with nothing cut: no kFront follows
 };
 // Written in place, the backing is written over what the streams read from it later: the writer reads
 // every byte they still take from it into memory first, so that the commit holds the whole content in
@@ -143,10 +163,12 @@ using ContentWriter = std::function<HRESULT(ILockBytes* into, bool ordered, InPl
 // let this process create or rename, a file that is a mount point, an attribute or a flag this process may
 // not set), the content is written in place, beside the old content and then at the front (InPlaceStep),
 // each step synced: a process killed at any moment leaves the old content or the whole new one, and the
-// content is held in memory whole meanwhile. Other lock bytes are written in place and, with `sync`,
-// flushed. A file whose name was taken from it while it was open (removed, or another file renamed over it)
-// is reached by no one: the new file takes the path. A given staging file that takes the name is sealed; one
-// that does not stays as it is.
+// content is held in memory whole meanwhile. After a fork, processes that hold the file from before it
+// write it in place one at a time, and only beside everything the file holds while another open anywhere
+// still holds the file (it may still read any of it: kBesideAll). Other lock bytes are written in place
+// and, with `sync`, flushed. A file whose name was taken from it while it was open (removed, or another file
+// renamed over it) is reached by no one: the new file takes the path. A given staging file that takes the
+// name is sealed; one that does not stays as it is.
 HRESULT ReplaceContent(ILockBytes* lb, bool sync, const ContentWriter& write, StagingFile* staging = nullptr);
 
 // Makes the file of file lock bytes from OpenFileLockBytes hold room on the disk for its first `bytes` bytes

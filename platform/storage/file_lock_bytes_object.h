@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/storage/com_object.h"
 #include "platform/storage/file_lock_bytes.h"
@@ -121,6 +122,9 @@ public:
     // another process has just put in its place; the caller opens again.
     HRESULT Register(DWORD mode);
 
+    // Gives the open its presence mark on its file (fork_sharing.h).
+    HRESULT MakeMark();
+
     // Replaces the content (see ReplaceContent).
     HRESULT Replace(bool sync, const ContentWriter& write, StagingFile* staging);
 
@@ -152,10 +156,17 @@ private:
     // content is then to be written in place.
     HRESULT ReplaceByRename(bool sync, const ContentWriter& write, StagingFile* given, bool* inPlace);
 
+    // Before a write in place: after a fork, holds off the writes in place of the other processes that
+    // hold the file, and tells whether the second step may run (*front): not where another open anywhere
+    // still holds the file, which may read its old content. STG_E_LOCKVIOLATION where writes cannot be held
+    // off (see HoldWrites). EndInPlace lets the hold go.
+    HRESULT BeginInPlace(bool* front);
+    void EndInPlace();
+
     // The new file fd has taken this one's name: it becomes this object's descriptor, lockFd the lock of
-    // every open of the file in this process, and the table finds the opens under the new file.
-    // Called with the table's lock held.
-    void Adopt(int fd, int lockFd);
+    // every open of the file in this process, mark its presence mark, and the table finds the opens under
+    // the new file. Called with the table's lock held.
+    void Adopt(int fd, int lockFd, int mark);
 
     // Leaves the table of open files.
     void Unregister();
@@ -168,6 +179,13 @@ private:
     bool deleteOnRelease_ = false;
     bool removeIfCreated_ = false;
     std::shared_ptr<OpenFile> file_;
+    int mark_ = -1;            // the presence mark on the file
+    uint64_t markForks_ = 0;   // the fork generation when the mark was made
+    uint64_t aloneForks_ = 0;  // the fork generation when no other open held the file
+    // Marks of files this open left for new ones after a fork: another process may still hold and write
+    // such a file, and this one still read it.
+    std::vector<int> leftMarks_;
+    bool holdingWrites_ = false;
 };
 
 // A file without a name in dir, with the permissions of mode (less the process's umask); -1 with errno

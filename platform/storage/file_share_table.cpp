@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <new>
 
 #include "platform/storage/file_lock_bytes_object.h"
+#include "platform/storage/fork_sharing.h"
 #include "platform/storage/system_errors.h"
 
 namespace txio::storage {
@@ -102,7 +104,7 @@ HRESULT FileLockBytes::Register(DWORD mode) {
     return S_OK;
 }
 
-void FileLockBytes::Adopt(int fd, int lockFd) {
+void FileLockBytes::Adopt(int fd, int lockFd, int mark) {
     struct stat st;
     if (file_) {
         auto& files = Shares().files;
@@ -117,6 +119,21 @@ void FileLockBytes::Adopt(int fd, int lockFd) {
     }
     close(fd_);
     fd_ = fd;
+    // A mark from before a fork stays with the file it marks, which the other processes may still hold.
+    const uint64_t forks = ForkGeneration();
+    if (mark_ >= 0) {
+        if (markForks_ == forks) {
+            close(mark_);
+        } else {
+            try {
+                leftMarks_.push_back(mark_);
+            } catch (const std::bad_alloc&) {
+                // Left open without a record: the mark must stay as long as its file may be read.
+            }
+        }
+    }
+    mark_ = mark;
+    markForks_ = aloneForks_ = forks;
 }
 
 void FileLockBytes::Unregister() {

@@ -20,7 +20,9 @@
 // holds beyond the sectors of its readable content (room a second step that failed did not give back) is
 // used again, and a content that fits below the readable one goes to the front at once.
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,7 @@
 
 #include "platform/storage/file_access.h"
 #include "platform/storage/file_lock_bytes_object.h"
+#include "platform/storage/fork_sharing.h"
 
 namespace txio::storage {
 
@@ -90,11 +93,61 @@ int LinkUnderFreshName(int fd, const std::string& dir, std::string* name) {
 // front (unless the first step could put it there at once). A process killed at any moment leaves the old
 // content or the whole new one. Once the first step has made the new content the readable one (and, with
 // sync, made it reach the disk) the commit has succeeded: a second step that fails leaves the new content
-// beside the room it did not take back, which the next commit uses again.
-HRESULT ReplaceInPlace(ILockBytes* file, bool sync, const ContentWriter& write) {
-    HRESULT hr = write(file, sync, InPlaceStep::kBeside, nullptr);
-    if (hr == S_OK) write(file, sync, InPlaceStep::kFront, nullptr);
+// beside the room it did not take back, which the next commit uses again. Without `front` (another process
+// may still read what the file holds) the content goes after all of it and the file keeps that room.
+HRESULT ReplaceInPlace(ILockBytes* file, bool sync, const ContentWriter& write, bool front) {
+    HRESULT hr = write(file, sync, front ? InPlaceStep::kBeside : InPlaceStep::kBesideAll, nullptr);
+    if (hr == S_OK && front) write(file, sync, InPlaceStep::kFront, nullptr);
     return FAILED(hr) ? hr : S_OK;
+}
+
+// A new file in dir readable by its owner alone, without a name where the file system makes such files
+// (*name empty), else under a name of its own (*name); -1 with errno when none can be had.
+int NewFileIn(const std::string& dir, std::string* name) {
+    name->clear();
+    int fd = OpenAnonymous(dir, 0600);
+    if (fd < 0 && errno == EOPNOTSUPP) {
+        *name = dir + (dir == "/" ? "" : "/") + ".txio-XXXXXX";
+        fd = mkostemp(&(*name)[0], O_CLOEXEC);
+        if (fd < 0) name->clear();
+    }
+    return fd;
+}
+
+// Copies the whole content of the file from into the empty file to: a clone where the file system makes
+// one, else a copy within the system, else through memory. 0, or the errno of the failure.
+int CopyContent(int from, int to) {
+    struct stat st;
+    if (fstat(from, &st) != 0) return errno;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size == 0 || ioctl(to, FICLONE, from) == 0) return 0;
+    off_t in = 0, out = 0;
+    while (static_cast<uint64_t>(in) < size) {
+        ssize_t n = copy_file_range(from, &in, to, &out, static_cast<size_t>(size - static_cast<uint64_t>(in)), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && in == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;  // nothing writes the file: it cannot end early
+    }
+    if (static_cast<uint64_t>(in) == size) return 0;
+    constexpr size_t kPiece = 1 << 20;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kPiece]);
+    if (!buffer) return ENOMEM;
+    for (uint64_t at = 0; at < size;) {
+        ssize_t got = pread(from, buffer.get(), static_cast<size_t>(std::min<uint64_t>(kPiece, size - at)),
+                            static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got < 0 ? errno : EIO;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = pwrite(to, buffer.get() + done, static_cast<size_t>(got - done),
+                                 static_cast<off_t>(at) + done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return put < 0 ? errno : EIO;
+            done += put;
+        }
+        at += static_cast<uint64_t>(got);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -129,7 +182,50 @@ HRESULT FileLockBytes::Replace(bool sync, const ContentWriter& write, StagingFil
     }
     bool inPlace = false;
     HRESULT hr = ReplaceByRename(sync, write, staging, &inPlace);
-    return inPlace ? ReplaceInPlace(this, sync, write) : hr;
+    if (!inPlace) return hr;
+    bool front = true;
+    hr = BeginInPlace(&front);
+    if (FAILED(hr)) return hr;
+    hr = ReplaceInPlace(this, sync, write, front);
+    EndInPlace();
+    return hr;
+}
+
+HRESULT FileLockBytes::BeginInPlace(bool* front) {
+    *front = true;
+    const uint64_t forks = ForkGeneration();
+    if (aloneForks_ == forks) return S_OK;
+    if (markForks_ != forks) {
+        // The mark from before the fork is the other processes' too: this process takes one of its own.
+        int fresh = OpenMark(fd_, true, target_);
+        if (fresh < 0) return ErrnoResult(errno, target_);
+        if (mark_ >= 0) close(mark_);
+        mark_ = fresh;
+        markForks_ = forks;
+    }
+    switch (HoldWrites(mark_)) {
+        case WriteHold::kHeld: holdingWrites_ = true; break;
+        case WriteHold::kNoLocks: break;
+        case WriteHold::kRefused: return STG_E_LOCKVIOLATION;
+    }
+    // Where another open anywhere still holds the file, it may read what lies there: the new content goes
+    // beside it only, and the file keeps the room until a commit finds itself alone.
+    *front = OnlyMark(mark_);
+    if (*front) aloneForks_ = forks;
+    return S_OK;
+}
+
+void FileLockBytes::EndInPlace() {
+    if (holdingWrites_) EndWrites(mark_);
+    holdingWrites_ = false;
+}
+
+HRESULT FileLockBytes::MakeMark() {
+    const bool writable = (fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR;
+    mark_ = OpenMark(fd_, writable, unnamed_ ? std::string() : path_);
+    if (mark_ < 0) return ErrnoResult(errno, path_);
+    markForks_ = aloneForks_ = ForkGeneration();
+    return S_OK;
 }
 
 HRESULT FileLockBytes::MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile>* out, bool* inPlace) {
@@ -156,21 +252,22 @@ HRESULT FileLockBytes::MakeStaging(uint64_t reserve, std::shared_ptr<StagingFile
         return *inPlace ? S_OK : ErrnoResult(errno, dir);
     }
     int lockFd = -1;
-    bool locking = false;
+    bool locking = false, exclusive = false;
     {
         std::lock_guard<std::mutex> g(ShareLock());
         locking = file_ && file_->lockFd >= 0;
+        exclusive = file_ && file_->exclusive;
     }
     HRESULT hr = S_OK;
     // The flags that take only on an empty file are given now, while the new file is.
     if (!CanTakeOwner(fd, st) || !GiveFlagsOf(fd_, fd)) {
         *inPlace = true;
     } else if (locking) {
-        hr = TakeLock(fd, file_->exclusive, &lockFd);
+        hr = TakeLock(fd, exclusive, &lockFd);
     }
     if (SUCCEEDED(hr) && !*inPlace) {
         try {
-            *out = std::make_shared<StagingFile>(fd, lockFd, dir, name, reserve);
+            *out = std::make_shared<StagingFile>(fd, lockFd, exclusive, dir, name, reserve);
             return S_OK;
         } catch (const std::bad_alloc&) {
             hr = E_OUTOFMEMORY;
@@ -208,7 +305,9 @@ HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, St
         return S_OK;
     }
     std::shared_ptr<StagingFile> own;
-    StagingFile* staging = given != nullptr && !given->sealed() ? given : nullptr;
+    // A staging file shared with another process since a fork that cannot become this process's own
+    // stays as it is: its chunks are read from there into a new one.
+    StagingFile* staging = given != nullptr && !given->sealed() && given->Own() ? given : nullptr;
     if (staging == nullptr) {
         HRESULT hr = MakeStaging(0, &own, inPlace);
         if (FAILED(hr) || *inPlace) return hr;
@@ -218,10 +317,18 @@ HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, St
     HRESULT hr = into == nullptr ? E_OUTOFMEMORY : write(into, false, InPlaceStep::kNone, staging);
     if (into != nullptr) into->Release();
     if (FAILED(hr)) return hr;
+    // The mark the file takes with its new content, made while the new file is still readable by this
+    // process alone.
+    const int mark = OpenMark(staging->fd(), true, staging->path());
+    if (mark < 0) return ErrnoResult(errno, target_);
     // The file's owner, extended attributes and permissions as they are now, given to the new file just
     // before it takes the name; where one cannot be given, the file is written in place.
-    if (fstat(fd_, &st) != 0) return STG_E_UNKNOWN;
+    if (fstat(fd_, &st) != 0) {
+        close(mark);
+        return STG_E_UNKNOWN;
+    }
     if (!GiveAccessOf(fd_, staging->fd(), st)) {
+        close(mark);
         KeepPrivate(staging->fd());
         *inPlace = true;
         return S_OK;
@@ -229,6 +336,7 @@ HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, St
     if (sync) {
         int err = staging->Sync();
         if (err != 0) {
+            close(mark);
             KeepPrivate(staging->fd());
             return WriteResult(err);
         }
@@ -236,6 +344,7 @@ HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, St
     // The staging file keeps its own descriptor for the chunks read from it later.
     int fd = fcntl(staging->fd(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) {
+        close(mark);
         KeepPrivate(staging->fd());
         return ErrnoResult(errno, target_);
     }
@@ -246,26 +355,103 @@ HRESULT FileLockBytes::ReplaceByRename(bool sync, const ContentWriter& write, St
         std::lock_guard<std::mutex> g(ShareLock());
         if (rename(staging->path().c_str(), target_.c_str()) == 0) {
             staging->Seal();
-            Adopt(fd, staging->TakeLock());
+            Adopt(fd, staging->TakeLock(), mark);
         } else {
             err = errno;
             staging->Unlink();
         }
     }
     if (err == 0) return sync ? SyncDirectory(DirectoryOf(target_)) : S_OK;
+    close(mark);
     close(fd);
     KeepPrivate(staging->fd());
     *inPlace = err == EBUSY || err == EXDEV || err == EPERM || err == EACCES || err == ENAMETOOLONG;
     return *inPlace ? S_OK : ErrnoResult(err, target_);
 }
 
-StagingFile::StagingFile(int fd, int lockFd, std::string dir, std::string path, uint64_t reserve)
-    : fd_(fd), lockFd_(lockFd), dir_(std::move(dir)), path_(std::move(path)), end_(reserve) {}
+StagingFile::StagingFile(int fd, int lockFd, bool exclusiveLock, std::string dir, std::string path, uint64_t reserve)
+    : fd_(fd),
+      lockFd_(lockFd),
+      exclusiveLock_(exclusiveLock),
+      forks_(ForkGeneration()),
+      dir_(std::move(dir)),
+      path_(std::move(path)),
+      end_(reserve) {
+    // Marked, so that after a fork each process can tell whether the other still holds the file.
+    SetMark(fd_);
+}
 
 StagingFile::~StagingFile() {
-    if (!sealed_ && !path_.empty()) unlink(path_.c_str());
+    if (!sealed_) RemoveName();
     if (lockFd_ >= 0) close(lockFd_);
     close(fd_);
+}
+
+void StagingFile::RemoveName() const {
+    if (path_.empty()) return;
+    // After a fork the other process may have removed the name, and another file taken it since.
+    struct stat named, own;
+    if (stat(path_.c_str(), &named) == 0 && fstat(fd_, &own) == 0 && named.st_dev == own.st_dev &&
+        named.st_ino == own.st_ino)
+        unlink(path_.c_str());
+}
+
+void StagingFile::Seal() {
+    sealed_ = true;
+    // The file's marks are those of the lock bytes that take it as their file from now on.
+    ClearMark(fd_);
+}
+
+bool StagingFile::Own() {
+    if (sealed_ || refused_) return false;
+    const uint64_t forks = ForkGeneration();
+    if (forks == forks_) return true;
+    // A new description of the file, marked before this process lets go of the shared one, so that a
+    // process that looks meanwhile finds it still there.
+    const int fresh = OpenMark(fd_, true, path_);
+    if (fresh < 0) {
+        refused_ = true;
+        return false;
+    }
+    const bool locked = lockFd_ >= 0;
+    if (locked) close(lockFd_);
+    lockFd_ = -1;
+    close(fd_);
+    fd_ = fresh;
+    if (!TakeOver(fresh, locked)) {
+        refused_ = true;
+        return false;
+    }
+    forks_ = forks;
+    behindFrom_ = UINT64_MAX;
+    behindTo_ = 0;
+    return true;
+}
+
+bool StagingFile::TakeOver(int fresh, bool locked) {
+    const bool writable = (fcntl(fresh, F_GETFL) & O_ACCMODE) == O_RDWR;
+    if (!writable || !OnlyMark(fresh)) {
+        // Another process still holds the file: what it holds so far goes into a new one.
+        std::string name;
+        const int copy = NewFileIn(dir_, &name);
+        if (copy < 0) return false;
+        if (CopyContent(fresh, copy) != 0) {
+            if (!name.empty()) unlink(name.c_str());
+            close(copy);
+            return false;
+        }
+        SetMark(copy);
+        // The other process takes a file of its own too before it writes: the shared name is no one's.
+        RemoveName();
+        path_ = std::move(name);
+        close(fresh);
+        fd_ = copy;
+    }
+    if (!locked) return true;
+    int lock = -1;
+    if (FAILED(storage::TakeLock(fd_, exclusiveLock_, &lock))) return false;
+    lockFd_ = lock;
+    return true;
 }
 
 int StagingFile::Link() {
@@ -301,7 +487,7 @@ bool StagingFile::ReadAt(uint64_t offset, void* dst, size_t n) const {
 }
 
 bool StagingFile::WriteAt(uint64_t offset, const void* src, size_t n) {
-    if (sealed_) return false;
+    if (sealed_ || !Own()) return false;
     size_t done = 0;
     while (done < n) {
         ssize_t put = pwrite(fd_, static_cast<const uint8_t*>(src) + done, n - done, static_cast<off_t>(offset + done));

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <openssl/evp.h>
+#include <poll.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -164,6 +165,20 @@ std::vector<std::string> ListTree(IStorage* stg) {
     return rows;
 }
 
+std::vector<std::string> FileRows(const std::u16string& path) {
+    Ref<IStorage> root;
+    if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.out())))
+        return {"<refused>"};
+    return ListTree(root.get());
+}
+
+std::vector<std::string> OlefileFileRows(const std::string& path) {
+    static const std::string listing = std::string(TXIO_SOURCE_DIR) + "/tests/platform/storage/cfb_listing.py";
+    int status = 0;
+    const std::string out = RunCommand("/usr/bin/python3 " + listing + " --check-tree '" + path + "' 2>&1", &status);
+    return status == 0 ? Lines(out) : std::vector<std::string>{"<refused>"};
+}
+
 std::string RunCommand(const std::string& command, int* status) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
@@ -188,8 +203,13 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<std::streamoff>(f.tellg(), 0)));
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(f.gcount()));
+    return bytes;
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -365,12 +385,26 @@ Companion::~Companion() {
         ADD_FAILURE() << "the child process did not end normally (status " << status << ")";
 }
 
-bool Companion::Step(int n) {
+bool Companion::Step(int n) { return Start(n) && Finish(n); }
+
+bool Companion::Start(int n) {
     if (pid_ <= 0) return false;
     if (!WriteAllTo(to_, &n, sizeof n)) {
         ADD_FAILURE() << "the child process is gone";
         return false;
     }
+    return true;
+}
+
+bool Companion::Answered() const {
+    struct pollfd p {};
+    p.fd = from_;
+    p.events = POLLIN;
+    return poll(&p, 1, 0) != 0;
+}
+
+bool Companion::Finish(int n) {
+    if (pid_ <= 0) return false;
     std::string text;
     char c;
     for (;;) {
@@ -402,6 +436,20 @@ void FillFileSystem(const std::string& path) {
     while (write(fd, block.data(), block.size()) > 0) {
     }
     close(fd);
+}
+
+bool ReadByte(int fd, char* c) {
+    for (;;) {
+        ssize_t n = read(fd, c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        return n == 1;
+    }
+}
+
+void ExitClosingLast(int fd) {
+    if (fd > 0) close_range(0, static_cast<unsigned>(fd) - 1, 0);
+    close_range(static_cast<unsigned>(fd) + 1, ~0u, 0);
+    _exit(0);
 }
 
 bool RunInChild(const std::function<void()>& body) {

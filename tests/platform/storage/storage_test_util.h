@@ -38,6 +38,12 @@ std::vector<uint8_t> ReadAll(IStream* stm);
 // Lines "<type> <path> <size> <sha256>" of every element below stg, sorted, as cfb_listing.py prints them.
 std::vector<std::string> ListTree(IStorage* stg);
 
+// The rows of ListTree of the compound file at path (opened for reading, denying writes), and the same
+// rows as olefile reads them (cfb_listing.py, which also checks the directory trees); {"<refused>"} when
+// the file does not open.
+std::vector<std::string> FileRows(const std::u16string& path);
+std::vector<std::string> OlefileFileRows(const std::string& path);
+
 // Runs a shell command; its standard output, and its exit status in *status.
 std::string RunCommand(const std::string& command, int* status);
 std::vector<std::string> Lines(const std::string& text);
@@ -58,6 +64,12 @@ public:
     Companion(const Companion&) = delete;
     Companion& operator=(const Companion&) = delete;
     bool Step(int n);
+    // Step(n) in two halves: Start sends it, Finish waits for its end and reports as Step does; Answered
+    // tells whether the step has ended (or the child is gone), so that Finish would not wait.
+    bool Start(int n);
+    bool Finish(int n);
+    bool Answered() const;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -72,6 +84,13 @@ std::string MountPrivately(const char* source, const std::string& target, const 
 
 // Writes a file at path until the file system has no room left.
 void FillFileSystem(const std::string& path);
+
+// Reads one byte from fd: false at the end of the file or on a failure.
+bool ReadByte(int fd, char* c);
+
+// Ends the calling (forked) process so that fd is the last of its descriptors to close: a process that
+// reads fd's pipe to its end then finds every file of this one closed and its locks gone.
+[[noreturn]] void ExitClosingLast(int fd);
 
 // Runs body in a child process, for checks that change the process (resource limits, mount namespaces):
 // one step of a Companion.

@@ -58,6 +58,7 @@ const CallKind kCalls[] = {
     {SYS_fsync, "fsync", true, true, -1},
     {SYS_fdatasync, "fdatasync", true, true, -1},
     {SYS_sync_file_range, "sync_file_range", true, true, -1},
+    {SYS_copy_file_range, "copy_file_range", true, false, -1},
     {SYS_open, "open", false, false, 1},
     {SYS_openat, "openat", false, false, 2},
     {SYS_creat, "creat", false, false, -1},
@@ -107,7 +108,8 @@ std::string Describe(pid_t tid, const CallKind& k, const SyscallInfo& info) {
 
 }  // namespace
 
-FaultRun RunWithFault(const std::function<int()>& body, int n, Calls calls, Fault fault, int error) {
+FaultRun RunWithFault(const std::function<int()>& body, int n, Calls calls, Fault fault, int error,
+                      const std::function<void(const std::string& call)>& paused) {
     FaultRun run;
     pid_t child = fork();
     if (child < 0) return run;
@@ -165,6 +167,11 @@ FaultRun RunWithFault(const std::function<int()>& body, int n, Calls calls, Faul
                             kill(child, SIGKILL);
                             continue;
                         }
+                        if (fault == Fault::kPause) {
+                            if (paused) paused(run.call);
+                            ptrace(PTRACE_SYSCALL, tid, nullptr, nullptr);
+                            continue;
+                        }
                         user_regs_struct regs;
                         ptrace(PTRACE_GETREGS, tid, nullptr, &regs);
                         regs.orig_rax = static_cast<unsigned long long>(-1);  // no such call: it does not run
@@ -190,10 +197,14 @@ FaultRun RunWithFault(const std::function<int()>& body, int n, Calls calls, Faul
     // Threads of the child not reported yet.
     while (waitpid(-1, &status, __WALL | WNOHANG) > 0) {
     }
+    run.calls = count;
     return run;
 }
 #else
-FaultRun RunWithFault(const std::function<int()>&, int, Calls, Fault, int) { return FaultRun{}; }
+FaultRun RunWithFault(const std::function<int()>&, int, Calls, Fault, int,
+                      const std::function<void(const std::string&)>&) {
+    return FaultRun{};
+}
 #endif
 
 }  // namespace txio::storage_test

@@ -10,8 +10,9 @@
 namespace txio::storage_test {
 
 enum class Fault {
-    kKill,  // SIGKILL when the call is entered: the call never runs
-    kFail,  // the call does not run and answers the given errno
+    kKill,   // SIGKILL when the call is entered: the call never runs
+    kFail,   // the call does not run and answers the given errno
+    kPause,  // the call waits, the child stopped, while `paused` runs; then it runs
 };
 
 // Which calls count. kChanges: every call that changes a file or a directory (writes, size changes,
@@ -24,11 +25,14 @@ struct FaultRun {
     bool reached = false;  // the n-th call came (else the body ended before it)
     int exitCode = -1;     // the body's result, when the child was not killed
     std::string call;      // the n-th call: its name and, for a call on a descriptor, the file's path
+    int calls = 0;         // the counted calls the body made, up to the n-th
 };
 
 // Runs body in a traced child; its return value becomes the child's exit code. At the n-th counted call
-// (from 1) the fault happens. x86-64 Linux only: elsewhere traced stays false.
-FaultRun RunWithFault(const std::function<int()>& body, int n, Calls calls, Fault fault, int error = 0);
+// (from 1) the fault happens; paused(call) is what runs meanwhile for kPause. x86-64 Linux only: elsewhere
+// traced stays false.
+FaultRun RunWithFault(const std::function<int()>& body, int n, Calls calls, Fault fault, int error = 0,
+                      const std::function<void(const std::string& call)>& paused = nullptr);
 
 }  // namespace txio::storage_test
 
